@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+// Where code that depends on the time gets it, so tests can replace it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // The wall-clock time, in UTC.
+    virtual QDateTime now() const = 0;
+    // A continuous clock in milliseconds, for delays and measures; never goes back.
+    virtual qint64 elapsedMs() const = 0;
+
+    // The process-wide clock of the system.
+    static Clock& system();
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The user defaults: one typed JSON file, $XDG_CONFIG_HOME/Tavio/defaults.json. Values keep
+// their type (bool, integer, double, string, date, list, dictionary); an absent key means the
+// default; keys are kept whole ("ntfy.cursor.https://x" is one key). Every change is written
+// at once, atomically. A file that cannot be read loads as all defaults and is moved aside
+// (kept as "defaults.json.illisible") before the first write, so nothing is lost.
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    // The store of a file; the shared store uses the user's file.
+    explicit Defaults(QString path, QObject* parent = nullptr);
+    // The process-wide store, created on first use from $XDG_CONFIG_HOME (or ~/.config).
+    static Defaults& shared();
+    static QString defaultPath();
+
+    QString path() const { return m_path; }
+
+    bool contains(const QString& key) const;
+    // The stored value, typed: bool, qlonglong, double, QString, QDateTime (UTC), QVariantList,
+    // QVariantMap; an invalid QVariant when absent.
+    QVariant value(const QString& key) const;
+
+    // Typed reads: nothing when absent or stored with another type.
+    std::optional<bool> boolean(const QString& key) const;
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<double> number(const QString& key) const; // a double only, not an integer
+    std::optional<QString> string(const QString& key) const;
+    std::optional<QDateTime> date(const QString& key) const;
+    std::optional<QVariantList> list(const QString& key) const;
+    std::optional<QVariantMap> dictionary(const QString& key) const;
+
+    // Stores a value of one of the types above (int and uint store as integers). Writes the file;
+    // emits changed(key) when the stored value changed. Throws MessageFailure when the value's
+    // type cannot be stored or the file cannot be written (the value then stays in memory).
+    void set(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Reads the file again (another writer, or a test).
+    void reload();
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    void load();
+    void save();
+
+    QString m_path;
+    QVariantMap m_values;
+    bool m_damaged = false;
+};

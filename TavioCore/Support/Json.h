@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// A JSON value that keeps what QJsonValue loses: the order of object keys as inserted, and
+// integers apart from doubles. Built by the code that writes a file, serialised by Json::write.
+class Json {
+public:
+    using Object = QList<QPair<QString, Json>>;
+    using Array = QList<Json>;
+
+    Json() = default; // null
+    Json(std::nullptr_t) {}
+    Json(bool value) : m_value(value) {}
+    Json(int value) : m_value(qint64(value)) {}
+    Json(qint64 value) : m_value(value) {}
+    Json(double value) : m_value(value) {}
+    Json(const QString& value) : m_value(value) {}
+    Json(const char* value) = delete; // say QStringLiteral, to keep the encoding explicit
+    Json(Array value) : m_value(std::move(value)) {}
+    Json(Object value) : m_value(std::move(value)) {}
+
+    static Json object() { return Json(Object{}); }
+    static Json array() { return Json(Array{}); }
+    // Converts a parsed value. Object keys come in QJsonObject's (sorted) order; numbers that
+    // hold an integer exactly become integers.
+    static Json fromQt(const QJsonValue& value);
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
+    bool isBool() const { return std::holds_alternative<bool>(m_value); }
+    bool isInteger() const { return std::holds_alternative<qint64>(m_value); }
+    bool isDouble() const { return std::holds_alternative<double>(m_value); }
+    bool isString() const { return std::holds_alternative<QString>(m_value); }
+    bool isArray() const { return std::holds_alternative<Array>(m_value); }
+    bool isObject() const { return std::holds_alternative<Object>(m_value); }
+
+    bool toBool() const;
+    qint64 toInteger() const;
+    double toDouble() const; // integers too
+    QString toString() const;
+    const Array& toArray() const;
+    const Object& toObject() const;
+
+    // Object building: appends the key, or replaces its value where it is already present.
+    Json& insert(const QString& key, Json value);
+    // Object building: inserts only when the value is present.
+    template<class T>
+    Json& insertIf(const QString& key, const std::optional<T>& value)
+    {
+        if (value)
+            insert(key, Json(*value));
+        return *this;
+    }
+    // Array building.
+    Json& append(Json value);
+    // The value of a key of an object (null when absent or not an object).
+    Json value(const QString& key) const;
+    bool contains(const QString& key) const;
+
+    QJsonValue toQt() const;
+
+    bool operator==(const Json& other) const = default;
+
+private:
+    std::variant<std::monostate, bool, qint64, double, QString, Array, Object> m_value;
+};
+
+
+struct JsonFormat {
+    // Line breaks and indentation; compact otherwise.
+    bool pretty = false;
+    // Spaces per level when pretty.
+    int indent = 2;
+    // " : " between key and value when pretty (some peers' style), else ": " (pretty) or ":".
+    bool spaceBeforeColon = false;
+    // Object keys sorted by their UTF-16 code units instead of insertion order.
+    bool sortKeys = false;
+    // "/" written as "\/".
+    bool escapeSlashes = false;
+    // Every character outside ASCII written as \uXXXX (surrogate pairs for the others).
+    bool asciiOnly = false;
+    // Doubles that hold a whole number keep a ".0" ("3.0"); otherwise they print as "3".
+    bool wholeDoublesWithPoint = false;
+};
+
+namespace JsonWriter {
+// Serialises a value. Doubles print in their shortest round-trip form; NaN and infinities
+// (which JSON cannot hold) print as null.
+QByteArray write(const Json& value, const JsonFormat& format = {});
+}
+
+// Reading numbers from parsed JSON safely.
+namespace JsonRead {
+// The integer a JSON number holds exactly, within range; nothing for fractions, non-finite
+// values, out-of-range numbers and non-numbers.
+std::optional<qint64> integer(const QJsonValue& value);
+std::optional<int> int32(const QJsonValue& value);
+// A finite number; nothing otherwise.
+std::optional<double> number(const QJsonValue& value);
+}

@@ -1,0 +1,17 @@
+# tavio_add_test(NAME SOURCES file... [LIBS lib...] [LABELS label...])
+# One QtTest executable per area, registered with ctest. The test session script sets up the
+# temporary home, bus, keyring and X display; each test only picks its platform and labels.
+function(tavio_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE TavioTestSupport Qt6::Test ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  set(env "TAVIO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(NOT "x11" IN_LIST T_LABELS)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
