@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -37,12 +38,14 @@ public:
     std::optional<QVariantList> list(const QString& key) const;
     std::optional<QVariantMap> dictionary(const QString& key) const;
 
-    // Stores a value of one of the types above (int and uint store as integers). Writes the file;
-    // emits changed(key) when the stored value changed. Throws MessageFailure when the value's
-    // type cannot be stored or the file cannot be written (the value then stays in memory).
+    // Stores a value of one of the types above (int and uint store as integers; a QStringList
+    // as a list; a date in UTC, whole seconds); an invalid QVariant removes the key. Writes the
+    // file; emits changed(key) when the stored value changed. Throws MessageFailure when the
+    // value cannot be stored (another type, NaN or an infinity) or the file cannot be written
+    // (the value then stays in memory).
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    // Reads the file again (another writer, or a test).
+    // Reads the file again (another writer, or a test); emits changed for each key that differs.
     void reload();
 
 Q_SIGNALS:
@@ -51,8 +54,13 @@ Q_SIGNALS:
 private:
     void load();
     void save();
+    // Writes the file and emits changed(key), also when the write fails.
+    void commit(const QString& key);
 
     QString m_path;
     QVariantMap m_values;
+    // Entries of the file this version cannot read (unknown tag, wrong shape): absent to
+    // readers, kept in the file until the key is set or removed.
+    QJsonObject m_unreadable;
     bool m_damaged = false;
 };

@@ -44,7 +44,8 @@ using Validator = std::function<std::optional<QString>(const QByteArray&)>;
 
 // writeAtomic, unless the file exists and cannot be read or does not pass the validator: then
 // nothing is written and a MessageFailure is thrown with the text
-// "<file name> est illisible : rien n'a été modifié (<reason>)".
+// "<file name> est illisible : rien n'a été modifié (<reason>)", the file name being the last
+// component of the path; the text has no final full stop (a store that shows one adds it).
 void writeGuarded(const QString& path, const QByteArray& bytes, const Validator& isReadable,
                   QFileDevice::Permissions permissions = privateFile);
 

@@ -10,7 +10,8 @@
 #include <variant>
 
 // A JSON value that keeps what QJsonValue loses: the order of object keys as inserted, and
-// integers apart from doubles. Built by the code that writes a file, serialised by Json::write.
+// integers apart from doubles. Built by the code that writes a file, serialised by
+// JsonWriter::write.
 class Json {
 public:
     using Object = QList<QPair<QString, Json>>;
@@ -48,7 +49,8 @@ public:
     const Array& toArray() const;
     const Object& toObject() const;
 
-    // Object building: appends the key, or replaces its value where it is already present.
+    // Object building: appends the key, or replaces its value where it is already present
+    // (a value that is not an object becomes an empty one first).
     Json& insert(const QString& key, Json value);
     // Object building: inserts only when the value is present.
     template<class T>
@@ -58,7 +60,7 @@ public:
             insert(key, Json(*value));
         return *this;
     }
-    // Array building.
+    // Array building (a value that is not an array becomes an empty one first).
     Json& append(Json value);
     // The value of a key of an object (null when absent or not an object).
     Json value(const QString& key) const;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace Uuid {
 // A new random UUID in upper case, without braces: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
 QString make();
