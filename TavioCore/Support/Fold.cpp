@@ -1,22 +1,38 @@
 #include "Support/Fold.h"
 
+#include <array>
+
 namespace {
 
-bool isAscii(const QString& text)
+// Latin-1 and Latin Extended-A/B hold nearly every letter French text uses. Their folded forms
+// are computed once; other scripts take the general path through normalisation.
+constexpr char16_t tableEnd = 0x0250;
+constexpr char16_t slow = 0xFFFF;      // needs the general path
+
+const std::array<char16_t, tableEnd>& foldTable()
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
+    static const std::array<char16_t, tableEnd> table = [] {
+        std::array<char16_t, tableEnd> t {};
+        for (char16_t c = 0; c < tableEnd; ++c) {
+            const QString lower = QString(QChar(c)).toLower().normalized(QString::NormalizationForm_D);
+            QString kept;
+            for (QChar k : lower)
+                if (k.category() != QChar::Mark_NonSpacing)
+                    kept.append(k);
+            t[c] = kept.size() == 1 ? kept.at(0).unicode() : slow;
+        }
+        return t;
+    }();
+    return table;
 }
 
-} // namespace
-
-QString fold(const QString& text)
+bool isCombiningDiacritic(char16_t c)
 {
-    // Most launcher and inbox text is plain ASCII: skip normalisation for it.
-    if (isAscii(text))
-        return text.toLower();
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+QString foldGeneral(const QString& text)
+{
     // Lower first, so that a capital with a built-in dot ("İ") loses that dot as a mark.
     const QString decomposed = text.toLower().normalized(QString::NormalizationForm_D);
     QString kept;
@@ -25,6 +41,31 @@ QString fold(const QString& text)
         if (c.category() != QChar::Mark_NonSpacing)
             kept.append(c);
     return kept.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+QString fold(const QString& text)
+{
+    const auto& table = foldTable();
+    QString out;
+    out.resize(text.size());
+    QChar* dst = out.data();
+    qsizetype n = 0;
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            dst[n++] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        } else if (c < tableEnd && table[c] != slow) {
+            dst[n++] = QChar(table[c]);
+        } else if (isCombiningDiacritic(c)) {
+            continue;
+        } else {
+            return foldGeneral(text);
+        }
+    }
+    out.truncate(n);
+    return out;
 }
 
 bool matches(const QString& text, const QStringList& terms)
