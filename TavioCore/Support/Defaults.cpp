@@ -392,11 +392,14 @@ void Defaults::save()
 
 void Defaults::commit(const QString& key)
 {
+    // A default is set from views and slots, where nothing may throw: a failed write is logged
+    // and kept for whoever shows storage problems; the value stays in memory all the same.
     try {
         save();
-    } catch (const Failure&) {
-        Q_EMIT changed(key); // the value is in memory all the same
-        throw;
+        m_writeError.reset();
+    } catch (const Failure& failure) {
+        m_writeError = failure.description();
+        qWarning("Tavio: defaults.json n'a pas pu être écrit (%s)", qUtf8Printable(*m_writeError));
     }
     Q_EMIT changed(key);
 }

@@ -41,12 +41,14 @@ public:
     // Stores a value of one of the types above (int and uint store as integers; a QStringList
     // as a list; a date in UTC, whole seconds); an invalid QVariant removes the key. Writes the
     // file; emits changed(key) when the stored value changed. Throws MessageFailure when the
-    // value cannot be stored (another type, NaN or an infinity) or the file cannot be written
-    // (the value then stays in memory).
+    // value cannot be stored (another type, NaN or an infinity). A failed write throws nothing:
+    // the value stays in memory, a warning is logged and lastWriteError() tells why.
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Reads the file again (another writer, or a test); emits changed for each key that differs.
     void reload();
+    // Why the last write failed, in French; nothing once a write has succeeded.
+    std::optional<QString> lastWriteError() const { return m_writeError; }
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -63,4 +65,5 @@ private:
     // readers, kept in the file until the key is set or removed.
     QJsonObject m_unreadable;
     bool m_damaged = false;
+    std::optional<QString> m_writeError;
 };

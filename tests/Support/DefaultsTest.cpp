@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -408,15 +409,18 @@ private Q_SLOTS:
         put(m_dir.filePath(QStringLiteral("config/Tavio")), QByteArray("x"));
         Defaults store(path());
         QSignalSpy spy(&store, &Defaults::changed);
-        bool thrown = false;
-        try {
-            store.set(QStringLiteral("k"), 1);
-        } catch (const MessageFailure&) {
-            thrown = true;
-        }
-        QVERIFY(thrown);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Tavio: defaults.json n'a pas pu être écrit")));
+        store.set(QStringLiteral("k"), 1);
+        QVERIFY(store.lastWriteError().has_value());
+        QVERIFY(!store.lastWriteError()->isEmpty());
         QCOMPARE(store.integer(QStringLiteral("k")), std::optional<qint64>(1));
         QCOMPARE(spy.size(), 1);
+        // Once the folder can be made, the next write succeeds and clears the error.
+        QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("config/Tavio"))));
+        store.set(QStringLiteral("k"), 2);
+        QVERIFY(!store.lastWriteError().has_value());
+        QCOMPARE(Defaults(path()).integer(QStringLiteral("k")), std::optional<qint64>(2));
     }
 
     void reloadSignalsWhatDiffers()
