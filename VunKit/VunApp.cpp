@@ -26,7 +26,7 @@ QString toString(VunApp app)
     return {};
 }
 
-std::optional<VunApp> vunAppFromString(const QString& text)
+template<> std::optional<VunApp> fromString<VunApp>(const QString& text)
 {
     for (const auto& [app, name] : appNames)
         if (text == QLatin1String(name))

@@ -19,7 +19,7 @@ enum class VunApp { tavio, odrin, quennel, elvane, garno, marjolet, nyra, pombo 
 // The raw value: the application's lowercase name.
 QString toString(VunApp app);
 // Exact, case-sensitive match of a raw value.
-std::optional<VunApp> vunAppFromString(const QString& text);
+template<> std::optional<VunApp> fromString<VunApp>(const QString& text);
 QList<VunApp> allVunApps();
 // The URL scheme, equal to the raw value.
 QString scheme(VunApp app);

@@ -21,7 +21,7 @@ std::optional<VunRef> ref(const QUrl& url)
     const QString urlScheme = url.scheme();
     if (urlScheme == u"vun")
         return VunRef::parse(url.toString(QUrl::FullyEncoded));
-    if (!vunAppFromString(urlScheme))
+    if (!fromString<VunApp>(urlScheme))
         return std::nullopt;
     if (url.host() != u"open")
         return std::nullopt;

@@ -81,7 +81,7 @@ QList<VunRef::Kind> VunRef::allKinds()
     return kinds;
 }
 
-std::optional<VunRef::Kind> VunRef::kindFromString(const QString& text)
+template<> std::optional<VunRef::Kind> fromString<VunRef::Kind>(const QString& text)
 {
     for (const auto& [kind, name] : kindNames)
         if (text == QLatin1String(name))
@@ -111,7 +111,7 @@ std::optional<VunRef> VunRef::parse(const QString& text)
     if (const auto alias = aliases().constFind(pieces[0]); alias != aliases().cend())
         kind = alias.value();
     else
-        kind = kindFromString(pieces[0]);
+        kind = fromString<VunRef::Kind>(pieces[0]);
     if (!kind)
         return std::nullopt;
     return make(*kind, pieces[1]);

@@ -9,6 +9,10 @@
 
 class QMimeData;
 
+// Raw values of enumerations: fromString<E>(raw) gives the case, or nothing. Each header with
+// such an enumeration declares this template again and specialises it.
+template<typename E> std::optional<E> fromString(const QString& raw);
+
 // A reference to a record of one of the family's applications: a kind and an id, written
 // "vun:<kind>/<id>". Only the validating factories make one, so every reference has a valid id.
 class VunRef {
@@ -37,8 +41,6 @@ public:
 
     // The 19 kinds in declaration order.
     static QList<Kind> allKinds();
-    // Exact raw value ("zulk-project"), case-sensitive; aliases are not kinds here.
-    static std::optional<Kind> kindFromString(const QString& text);
     // Older kind names the text parser still reads; they are never written.
     static const QHash<QString, Kind>& aliases();
 
@@ -81,5 +83,7 @@ private:
 
 // The kind's raw value.
 QString toString(VunRef::Kind kind);
+// Exact raw value ("zulk-project"), case-sensitive; aliases are not kinds here.
+template<> std::optional<VunRef::Kind> fromString<VunRef::Kind>(const QString& text);
 
 size_t qHash(const VunRef& ref, size_t seed = 0);

@@ -31,7 +31,7 @@ QList<Mood> allMoods()
         Mood::rec, Mood::alert, Mood::sleep };
 }
 
-std::optional<Mood> moodFromString(const QString& text)
+template<> std::optional<Mood> fromString<Mood>(const QString& text)
 {
     for (Mood mood : allMoods())
         if (toString(mood) == text)

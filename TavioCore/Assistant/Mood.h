@@ -5,13 +5,17 @@
 
 #include <optional>
 
+// Raw values of enumerations: fromString<E>(raw) gives the case, or nothing. Each header with
+// such an enumeration declares this template again and specialises it.
+template<typename E> std::optional<E> fromString(const QString& raw);
+
 // The state of the assistant's LED face.
 enum class Mood { idle, blink, happy, think, listen, cloud, rec, alert, sleep };
 
 // The raw value: "idle", "rec"…
 QString toString(Mood mood);
 // Exact, case-sensitive match of a raw value.
-std::optional<Mood> moodFromString(const QString& text);
+template<> std::optional<Mood> fromString<Mood>(const QString& text);
 QList<Mood> allMoods();
 
 // Whether the face blinks and moves its gaze in this mood.

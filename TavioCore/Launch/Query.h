@@ -9,7 +9,8 @@
 
 #include <optional>
 
-// Raw values of the launcher's enumerations: fromString<FileKind>(u"pdf"_s).
+// Raw values of enumerations: fromString<E>(raw) gives the case, or nothing. Each header with
+// such an enumeration declares this template again and specialises it.
 template<typename E> std::optional<E> fromString(const QString& raw);
 
 // The kind of file a query asks for.

@@ -29,7 +29,7 @@ QList<InboxGroup> allInboxGroups()
         InboxGroup::chat, InboxGroup::odrin, InboxGroup::other };
 }
 
-std::optional<InboxGroup> inboxGroupFromString(const QString& title)
+template<> std::optional<InboxGroup> fromString<InboxGroup>(const QString& title)
 {
     for (InboxGroup group : allInboxGroups())
         if (toString(group) == title)

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, status);
         QCOMPARE(toString(mood), raw);
-        QVERIFY(moodFromString(raw) == mood);
+        QVERIFY(fromString<Mood>(raw) == mood);
         QCOMPARE(canBlink(mood), blinks);
         QCOMPARE(color(mood).hex(), hex);
         QCOMPARE(::caption(mood), caption);
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(names.join(u','),
             QStringLiteral("idle,blink,happy,think,listen,cloud,rec,alert,sleep"));
         for (const char* text : { "Rec", "recording", "REC", " rec", "rec ", "" })
-            QVERIFY2(!moodFromString(QLatin1String(text)), text);
+            QVERIFY2(!fromString<Mood>(QLatin1String(text)), text);
     }
 
     void colors()

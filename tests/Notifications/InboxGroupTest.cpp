@@ -44,7 +44,7 @@ private Q_SLOTS:
         QFETCH(InboxGroup, group);
         QFETCH(QString, title);
         QCOMPARE(toString(group), title);
-        QVERIFY(inboxGroupFromString(title) == group);
+        QVERIFY(fromString<InboxGroup>(title) == group);
         QVERIFY(inboxGroupFromKey(title) == group);
     }
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(titles.join(u','),
             QStringLiteral("Ruddo,Orbeline,Vigilo,Serveurs,Google Chat,Odrin,Autres"));
         for (const char* text : { "ruddo", "RUDDO", "zulk", "autres", "Autres ", "Servers", "" })
-            QVERIFY2(!inboxGroupFromString(QLatin1String(text)), text);
+            QVERIFY2(!fromString<InboxGroup>(QLatin1String(text)), text);
     }
 
     void groupOfNotification_data()

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(toString(app), raw);
         QCOMPARE(scheme(app), raw);
         QCOMPARE(bundleID(app), QStringLiteral("fr.vun.") + raw);
-        QVERIFY(vunAppFromString(raw) == app);
+        QVERIFY(fromString<VunApp>(raw) == app);
     }
 
     void appsInOrderAndMatchedExactly()
@@ -64,7 +64,7 @@ private Q_SLOTS:
             VunApp::elvane, VunApp::garno, VunApp::marjolet, VunApp::nyra, VunApp::pombo };
         QVERIFY(allVunApps() == expected);
         for (const char* text : { "Garno", "GARNO", " garno", "garno ", "", "fr.vun.garno", "vun" })
-            QVERIFY2(!vunAppFromString(QLatin1String(text)), text);
+            QVERIFY2(!fromString<VunApp>(QLatin1String(text)), text);
     }
 
     void kinds_data()
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, raw);
         QFETCH(VunApp, homeApp);
         QCOMPARE(toString(kind), raw);
-        QVERIFY(VunRef::kindFromString(raw) == kind);
+        QVERIFY(fromString<VunRef::Kind>(raw) == kind);
         QCOMPARE(toString(home(kind)), toString(homeApp));
 
         const auto ref = VunRef::make(kind, QStringLiteral("R-7.x_1"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(toString(kinds.last()), QStringLiteral("marjolet-project"));
         QCOMPARE(QSet<VunRef::Kind>(kinds.cbegin(), kinds.cend()).size(), 19);
         for (const char* text : { "ruddo-project", "maquette-project", "Note", "note ", "" })
-            QVERIFY2(!VunRef::kindFromString(QLatin1String(text)), text);
+            QVERIFY2(!fromString<VunRef::Kind>(QLatin1String(text)), text);
         for (VunApp app : { VunApp::tavio, VunApp::pombo })
             for (VunRef::Kind kind : kinds)
                 QVERIFY(home(kind) != app);
