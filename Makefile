@@ -23,7 +23,7 @@ test: build
 	@scripts/test-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -31,6 +31,14 @@ bool isCombiningDiacritic(char16_t c)
     return c >= 0x0300 && c <= 0x036F;
 }
 
+// Punctuation (’ « … U+202F) and currency signs (€) have no case, are no marks and compose
+// with nothing: they stay as they are, unless they decompose canonically (U+2000 is U+2002).
+bool staysAsIs(char16_t c)
+{
+    return ((c >= 0x2000 && c <= 0x206F) || (c >= 0x20A0 && c <= 0x20CF))
+        && QChar::decompositionTag(c) == QChar::NoDecomposition;
+}
+
 QString foldGeneral(const QString& text)
 {
     // Lower first, so that a capital with a built-in dot ("İ") loses that dot as a mark.
@@ -60,6 +68,8 @@ QString fold(const QString& text)
             dst[n++] = QChar(table[c]);
         } else if (isCombiningDiacritic(c)) {
             continue;
+        } else if (staysAsIs(c)) {
+            dst[n++] = qc;
         } else {
             return foldGeneral(text);
         }

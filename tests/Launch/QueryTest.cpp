@@ -188,6 +188,31 @@ private Q_SLOTS:
         QCOMPARE(::fold(folded), folded);
     }
 
+    // fold() takes shortcuts for Latin letters and punctuation; each must give what lowering,
+    // decomposing, dropping the marks and recomposing gives.
+    void foldShortcutsAgreeWithNormalisation()
+    {
+        const auto reference = [](const QString& text) {
+            const QString decomposed = text.toLower().normalized(QString::NormalizationForm_D);
+            QString kept;
+            for (QChar c : decomposed)
+                if (c.category() != QChar::Mark_NonSpacing)
+                    kept.append(c);
+            return kept.normalized(QString::NormalizationForm_C);
+        };
+        QString all;
+        for (char16_t c = 0; c < 0x2100; ++c) {
+            if (c >= 0x0250 && c < 0x2000)
+                continue;
+            const QString one(QChar { c });
+            all += one;
+            QCOMPARE(::fold(one), reference(one));
+        }
+        QCOMPARE(::fold(all), reference(all));
+        // A letter outside the shortcuts sends the whole text through the general path.
+        QCOMPARE(::fold(u"É’ Ἀ e\u0301"_s), reference(u"É’ Ἀ e\u0301"_s));
+    }
+
     void matches_data()
     {
         QTest::addColumn<QString>("text");
