@@ -31,10 +31,22 @@ int add(const char* name, Factory factory)
 
 int runAll(int argc, char** argv)
 {
+    // "test_support JsonTest escaping" runs one class, with QtTest's own arguments after it.
+    std::vector<char*> args(argv, argv + argc);
+    const char* only = nullptr;
+    if (args.size() > 1) {
+        for (const Entry& entry : entries())
+            if (qstrcmp(entry.name, args[1]) == 0)
+                only = entry.name;
+        if (only)
+            args.erase(args.begin() + 1);
+    }
     int failed = 0;
     for (const Entry& entry : entries()) {
+        if (only && entry.name != only)
+            continue;
         std::unique_ptr<QObject> test(entry.factory());
-        if (QTest::qExec(test.get(), argc, argv) != 0)
+        if (QTest::qExec(test.get(), int(args.size()), args.data()) != 0)
             ++failed;
     }
     return failed;

@@ -9,7 +9,8 @@
 namespace TestRegistry {
 using Factory = std::function<QObject*()>;
 int add(const char* name, Factory factory);
-// Runs every registered class; the number of classes that failed.
+// Runs every registered class, or only the one named by the first argument; the number of
+// classes that failed.
 int runAll(int argc, char** argv);
 }
 
