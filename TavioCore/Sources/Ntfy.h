@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class Defaults;
+
+// The ntfy push stream's formats and addresses: pure functions, but for cursorKey, which reads
+// and may write the user defaults.
+namespace Ntfy {
+
+// Within this age (seconds) a stored cursor is used unchanged; past it the stream asks for all.
+inline constexpr double cacheWindow = 43200;
+
+// Prefix of the user-defaults key under which each server's resume cursor is stored.
+inline constexpr char cursorPrefix[] = "ntfy.cursor.";
+
+// Retired ntfy hosts and the host that replaced each, in order.
+const QList<QPair<QString, QString>>& renamedHosts();
+
+// The server address with a retired host replaced by its new host; the address unchanged when
+// its host was not renamed or it does not parse.
+QString renamed(const QString& server);
+
+// The key of the server's cursor in the defaults. The first time a key is asked for and holds
+// nothing, the newest cursor saved under the server's earlier addresses is copied to it.
+QString cursorKey(const QString& server, Defaults& defaults);
+
+}
