@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -56,8 +56,8 @@ int runAll(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // A GUI application on the offscreen platform serves core and platform tests alike.
-    QGuiApplication app(argc, argv);
+    // A widgets application on the offscreen platform serves core, platform and view tests alike.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("fr.vun"));
     QCoreApplication::setApplicationName(QStringLiteral("TavioTests"));
     return TestRegistry::runAll(argc, argv);
