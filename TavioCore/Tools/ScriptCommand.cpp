@@ -214,7 +214,7 @@ std::optional<ScriptCommand> ScriptCommand::parse(const QString& text, const QSt
             ++space;
         if (rest.isEmpty() || space == rest.size())
             continue; // no key, or a key without a value
-        values.insert(rest.left(space), ScriptText::trimHorizontal(rest.mid(space + 1)));
+        values.insert(rest.left(space), ScriptText::trimHorizontal(rest.mid(space)));
     }
 
     const QString title = values.value(u"title"_s);

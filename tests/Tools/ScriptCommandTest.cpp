@@ -85,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("value trimmed") << u"# @raycast.title  \u00A0Sauvegarde \t"_s << u"Sauvegarde"_s << u"silent"_s << 0;
         QTest::newRow("semicolon comment") << u"; @raycast.title Sauvegarde"_s << QString() << QString() << 0;
         QTest::newRow("no marker prefix") << u"echo @raycast.title Sauvegarde"_s << QString() << QString() << 0;
+        QTest::newRow("marker only") << u"# @raycast."_s << QString() << QString() << 0;
+        QTest::newRow("tab after key") << u"# @raycast.title\tSauvegarde"_s << u"Sauvegarde"_s << u"silent"_s << 0;
+        QTest::newRow("line break after key") << u"# @raycast.title\u2028Sauvegarde"_s << u"\u2028Sauvegarde"_s << u"silent"_s << 0;
         QTest::newRow("title empty") << u"# @raycast.title"_s << QString() << QString() << 0;
         QTest::newRow("title spaces only") << u"# @raycast.title    "_s << QString() << QString() << 0;
         QTest::newRow("capital T") << u"# @raycast.Title Sauvegarde"_s << QString() << QString() << 0;
