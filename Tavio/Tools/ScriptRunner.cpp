@@ -208,16 +208,25 @@ void ScriptRunner::run(const ScriptCommand& script, const QStringList& arguments
     });
 
     m_launching.append(run);
-    connect(process, &QProcess::started, this, [this, run] { onStarted(run); });
-    connect(process, &QProcess::errorOccurred, this, [this, run](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            onLaunchFailed(run);
+    // The process belongs to the run: its connections hold the run weakly.
+    const std::weak_ptr<Run> weak = run;
+    connect(process, &QProcess::started, this, [this, weak] {
+        if (const RunPtr started = weak.lock())
+            onStarted(started);
     });
-    connect(process, &QProcess::finished, this, [this, run](int exitCode, QProcess::ExitStatus) {
+    connect(process, &QProcess::errorOccurred, this, [this, weak](QProcess::ProcessError error) {
+        const RunPtr failed = weak.lock();
+        if (failed && error == QProcess::FailedToStart)
+            onLaunchFailed(failed);
+    });
+    connect(process, &QProcess::finished, this, [this, weak](int exitCode, QProcess::ExitStatus) {
+        const RunPtr ended = weak.lock();
+        if (!ended)
+            return;
         // Qt gives the signal's number as the code of a process a signal ended.
-        QTimer::singleShot(drainDelayMs, this, [this, run, exitCode] {
-            run->stopReading();
-            finish(run, exitCode);
+        QTimer::singleShot(drainDelayMs, this, [this, ended, exitCode] {
+            ended->stopReading();
+            finish(ended, exitCode);
         });
     });
     process->start();

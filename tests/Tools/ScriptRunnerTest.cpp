@@ -158,7 +158,7 @@ private Q_SLOTS:
         RecordingInformer informer;
         runner.setAssistant(&informer);
         const ScriptCommand command = writeScript(env.path(u"s"_s), u"Essai"_s, body);
-        const auto run = start(runner, command);
+        auto run = start(runner, command);
         QVERIFY(finishes(run));
         QCOMPARE(run->exitCode(), std::optional<int>(code));
         QVERIFY(runner.running().isEmpty());
@@ -179,6 +179,12 @@ private Q_SLOTS:
         QVERIFY(!run->stopped());
         QTest::qWait(50);
         QCOMPARE(informer.glances.size(), 1);
+
+        // Nothing keeps a finished run alive but its holders.
+        const QPointer<ScriptRunnerRun> watch = run.get();
+        run.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(watch.isNull());
     }
 
     void stopKillsTheGroupAfterThreeSeconds()
@@ -279,7 +285,10 @@ private Q_SLOTS:
         QVERIFY(run);
         const qint64 pid = run->process()->processId();
         // The main thread does not run its loop: the reader alone must drain the pipe.
-        QThread::sleep(2);
+        QElapsedTimer blocked;
+        blocked.start();
+        while (!processEnded(pid) && blocked.elapsed() < 10000)
+            QThread::msleep(20);
         QVERIFY(processEnded(pid));
         QVERIFY(finishes(run));
         const qsizetype size = run->buffer().size();
