@@ -38,6 +38,14 @@ QString asideName(const QString& path)
     return candidate;
 }
 
+bool stillDamaged(const QString& path)
+{
+    const FileStore::Read file = FileStore::read(path);
+    if (file.state == FileStore::Read::State::Missing)
+        return false;
+    return !file.ok() || !Inbox::decode(file.bytes);
+}
+
 } // namespace
 
 QString Inbox::url()
@@ -124,7 +132,9 @@ Inbox Inbox::load(const QString& path)
 void Inbox::save(const QString& path) const
 {
     const QByteArray bytes = encoded();
-    if (!m_damagedPath.isEmpty() && m_damagedPath == path && QFileInfo::exists(path)) {
+    // Checked on disk rather than remembered, so that a copy of this inbox saved later does
+    // not move a good file aside.
+    if (!m_damagedPath.isEmpty() && m_damagedPath == path && stillDamaged(path)) {
         const QString aside = asideName(path);
         if (!QDir().rename(path, aside))
             throw MessageFailure(

@@ -47,7 +47,7 @@ QList<InboxRow> InboxRow::rows(const QList<TavioNotification>& notifications)
             const TavioNotification& head = rows.last().items.first();
             const bool joins = n.level != Level::interrupt && head.level != Level::interrupt
                 && inboxGroupOf(n) == inboxGroupOf(head) && n.event() == head.event()
-                && n.date.secsTo(head.date) <= qint64(Burst::window);
+                && n.date.msecsTo(head.date) <= qint64(Burst::window * 1000);
             if (joins) {
                 rows.last().items.append(n);
                 continue;

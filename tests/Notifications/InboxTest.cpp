@@ -263,6 +263,7 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::contents(path), bytes); // loading touches nothing
 
         inbox.add(note(u"new"_s), {}, false, 12);
+        const Inbox copy = inbox;
         inbox.save(path);
         const QStringList aside = QDir(env.path(u"box"_s)).entryList({ u"inbox.json.illisible-*"_s });
         QCOMPARE(aside.size(), 1);
@@ -270,6 +271,7 @@ private Q_SLOTS:
         QCOMPARE(ids(Inbox::load(path).items), QStringList { u"new"_s });
 
         inbox.save(path); // only the first save moves a file aside
+        copy.save(path); // a copy made before it does not move the good file aside
         QCOMPARE(QDir(env.path(u"box"_s)).entryList({ u"inbox.json.illisible-*"_s }).size(), 1);
     }
 };
