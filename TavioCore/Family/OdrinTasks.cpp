@@ -1,0 +1,210 @@
+#include "Family/OdrinTasks.h"
+
+#include "Notifications/TavioHome.h"
+#include "Support/FileStore.h"
+#include "Support/Iso8601.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Strict field reading: any missing required key or wrong type fails the whole export.
+struct Fields {
+    const QJsonObject& object;
+    bool ok = true;
+
+    QString string(const QString& key)
+    {
+        const QJsonValue value = object.value(key);
+        if (!value.isString())
+            ok = false;
+        return value.toString();
+    }
+    std::optional<QString> optionalString(const QString& key)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isString())
+            ok = false;
+        return value.toString();
+    }
+    qint64 integer(const QString& key)
+    {
+        const auto value = JsonRead::integer(object.value(key));
+        if (!value)
+            ok = false;
+        return value.value_or(0);
+    }
+    bool boolean(const QString& key)
+    {
+        const QJsonValue value = object.value(key);
+        if (!value.isBool())
+            ok = false;
+        return value.toBool();
+    }
+};
+
+std::optional<OdrinTasks::Item> readItem(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    Fields f { object };
+    OdrinTasks::Item item { f.string(u"text"_s), f.string(u"due"_s), f.boolean(u"overdue"_s),
+        f.string(u"vault"_s), f.string(u"note"_s), f.string(u"link"_s),
+        f.optionalString(u"due_at"_s) };
+    return f.ok ? std::optional(item) : std::nullopt;
+}
+
+std::optional<OdrinTasks::Done> readDone(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    Fields f { object };
+    OdrinTasks::Done done { f.string(u"text"_s), f.string(u"at"_s), f.string(u"vault"_s),
+        f.string(u"note"_s), f.string(u"link"_s) };
+    return f.ok ? std::optional(done) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> OdrinTasks::Item::dueAt() const
+{
+    if (!due_at)
+        return std::nullopt;
+    return Iso8601::parse(*due_at);
+}
+
+std::optional<QUrl> OdrinTasks::Item::url() const
+{
+    if (link.isEmpty())
+        return std::nullopt;
+    const QUrl parsed(link, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().toLower() != u"odrin")
+        return std::nullopt;
+    return parsed;
+}
+
+QString OdrinTasks::Item::key() const
+{
+    return vault + u'\n' + note + u'\n' + text;
+}
+
+Json OdrinTasks::Item::toJson() const
+{
+    Json object = Json::object();
+    object.insert(u"text"_s, text);
+    object.insert(u"due"_s, due);
+    object.insert(u"overdue"_s, overdue);
+    object.insert(u"vault"_s, vault);
+    object.insert(u"note"_s, note);
+    object.insert(u"link"_s, link);
+    object.insertIf(u"due_at"_s, due_at);
+    return object;
+}
+
+Json OdrinTasks::Done::toJson() const
+{
+    Json object = Json::object();
+    object.insert(u"text"_s, text);
+    object.insert(u"at"_s, at);
+    object.insert(u"vault"_s, vault);
+    object.insert(u"note"_s, note);
+    object.insert(u"link"_s, link);
+    return object;
+}
+
+Json OdrinTasks::toJson() const
+{
+    Json object = Json::object();
+    object.insert(u"date"_s, date);
+    object.insert(u"open"_s, open);
+    object.insert(u"today"_s, today);
+    object.insert(u"overdue"_s, overdue);
+    object.insert(u"week"_s, week);
+    Json list = Json::array();
+    for (const Item& item : tasks)
+        list.append(item.toJson());
+    object.insert(u"tasks"_s, list);
+    if (done) {
+        Json doneList = Json::array();
+        for (const Done& entry : *done)
+            doneList.append(entry.toJson());
+        object.insert(u"done"_s, doneList);
+    }
+    return object;
+}
+
+QString OdrinTasks::fileURL()
+{
+    return TavioHome::documents() + u"/Odrin/.tasks-today.json"_s;
+}
+
+std::optional<OdrinTasks> OdrinTasks::load(const QString& path)
+{
+    const FileStore::Read file = FileStore::read(path);
+    if (!file.ok())
+        return std::nullopt;
+    return parse(file.bytes);
+}
+
+std::optional<OdrinTasks> OdrinTasks::parse(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    Fields f { root };
+    OdrinTasks tasks;
+    tasks.date = f.string(u"date"_s);
+    tasks.open = f.integer(u"open"_s);
+    tasks.today = f.integer(u"today"_s);
+    tasks.overdue = f.integer(u"overdue"_s);
+    tasks.week = f.integer(u"week"_s);
+    if (!f.ok || !root.value(u"tasks"_s).isArray())
+        return std::nullopt;
+    for (const QJsonValue& value : root.value(u"tasks"_s).toArray()) {
+        auto item = readItem(value);
+        if (!item)
+            return std::nullopt;
+        tasks.tasks.append(*item);
+    }
+    const QJsonValue doneValue = root.value(u"done"_s);
+    if (!doneValue.isUndefined() && !doneValue.isNull()) {
+        if (!doneValue.isArray())
+            return std::nullopt;
+        QList<Done> list;
+        for (const QJsonValue& value : doneValue.toArray()) {
+            auto entry = readDone(value);
+            if (!entry)
+                return std::nullopt;
+            list.append(*entry);
+        }
+        tasks.done = list;
+    }
+    return tasks;
+}
+
+QString OdrinTasks::day(const QDateTime& date, const Calendar& calendar)
+{
+    const QDate local = calendar.local(date).date();
+    return QString::asprintf("%04d-%02d-%02d", local.year(), local.month(), local.day());
+}
+
+bool OdrinTasks::isCurrent(const QDateTime& now, const Calendar& calendar) const
+{
+    return date == day(now, calendar);
+}
+
+size_t qHash(const OdrinTasks::Item& item, size_t seed)
+{
+    return qHashMulti(seed, item.text, item.due, item.overdue, item.vault, item.note, item.link,
+        item.due_at.value_or(QString()), item.due_at.has_value());
+}
