@@ -2,7 +2,7 @@
 
 #include "Notifications/NotificationSource.h"
 #include "Sources/Ntfy.h"
-#include "Sources/NtfyConfig.h"
+#include "Notifications/SourcesConfig.h"
 #include "Sources/Reachability.h"
 
 #include <QNetworkAccessManager>

@@ -175,12 +175,22 @@ template<> std::optional<Face> fromString<Face>(const QString& raw)
     return std::nullopt;
 }
 
-Face faceState(const QList<TavioNotification>& unreadItems, bool quiet)
+Face faceState(const Inbox& inbox, bool quiet, const Clock& clock)
 {
-    for (const TavioNotification& item : unreadItems)
+    for (const TavioNotification& item : inbox.unreadItems(clock))
         if (item.level == Level::interrupt)
             return Face::alert;
     return quiet ? Face::sleep : Face::idle;
+}
+
+std::optional<QUrl> webTarget(const SourcesConfig& config, const TavioNotification& notification)
+{
+    if (notification.url && notification.url->scheme().toLower() == u"https")
+        return notification.url;
+    const auto opener = config.opener(notification.source);
+    if (opener && opener->kind == SourcesConfig::Opener::Kind::web)
+        return opener->url;
+    return std::nullopt;
 }
 
 namespace {

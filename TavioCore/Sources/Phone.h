@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Notifications/Inbox.h"
 #include "Notifications/QuietHours.h"
+#include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
 #include "Sources/Ntfy.h"
 #include "Support/Calendar.h"
+#include "Support/Clock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -51,8 +54,10 @@ enum class Face { idle, alert, sleep };
 QString toString(Face face);
 template<> std::optional<Face> fromString<Face>(const QString& raw);
 // alert when an unread item of the last seven days interrupts, else sleep while quiet, else idle.
-// unreadItems are the inbox's unread items of the last seven days.
-Face faceState(const QList<TavioNotification>& unreadItems, bool quiet);
+Face faceState(const Inbox& inbox, bool quiet, const Clock& clock = Clock::system());
+
+// Where a notification opens on a phone: its own https address, else its source's web opener.
+std::optional<QUrl> webTarget(const SourcesConfig& config, const TavioNotification& notification);
 
 // The next instant after `after` at which the quiet window starts or ends, at minute 0 in the
 // calendar's zone; nothing for an empty window. An hour skipped by a clock change gives the

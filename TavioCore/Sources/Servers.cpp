@@ -21,6 +21,16 @@ QString sourceLabel()
     return u"surveillance des serveurs"_s;
 }
 
+bool watched(const SourcesConfig& config)
+{
+    if (!config.ntfy)
+        return false;
+    for (const QString& topic : config.ntfy->topics)
+        if (topic.toLower() == u"ops")
+            return true;
+    return false;
+}
+
 QList<TavioNotification> problems(const QList<TavioNotification>& items)
 {
     QList<TavioNotification> alerts;

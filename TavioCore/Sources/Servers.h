@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
 
 #include <QList>
@@ -14,6 +15,8 @@ namespace Servers {
 // How answers name this source.
 QString sourceLabel();
 
+// Monitoring reaches this computer when the ntfy topics include "ops" in any case.
+bool watched(const SourcesConfig& config);
 // Alerts are the notifications whose event is "vps.alert", newest first (stable on equal dates).
 QList<TavioNotification> problems(const QList<TavioNotification>& items);
 // "Tout va bien", or the titles joined by " · ".

@@ -1,5 +1,6 @@
 #include "Sources/Phone.h"
 #include "Support/BuildSettings.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -20,10 +21,11 @@ QDateTime utc(const QString& text)
     return QDateTime::fromString(text, Qt::ISODate).toUTC();
 }
 
-TavioNotification withLevel(Level level)
+TavioNotification note(const QString& id, Level level, const QDateTime& date, const QString& source = u"s"_s,
+    std::optional<QUrl> url = std::nullopt)
 {
-    return TavioNotification {.id = u"x"_s, .source = u"s"_s, .title = {}, .body = {}, .level = level,
-        .date = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc())};
+    return TavioNotification {.id = id, .source = source, .title = {}, .body = {}, .level = level,
+        .url = std::move(url), .date = date};
 }
 }
 
@@ -118,11 +120,34 @@ private Q_SLOTS:
 
     void face()
     {
-        QCOMPARE(toString(faceState({withLevel(Level::glance), withLevel(Level::interrupt)}, true)), u"alert"_s);
-        QCOMPARE(toString(faceState({withLevel(Level::glance)}, true)), u"sleep"_s);
-        QCOMPARE(toString(faceState({}, false)), u"idle"_s);
+        const TestClock clock;
+        const QDateTime now = clock.now();
+        Inbox inbox;
+        inbox.items = {note(u"old"_s, Level::interrupt, now.addSecs(-604801)), note(u"read"_s, Level::interrupt, now),
+            note(u"g"_s, Level::glance, now)};
+        inbox.unread = {u"old"_s, u"g"_s};
+        // An interrupt read, or older than seven days, no longer alerts.
+        QCOMPARE(toString(faceState(inbox, true, clock)), u"sleep"_s);
+        QCOMPARE(toString(faceState(inbox, false, clock)), u"idle"_s);
+        inbox.items.append(note(u"i"_s, Level::interrupt, now.addSecs(-604800)));
+        inbox.unread.insert(u"i"_s);
+        QCOMPARE(toString(faceState(inbox, true, clock)), u"alert"_s);
         QVERIFY(fromString<Face>(u"sleep"_s) == Face::sleep);
         QVERIFY(!fromString<Face>(u"Sleep"_s));
+    }
+
+    void webTarget()
+    {
+        SourcesConfig config;
+        config.apps = QMap<QString, QString> {{u"ops"_s, u"https://status.vun.fr/"_s}, {u"chat"_s, u"Quennel"_s}};
+        const QDateTime now = TestClock::defaultStart();
+        const auto own = QUrl(u"HTTPS://vun.fr/a"_s);
+        QCOMPARE(::webTarget(config, note(u"a"_s, Level::glance, now, u"Ops"_s, own)), std::optional<QUrl>(own));
+        // An http address is passed over for the source's web opener.
+        QCOMPARE(::webTarget(config, note(u"b"_s, Level::glance, now, u"Ops"_s, QUrl(u"http://vun.fr/b"_s))),
+            std::optional<QUrl>(QUrl(u"https://status.vun.fr/"_s)));
+        QCOMPARE(::webTarget(config, note(u"c"_s, Level::glance, now, u"Chat"_s)), std::optional<QUrl>());
+        QCOMPARE(::webTarget(config, note(u"d"_s, Level::glance, now, u"Inconnu"_s)), std::optional<QUrl>());
     }
 
     void nextChange_data()

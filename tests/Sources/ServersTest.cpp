@@ -6,6 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
 namespace {
 TavioNotification item(const QString& id, const QString& title, qint64 secs, QStringList tags,
     std::optional<QUrl> url = std::nullopt)
@@ -27,6 +29,27 @@ QStringList ids(const QList<TavioNotification>& list)
 class ServersTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void watched_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("topics"); // nothing: no ntfy settings
+        QTest::addColumn<bool>("watched");
+        QTest::newRow("OPS and alertes") << std::optional<QStringList>(QStringList {u"OPS"_s, u"alertes"_s}) << true;
+        QTest::newRow("ops") << std::optional<QStringList>(QStringList {u"ops"_s}) << true;
+        QTest::newRow("ops only as part") << std::optional<QStringList>(QStringList {u"devops"_s, u"ops-2"_s}) << false;
+        QTest::newRow("no topics") << std::optional<QStringList>(QStringList {}) << false;
+        QTest::newRow("no ntfy settings") << std::optional<QStringList>() << false;
+    }
+
+    void watched()
+    {
+        QFETCH(std::optional<QStringList>, topics);
+        QFETCH(bool, watched);
+        SourcesConfig config;
+        if (topics)
+            config.ntfy = NtfyConfig {u"https://n.fr"_s, *topics};
+        QCOMPARE(Servers::watched(config), watched);
+    }
+
     void problemsAreTheAlertsNewestFirst()
     {
         const QList<TavioNotification> inbox {
