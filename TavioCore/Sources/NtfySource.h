@@ -4,6 +4,9 @@
 #include "Sources/Ntfy.h"
 #include "Notifications/SourcesConfig.h"
 #include "Sources/Reachability.h"
+#include "Sources/Sleeper.h"
+#include "Support/Clock.h"
+#include "Support/Defaults.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -13,11 +16,8 @@
 #include <memory>
 #include <optional>
 
-class Clock;
-class Defaults;
 class QNetworkReply;
 class SecretStore;
-class Sleeper;
 
 // The ntfy push stream as a notification source: one long GET read line by line, resumed from
 // the server's cursor, reconnected with a doubling pause (1 s up to 300 s) and at once when the
@@ -34,8 +34,9 @@ public:
     static constexpr qint64 maxDelaySeconds = 300;
 
     // The token is read from secrets (service "tavio", account "ntfy") at every connection.
-    NtfySource(NtfyConfig config, SecretStore& secrets, Defaults& defaults, Clock& clock,
-        Sleeper& sleeper, MonitorFactory monitor = &Reachability::system, QObject* parent = nullptr);
+    NtfySource(NtfyConfig config, SecretStore& secrets, Defaults& defaults = Defaults::shared(),
+        Clock& clock = Clock::system(), Sleeper& sleeper = Sleeper::timer(),
+        MonitorFactory monitor = &Reachability::system, QObject* parent = nullptr);
     ~NtfySource() override;
 
     QString name() const override;
