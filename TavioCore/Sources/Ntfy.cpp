@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +56,7 @@ std::optional<QStringList> readStrings(const QJsonValue& value)
     return list;
 }
 
-}
+} // namespace
 
 QString toString(NtfyEvent::Kind kind)
 {
@@ -300,8 +300,10 @@ std::optional<QUrl> streamURL(
 const QList<QPair<QString, QString>>& renamedHosts()
 {
     static const QList<QPair<QString, QString>> hosts = {
-        {QString::fromLatin1(BuildSettings::ntfyRetiredServicesHost), QString::fromLatin1(BuildSettings::pushHost)},
-        {QString::fromLatin1(BuildSettings::ntfyRetiredMailHost), QString::fromLatin1(BuildSettings::pushHost)},
+        { QString::fromLatin1(BuildSettings::ntfyRetiredServicesHost),
+            QString::fromLatin1(BuildSettings::pushHost) },
+        { QString::fromLatin1(BuildSettings::ntfyRetiredMailHost),
+            QString::fromLatin1(BuildSettings::pushHost) },
     };
     return hosts;
 }
@@ -331,7 +333,7 @@ qint64 cursorTime(const QVariantMap& cursor)
     return time.typeId() == QMetaType::LongLong ? time.toLongLong() : 0;
 }
 
-}
+} // namespace
 
 QString renamed(const QString& server)
 {
@@ -355,7 +357,7 @@ QString cursorKey(const QString& server, Defaults& defaults)
     if (!currentURL)
         return key;
 
-    QStringList candidates{server};
+    QStringList candidates { server };
     for (const auto& [oldHost, newHost] : renamedHosts())
         if (newHost == currentURL->host())
             if (const auto text = withHost(*currentURL, oldHost))
@@ -372,4 +374,4 @@ QString cursorKey(const QString& server, Defaults& defaults)
     return key;
 }
 
-}
+} // namespace Ntfy

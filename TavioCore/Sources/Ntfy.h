@@ -49,9 +49,15 @@ struct NtfyEvent {
     std::optional<NtfyMessage> message = std::nullopt; // message
     QString word; // other: the event word
 
-    static NtfyEvent opened(qint64 time) { return {Kind::open, time, std::nullopt, {}}; }
-    static NtfyEvent ofMessage(NtfyMessage message) { return {Kind::message, 0, std::move(message), {}}; }
-    static NtfyEvent other(QString word) { return {Kind::other, 0, std::nullopt, std::move(word)}; }
+    static NtfyEvent opened(qint64 time) { return { Kind::open, time, std::nullopt, {} }; }
+    static NtfyEvent ofMessage(NtfyMessage message)
+    {
+        return { Kind::message, 0, std::move(message), {} };
+    }
+    static NtfyEvent other(QString word)
+    {
+        return { Kind::other, 0, std::nullopt, std::move(word) };
+    }
     static NtfyEvent keepalive() { return {}; }
 
     bool operator==(const NtfyEvent&) const = default;
@@ -117,4 +123,4 @@ QString renamed(const QString& server);
 // nothing, the newest cursor saved under the server's earlier addresses is copied to it.
 QString cursorKey(const QString& server, Defaults& defaults);
 
-}
+} // namespace Ntfy

@@ -18,7 +18,7 @@ namespace {
 // ntfy objects are a few kilobytes; a longer line is no message and is skipped whole, so a
 // faulty server cannot make the buffer grow without end.
 constexpr qsizetype maxLineBytes = 1 << 20;
-}
+} // namespace
 
 struct NtfySource::Connection {
     quint64 loop = 0;
@@ -122,10 +122,11 @@ NtfyCursor NtfySource::loadCursor(const QString& key) const
 
 void NtfySource::saveCursor(const QString& key, const std::optional<QString>& id, qint64 time)
 {
-    m_defaults.set(key, NtfyCursor {id, time}.dictionary());
+    m_defaults.set(key, NtfyCursor { id, time }.dictionary());
 }
 
-std::optional<QString> NtfySource::keychain(SecretStore& secrets, const QString& service, const QString& account)
+std::optional<QString> NtfySource::keychain(
+    SecretStore& secrets, const QString& service, const QString& account)
 {
     std::optional<QByteArray> data;
     try {
@@ -156,7 +157,8 @@ void NtfySource::stream(quint64 loop)
     QNetworkRequest request(*url);
     request.setTransferTimeout(transferTimeoutMs);
     // The token goes to the configured server only, never to another origin through a redirect.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (const auto token = keychain(m_secrets, u"tavio"_s, u"ntfy"_s))
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
@@ -174,7 +176,8 @@ void NtfySource::onReadyRead()
 {
     if (!m_connection || m_connection->reply != sender())
         return;
-    const QVariant status = m_connection->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status
+        = m_connection->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.toInt() != 200) {
         qCInfo(lcNtfy) << "Tavio: ntfy answered" << status.toInt();
         endConnection(Outcome::closed);
@@ -263,7 +266,8 @@ void NtfySource::handleLine(const QByteArray& rawLine)
         const NtfyMessage& message = *event->message;
         // The cursor moves only once the notification has reached the callback, so one that
         // stop() drops is fetched again.
-        QMetaObject::invokeMethod(this,
+        QMetaObject::invokeMethod(
+            this,
             [this, run = m_run, key = c.cursorKey, notification = Ntfy::notification(message),
                 id = message.id, time = message.time] {
                 if (run != m_run || !m_emit)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Notifications/NotificationSource.h"
-#include "Sources/Ntfy.h"
 #include "Notifications/SourcesConfig.h"
+#include "Sources/Ntfy.h"
 #include "Sources/Reachability.h"
 #include "Sources/Sleeper.h"
 #include "Support/Clock.h"
@@ -49,7 +49,8 @@ public:
     bool isOnline() const { return m_online; }
 
     // A stored secret as trimmed UTF-8 text; nothing when absent, empty or unreadable.
-    static std::optional<QString> keychain(SecretStore& secrets, const QString& service, const QString& account);
+    static std::optional<QString> keychain(
+        SecretStore& secrets, const QString& service, const QString& account);
 
 private:
     enum class Outcome { opened, closed, failed };

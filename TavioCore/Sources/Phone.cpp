@@ -47,7 +47,7 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-}
+} // namespace
 
 namespace Ntfy {
 
@@ -87,7 +87,7 @@ QList<NtfyMessage> messages(const QByteArray& body)
     return result;
 }
 
-}
+} // namespace Ntfy
 
 namespace Push {
 
@@ -152,7 +152,7 @@ std::optional<QPair<QString, QString>> target(const QVariantMap& userInfo)
     return QPair<QString, QString>(topic.toString(), id.toString());
 }
 
-}
+} // namespace Push
 
 QString toString(Face face)
 {
@@ -169,7 +169,7 @@ QString toString(Face face)
 
 template<> std::optional<Face> fromString<Face>(const QString& raw)
 {
-    for (Face face : {Face::idle, Face::alert, Face::sleep})
+    for (Face face : { Face::idle, Face::alert, Face::sleep })
         if (toString(face) == raw)
             return face;
     return std::nullopt;
@@ -202,10 +202,12 @@ QDateTime firstInstantAt(const QDateTime& wall, const QTimeZone& zone)
 {
     // The wall time's fields read as if they were UTC.
     const qint64 asUtc = QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch();
-    auto offsetAt = [&](qint64 secs) { return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc())); };
+    auto offsetAt = [&](qint64 secs) {
+        return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()));
+    };
 
     QList<int> offsets;
-    for (qint64 probe : {asUtc - 86400, asUtc, asUtc + 86400}) {
+    for (qint64 probe : { asUtc - 86400, asUtc, asUtc + 86400 }) {
         const int offset = offsetAt(probe);
         if (!offsets.contains(offset))
             offsets.append(offset);
@@ -231,9 +233,10 @@ QDateTime firstInstantAt(const QDateTime& wall, const QTimeZone& zone)
     return QDateTime::fromSecsSinceEpoch(*first, QTimeZone::utc());
 }
 
-}
+} // namespace
 
-std::optional<QDateTime> nextChange(const QuietHours& hours, const QDateTime& after, const Calendar& calendar)
+std::optional<QDateTime> nextChange(
+    const QuietHours& hours, const QDateTime& after, const Calendar& calendar)
 {
     if (hours.start == hours.end)
         return std::nullopt;
@@ -254,19 +257,20 @@ std::optional<QDateTime> nextChange(const QuietHours& hours, const QDateTime& af
     return std::nullopt;
 }
 
-QPair<QString, int> keyboardArgument(const std::optional<QString>& selected, const std::optional<QString>& before)
+QPair<QString, int> keyboardArgument(
+    const std::optional<QString>& selected, const std::optional<QString>& before)
 {
     if (selected) {
         const QString trimmed = Text::trimmed(*selected);
         if (!trimmed.isEmpty())
-            return {trimmed, 0};
+            return { trimmed, 0 };
     }
     const QString text = before.value_or(QString());
     const QString lastLine = text.mid(text.lastIndexOf(u'\n') + 1);
     const QString trimmed = trimBlanks(lastLine);
     if (trimmed.isEmpty())
-        return {QString(), 0};
-    return {trimmed, int(Text::length(lastLine))};
+        return { QString(), 0 };
+    return { trimmed, int(Text::length(lastLine)) };
 }
 
 std::optional<QUrl> callBackURL(const QString& text)

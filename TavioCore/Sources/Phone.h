@@ -31,7 +31,7 @@ std::optional<QUrl> pollURL(const QString& server, const QStringList& topics,
     const std::optional<QString>& since, const std::optional<QString>& id);
 // The messages of a poll reply, in order; other events and unreadable lines are dropped.
 QList<NtfyMessage> messages(const QByteArray& body);
-}
+} // namespace Ntfy
 
 // Device registration with the maker's push service.
 namespace Push {
@@ -47,7 +47,7 @@ QByteArray unregistration(const QByteArray& token);
 // The (topic, message id) of a remote notification's "tavio" entry; each must be 1 to 64
 // ASCII letters, digits, "-" or "_".
 std::optional<QPair<QString, QString>> target(const QVariantMap& userInfo);
-}
+} // namespace Push
 
 // A phone widget's face.
 enum class Face { idle, alert, sleep };
@@ -62,11 +62,13 @@ std::optional<QUrl> webTarget(const SourcesConfig& config, const TavioNotificati
 // The next instant after `after` at which the quiet window starts or ends, at minute 0 in the
 // calendar's zone; nothing for an empty window. An hour skipped by a clock change gives the
 // first instant after the jump; an hour that occurs twice gives its first occurrence.
-std::optional<QDateTime> nextChange(const QuietHours& hours, const QDateTime& after, const Calendar& calendar);
+std::optional<QDateTime> nextChange(
+    const QuietHours& hours, const QDateTime& after, const Calendar& calendar);
 
 // The text a keyboard action works on and how many characters before the cursor it replaces:
 // the trimmed selection, else the trimmed last line before the cursor.
-QPair<QString, int> keyboardArgument(const std::optional<QString>& selected, const std::optional<QString>& before);
+QPair<QString, int> keyboardArgument(
+    const std::optional<QString>& selected, const std::optional<QString>& before);
 
 // "tel:" with the digits of the text's last phone number (9 to 15 digits).
 std::optional<QUrl> callBackURL(const QString& text);

@@ -18,12 +18,16 @@ public:
     SystemReachability()
     {
         if (!QNetworkInformation::instance()
-            && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-            qCInfo(lcReachability, "Tavio: no network information backend, the network counts as up");
+            && !QNetworkInformation::loadBackendByFeatures(
+                QNetworkInformation::Feature::Reachability))
+            qCInfo(
+                lcReachability, "Tavio: no network information backend, the network counts as up");
         m_info = QNetworkInformation::instance();
         if (m_info)
             QObject::connect(m_info, &QNetworkInformation::reachabilityChanged, this,
-                [this](QNetworkInformation::Reachability reachability) { Q_EMIT updated(usable(reachability)); });
+                [this](QNetworkInformation::Reachability reachability) {
+                    Q_EMIT updated(usable(reachability));
+                });
     }
 
     bool isOnline() const override { return !m_info || usable(m_info->reachability()); }
@@ -32,7 +36,7 @@ private:
     QNetworkInformation* m_info = nullptr;
 };
 
-}
+} // namespace
 
 std::unique_ptr<Reachability> Reachability::system()
 {

@@ -12,7 +12,7 @@ QString plural(qint64 count, const QString& singular, const QString& pluralText)
         return u"1 "_s + singular;
     return QString::number(count) + u' ' + pluralText;
 }
-}
+} // namespace
 
 namespace Servers {
 
@@ -63,14 +63,16 @@ std::optional<QUrl> link(const QList<TavioNotification>& problems)
 Answer answer(const std::optional<QList<TavioNotification>>& problems)
 {
     if (!problems)
-        return {u"Je ne sais pas : la "_s + sourceLabel() + u" n’arrive pas sur cet ordinateur."_s, false};
+        return { u"Je ne sais pas : la "_s + sourceLabel() + u" n’arrive pas sur cet ordinateur."_s,
+            false };
     if (problems->isEmpty())
-        return {u"Tout va bien : aucun problème en cours sur les serveurs."_s, true};
+        return { u"Tout va bien : aucun problème en cours sur les serveurs."_s, true };
     QStringList lines;
     for (const TavioNotification& problem : *problems)
         lines.append(u"- "_s + problem.title);
-    return {plural(problems->size(), u"problème en cours"_s, u"problèmes en cours"_s) + u" :\n"_s + lines.join(u'\n'),
-        true};
+    return { plural(problems->size(), u"problème en cours"_s, u"problèmes en cours"_s) + u" :\n"_s
+            + lines.join(u'\n'),
+        true };
 }
 
-}
+} // namespace Servers

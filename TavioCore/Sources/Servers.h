@@ -32,4 +32,4 @@ struct Answer {
 // Nothing means the monitoring is not watched here.
 Answer answer(const std::optional<QList<TavioNotification>>& problems);
 
-}
+} // namespace Servers

@@ -10,7 +10,7 @@ public:
         QTimer::singleShot(std::chrono::milliseconds(ms), context, std::move(wake));
     }
 };
-}
+} // namespace
 
 Sleeper& Sleeper::timer()
 {

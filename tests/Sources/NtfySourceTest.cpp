@@ -38,8 +38,8 @@ public:
 
 QByteArray line(const QString& event, const QString& id, qint64 time, const QString& title = {})
 {
-    QByteArray text = "{'id':'" + id.toUtf8() + "','time':" + QByteArray::number(time) + ",'event':'"
-        + event.toUtf8() + "','topic':'ops'";
+    QByteArray text = "{'id':'" + id.toUtf8() + "','time':" + QByteArray::number(time)
+        + ",'event':'" + event.toUtf8() + "','topic':'ops'";
     if (!title.isEmpty())
         text += ",'title':'" + title.toUtf8() + "'";
     return text.replace('\'', '"') + "}";
@@ -53,7 +53,7 @@ struct Rig {
     TempEnv env;
     HttpServer server;
     MemorySecretStore secrets;
-    Defaults defaults {env.path(u"defaults.json"_s)};
+    Defaults defaults { env.path(u"defaults.json"_s) };
     TestClock clock;
     TestSleeper sleeper;
     QPointer<FakeReachability> network;
@@ -63,8 +63,9 @@ struct Rig {
 
     Rig()
     {
-        source = std::make_unique<NtfySource>(NtfyConfig {server.baseUrl().toString(), {u"ops"_s, u"alertes"_s}},
-            secrets, defaults, clock, sleeper, [this] {
+        source = std::make_unique<NtfySource>(
+            NtfyConfig { server.baseUrl().toString(), { u"ops"_s, u"alertes"_s } }, secrets,
+            defaults, clock, sleeper, [this] {
                 auto monitor = std::make_unique<FakeReachability>();
                 network = monitor.get();
                 return monitor;
@@ -80,11 +81,17 @@ struct Rig {
     }
 
     QString key() const { return u"ntfy.cursor."_s + server.baseUrl().toString(); }
-    NtfyCursor cursor() const { return NtfyCursor::from(defaults.dictionary(key()).value_or(QVariantMap())); }
-    QString since(int request) const { return server.requests().at(request).queryValue(u"since"_s); }
+    NtfyCursor cursor() const
+    {
+        return NtfyCursor::from(defaults.dictionary(key()).value_or(QVariantMap()));
+    }
+    QString since(int request) const
+    {
+        return server.requests().at(request).queryValue(u"since"_s);
+    }
 };
 
-}
+} // namespace
 
 class NtfySourceTest : public QObject {
     Q_OBJECT
@@ -92,10 +99,13 @@ private Q_SLOTS:
     void resumesFromTheOpenTimeThenFromTheLastMessage()
     {
         Rig rig;
-        rig.server.enqueue("GET", path, HttpServer::Reply::lines(200, {line(u"open"_s, u"o1"_s, start - 5)}, 0));
+        rig.server.enqueue(
+            "GET", path, HttpServer::Reply::lines(200, { line(u"open"_s, u"o1"_s, start - 5) }, 0));
         rig.server.enqueue("GET", path,
             HttpServer::Reply::lines(200,
-                {line(u"open"_s, u"o2"_s, start - 4), line(u"message"_s, u"m1"_s, start - 3, u"Un"_s)}, 0));
+                { line(u"open"_s, u"o2"_s, start - 4),
+                    line(u"message"_s, u"m1"_s, start - 3, u"Un"_s) },
+                0));
         rig.server.always("GET", path, HttpServer::Reply::fixed(500));
         QCOMPARE(rig.source->name(), u"ntfy"_s);
         rig.start();
@@ -106,35 +116,37 @@ private Q_SLOTS:
         QVERIFY(!rig.server.requests().at(0).query.hasQueryItem(u"since"_s));
         QCOMPARE(rig.since(1), QString::number(start - 5)); // the "open" cursor holds only the time
         QCOMPARE(rig.since(2), u"m1"_s);
-        QCOMPARE(rig.cursor(), (NtfyCursor {u"m1"_s, start - 3}));
+        QCOMPARE(rig.cursor(), (NtfyCursor { u"m1"_s, start - 3 }));
         QCOMPARE(rig.received.size(), 1);
         QCOMPARE(rig.received.at(0).id, u"ntfy:m1"_s);
         QCOMPARE(rig.received.at(0).title, u"Un"_s);
         // Short connections do not reset the pause.
-        QCOMPARE(rig.sleeper.seconds.mid(0, 2), (QList<qint64> {1, 2}));
+        QCOMPARE(rig.sleeper.seconds.mid(0, 2), (QList<qint64> { 1, 2 }));
     }
 
     void aStaleCursorAsksForEverything()
     {
         Rig rig;
-        rig.defaults.set(rig.key(), NtfyCursor {u"old"_s, start - 43201}.dictionary());
+        rig.defaults.set(rig.key(), NtfyCursor { u"old"_s, start - 43201 }.dictionary());
         rig.server.always("GET", path, HttpServer::Reply::fixed(500));
         rig.start();
         QVERIFY(rig.server.waitForRequests(1));
         rig.source->stop();
         QCOMPARE(rig.since(0), u"all"_s);
-        QCOMPARE(rig.cursor(), (NtfyCursor {u"old"_s, start - 43201}));
+        QCOMPARE(rig.cursor(), (NtfyCursor { u"old"_s, start - 43201 }));
     }
 
     void linesSpanningChunksReachTheMainThreadInOrder()
     {
         Rig rig;
-        const QByteArray body = line(u"open"_s, u"o"_s, start) + "\n" + line(u"message"_s, u"a"_s, start, u"A"_s)
-            + "\r\n" + line(u"keepalive"_s, u"k"_s, start) + "\nnot json\n\n" + line(u"message"_s, u"b"_s, start, u"B"_s)
-            + "\n" + line(u"message"_s, u"c"_s, start, u"C"_s); // the last line has no line end
+        const QByteArray body = line(u"open"_s, u"o"_s, start) + "\n"
+            + line(u"message"_s, u"a"_s, start, u"A"_s) + "\r\n"
+            + line(u"keepalive"_s, u"k"_s, start) + "\nnot json\n\n"
+            + line(u"message"_s, u"b"_s, start, u"B"_s) + "\n"
+            + line(u"message"_s, u"c"_s, start, u"C"_s); // the last line has no line end
         QList<HttpServer::Chunk> chunks;
         for (qsizetype at = 0; at < body.size(); at += 37)
-            chunks.append({at == 0 ? 0 : 5, body.mid(at, 37)});
+            chunks.append({ at == 0 ? 0 : 5, body.mid(at, 37) });
         rig.server.enqueue("GET", path, HttpServer::Reply::streamed(200, chunks));
         rig.server.always("GET", path, HttpServer::Reply::hold());
         rig.start();
@@ -144,7 +156,7 @@ private Q_SLOTS:
         QStringList titles;
         for (const auto& n : rig.received)
             titles.append(n.title);
-        QCOMPARE(titles, (QStringList {u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(titles, (QStringList { u"A"_s, u"B"_s, u"C"_s }));
         QVERIFY(rig.server.waitForRequests(2));
         QCOMPARE(rig.since(1), u"c"_s);
         rig.source->stop();
@@ -158,10 +170,10 @@ private Q_SLOTS:
         QByteArray huge = line(u"message"_s, u"big"_s, start, u"Gros"_s);
         huge.chop(1);
         huge += ",\"message\":\"" + QByteArray(3 << 20, 'x');
-        QList<HttpServer::Chunk> chunks {{0, line(u"open"_s, u"o"_s, start) + "\n"}};
+        QList<HttpServer::Chunk> chunks { { 0, line(u"open"_s, u"o"_s, start) + "\n" } };
         for (qsizetype at = 0; at < huge.size(); at += 256 * 1024)
-            chunks.append({0, huge.mid(at, 256 * 1024)});
-        chunks.append({0, "\"}\n" + line(u"message"_s, u"m1"_s, start, u"Après"_s) + "\n"});
+            chunks.append({ 0, huge.mid(at, 256 * 1024) });
+        chunks.append({ 0, "\"}\n" + line(u"message"_s, u"m1"_s, start, u"Après"_s) + "\n" });
         rig.server.enqueue("GET", path, HttpServer::Reply::streamed(200, chunks));
         rig.server.always("GET", path, HttpServer::Reply::hold());
         rig.start();
@@ -208,7 +220,8 @@ private Q_SLOTS:
         other.always({}, {}, HttpServer::Reply::fixed(200));
         rig.secrets.put(u"tavio"_s, u"ntfy"_s, "tk_123");
         rig.server.always("GET", path,
-            HttpServer::Reply::fixed(302).withHeader("Location", other.url(u"/ops/json"_s).toEncoded()));
+            HttpServer::Reply::fixed(302).withHeader(
+                "Location", other.url(u"/ops/json"_s).toEncoded()));
         rig.start();
         QVERIFY(rig.server.waitForRequests(2));
         rig.source->stop();
@@ -221,8 +234,8 @@ private Q_SLOTS:
         Rig rig;
         rig.server.enqueue("GET", path,
             HttpServer::Reply::lines(200,
-                {line(u"open"_s, u"o"_s, start), line(u"message"_s, u"m1"_s, start + 1),
-                    line(u"message"_s, u"m2"_s, start + 2)},
+                { line(u"open"_s, u"o"_s, start), line(u"message"_s, u"m1"_s, start + 1),
+                    line(u"message"_s, u"m2"_s, start + 2) },
                 5)
                 .endingAbruptly());
         rig.server.always("GET", path, HttpServer::Reply::hold());
@@ -230,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(rig.server.waitForRequests(2));
         QCOMPARE(rig.received.size(), 2);
         QCOMPARE(rig.since(1), u"m2"_s);
-        QCOMPARE(rig.sleeper.seconds, (QList<qint64> {1}));
+        QCOMPARE(rig.sleeper.seconds, (QList<qint64> { 1 }));
         rig.source->stop();
         rig.server.release();
     }
@@ -243,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return rig.sleeper.seconds.size() >= 12; }));
         QVERIFY(rig.source->isRunning());
         rig.source->stop();
-        QCOMPARE(rig.sleeper.seconds.mid(0, 12), (QList<qint64> {1, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300, 300}));
+        QCOMPARE(rig.sleeper.seconds.mid(0, 12),
+            (QList<qint64> { 1, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300, 300 }));
     }
 
     void onlyALongHealthyConnectionResetsThePause_data()
@@ -251,10 +265,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fourth"); // "open", "plain" (no open) or "cut"
         QTest::addColumn<qint64>("lastedMs");
         QTest::addColumn<QList<qint64>>("pauses");
-        QTest::newRow("open, over 30 s") << "open"_ba << qint64(30'001) << QList<qint64> {1, 2, 4, 1, 2};
-        QTest::newRow("open, exactly 30 s") << "open"_ba << qint64(30'000) << QList<qint64> {1, 2, 4, 8, 16};
-        QTest::newRow("no open, over 30 s") << "plain"_ba << qint64(60'000) << QList<qint64> {1, 2, 4, 8, 16};
-        QTest::newRow("open then cut, over 30 s") << "cut"_ba << qint64(60'000) << QList<qint64> {1, 2, 4, 8, 16};
+        QTest::newRow("open, over 30 s")
+            << "open"_ba << qint64(30'001) << QList<qint64> { 1, 2, 4, 1, 2 };
+        QTest::newRow("open, exactly 30 s")
+            << "open"_ba << qint64(30'000) << QList<qint64> { 1, 2, 4, 8, 16 };
+        QTest::newRow("no open, over 30 s")
+            << "plain"_ba << qint64(60'000) << QList<qint64> { 1, 2, 4, 8, 16 };
+        QTest::newRow("open then cut, over 30 s")
+            << "cut"_ba << qint64(60'000) << QList<qint64> { 1, 2, 4, 8, 16 };
     }
 
     void onlyALongHealthyConnectionResetsThePause()
@@ -269,8 +287,8 @@ private Q_SLOTS:
                 return HttpServer::Reply::fixed(401);
             rig.clock.advance(lastedMs);
             if (fourth == "plain")
-                return HttpServer::Reply::lines(200, {line(u"keepalive"_s, u"k"_s, start)}, 0);
-            auto reply = HttpServer::Reply::lines(200, {line(u"open"_s, u"o"_s, start)}, 0);
+                return HttpServer::Reply::lines(200, { line(u"keepalive"_s, u"k"_s, start) }, 0);
+            auto reply = HttpServer::Reply::lines(200, { line(u"open"_s, u"o"_s, start) }, 0);
             return fourth == "cut" ? reply.endingAbruptly() : reply;
         });
         rig.start();
@@ -299,7 +317,7 @@ private Q_SLOTS:
         rig.network->setOnline(true);
         QVERIFY(rig.server.waitForRequests(2));
         QVERIFY(QTest::qWaitFor([&] { return rig.sleeper.seconds.size() == 2; }));
-        QCOMPARE(rig.sleeper.seconds, (QList<qint64> {1, 1})); // a fresh loop starts at 1 s
+        QCOMPARE(rig.sleeper.seconds, (QList<qint64> { 1, 1 })); // a fresh loop starts at 1 s
 
         // The pause of the replaced loop wakes to nothing.
         rig.sleeper.held.takeFirst()();
@@ -314,9 +332,10 @@ private Q_SLOTS:
     void stopDropsQueuedNotificationsAndKeepsTheCursorBehindThem()
     {
         Rig rig;
-        const QByteArray body = line(u"open"_s, u"o"_s, start) + "\n" + line(u"message"_s, u"m1"_s, start + 1) + "\n"
-            + line(u"message"_s, u"m2"_s, start + 2) + "\n" + line(u"message"_s, u"m3"_s, start + 3) + "\n";
-        rig.server.enqueue("GET", path, HttpServer::Reply::streamed(200, {{0, body}}));
+        const QByteArray body = line(u"open"_s, u"o"_s, start) + "\n"
+            + line(u"message"_s, u"m1"_s, start + 1) + "\n" + line(u"message"_s, u"m2"_s, start + 2)
+            + "\n" + line(u"message"_s, u"m3"_s, start + 3) + "\n";
+        rig.server.enqueue("GET", path, HttpServer::Reply::streamed(200, { { 0, body } }));
         rig.server.always("GET", path, HttpServer::Reply::hold());
         QList<QString> seen;
         rig.source->start([&](const TavioNotification& n) {
@@ -325,8 +344,8 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty(); }));
         QTest::qWait(50);
-        QCOMPARE(seen, (QList<QString> {u"ntfy:m1"_s}));
-        QCOMPARE(rig.cursor(), (NtfyCursor {u"m1"_s, start + 1}));
+        QCOMPARE(seen, (QList<QString> { u"ntfy:m1"_s }));
+        QCOMPARE(rig.cursor(), (NtfyCursor { u"m1"_s, start + 1 }));
         QCOMPARE(rig.server.requestCount(), 1);
 
         // Started again, it fetches the dropped ones.

@@ -25,9 +25,11 @@ QByteArray object(const QByteArray& keys)
 
 NtfyMessage minimal()
 {
-    return NtfyMessage {.id = u"m1"_s, .time = 1700000000, .event = u"message"_s, .topic = u"alertes"_s};
+    return NtfyMessage {
+        .id = u"m1"_s, .time = 1700000000, .event = u"message"_s, .topic = u"alertes"_s
+    };
 }
-}
+} // namespace
 
 class NtfyTest : public QObject {
     Q_OBJECT
@@ -40,20 +42,31 @@ private Q_SLOTS:
         QTest::newRow("message") << object(base) << u"message"_s;
         QTest::newRow("keepalive")
             << object(j("'id':'k','time':1,'event':'keepalive','topic':'t'")) << u"keepalive"_s;
-        QTest::newRow("keepalive without topic") << object(j("'id':'k','time':1,'event':'keepalive'")) << QString();
-        QTest::newRow("open") << object(j("'id':'o','time':5,'event':'open','topic':'t'")) << u"open"_s;
+        QTest::newRow("keepalive without topic")
+            << object(j("'id':'k','time':1,'event':'keepalive'")) << QString();
+        QTest::newRow("open") << object(j("'id':'o','time':5,'event':'open','topic':'t'"))
+                              << u"open"_s;
         QTest::newRow("capital Message is another event")
             << object(j("'id':'k','time':1,'event':'Message','topic':'t'")) << u"other"_s;
-        QTest::newRow("poll_request") << object(j("'id':'k','time':1,'event':'poll_request','topic':'t'")) << u"other"_s;
-        QTest::newRow("null tags") << object(base + j(",'tags':null,'priority':null")) << u"message"_s;
-        QTest::newRow("unknown keys ignored") << object(base + j(",'expires':12,'attachment':{}")) << u"message"_s;
-        QTest::newRow("missing id") << object(j("'time':1,'event':'message','topic':'t'")) << QString();
-        QTest::newRow("null id") << object(j("'id':null,'time':1,'event':'message','topic':'t'")) << QString();
-        QTest::newRow("missing time") << object(j("'id':'a','event':'message','topic':'t'")) << QString();
+        QTest::newRow("poll_request")
+            << object(j("'id':'k','time':1,'event':'poll_request','topic':'t'")) << u"other"_s;
+        QTest::newRow("null tags")
+            << object(base + j(",'tags':null,'priority':null")) << u"message"_s;
+        QTest::newRow("unknown keys ignored")
+            << object(base + j(",'expires':12,'attachment':{}")) << u"message"_s;
+        QTest::newRow("missing id")
+            << object(j("'time':1,'event':'message','topic':'t'")) << QString();
+        QTest::newRow("null id") << object(j("'id':null,'time':1,'event':'message','topic':'t'"))
+                                 << QString();
+        QTest::newRow("missing time")
+            << object(j("'id':'a','event':'message','topic':'t'")) << QString();
         QTest::newRow("missing event") << object(j("'id':'a','time':1,'topic':'t'")) << QString();
-        QTest::newRow("time as text") << object(j("'id':'a','time':'1','event':'message','topic':'t'")) << QString();
-        QTest::newRow("fractional time") << object(j("'id':'a','time':1.5,'event':'message','topic':'t'")) << QString();
-        QTest::newRow("id as number") << object(j("'id':7,'time':1,'event':'message','topic':'t'")) << QString();
+        QTest::newRow("time as text")
+            << object(j("'id':'a','time':'1','event':'message','topic':'t'")) << QString();
+        QTest::newRow("fractional time")
+            << object(j("'id':'a','time':1.5,'event':'message','topic':'t'")) << QString();
+        QTest::newRow("id as number")
+            << object(j("'id':7,'time':1,'event':'message','topic':'t'")) << QString();
         QTest::newRow("priority as text") << object(base + j(",'priority':'5'")) << QString();
         QTest::newRow("fractional priority") << object(base + j(",'priority':4.5")) << QString();
         QTest::newRow("tags not a list") << object(base + j(",'tags':'a'")) << QString();
@@ -76,16 +89,18 @@ private Q_SLOTS:
 
     void parsePayloads()
     {
-        QVERIFY(Ntfy::parse(object(j("'id':'o','time':5,'event':'open','topic':'t'"))) == NtfyEvent::opened(5));
+        QVERIFY(Ntfy::parse(object(j("'id':'o','time':5,'event':'open','topic':'t'")))
+            == NtfyEvent::opened(5));
         QVERIFY(Ntfy::parse(object(j("'id':'o','time':5,'event':'Message','topic':'t'")))
             == NtfyEvent::other(u"Message"_s));
 
         const auto full = Ntfy::parse(object(base
-            + j(",'message':'corps','title':'Titre','tags':['a:b'],'priority':5,'click':'https://x.fr','sequence_id':'s1'")));
+            + j(",'message':'corps','title':'Titre','tags':['a:b'],'priority':5,'click':'https://"
+                "x.fr','sequence_id':'s1'")));
         NtfyMessage expected = minimal();
         expected.message = u"corps"_s;
         expected.title = u"Titre"_s;
-        expected.tags = QStringList {u"a:b"_s};
+        expected.tags = QStringList { u"a:b"_s };
         expected.priority = 5;
         expected.click = u"https://x.fr"_s;
         expected.sequence_id = u"s1"_s;
@@ -128,7 +143,8 @@ private Q_SLOTS:
         message.message = u"Disque à 95 %"_s;
         message.title = u"Disque plein"_s;
         message.priority = 5;
-        message.tags = QStringList {u"ev:vps.alert"_s, u"ref:nope"_s, u"ref:vun:ticket/12"_s, u"ref:vun:note/3"_s};
+        message.tags = QStringList { u"ev:vps.alert"_s, u"ref:nope"_s, u"ref:vun:ticket/12"_s,
+            u"ref:vun:note/3"_s };
         message.click = u"https://status.vun.fr/x"_s;
 
         const TavioNotification n = Ntfy::notification(message);
@@ -156,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(Ntfy::notification(bodyOnly).title, QString());
 
         NtfyMessage badRefs = minimal();
-        badRefs.tags = QStringList {u"ref:nope"_s, u"x:vun:note/1"_s};
+        badRefs.tags = QStringList { u"ref:nope"_s, u"x:vun:note/1"_s };
         QVERIFY(!Ntfy::notification(badRefs).ref);
     }
 
@@ -169,7 +185,8 @@ private Q_SLOTS:
         QTest::newRow("upper-case scheme") << u"HTTPS://vun.fr"_s << true;
         QTest::newRow("family open link") << u"garno://open?ref=vun:invoice/F-12"_s << true;
         QTest::newRow("vun reference") << u"vun:ticket/12"_s << true;
-        QTest::newRow("family link, bad reference") << u"garno://open?ref=vun:invoice/.."_s << false;
+        QTest::newRow("family link, bad reference")
+            << u"garno://open?ref=vun:invoice/.."_s << false;
         QTest::newRow("tavio scheme") << u"tavio://settings"_s << false;
         QTest::newRow("file") << u"file:///etc/passwd"_s << false;
         QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
@@ -222,15 +239,16 @@ private Q_SLOTS:
         const std::optional<QString> id(u"m9"_s);
         QTest::newRow("no time, an id") << id << std::optional<qint64>() << qint64(0) << none;
         QTest::newRow("fresh id") << id << std::optional<qint64>(1) << qint64(60'000) << id;
-        QTest::newRow("exactly the window") << id << std::optional<qint64>(1) << qint64(43'200'000) << id;
+        QTest::newRow("exactly the window")
+            << id << std::optional<qint64>(1) << qint64(43'200'000) << id;
         QTest::newRow("a millisecond past") << id << std::optional<qint64>(1) << qint64(43'200'001)
                                             << std::optional<QString>(u"all"_s);
         QTest::newRow("a second past") << id << std::optional<qint64>(1) << qint64(43'201'000)
                                        << std::optional<QString>(u"all"_s);
         QTest::newRow("time only") << none << std::optional<qint64>(1) << qint64(43'200'000)
                                    << std::optional<QString>(u"1"_s);
-        QTest::newRow("time in the future") << none << std::optional<qint64>(1) << qint64(-5000)
-                                            << std::optional<QString>(u"1"_s);
+        QTest::newRow("time in the future")
+            << none << std::optional<qint64>(1) << qint64(-5000) << std::optional<QString>(u"1"_s);
     }
 
     void since()
@@ -251,23 +269,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url"); // empty: none
 
         const std::optional<QString> none;
-        QTest::newRow("two topics, all") << u"https://ntfy.vun.fr"_s << QStringList {u"alertes"_s, u"ops"_s}
-                                         << std::optional<QString>(u"all"_s)
-                                         << u"https://ntfy.vun.fr/alertes,ops/json?since=all"_s;
-        QTest::newRow("no since") << u"https://ntfy.vun.fr/"_s << QStringList {u"ops"_s} << none
+        QTest::newRow("two topics, all")
+            << u"https://ntfy.vun.fr"_s << QStringList { u"alertes"_s, u"ops"_s }
+            << std::optional<QString>(u"all"_s)
+            << u"https://ntfy.vun.fr/alertes,ops/json?since=all"_s;
+        QTest::newRow("no since") << u"https://ntfy.vun.fr/"_s << QStringList { u"ops"_s } << none
                                   << u"https://ntfy.vun.fr/ops/json"_s;
-        QTest::newRow("one slash removed of two") << u"https://ntfy.vun.fr//"_s << QStringList {u"ops"_s} << none
-                                                  << u"https://ntfy.vun.fr//ops/json"_s;
-        QTest::newRow("server with a path and port") << u"http://127.0.0.1:8080/ntfy"_s
-                                                     << QStringList {u"A_b-9"_s} << std::optional<QString>(u"1700"_s)
-                                                     << u"http://127.0.0.1:8080/ntfy/A_b-9/json?since=1700"_s;
-        QTest::newRow("since is encoded") << u"https://n.fr"_s << QStringList {u"ops"_s}
-                                          << std::optional<QString>(u"a&b=c"_s) << u"https://n.fr/ops/json?since=a%26b%3Dc"_s;
+        QTest::newRow("one slash removed of two")
+            << u"https://ntfy.vun.fr//"_s << QStringList { u"ops"_s } << none
+            << u"https://ntfy.vun.fr//ops/json"_s;
+        QTest::newRow("server with a path and port")
+            << u"http://127.0.0.1:8080/ntfy"_s << QStringList { u"A_b-9"_s }
+            << std::optional<QString>(u"1700"_s)
+            << u"http://127.0.0.1:8080/ntfy/A_b-9/json?since=1700"_s;
+        QTest::newRow("since is encoded")
+            << u"https://n.fr"_s << QStringList { u"ops"_s } << std::optional<QString>(u"a&b=c"_s)
+            << u"https://n.fr/ops/json?since=a%26b%3Dc"_s;
         QTest::newRow("no topics") << u"https://n.fr"_s << QStringList {} << none << QString();
-        QTest::newRow("only unencodable topics") << u"https://n.fr"_s << QStringList {u"a/b"_s, QString()} << none
-                                                 << QString();
-        QTest::newRow("server does not parse") << u"https://exa mple.com:x"_s << QStringList {u"ops"_s} << none
-                                               << QString();
+        QTest::newRow("only unencodable topics")
+            << u"https://n.fr"_s << QStringList { u"a/b"_s, QString() } << none << QString();
+        QTest::newRow("server does not parse")
+            << u"https://exa mple.com:x"_s << QStringList { u"ops"_s } << none << QString();
     }
 
     void streamURL()
@@ -302,7 +324,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, topic);
         QFETCH(bool, kept);
-        const auto url = Ntfy::streamURL(u"https://n.fr"_s, {u"ops"_s, topic, u"z"_s}, std::nullopt);
+        const auto url
+            = Ntfy::streamURL(u"https://n.fr"_s, { u"ops"_s, topic, u"z"_s }, std::nullopt);
         QVERIFY(url);
         const QString expected = kept ? u"/ops,%1,z/json"_s.arg(topic) : u"/ops,z/json"_s;
         QCOMPARE(url->path(QUrl::FullyEncoded), expected);
@@ -310,13 +333,13 @@ private Q_SLOTS:
 
     void cursorDictionary()
     {
-        const NtfyCursor both {u"m1"_s, 17};
+        const NtfyCursor both { u"m1"_s, 17 };
         QCOMPARE(NtfyCursor::from(both.dictionary()), both);
-        const NtfyCursor timeOnly {std::nullopt, 17};
-        QCOMPARE(timeOnly.dictionary(), (QVariantMap {{u"time"_s, 17LL}}));
-        const QVariantMap wrong {{u"id"_s, 5LL}, {u"time"_s, u"17"_s}};
+        const NtfyCursor timeOnly { std::nullopt, 17 };
+        QCOMPARE(timeOnly.dictionary(), (QVariantMap { { u"time"_s, 17LL } }));
+        const QVariantMap wrong { { u"id"_s, 5LL }, { u"time"_s, u"17"_s } };
         QCOMPARE(NtfyCursor::from(wrong), NtfyCursor {});
-        QCOMPARE(NtfyCursor::from(QVariantMap {{u"time"_s, 1.5}}), NtfyCursor {});
+        QCOMPARE(NtfyCursor::from(QVariantMap { { u"time"_s, 1.5 } }), NtfyCursor {});
     }
 };
 

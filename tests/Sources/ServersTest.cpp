@@ -12,9 +12,14 @@ namespace {
 TavioNotification item(const QString& id, const QString& title, qint64 secs, QStringList tags,
     std::optional<QUrl> url = std::nullopt)
 {
-    return TavioNotification {.id = id, .source = u"Ops"_s, .title = title, .body = {}, .level = Level::glance,
-        .url = std::move(url), .date = QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()),
-        .tags = std::move(tags)};
+    return TavioNotification { .id = id,
+        .source = u"Ops"_s,
+        .title = title,
+        .body = {},
+        .level = Level::glance,
+        .url = std::move(url),
+        .date = QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()),
+        .tags = std::move(tags) };
 }
 
 QStringList ids(const QList<TavioNotification>& list)
@@ -24,7 +29,7 @@ QStringList ids(const QList<TavioNotification>& list)
         result.append(n.id);
     return result;
 }
-}
+} // namespace
 
 class ServersTest : public QObject {
     Q_OBJECT
@@ -33,9 +38,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QStringList>>("topics"); // nothing: no ntfy settings
         QTest::addColumn<bool>("watched");
-        QTest::newRow("OPS and alertes") << std::optional<QStringList>(QStringList {u"OPS"_s, u"alertes"_s}) << true;
-        QTest::newRow("ops") << std::optional<QStringList>(QStringList {u"ops"_s}) << true;
-        QTest::newRow("ops only as part") << std::optional<QStringList>(QStringList {u"devops"_s, u"ops-2"_s}) << false;
+        QTest::newRow("OPS and alertes")
+            << std::optional<QStringList>(QStringList { u"OPS"_s, u"alertes"_s }) << true;
+        QTest::newRow("ops") << std::optional<QStringList>(QStringList { u"ops"_s }) << true;
+        QTest::newRow("ops only as part")
+            << std::optional<QStringList>(QStringList { u"devops"_s, u"ops-2"_s }) << false;
         QTest::newRow("no topics") << std::optional<QStringList>(QStringList {}) << false;
         QTest::newRow("no ntfy settings") << std::optional<QStringList>() << false;
     }
@@ -46,22 +53,24 @@ private Q_SLOTS:
         QFETCH(bool, watched);
         SourcesConfig config;
         if (topics)
-            config.ntfy = NtfyConfig {u"https://n.fr"_s, *topics};
+            config.ntfy = NtfyConfig { u"https://n.fr"_s, *topics };
         QCOMPARE(Servers::watched(config), watched);
     }
 
     void problemsAreTheAlertsNewestFirst()
     {
         const QList<TavioNotification> inbox {
-            item(u"old"_s, u"Ancien"_s, 100, {u"ev:vps.alert"_s}),
-            item(u"other"_s, u"Autre"_s, 900, {u"ev:vps.ok"_s, u"ev:vps.alert"_s}), // only the first ev: counts
-            item(u"tie1"_s, u"Égal 1"_s, 500, {u"host:a"_s, u"ev:vps.alert"_s}),
+            item(u"old"_s, u"Ancien"_s, 100, { u"ev:vps.alert"_s }),
+            item(u"other"_s, u"Autre"_s, 900,
+                { u"ev:vps.ok"_s, u"ev:vps.alert"_s }), // only the first ev: counts
+            item(u"tie1"_s, u"Égal 1"_s, 500, { u"host:a"_s, u"ev:vps.alert"_s }),
             item(u"none"_s, u"Sans"_s, 999, {}),
-            item(u"tie2"_s, u"Égal 2"_s, 500, {u"ev:vps.alert"_s}),
-            item(u"case"_s, u"Casse"_s, 950, {u"ev:VPS.alert"_s}),
-            item(u"new"_s, u"Neuf"_s, 800, {u"ev:vps.alert"_s}),
+            item(u"tie2"_s, u"Égal 2"_s, 500, { u"ev:vps.alert"_s }),
+            item(u"case"_s, u"Casse"_s, 950, { u"ev:VPS.alert"_s }),
+            item(u"new"_s, u"Neuf"_s, 800, { u"ev:vps.alert"_s }),
         };
-        QCOMPARE(ids(Servers::problems(inbox)), (QStringList {u"new"_s, u"tie1"_s, u"tie2"_s, u"old"_s}));
+        QCOMPARE(ids(Servers::problems(inbox)),
+            (QStringList { u"new"_s, u"tie1"_s, u"tie2"_s, u"old"_s }));
         QVERIFY(Servers::problems({}).isEmpty());
     }
 
@@ -83,13 +92,19 @@ private Q_SLOTS:
     void answer()
     {
         QCOMPARE(Servers::answer(std::nullopt),
-            (Servers::Answer {u"Je ne sais pas : la surveillance des serveurs n’arrive pas sur cet ordinateur."_s, false}));
+            (Servers::Answer {
+                u"Je ne sais pas : la surveillance des serveurs n’arrive pas sur cet ordinateur."_s,
+                false }));
         QCOMPARE(Servers::answer(QList<TavioNotification> {}),
-            (Servers::Answer {u"Tout va bien : aucun problème en cours sur les serveurs."_s, true}));
-        const auto one = QList<TavioNotification> {item(u"a"_s, u"Disque plein"_s, 1, {})};
-        QCOMPARE(Servers::answer(one), (Servers::Answer {u"1 problème en cours :\n- Disque plein"_s, true}));
-        const auto two = QList<TavioNotification> {item(u"a"_s, u"Disque plein"_s, 1, {}), item(u"b"_s, u"CPU"_s, 1, {})};
-        QCOMPARE(Servers::answer(two), (Servers::Answer {u"2 problèmes en cours :\n- Disque plein\n- CPU"_s, true}));
+            (Servers::Answer {
+                u"Tout va bien : aucun problème en cours sur les serveurs."_s, true }));
+        const auto one = QList<TavioNotification> { item(u"a"_s, u"Disque plein"_s, 1, {}) };
+        QCOMPARE(Servers::answer(one),
+            (Servers::Answer { u"1 problème en cours :\n- Disque plein"_s, true }));
+        const auto two = QList<TavioNotification> { item(u"a"_s, u"Disque plein"_s, 1, {}),
+            item(u"b"_s, u"CPU"_s, 1, {}) };
+        QCOMPARE(Servers::answer(two),
+            (Servers::Answer { u"2 problèmes en cours :\n- Disque plein\n- CPU"_s, true }));
     }
 };
 

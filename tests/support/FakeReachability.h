@@ -6,7 +6,10 @@
 class FakeReachability final : public Reachability {
     Q_OBJECT
 public:
-    explicit FakeReachability(bool online = true) : m_online(online) {}
+    explicit FakeReachability(bool online = true)
+        : m_online(online)
+    {
+    }
 
     bool isOnline() const override { return m_online; }
     void setOnline(bool online)
