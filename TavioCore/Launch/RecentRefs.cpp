@@ -43,7 +43,7 @@ QByteArray encode(const QList<RecentRef>& entries)
 {
     Json array = Json::array();
     for (const RecentRef& entry : entries)
-        array.append(Json::fromQt(entry.toJson()));
+        array.append(entry.toJson());
     return JsonWriter::write(array);
 }
 
@@ -80,7 +80,7 @@ QUrl RecentRef::url() const
     return VunLink::url(ref, app());
 }
 
-QJsonValue RecentRef::toJson() const
+Json RecentRef::toJson() const
 {
     // Json keeps the insertion order; QJsonObject would sort the keys.
     Json object = Json::object();
@@ -88,7 +88,7 @@ QJsonValue RecentRef::toJson() const
     object.insertIf(u"title"_s, title);
     object.insert(u"at"_s, Iso8601::format(at));
     object.insertIf(u"app"_s, appName);
-    return object.toQt();
+    return object;
 }
 
 std::optional<RecentRef> RecentRef::fromJson(const QJsonValue& value, QString* error)

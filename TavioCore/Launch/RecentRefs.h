@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/Calendar.h"
+#include "Support/Json.h"
 #include "VunKit/VunApp.h"
 #include "VunKit/VunRef.h"
 
@@ -28,7 +29,7 @@ struct RecentRef {
     QUrl url() const;
 
     // {"ref", "title", "at", "app"}; title and app only when present.
-    QJsonValue toJson() const;
+    Json toJson() const;
     // Requires "ref" (a valid reference) and "at"; error receives why not.
     static std::optional<RecentRef> fromJson(const QJsonValue& value, QString* error = nullptr);
 
