@@ -25,7 +25,7 @@ VunRef ref(VunRef::Kind kind, const QString& id)
 
 QString fixture(const QString& name)
 {
-    return qEnvironmentVariable("TAVIO_TEST_SOURCE_DIR") + u"/tests/Launch/fixtures/"_s + name;
+    return QStringLiteral(LAUNCH_FIXTURES "/") + name;
 }
 
 } // namespace
