@@ -6,12 +6,15 @@
 
 namespace {
 
-// Below U+0300 no code unit joins its neighbour into one character, except CR before LF.
+// Below U+0300 and among the general punctuation (’ … U+202F) no code unit joins its
+// neighbours into one character, except CR before LF and the zero-width joiners.
 bool oneUnitPerCharacter(QStringView text)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x0300 || c == u'\r')
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x0300 ? u == u'\r' : (u < 0x2010 || u > 0x206F))
             return false;
+    }
     return true;
 }
 
@@ -84,11 +87,34 @@ std::optional<int> FuzzyQuery::score(const QString& text) const
     const QString folded = fold(text);
     const Characters t { folded, characterBounds(folded) };
     const Characters q { m_letters, m_bounds };
+    const qsizetype length = t.count();
 
     int score = 0;
+    if (t.bounds.isEmpty() && q.bounds.isEmpty()) {
+        // One unit per character on both sides: compare units, the common case on every key.
+        const QChar* units = folded.constData();
+        const QChar* wanted = m_letters.constData();
+        qsizetype matched = 0;
+        qsizetype lastMatch = -2;
+        for (qsizetype i = 0; i < length && matched < m_count; ++i) {
+            if (units[i] != wanted[matched])
+                continue;
+            int points = (i == 0 || !units[i - 1].isLetterOrNumber()) ? 9 : 1;
+            if (matched > 0 && lastMatch == i - 1)
+                points += 5;
+            score += points;
+            lastMatch = i;
+            ++matched;
+        }
+        if (matched < m_count)
+            return std::nullopt;
+        if (folded.contains(m_trimmed))
+            score += 20;
+        return score - int(length / 10);
+    }
+
     qsizetype matched = 0;
     qsizetype lastMatch = -2;
-    const qsizetype length = t.count();
     for (qsizetype i = 0; i < length && matched < m_count; ++i) {
         const QStringView character = t.at(i);
         if (character != q.at(matched))
