@@ -174,6 +174,17 @@ private Q_SLOTS:
         QCOMPARE(store.load().size(), 1);
     }
 
+    void folderInTheWayMovesAside()
+    {
+        TempEnv env;
+        const RecentRefs store = RecentRefs::standard();
+        QVERIFY(QDir().mkpath(store.url));
+        QVERIFY(env.writeFile(store.url + u"/kept.txt"_s, "x"));
+        store.record(QUrl(u"vun:note/N1"_s), std::nullopt, at(u"2025-06-01T10:00:00Z"_s));
+        QCOMPARE(store.load().size(), 1);
+        QCOMPARE(TestFiles::contents(store.url + u".illisible/kept.txt"_s), QByteArray("x"));
+    }
+
     void recentAge_data()
     {
         QTest::addColumn<qint64>("secondsAgo");
