@@ -1,0 +1,111 @@
+#include "Launch/PinnedLinks.h"
+
+#include "Launch/StoreFile.h"
+#include "Notifications/TavioHome.h"
+#include "Support/Failure.h"
+#include "Support/FileStore.h"
+#include "Support/Json.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QList<QuickLink>> decode(const QByteArray& bytes, QString* reason)
+{
+    const std::optional<QJsonArray> array = StoreFile::array(bytes, reason);
+    if (!array)
+        return std::nullopt;
+    QList<QuickLink> links;
+    links.reserve(array->size());
+    for (qsizetype i = 0; i < array->size(); ++i) {
+        std::optional<QuickLink> link = QuickLink::fromJson(array->at(i));
+        if (!link) {
+            if (reason)
+                *reason = u"entrée %1 : il faut un objet avec « name » et « url »"_s.arg(i + 1);
+            return std::nullopt;
+        }
+        links.append(std::move(*link));
+    }
+    return links;
+}
+
+std::optional<QString> unreadableReason(const QByteArray& bytes)
+{
+    QString reason;
+    if (decode(bytes, &reason))
+        return std::nullopt;
+    return reason;
+}
+
+QByteArray encode(const QList<QuickLink>& links)
+{
+    Json array = Json::array();
+    for (const QuickLink& link : links) {
+        Json object = Json::object();
+        object.insert(u"name"_s, link.name);
+        object.insert(u"url"_s, link.url);
+        object.insertIf(u"app"_s, link.app);
+        array.append(std::move(object));
+    }
+    return JsonWriter::write(array);
+}
+
+} // namespace
+
+PinnedLinks PinnedLinks::standard()
+{
+    return PinnedLinks { TavioHome::file(u"pinned-links.json"_s) };
+}
+
+QList<QuickLink> PinnedLinks::load() const
+{
+    const FileStore::Read file = FileStore::read(url);
+    if (!file.ok())
+        return {};
+    return decode(file.bytes, nullptr).value_or(QList<QuickLink>());
+}
+
+bool PinnedLinks::contains(const QuickLink& link) const
+{
+    const QList<QuickLink> links = load();
+    return std::any_of(links.begin(), links.end(),
+        [&](const QuickLink& pinned) { return pinned.url == link.url; });
+}
+
+bool PinnedLinks::toggle(const QuickLink& link) const
+{
+    // The user's pins are not thrown away for a damaged file: the write is refused instead.
+    const FileStore::Read file = FileStore::read(url);
+    QList<QuickLink> links;
+    std::optional<QString> reason;
+    if (file.ok()) {
+        if (std::optional<QList<QuickLink>> decoded = decode(file.bytes, nullptr))
+            links = std::move(*decoded);
+        else
+            reason = unreadableReason(file.bytes);
+    } else if (file.state == FileStore::Read::State::Unreadable) {
+        reason = file.reason;
+    }
+    if (reason)
+        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s
+                                 .arg(QFileInfo(url).fileName(), *reason));
+
+    const qsizetype before = links.size();
+    links.removeIf([&](const QuickLink& pinned) { return pinned.url == link.url; });
+    const bool pinned = links.size() == before;
+    if (pinned)
+        links.append(link);
+    try {
+        FileStore::writeGuarded(url, encode(links), unreadableReason);
+    } catch (const MessageFailure& failure) {
+        // The guard's text has no final full stop; the others have one.
+        const QString text = failure.description();
+        throw MessageFailure(text.endsWith(u'.') ? text : text + u'.');
+    }
+    return pinned;
+}

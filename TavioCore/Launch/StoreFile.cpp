@@ -1,0 +1,46 @@
+#include "Launch/StoreFile.h"
+
+#include "Support/Failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace Qt::StringLiterals;
+
+namespace StoreFile {
+
+std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (reason)
+            *reason = bytes.trimmed().isEmpty()
+                ? u"le fichier est vide"_s
+                : u"JSON invalide à l'octet %1"_s.arg(error.offset);
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        if (reason)
+            *reason = u"le fichier ne contient pas une liste"_s;
+        return std::nullopt;
+    }
+    return document.array();
+}
+
+void moveAside(const QString& path)
+{
+    const QString first = path + u".illisible"_s;
+    QString target = first;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = first + u'-' + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw MessageFailure(u"%1 est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s
+                                 .arg(QFileInfo(path).fileName()));
+    qWarning("Tavio: %s est illisible, mis de côté sous %s", qPrintable(QFileInfo(path).fileName()),
+        qPrintable(QFileInfo(target).fileName()));
+}
+
+} // namespace StoreFile

@@ -1,0 +1,128 @@
+// Fuzzy ranking of 20,000 candidate titles (apps, links, files) for 1-, 3- and 8-letter
+// queries, target under 5 ms per query on one core; the reminder phrase parser on 1,000
+// phrases, target under 50 ms.
+#include "Launch/Fuzzy.h"
+#include "Launch/ReminderParser.h"
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int candidateCount = 20000;
+constexpr int phraseCount = 1000;
+
+// The same sequence on every run.
+struct Sequence {
+    std::uint64_t seed = 0x5DEECE66DULL;
+    std::uint64_t next(std::uint64_t bound)
+    {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % bound;
+    }
+    const QString& pick(const QStringList& pool) { return pool.at(qsizetype(next(std::uint64_t(pool.size())))); }
+};
+
+const QStringList& candidates()
+{
+    static const QStringList titles = [] {
+        const QStringList apps { u"Calculatrice"_s, u"Terminal"_s, u"Fichiers"_s, u"Éditeur de texte"_s,
+            u"Firefox"_s, u"Thunderbird"_s, u"LibreOffice Writer"_s, u"LibreOffice Calc"_s,
+            u"Paramètres"_s, u"Notes du jour"_s, u"Agenda"_s, u"Musique"_s, u"Visionneuse d’images"_s,
+            u"Capture d’écran"_s, u"Moniteur système"_s, u"Horloges"_s, u"Météo"_s, u"Cartes"_s };
+        const QStringList words { u"Facture"_s, u"Réunion"_s, u"équipe"_s, u"Budget"_s, u"Devis"_s,
+            u"contrat"_s, u"Présentation"_s, u"projet"_s, u"Orbeline"_s, u"notes"_s, u"Marché"_s,
+            u"client"_s, u"Rapport"_s, u"annuel"_s, u"Photos"_s, u"vacances"_s, u"Noël"_s,
+            u"document"_s, u"Hub"_s, u"VUN"_s, u"tâches"_s, u"comptes"_s, u"santé"_s };
+        const QStringList extensions { u".pdf"_s, u".docx"_s, u".xlsx"_s, u".png"_s, u".md"_s,
+            u".csv"_s, u""_s };
+        Sequence s;
+        QStringList out;
+        out.reserve(candidateCount);
+        for (int i = 0; i < candidateCount; ++i) {
+            switch (s.next(3)) {
+            case 0:
+                out.append(s.pick(apps));
+                break;
+            case 1: // a link
+                out.append(s.pick(words) + u' ' + s.pick(words));
+                break;
+            default: { // a file
+                QString name = s.pick(words);
+                for (int w = int(s.next(4)); w > 0; --w)
+                    name += (s.next(2) ? u'_' : u' ') + s.pick(words);
+                name += u'-' + QString::number(2020 + s.next(6)) + u'-' + QString::number(1 + s.next(12));
+                out.append(name + s.pick(extensions));
+            }
+            }
+        }
+        return out;
+    }();
+    return titles;
+}
+
+void rank(benchmark::State& state, const QString& query)
+{
+    const QStringList& titles = candidates();
+    qsizetype kept = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        QStringList ranked = fuzzyRank(titles, query, [](const QString& t) -> const QString& { return t; });
+        kept = ranked.size();
+        benchmark::DoNotOptimize(ranked);
+    }
+    state.counters["kept"] = double(kept);
+    state.SetLabel("per query over 20000 titles");
+}
+
+void rankOneLetter(benchmark::State& state) { rank(state, u"n"_s); }
+void rankThreeLetters(benchmark::State& state) { rank(state, u"ntd"_s); }
+void rankEightLetters(benchmark::State& state) { rank(state, u"document"_s); }
+
+const QStringList& phrases()
+{
+    static const QStringList list = [] {
+        const QStringList wake { u""_s, u"rappelle-moi "_s, u"Tavio, rappel "_s, u"rappelle moi "_s };
+        const QStringList what { u"d’appeler la banque"_s, u"de sortir le linge"_s, u"que le plombier vient"_s,
+            u"réunion avec l’équipe"_s, u"payer le loyer"_s, u"acheter du pain"_s, u"arroser les plantes"_s };
+        const QStringList when { u"demain matin"_s, u"à 14h30"_s, u"ce soir"_s, u"lundi prochain à 9 heures et demie"_s,
+            u"dans 10 minutes"_s, u"dans une demi-heure"_s, u"le 14 juillet"_s, u"après-demain vers 17h"_s,
+            u"à 9h moins le quart"_s, u"cet après midi"_s, u"le 5"_s, u"dans 2 heures 15"_s, u""_s };
+        Sequence s;
+        QStringList out;
+        for (int i = 0; i < phraseCount; ++i)
+            out.append(s.next(2) ? s.pick(wake) + s.pick(when) + u' ' + s.pick(what)
+                                 : s.pick(wake) + s.pick(what) + u' ' + s.pick(when));
+        return out;
+    }();
+    return list;
+}
+
+void parsePhrases(benchmark::State& state)
+{
+    const QStringList& list = phrases();
+    const Calendar paris { QTimeZone("Europe/Paris"), Qt::Monday };
+    const QDateTime now = QDateTime::fromString(u"2025-06-04T08:00:00Z"_s, Qt::ISODate);
+    for ([[maybe_unused]] auto _ : state) {
+        for (const QString& phrase : list) {
+            std::optional<ParsedReminder> parsed = parseReminder(phrase, now, paris);
+            benchmark::DoNotOptimize(parsed);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    state.SetLabel("per 1000 phrases");
+}
+
+} // namespace
+
+BENCHMARK(rankOneLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(rankThreeLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK(rankEightLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK(parsePhrases)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
