@@ -118,8 +118,8 @@ public:
     {
         GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
         for (const auto& [name, value] : m_pairs)
-            g_hash_table_insert(table, const_cast<char*>(name.constData()),
-                const_cast<char*>(value.constData()));
+            g_hash_table_insert(
+                table, const_cast<char*>(name.constData()), const_cast<char*>(value.constData()));
         return std::unique_ptr<GHashTable, TableDeleter>(table);
     }
 
@@ -140,8 +140,8 @@ Items search(SecretService* secrets, const Attributes& key, int flags)
 {
     const Schema schema(key.names());
     GError* error = nullptr;
-    GList* found = secret_service_search_sync(secrets, schema.get(), key.table().get(),
-        SecretSearchFlags(flags), nullptr, &error);
+    GList* found = secret_service_search_sync(
+        secrets, schema.get(), key.table().get(), SecretSearchFlags(flags), nullptr, &error);
     if (error)
         throw failureOf(error);
     return Items(found);
@@ -170,8 +170,8 @@ SecretStoreFailure lockedItem()
 std::optional<QByteArray> LibsecretStore::read(const QString& service, const QString& account)
 {
     const auto secrets = connect();
-    const Items items
-        = search(secrets.get(), itemKey(service, account), SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
+    const Items items = search(
+        secrets.get(), itemKey(service, account), SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
     if (!items)
         return std::nullopt;
     auto* item = static_cast<SecretItem*>(items->data);
@@ -202,17 +202,19 @@ void LibsecretStore::write(const QString& service, const QString& account, const
     if (!items) {
         // Creating an item in a locked collection would prompt; say it is locked instead.
         const std::unique_ptr<SecretCollection, ObjectDeleter> collection(
-            secret_collection_for_alias_sync(secrets.get(), SECRET_COLLECTION_DEFAULT,
-                SECRET_COLLECTION_NONE, nullptr, &error));
+            secret_collection_for_alias_sync(
+                secrets.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
         if (error)
             throw failureOf(error);
         if (!collection)
-            throw SecretStoreFailure(SecretStoreFailure::Reason::failed,
-                u"aucune collection par défaut"_s);
+            throw SecretStoreFailure(
+                SecretStoreFailure::Reason::failed, u"aucune collection par défaut"_s);
         if (secret_collection_get_locked(collection.get()))
-            throw SecretStoreFailure(SecretStoreFailure::Reason::locked, u"collection verrouillée"_s);
+            throw SecretStoreFailure(
+                SecretStoreFailure::Reason::locked, u"collection verrouillée"_s);
         if (!secret_service_store_sync(secrets.get(), schema.get(), all.table().get(),
-                SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(), value.get(), nullptr, &error))
+                SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(), value.get(), nullptr,
+                &error))
             throw failureOf(error);
         return;
     }

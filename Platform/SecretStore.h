@@ -21,8 +21,15 @@ public:
         failed, // any other error of the service
     };
 
-    explicit SecretStoreFailure(QString detail) : SecretStoreFailure(Reason::unavailable, std::move(detail)) {}
-    SecretStoreFailure(Reason reason, QString detail) : m_reason(reason), m_detail(std::move(detail)) {}
+    explicit SecretStoreFailure(QString detail)
+        : SecretStoreFailure(Reason::unavailable, std::move(detail))
+    {
+    }
+    SecretStoreFailure(Reason reason, QString detail)
+        : m_reason(reason)
+        , m_detail(std::move(detail))
+    {
+    }
     Reason reason() const { return m_reason; }
     QString detail() const { return m_detail; }
     QString description() const override

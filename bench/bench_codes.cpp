@@ -17,7 +17,8 @@ void totpCodes(benchmark::State& state)
     for ([[maybe_unused]] auto _ : state) {
         // A new step every code, so that nothing can be reused between calls.
         for (int i = 0; i < codesPerIteration; ++i) {
-            QString code = account.code(QDateTime::fromMSecsSinceEpoch(start + i * 30'000LL, Qt::UTC));
+            QString code
+                = account.code(QDateTime::fromMSecsSinceEpoch(start + i * 30'000LL, Qt::UTC));
             benchmark::DoNotOptimize(code);
         }
     }

@@ -9,7 +9,10 @@
 class CodesGate {
 public:
     // A closed gate. Without a window, an opened gate stays open until lock().
-    explicit CodesGate(std::optional<double> window = std::nullopt) : m_window(window) {}
+    explicit CodesGate(std::optional<double> window = std::nullopt)
+        : m_window(window)
+    {
+    }
 
     std::optional<double> window() const { return m_window; }
     bool isOpen(const QDateTime& at) const;

@@ -53,7 +53,8 @@ QString toString(OTPAccount::Algorithm algorithm)
     return u"sha1"_s;
 }
 
-template<> std::optional<OTPAccount::Algorithm> fromString<OTPAccount::Algorithm>(const QString& raw)
+template<>
+std::optional<OTPAccount::Algorithm> fromString<OTPAccount::Algorithm>(const QString& raw)
 {
     for (auto algorithm : { OTPAccount::Algorithm::sha1, OTPAccount::Algorithm::sha256,
              OTPAccount::Algorithm::sha512 })
@@ -204,8 +205,8 @@ std::optional<QByteArray> strictBase64(const QString& text)
 
 } // namespace
 
-QString OTP::code(const QByteArray& secret, quint64 counter, qint64 digits,
-    OTPAccount::Algorithm algorithm)
+QString OTP::code(
+    const QByteArray& secret, quint64 counter, qint64 digits, OTPAccount::Algorithm algorithm)
 {
     std::array<char, 8> message;
     for (int i = 7; i >= 0; --i) {
@@ -301,6 +302,6 @@ std::optional<OTPAccount> OTPAccount::fromJson(const QByteArray& json)
     const auto counter = exactUnsigned(raw->counter);
     if (!uuid || !bytes || !theKind || !theAlgorithm || !digits || !period || !counter)
         return std::nullopt;
-    return OTPAccount { *uuid, issuer.toString(), label.toString(), *bytes, *theKind,
-        *theAlgorithm, *digits, *period, *counter };
+    return OTPAccount { *uuid, issuer.toString(), label.toString(), *bytes, *theKind, *theAlgorithm,
+        *digits, *period, *counter };
 }

@@ -13,12 +13,14 @@
 template<typename E> std::optional<E> fromString(const QString& raw);
 
 // Anything that names a login-code account: accounts, and store entries without a secret.
+// clang-format off
 template<class T>
 concept OTPNamed = requires(const T& named) {
     { named.id } -> std::convertible_to<QUuid>;
     { named.issuer } -> std::convertible_to<QString>;
     { named.label } -> std::convertible_to<QString>;
 };
+// clang-format on
 
 // The non-empty ones of issuer and label, joined by " · ".
 QString displayName(const QString& issuer, const QString& label);
@@ -72,12 +74,14 @@ struct OTPAccount::Use {
 QString toString(OTPAccount::Kind kind);
 template<> std::optional<OTPAccount::Kind> fromString<OTPAccount::Kind>(const QString& raw);
 QString toString(OTPAccount::Algorithm algorithm);
-template<> std::optional<OTPAccount::Algorithm> fromString<OTPAccount::Algorithm>(const QString& raw);
+template<>
+std::optional<OTPAccount::Algorithm> fromString<OTPAccount::Algorithm>(const QString& raw);
 
 // HOTP arithmetic (RFC 4226), with the hash choices of RFC 6238.
 namespace OTP {
 // The code of a counter: dynamic truncation, digits clamped to 6…8, zero-padded.
-QString code(const QByteArray& secret, quint64 counter, qint64 digits, OTPAccount::Algorithm algorithm);
+QString code(
+    const QByteArray& secret, quint64 counter, qint64 digits, OTPAccount::Algorithm algorithm);
 // The code as shown: two halves joined by a space (123 456, 123 4567, 1234 5678).
 QString grouped(const QString& code);
-}
+} // namespace OTP

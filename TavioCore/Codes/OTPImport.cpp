@@ -192,8 +192,8 @@ QList<OTPAccount> accountsFromMigration(const QString& text)
         repaired.append(u'=');
     if (!std::all_of(repaired.begin(), repaired.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return {};
-    const auto payload = QByteArray::fromBase64Encoding(repaired.toLatin1(),
-        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto payload = QByteArray::fromBase64Encoding(
+        repaired.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!payload)
         return {};
 

@@ -15,4 +15,4 @@ std::optional<OTPAccount> accountFromURI(const QString& text);
 QList<OTPAccount> accountsFromMigration(const QString& text);
 // RFC 4648 base32, either case, padding and the separators " -\t\n" ignored.
 std::optional<QByteArray> base32(const QString& text);
-}
+} // namespace OTPImport

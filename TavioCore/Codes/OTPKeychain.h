@@ -25,7 +25,8 @@ struct OTPEntry {
 class OTPKeychainError : public Failure {
 public:
     explicit OTPKeychainError(const SecretStoreFailure& cause)
-        : m_reason(cause.reason()), m_detail(cause.detail())
+        : m_reason(cause.reason())
+        , m_detail(cause.detail())
     {
     }
     SecretStoreFailure::Reason reason() const { return m_reason; }
@@ -49,7 +50,10 @@ public:
         QMap<QString, QString> attributes; // "description", "comment"
     };
 
-    explicit OTPKeychain(SecretStore& store) : m_store(store) {}
+    explicit OTPKeychain(SecretStore& store)
+        : m_store(store)
+    {
+    }
 
     // The service of the login-code items, a build setting.
     static QString service();

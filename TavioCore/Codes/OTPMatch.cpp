@@ -36,8 +36,8 @@ const QSet<QString>& titleStopWords()
 {
     static const QSet<QString> words { u"connexion"_s, u"login"_s, u"sign"_s, u"connecter"_s,
         u"authentification"_s, u"verification"_s, u"code"_s, u"compte"_s, u"account"_s,
-        u"tableau"_s, u"bord"_s, u"accueil"_s, u"home"_s, u"page"_s, u"cloud"_s, u"app"_s,
-        u"web"_s, u"online"_s };
+        u"tableau"_s, u"bord"_s, u"accueil"_s, u"home"_s, u"page"_s, u"cloud"_s, u"app"_s, u"web"_s,
+        u"online"_s };
     return words;
 }
 

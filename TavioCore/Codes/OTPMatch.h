@@ -26,7 +26,7 @@ std::optional<QStringList> tokens(const QString& site);
 int score(const QString& issuer, const QString& label, const QStringList& tokens);
 // Localized, case-insensitive order of display names.
 bool displayNameLess(const QString& a, const QString& b);
-}
+} // namespace detail
 
 // Every account in display-name order, keeping the given order between equal names.
 template<OTPNamed T> QList<T> alphabetical(QList<T> accounts)

@@ -18,7 +18,10 @@ public:
         Value value;
     };
 
-    explicit ProtoReader(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    explicit ProtoReader(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
 
     // The next field, or nothing at the end or at a field that cannot be read.
     std::optional<Field> next();

@@ -49,11 +49,12 @@ private Q_SLOTS:
 
     void sharesItemsWithSecretTool()
     {
-        const Run stored = secretTool({ u"store"_s, u"--label=Tavio"_s, u"service"_s, service,
-                                          u"account"_s, u"anthropic"_s },
+        const Run stored = secretTool(
+            { u"store"_s, u"--label=Tavio"_s, u"service"_s, service, u"account"_s, u"anthropic"_s },
             "sk-from-the-shell");
         QCOMPARE(stored.exitCode, 0);
-        QCOMPARE(m_store.read(service, u"anthropic"_s), std::optional(QByteArray("sk-from-the-shell")));
+        QCOMPARE(
+            m_store.read(service, u"anthropic"_s), std::optional(QByteArray("sk-from-the-shell")));
         const QList<SecretStore::Entry> entries = m_store.entries(service);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].service, service);
@@ -64,7 +65,8 @@ private Q_SLOTS:
         // Written here, found there; and the shell's item was replaced, not doubled.
         m_store.write(service, u"anthropic"_s, "sk-from-tavio", u"Tavio · clé"_s,
             { { u"comment"_s, u"remplacée"_s } });
-        const Run lookup = secretTool({ u"lookup"_s, u"service"_s, service, u"account"_s, u"anthropic"_s });
+        const Run lookup
+            = secretTool({ u"lookup"_s, u"service"_s, service, u"account"_s, u"anthropic"_s });
         QCOMPARE(lookup.exitCode, 0);
         QCOMPARE(lookup.out, QByteArray("sk-from-tavio"));
         QCOMPARE(m_store.entries(service).size(), 1);
@@ -76,7 +78,8 @@ private Q_SLOTS:
     void updatesInPlace()
     {
         const QByteArray binary("\x00\xff\x01 zéro", 9);
-        m_store.write(service, u"a"_s, "first", u"A"_s, { { u"description"_s, u"old"_s }, { u"x"_s, u"1"_s } });
+        m_store.write(service, u"a"_s, "first", u"A"_s,
+            { { u"description"_s, u"old"_s }, { u"x"_s, u"1"_s } });
         m_store.write(service, u"b"_s, "other", u"B"_s);
         m_store.write(service, u"a"_s, binary, u"A2"_s, { { u"description"_s, u"new"_s } });
 
@@ -89,15 +92,16 @@ private Q_SLOTS:
         for (const SecretStore::Entry& entry : entries)
             if (entry.account == u"a") {
                 QCOMPARE(entry.label, u"A2"_s);
-                QCOMPARE(entry.attributes, (QMap<QString, QString> { { u"description"_s, u"new"_s } }));
+                QCOMPARE(
+                    entry.attributes, (QMap<QString, QString> { { u"description"_s, u"new"_s } }));
             }
     }
 
     void copiesUnderOneKeyBecomeOne()
     {
         for (const char* extra : { "1", "2" })
-            QCOMPARE(secretTool({ u"store"_s, u"--label=copie"_s, u"service"_s, service, u"account"_s,
-                                    u"a"_s, u"extra"_s, QString::fromLatin1(extra) },
+            QCOMPARE(secretTool({ u"store"_s, u"--label=copie"_s, u"service"_s, service,
+                                    u"account"_s, u"a"_s, u"extra"_s, QString::fromLatin1(extra) },
                          "copy")
                          .exitCode,
                 0);
@@ -113,7 +117,8 @@ private Q_SLOTS:
         m_store.remove(service, u"missing"_s);
         m_store.remove(service, u"a"_s);
         QVERIFY(!m_store.read(service, u"a"_s));
-        QCOMPARE(secretTool({ u"lookup"_s, u"service"_s, service, u"account"_s, u"a"_s }).exitCode, 1);
+        QCOMPARE(
+            secretTool({ u"lookup"_s, u"service"_s, service, u"account"_s, u"a"_s }).exitCode, 1);
     }
 };
 

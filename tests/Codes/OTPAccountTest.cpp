@@ -48,7 +48,8 @@ private Q_SLOTS:
         const char* codes[] = { "755224", "287082", "359152", "969429", "338314", "254676",
             "287922", "162583", "399871", "520489" };
         for (quint64 counter = 0; counter < 10; ++counter)
-            QTest::addRow("counter %llu", counter) << counter << QString::fromLatin1(codes[counter]);
+            QTest::addRow("counter %llu", counter)
+                << counter << QString::fromLatin1(codes[counter]);
     }
 
     void hotpVectors()
@@ -110,20 +111,20 @@ private Q_SLOTS:
 
         const QByteArray shortKey = QByteArray::fromHex("0102030405");
         const QByteArray longKey = QByteArray(100, '\x5a'); // longer than a hash block
-        QTest::newRow("sha1 6 30") << shortKey << OTPAccount::Algorithm::sha1 << 6LL << 30LL
-                                   << 1700000000LL;
-        QTest::newRow("sha1 7 60") << rfcSeed20 << OTPAccount::Algorithm::sha1 << 7LL << 60LL
-                                   << 1700000059LL;
-        QTest::newRow("sha256 6 45") << shortKey << OTPAccount::Algorithm::sha256 << 6LL << 45LL
-                                     << 1234567890LL;
-        QTest::newRow("sha256 8 30 long key") << longKey << OTPAccount::Algorithm::sha256 << 8LL
-                                              << 30LL << 1893456000LL;
-        QTest::newRow("sha512 6 30") << rfcSeed64 << OTPAccount::Algorithm::sha512 << 6LL << 30LL
-                                     << 1000000000LL;
-        QTest::newRow("sha512 8 90 long key") << longKey << OTPAccount::Algorithm::sha512 << 8LL
-                                              << 90LL << 4102444800LL;
-        QTest::newRow("sha1 8 10") << longKey << OTPAccount::Algorithm::sha1 << 8LL << 10LL
-                                   << 86399LL;
+        QTest::newRow("sha1 6 30")
+            << shortKey << OTPAccount::Algorithm::sha1 << 6LL << 30LL << 1700000000LL;
+        QTest::newRow("sha1 7 60")
+            << rfcSeed20 << OTPAccount::Algorithm::sha1 << 7LL << 60LL << 1700000059LL;
+        QTest::newRow("sha256 6 45")
+            << shortKey << OTPAccount::Algorithm::sha256 << 6LL << 45LL << 1234567890LL;
+        QTest::newRow("sha256 8 30 long key")
+            << longKey << OTPAccount::Algorithm::sha256 << 8LL << 30LL << 1893456000LL;
+        QTest::newRow("sha512 6 30")
+            << rfcSeed64 << OTPAccount::Algorithm::sha512 << 6LL << 30LL << 1000000000LL;
+        QTest::newRow("sha512 8 90 long key")
+            << longKey << OTPAccount::Algorithm::sha512 << 8LL << 90LL << 4102444800LL;
+        QTest::newRow("sha1 8 10")
+            << longKey << OTPAccount::Algorithm::sha1 << 8LL << 10LL << 86399LL;
     }
 
     void agreesWithOathtool()
@@ -152,8 +153,8 @@ private Q_SLOTS:
         const OTPAccount four = totp(rfcSeed20, OTPAccount::Algorithm::sha1, 4, 30);
         QCOMPARE(four.code(at(59000)), u"287082"_s);
         QCOMPARE(four.digits, 4);
-        QCOMPARE(totp(rfcSeed20, OTPAccount::Algorithm::sha1, 10, 30).code(at(59000)),
-            u"94287082"_s);
+        QCOMPARE(
+            totp(rfcSeed20, OTPAccount::Algorithm::sha1, 10, 30).code(at(59000)), u"94287082"_s);
         // Leading zeros are kept.
         QCOMPARE(OTP::code(rfcSeed20, 36, 6, OTPAccount::Algorithm::sha1), u"003784"_s);
         // All eight bytes of the counter count, most significant first.
@@ -188,7 +189,8 @@ private Q_SLOTS:
         QFETCH(quint64, counter);
         QFETCH(int, secondsLeft);
         const OTPAccount account = totp(rfcSeed20, OTPAccount::Algorithm::sha1, 6, period);
-        QCOMPARE(account.code(at(msecs)), OTP::code(rfcSeed20, counter, 6, OTPAccount::Algorithm::sha1));
+        QCOMPARE(
+            account.code(at(msecs)), OTP::code(rfcSeed20, counter, 6, OTPAccount::Algorithm::sha1));
         QCOMPARE(account.secondsLeft(at(msecs)), secondsLeft);
     }
 
@@ -255,15 +257,16 @@ private Q_SLOTS:
 
     void jsonForm()
     {
-        const OTPAccount account { QUuid(u"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"_s), u"Gît/Hub \"x\""_s,
-            u"work"_s, QByteArray::fromHex("00ff10"), OTPAccount::Kind::hotp,
+        const OTPAccount account { QUuid(u"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"_s),
+            u"Gît/Hub \"x\""_s, u"work"_s, QByteArray::fromHex("00ff10"), OTPAccount::Kind::hotp,
             OTPAccount::Algorithm::sha256, 8, 30, 18446744073709551615ULL };
         const QByteArray json = account.toJson();
         QCOMPARE(json,
-            QByteArray("{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"issuer\":\"G\xc3\xaet/Hub "
-                       "\\\"x\\\"\",\"label\":\"work\",\"secret\":\"AP8Q\",\"kind\":\"hotp\","
-                       "\"algorithm\":\"sha256\",\"digits\":8,\"period\":30,"
-                       "\"counter\":18446744073709551615}"));
+            QByteArray(
+                "{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"issuer\":\"G\xc3\xaet/Hub "
+                "\\\"x\\\"\",\"label\":\"work\",\"secret\":\"AP8Q\",\"kind\":\"hotp\","
+                "\"algorithm\":\"sha256\",\"digits\":8,\"period\":30,"
+                "\"counter\":18446744073709551615}"));
         const auto back = OTPAccount::fromJson(json);
         QVERIFY(back);
         QVERIFY(*back == account);
@@ -288,10 +291,11 @@ private Q_SLOTS:
 
     void readsAnyKeyOrder()
     {
-        const QByteArray json = " { \"counter\" : 7, \"period\": 60, \"digits\": 7,\n"
-                                "\"algorithm\": \"sha512\", \"kind\": \"totp\", \"secret\": \"MTIz\",\n"
-                                "\"label\": \"b\\u00e9\", \"issuer\": \"x\",\n"
-                                "\"id\": \"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\" } ";
+        const QByteArray json
+            = " { \"counter\" : 7, \"period\": 60, \"digits\": 7,\n"
+              "\"algorithm\": \"sha512\", \"kind\": \"totp\", \"secret\": \"MTIz\",\n"
+              "\"label\": \"b\\u00e9\", \"issuer\": \"x\",\n"
+              "\"id\": \"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\" } ";
         const auto account = OTPAccount::fromJson(json);
         QVERIFY(account);
         QCOMPARE(account->id, QUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s));
@@ -338,7 +342,8 @@ private Q_SLOTS:
             { u"id"_s, "\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"" }, { u"issuer"_s, "\"x\"" },
             { u"label"_s, "\"y\"" }, { u"secret"_s, "\"AP8Q\"" }, { u"kind"_s, "\"totp\"" },
             { u"algorithm"_s, "\"sha1\"" }, { u"digits"_s, "6" }, { u"period"_s, "30" },
-            { u"counter"_s, "0" } };
+            { u"counter"_s, "0" }
+        };
         QByteArrayList members;
         for (const auto& [name, raw] : fields) {
             if (name != key)
@@ -366,7 +371,8 @@ private Q_SLOTS:
 
     void ignoresFurtherKeysAndNesting()
     {
-        // A key written by a later version, holding strings and brackets, does not hide the counter.
+        // A key written by a later version, holding strings and brackets, does not hide the
+        // counter.
         QByteArray json = hotp(42).toJson();
         json.insert(1, "\"note\":{\"counter\":[1,\"}\\\"\"],\"x\":\"counter\"},");
         const auto account = OTPAccount::fromJson(json);

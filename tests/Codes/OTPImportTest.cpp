@@ -92,38 +92,41 @@ private Q_SLOTS:
         QTest::newRow("empty issuer parameter")
             << u"otpauth://totp/Acme:alice?%1&issuer="_s.arg(s) << u"Acme"_s << u"alice"_s << totp
             << sha1 << 6LL << 30LL << 0ULL;
-        QTest::newRow("capitals") << u"OTPAUTH://TOTP/Acme:alice?Secret=%1&ISSUER=Big"_s.arg(helloSecret)
-                                  << u"Big"_s << u"alice"_s << totp << sha1 << 6LL << 30LL << 0ULL;
+        QTest::newRow("capitals") << u"OTPAUTH://TOTP/Acme:alice?Secret=%1&ISSUER=Big"_s.arg(
+            helloSecret) << u"Big"_s
+                                  << u"alice"_s << totp << sha1 << 6LL << 30LL << 0ULL;
         QTest::newRow("spaces around the colon")
             << u"otpauth://totp/Acme%20:%20alice%09?%1"_s.arg(s) << u"Acme "_s << u"alice"_s << totp
             << sha1 << 6LL << 30LL << 0ULL;
         QTest::newRow("no colon keeps the name whole")
-            << u"otpauth://totp/%20alice%20?%1"_s.arg(s) << QString() << u" alice "_s << totp << sha1
-            << 6LL << 30LL << 0ULL;
+            << u"otpauth://totp/%20alice%20?%1"_s.arg(s) << QString() << u" alice "_s << totp
+            << sha1 << 6LL << 30LL << 0ULL;
         QTest::newRow("only the first colon cuts")
             << u"otpauth://totp/A:b:c?%1"_s.arg(s) << u"A"_s << u"b:c"_s << totp << sha1 << 6LL
             << 30LL << 0ULL;
         QTest::newRow("later parameter counts")
             << u"otpauth://totp/x?%1&digits=7&DIGITS=8"_s.arg(s) << QString() << u"x"_s << totp
             << sha1 << 8LL << 30LL << 0ULL;
-        QTest::newRow("plus stays a plus")
-            << u"otpauth://totp/x?%1&issuer=A+B"_s.arg(s) << u"A+B"_s << u"x"_s << totp << sha1 << 6LL
-            << 30LL << 0ULL;
-        QTest::newRow("digits unreadable") << u"otpauth://totp/x?%1&digits=abc"_s.arg(s) << QString()
+        QTest::newRow("plus stays a plus") << u"otpauth://totp/x?%1&issuer=A+B"_s.arg(s) << u"A+B"_s
                                            << u"x"_s << totp << sha1 << 6LL << 30LL << 0ULL;
+        QTest::newRow("digits unreadable")
+            << u"otpauth://totp/x?%1&digits=abc"_s.arg(s) << QString() << u"x"_s << totp << sha1
+            << 6LL << 30LL << 0ULL;
         QTest::newRow("digits stored as read")
             << u"otpauth://totp/x?%1&digits=10&period=0"_s.arg(s) << QString() << u"x"_s << totp
             << sha1 << 10LL << 0LL << 0ULL;
-        QTest::newRow("signed numbers") << u"otpauth://totp/x?%1&digits=+7&period=-5"_s.arg(s)
-                                        << QString() << u"x"_s << totp << sha1 << 7LL << -5LL << 0ULL;
-        QTest::newRow("digits with a space") << u"otpauth://totp/x?%1&digits=%207"_s.arg(s)
-                                             << QString() << u"x"_s << totp << sha1 << 6LL << 30LL
-                                             << 0ULL;
-        QTest::newRow("sha256 in capitals") << u"otpauth://totp/x?%1&algorithm=SHA256"_s.arg(s)
-                                            << QString() << u"x"_s << totp
-                                            << OTPAccount::Algorithm::sha256 << 6LL << 30LL << 0ULL;
-        QTest::newRow("md5 falls back") << u"otpauth://totp/x?%1&algorithm=md5"_s.arg(s) << QString()
-                                        << u"x"_s << totp << sha1 << 6LL << 30LL << 0ULL;
+        QTest::newRow("signed numbers")
+            << u"otpauth://totp/x?%1&digits=+7&period=-5"_s.arg(s) << QString() << u"x"_s << totp
+            << sha1 << 7LL << -5LL << 0ULL;
+        QTest::newRow("digits with a space")
+            << u"otpauth://totp/x?%1&digits=%207"_s.arg(s) << QString() << u"x"_s << totp << sha1
+            << 6LL << 30LL << 0ULL;
+        QTest::newRow("sha256 in capitals")
+            << u"otpauth://totp/x?%1&algorithm=SHA256"_s.arg(s) << QString() << u"x"_s << totp
+            << OTPAccount::Algorithm::sha256 << 6LL << 30LL << 0ULL;
+        QTest::newRow("md5 falls back")
+            << u"otpauth://totp/x?%1&algorithm=md5"_s.arg(s) << QString() << u"x"_s << totp << sha1
+            << 6LL << 30LL << 0ULL;
         QTest::newRow("hotp counter") << u"otpauth://hotp/x?%1&counter=42"_s.arg(s) << QString()
                                       << u"x"_s << hotp << sha1 << 6LL << 30LL << 42ULL;
         QTest::newRow("largest counter")
@@ -134,12 +137,12 @@ private Q_SLOTS:
             << hotp << sha1 << 6LL << 30LL << 0ULL;
         QTest::newRow("negative counter") << u"otpauth://hotp/x?%1&counter=-3"_s.arg(s) << QString()
                                           << u"x"_s << hotp << sha1 << 6LL << 30LL << 0ULL;
-        QTest::newRow("counter kept for totp") << u"otpauth://totp/x?%1&counter=9"_s.arg(s)
-                                               << QString() << u"x"_s << totp << sha1 << 6LL << 30LL
-                                               << 9ULL;
+        QTest::newRow("counter kept for totp")
+            << u"otpauth://totp/x?%1&counter=9"_s.arg(s) << QString() << u"x"_s << totp << sha1
+            << 6LL << 30LL << 9ULL;
         QTest::newRow("surrounding white space")
-            << u"  \n otpauth://totp/x?%1 \t\n"_s.arg(s) << QString() << u"x"_s << totp << sha1 << 6LL
-            << 30LL << 0ULL;
+            << u"  \n otpauth://totp/x?%1 \t\n"_s.arg(s) << QString() << u"x"_s << totp << sha1
+            << 6LL << 30LL << 0ULL;
     }
 
     void links()
@@ -247,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(accounts[0].id != accounts[1].id);
 
         // The URL-safe alphabet without padding, and plus signs turned into spaces.
-        const QString data = QUrl::fromPercentEncoding(link.section(u"data="_s, 1).trimmed().toLatin1());
+        const QString data
+            = QUrl::fromPercentEncoding(link.section(u"data="_s, 1).trimmed().toLatin1());
         QVERIFY(data.contains(u'+') && data.contains(u'/') && data.endsWith(u'='));
         QString urlSafe = data;
         urlSafe.replace(u'+', u'-').replace(u'/', u'_').remove(u'=');
@@ -296,20 +300,29 @@ private Q_SLOTS:
         cut.chop(2);
         QCOMPARE(OTPImport::accountsFromMigration(exportLink(cut)).size(), 1);
         // An 11-byte varint ends the reading there.
-        QCOMPARE(OTPImport::accountsFromMigration(exportLink(good + varint(2 << 3) + QByteArray(10, '\x80') + '\x01' + good)).size(), 1);
+        QCOMPARE(OTPImport::accountsFromMigration(
+                     exportLink(good + varint(2 << 3) + QByteArray(10, '\x80') + '\x01' + good))
+                     .size(),
+            1);
         // A group ends it too.
-        QCOMPARE(OTPImport::accountsFromMigration(exportLink(good + varint(5 << 3 | 3) + good)).size(), 1);
+        QCOMPARE(
+            OTPImport::accountsFromMigration(exportLink(good + varint(5 << 3 | 3) + good)).size(),
+            1);
 
-        QVERIFY(OTPImport::accountsFromMigration(u"otpauth-migration://offline?data=%%%"_s).isEmpty());
+        QVERIFY(
+            OTPImport::accountsFromMigration(u"otpauth-migration://offline?data=%%%"_s).isEmpty());
         QVERIFY(OTPImport::accounts(u"otpauth-migration://offline?data=not*base64"_s).isEmpty());
         QVERIFY(OTPImport::accounts(u"otpauth-migration://offline?Data=CgA"_s).isEmpty());
         QVERIFY(OTPImport::accounts(u"otpauth-migration://offline"_s).isEmpty());
-        QVERIFY(OTPImport::accounts(u"otpauth://offline?data="_s
-            + QString::fromLatin1(good.toBase64())).isEmpty());
+        QVERIFY(
+            OTPImport::accounts(u"otpauth://offline?data="_s + QString::fromLatin1(good.toBase64()))
+                .isEmpty());
         // The first "data" item counts.
-        QCOMPARE(OTPImport::accountsFromMigration(u"otpauth-migration://offline?data=%1&data=%2"_s
-                     .arg(QString::fromLatin1(good.toBase64()), QString::fromLatin1((good + good).toBase64())))
-                     .size(),
+        QCOMPARE(
+            OTPImport::accountsFromMigration(u"otpauth-migration://offline?data=%1&data=%2"_s.arg(
+                                                 QString::fromLatin1(good.toBase64()),
+                                                 QString::fromLatin1((good + good).toBase64())))
+                .size(),
             1);
     }
 

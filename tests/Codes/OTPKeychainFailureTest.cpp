@@ -108,8 +108,8 @@ private Q_SLOTS:
         QTest::newRow("locked") << int(Reason::locked) << u"l’appareil est verrouillé"_s;
         QTest::newRow("denied") << int(Reason::denied)
                                 << u"cette version de l’app n’a pas accès au trousseau des codes"_s;
-        QTest::newRow("unavailable") << int(Reason::unavailable)
-                                     << u"aucun trousseau ne répond dans la session (détail)"_s;
+        QTest::newRow("unavailable")
+            << int(Reason::unavailable) << u"aucun trousseau ne répond dans la session (détail)"_s;
         QTest::newRow("failed") << int(Reason::failed) << u"erreur du trousseau (détail)"_s;
     }
 

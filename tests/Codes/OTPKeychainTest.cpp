@@ -78,7 +78,8 @@ private Q_SLOTS:
         github.label = u"perso"_s;
         keychain().save(github);
         QCOMPARE(m_store->entries(OTPKeychain::service()).size(), 1);
-        QCOMPARE(keychain().entries(), QList<OTPEntry>({ OTPEntry { github.id, u"GitHub"_s, u"perso"_s } }));
+        QCOMPARE(keychain().entries(),
+            QList<OTPEntry>({ OTPEntry { github.id, u"GitHub"_s, u"perso"_s } }));
         QVERIFY(keychain().account(github.id) == github);
     }
 
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(!keychain().account(noCounter.id));
         QVERIFY(!keychain().use(damaged, m_now));
         // The listing needs no secret: only the item without a UUID is left out.
-        QCOMPARE(names(keychain().entries()), QStringList({ u"Acme · alice"_s, u"Broken"_s, u"Old"_s }));
+        QCOMPARE(
+            names(keychain().entries()), QStringList({ u"Acme · alice"_s, u"Broken"_s, u"Old"_s }));
     }
 
     void entriesOfOlderItems()
@@ -131,7 +133,8 @@ private Q_SLOTS:
             QList<OTPEntry>({ OTPEntry { github.id, u"GitHub · work"_s, QString() } }));
 
         keychain().migrate();
-        QCOMPARE(keychain().entries(), QList<OTPEntry>({ OTPEntry { github.id, u"GitHub"_s, u"work"_s } }));
+        QCOMPARE(keychain().entries(),
+            QList<OTPEntry>({ OTPEntry { github.id, u"GitHub"_s, u"work"_s } }));
         QCOMPARE(m_store->entries(OTPKeychain::service()).size(), 1);
         // Again: nothing changes.
         keychain().migrate();
@@ -150,7 +153,8 @@ private Q_SLOTS:
         QCOMPARE(keychain().use(hotp.id, m_now), std::optional(u"287922"_s));
         QCOMPARE(keychain().account(hotp.id)->counter, 7ULL);
 
-        const QByteArray before = m_store->read(OTPKeychain::service(), Uuid::text(totp.id)).value();
+        const QByteArray before
+            = m_store->read(OTPKeychain::service(), Uuid::text(totp.id)).value();
         QCOMPARE(keychain().use(totp.id, m_now), std::optional(totp.code(m_now)));
         QCOMPARE(m_store->read(OTPKeychain::service(), Uuid::text(totp.id)).value(), before);
 

@@ -1,5 +1,5 @@
-#include "Codes/OTPKeychain.h"
 #include "Codes/OTPMatch.h"
+#include "Codes/OTPKeychain.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -49,17 +49,20 @@ private Q_SLOTS:
         QCOMPARE(names(OTPMatch::rank(entries, u"Café PARIS"_s)),
             QStringList({ u"Paris Café"_s, u"cafe"_s, u"Boulangerie · café@paris.fr"_s }));
         // A repeated token counts each time.
-        QCOMPARE(names(OTPMatch::rank(QList<OTPEntry> { entry(u"x"_s, u"acme"_s), entry(u"acmex"_s) },
-                     u"acme acme acme acme"_s)),
+        QCOMPARE(
+            names(OTPMatch::rank(QList<OTPEntry> { entry(u"x"_s, u"acme"_s), entry(u"acmex"_s) },
+                u"acme acme acme acme"_s)),
             QStringList({ u"acmex"_s, u"x · acme"_s }));
         // Words without a full stop count whatever their length.
-        QCOMPARE(names(OTPMatch::rank(QList<OTPEntry> { entry(u"Go"_s), entry(u"Zed"_s) }, u"go"_s)),
+        QCOMPARE(
+            names(OTPMatch::rank(QList<OTPEntry> { entry(u"Go"_s), entry(u"Zed"_s) }, u"go"_s)),
             QStringList({ u"Go"_s }));
     }
 
     void equalScoresKeepTheGivenOrder()
     {
-        const QList<OTPEntry> entries { entry(u"Acme B"_s), entry(u"Acme A"_s), entry(u"Acme C"_s) };
+        const QList<OTPEntry> entries { entry(u"Acme B"_s), entry(u"Acme A"_s),
+            entry(u"Acme C"_s) };
         QCOMPARE(names(OTPMatch::rank(entries, u"acme"_s)),
             QStringList({ u"Acme B"_s, u"Acme A"_s, u"Acme C"_s }));
     }
