@@ -14,4 +14,4 @@ QString reconnect();
 // array, for statuses 413, 422 and 500 and above, when it reads as a sentence (not empty, not a
 // bare lower-case code, not "Resource not found"). Nothing otherwise.
 std::optional<QString> said(int status, const QByteArray& body);
-}
+} // namespace OrbelineErrors

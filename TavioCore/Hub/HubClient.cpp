@@ -55,7 +55,8 @@ QString HubClient::Failure::description() const
     case Kind::notConnected:
         return u"Tavio n'est pas connecté à Orbeline."_s;
     case Kind::said:
-        return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s) + m_message;
+        return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s)
+            + m_message;
     case Kind::http:
         break;
     }
@@ -76,7 +77,9 @@ QString HubClient::Failure::description() const
 }
 
 HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
-    : QObject(parent), m_secrets(&secrets), m_clock(clock)
+    : QObject(parent)
+    , m_secrets(&secrets)
+    , m_clock(clock)
 {
     // Redirects stay on the hub's scheme, host and port, so the token never leaves it.
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
@@ -123,7 +126,8 @@ bool HubClient::isConnected() const
     return base() && token();
 }
 
-QUrl HubClient::address(const QUrl& base, const QString& path, const QMap<QString, QString>& query) const
+QUrl HubClient::address(
+    const QUrl& base, const QString& path, const QMap<QString, QString>& query) const
 {
     QUrl url = base;
     QString fullPath = url.path(QUrl::FullyDecoded);
@@ -140,13 +144,15 @@ QUrl HubClient::address(const QUrl& base, const QString& path, const QMap<QStrin
     // as it was given.
     QStringList items;
     for (auto it = query.begin(); it != query.end(); ++it)
-        items.append(QString::fromLatin1(QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value())));
+        items.append(QString::fromLatin1(
+            QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value())));
     url.setQuery(items.join(u'&'), QUrl::StrictMode);
     return url;
 }
 
-QCoro::Task<QByteArray> HubClient::request(QString path, QString method, QMap<QString, QString> query,
-    std::optional<Json> body, QString accept, std::optional<QUuid> action)
+QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
+    QMap<QString, QString> query, std::optional<Json> body, QString accept,
+    std::optional<QUuid> action)
 {
     const std::optional<QUrl> hub = base();
     if (!hub)
@@ -157,7 +163,8 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method, QMap<QS
 
     QNetworkRequest request(address(*hub, path, query));
     request.setTransferTimeout(m_timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // No cookie goes out or is kept: the token is the only credential.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -170,7 +177,8 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method, QMap<QS
         request.setRawHeader("Content-Type", "application/json");
     }
     if (method != u"GET"_s && !path.endsWith(u"v1/mcp"_s))
-        request.setRawHeader(Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
+        request.setRawHeader(
+            Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
 
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(method == u"GET"_s && !bytes
             ? m_network.get(request)
@@ -210,8 +218,8 @@ QCoro::Task<QByteArray> HubClient::read(QString path, QMap<QString, QString> que
     const auto cached = m_reads.constFind(key);
     if (cached != m_reads.cend() && m_clock.elapsedMs() - cached->atMs < readCacheMs)
         co_return cached->data;
-    const QByteArray data = co_await request(u"api/index.php/"_s + path, u"GET"_s, query, std::nullopt,
-        u"application/vnd.api+json"_s, std::nullopt);
+    const QByteArray data = co_await request(u"api/index.php/"_s + path, u"GET"_s, query,
+        std::nullopt, u"application/vnd.api+json"_s, std::nullopt);
     m_reads.insert(key, CachedRead { m_clock.elapsedMs(), data });
     co_return data;
 }

@@ -33,7 +33,10 @@ public:
         // A status outside 200-299 without a usable message from the hub.
         static Failure http(int status) { return Failure(Kind::http, status, {}); }
         // A status with the hub's own message.
-        static Failure said(int status, const QString& message) { return Failure(Kind::said, status, message); }
+        static Failure said(int status, const QString& message)
+        {
+            return Failure(Kind::said, status, message);
+        }
         // No trusted hub address, or no token.
         static Failure notConnected() { return Failure(Kind::notConnected, 0, {}); }
 
@@ -44,12 +47,15 @@ public:
 
         bool operator==(const Failure& other) const
         {
-            return m_kind == other.m_kind && m_status == other.m_status && m_message == other.m_message;
+            return m_kind == other.m_kind && m_status == other.m_status
+                && m_message == other.m_message;
         }
 
     private:
         Failure(Kind kind, int status, QString message)
-            : m_kind(kind), m_status(status), m_message(std::move(message))
+            : m_kind(kind)
+            , m_status(status)
+            , m_message(std::move(message))
         {
         }
         Kind m_kind;

@@ -20,4 +20,4 @@ QByteArray body(const Json& value);
 // same key, and a fresh action gives a fresh key.
 QString key(const std::optional<QUuid>& action, const QString& method, const QString& path,
     const std::optional<QByteArray>& body);
-}
+} // namespace Idempotency

@@ -14,8 +14,8 @@ namespace {
 bool isCodeCharacter(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
-        || u == u'_';
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'-' || u == u'_';
 }
 
 bool onlyCodeCharacters(const QString& text)
@@ -34,9 +34,8 @@ QList<QueryItem> queryItems(const QString& query)
     QList<QueryItem> items;
     for (const QString& part : query.split(u'&')) {
         const qsizetype equals = part.indexOf(u'=');
-        const auto decode = [](const QString& text) {
-            return QUrl::fromPercentEncoding(text.toUtf8());
-        };
+        const auto decode
+            = [](const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); };
         if (equals < 0)
             items.append({ decode(part), std::nullopt });
         else
@@ -81,7 +80,8 @@ QString Failure::description() const
 {
     switch (m_kind) {
     case Kind::untrustedHub:
-        return u"Lien refusé : %1 n'est pas Orbeline."_s.arg(m_payload.isEmpty() ? u"adresse"_s : m_payload);
+        return u"Lien refusé : %1 n'est pas Orbeline."_s.arg(
+            m_payload.isEmpty() ? u"adresse"_s : m_payload);
     case Kind::badResponse:
         return u"Réponse de Orbeline incomplète (%1)."_s.arg(m_payload);
     case Kind::notAPairingLink:
@@ -120,7 +120,8 @@ Link parse(const QString& link)
     if (!url.isValid() || !url.hasQuery())
         throw Failure::notAPairingLink();
     const QList<QueryItem> items = queryItems(url.query(QUrl::FullyEncoded));
-    if (items.isEmpty() || (items.size() == 1 && items.first().name.isEmpty() && !items.first().value))
+    if (items.isEmpty()
+        || (items.size() == 1 && items.first().name.isEmpty() && !items.first().value))
         throw Failure::notAPairingLink();
 
     const std::optional<QString> hub = firstValue(items, u"hub"_s);
@@ -132,7 +133,8 @@ Link parse(const QString& link)
         throw Failure::untrustedHub(host);
 
     const std::optional<QString> code = firstValue(items, u"code"_s);
-    if (!code || Text::length(*code) < 16 || Text::length(*code) > 256 || !onlyCodeCharacters(*code))
+    if (!code || Text::length(*code) < 16 || Text::length(*code) > 256
+        || !onlyCodeCharacters(*code))
         throw Failure::badCode();
 
     QUrl hubAddress;
@@ -157,7 +159,8 @@ Settings settings(const QByteArray& reply)
     const QJsonValue topicsValue = object.value(u"topics"_s);
     if (topicsValue.isArray()) {
         const QJsonArray array = topicsValue.toArray();
-        const bool allTexts = std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); });
+        const bool allTexts = std::all_of(
+            array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); });
         if (allTexts)
             for (const QJsonValue& topic : array)
                 if (isTopic(topic.toString()))
@@ -169,7 +172,8 @@ Settings settings(const QByteArray& reply)
     const QJsonValue tokenValue = object.value(u"token"_s);
     const QString token = tokenValue.toString();
     // ntfy puts "tk_" in front of every access token it issues.
-    const bool goodToken = tokenValue.isString() && token.startsWith(u"tk_"_s) && Text::length(token) >= 10
+    const bool goodToken = tokenValue.isString() && token.startsWith(u"tk_"_s)
+        && Text::length(token) >= 10
         && std::none_of(token.begin(), token.end(), [](QChar c) { return c.isSpace(); });
     if (!goodToken)
         throw Failure::badResponse(u"jeton manquant"_s);

@@ -60,7 +60,11 @@ public:
     }
 
 private:
-    Failure(Kind kind, QString payload) : m_kind(kind), m_payload(std::move(payload)) {}
+    Failure(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
     Kind m_kind;
     QString m_payload;
 };

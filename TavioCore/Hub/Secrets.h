@@ -13,7 +13,10 @@ public:
     // The label the items get, as `secret-tool store --label=Tavio` gives them.
     static QString label();
 
-    explicit Secrets(SecretStore& store) : m_store(store) {}
+    explicit Secrets(SecretStore& store)
+        : m_store(store)
+    {
+    }
 
     // The stored text trimmed of white space at both ends; nothing when the item is missing,
     // empty or blank, or when the store cannot be reached or is locked.

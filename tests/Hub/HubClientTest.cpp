@@ -1,7 +1,7 @@
-#include "HubTasks.h"
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
+#include "HubTasks.h"
 #include "Notifications/SourcesConfig.h"
 #include "Support/Uuid.h"
 #include "support/HttpServer.h"
@@ -40,8 +40,8 @@ Json sampleBody()
 }
 
 // Headers the network stack adds on its own; every other one must be ours.
-const QSet<QByteArray> transportHeaders { "host", "connection", "accept-encoding", "accept-language",
-    "user-agent", "content-length" };
+const QSet<QByteArray> transportHeaders { "host", "connection", "accept-encoding",
+    "accept-language", "user-agent", "content-length" };
 
 } // namespace
 
@@ -58,7 +58,10 @@ private:
     HubClient& client() { return *m_client; }
     HttpServer& server() { return *m_server; }
 
-    void useServer() { m_client->setTestTarget(HubClient::TestTarget { m_server->baseUrl(), token }); }
+    void useServer()
+    {
+        m_client->setTestTarget(HubClient::TestTarget { m_server->baseUrl(), token });
+    }
 
     void configureHub(const QString& hub)
     {
@@ -73,7 +76,8 @@ private:
     }
 
     TaskOutcome post(const QString& path, const std::optional<Json>& body = sampleBody(),
-        const std::optional<QUuid>& action = std::nullopt, const QString& accept = u"application/vnd.api+json"_s)
+        const std::optional<QUuid>& action = std::nullopt,
+        const QString& accept = u"application/vnd.api+json"_s)
     {
         return HubTasks::run(client().request(path, u"POST"_s, {}, body, accept, action));
     }
@@ -104,10 +108,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("accept");
         QTest::addColumn<bool>("hasBody");
         QTest::addColumn<bool>("hasKey");
-        QTest::newRow("read") << u"read"_s << QByteArray("application/vnd.api+json") << false << false;
-        QTest::newRow("JSON:API write") << u"write"_s << QByteArray("application/vnd.api+json") << true << true;
-        QTest::newRow("write without body") << u"bare write"_s << QByteArray("application/vnd.api+json") << false << true;
-        QTest::newRow("tool endpoint") << u"tool"_s << QByteArray("application/json") << true << false;
+        QTest::newRow("read") << u"read"_s << QByteArray("application/vnd.api+json") << false
+                              << false;
+        QTest::newRow("JSON:API write")
+            << u"write"_s << QByteArray("application/vnd.api+json") << true << true;
+        QTest::newRow("write without body")
+            << u"bare write"_s << QByteArray("application/vnd.api+json") << false << true;
+        QTest::newRow("tool endpoint")
+            << u"tool"_s << QByteArray("application/json") << true << false;
     }
 
     void headersPerKind()
@@ -151,13 +159,15 @@ private Q_SLOTS:
         }
         QCOMPARE(request.hasHeader("Idempotency-Key"), hasKey);
         if (hasKey) {
-            const std::optional<QByteArray> body = hasBody ? std::optional(request.body) : std::nullopt;
-            QCOMPARE(request.header("Idempotency-Key"), Idempotency::key(action, u"POST"_s, path, body).toUtf8());
+            const std::optional<QByteArray> body
+                = hasBody ? std::optional(request.body) : std::nullopt;
+            QCOMPARE(request.header("Idempotency-Key"),
+                Idempotency::key(action, u"POST"_s, path, body).toUtf8());
         }
         for (const HttpServer::Header& header : request.headers) {
             const QByteArray name = header.first.toLower();
-            const bool ours = name == "x-joomla-token" || name == "accept" || (hasBody && name == "content-type")
-                || (hasKey && name == "idempotency-key");
+            const bool ours = name == "x-joomla-token" || name == "accept"
+                || (hasBody && name == "content-type") || (hasKey && name == "idempotency-key");
             QVERIFY2(ours || transportHeaders.contains(name), "unexpected header " + header.first);
         }
     }
@@ -178,7 +188,8 @@ private Q_SLOTS:
     void noCookieGoesBack()
     {
         useServer();
-        server().enqueue(Reply::json(200, QByteArray("{}")).withHeader("Set-Cookie", "session=abc; Path=/"));
+        server().enqueue(
+            Reply::json(200, QByteArray("{}")).withHeader("Set-Cookie", "session=abc; Path=/"));
         QVERIFY(get(u"work/home"_s).value);
         QVERIFY(get(u"work/figures"_s).value);
         QCOMPARE(server().requestCount(), 2);
@@ -188,8 +199,11 @@ private Q_SLOTS:
     void queryIsSortedAndEncoded()
     {
         useServer();
-        QVERIFY(get(u"interactions/tickets"_s, { { u"status"_s, u"open"_s }, { u"limit"_s, u"100"_s } }).value);
-        QCOMPARE(server().lastRequest().target, QByteArray("/api/index.php/interactions/tickets?limit=100&status=open"));
+        QVERIFY(
+            get(u"interactions/tickets"_s, { { u"status"_s, u"open"_s }, { u"limit"_s, u"100"_s } })
+                .value);
+        QCOMPARE(server().lastRequest().target,
+            QByteArray("/api/index.php/interactions/tickets?limit=100&status=open"));
 
         const QString odd = u"a+b&c=d é/#"_s;
         QVERIFY(get(u"vundocs/documents"_s, { { u"q"_s, odd } }).value);
@@ -214,23 +228,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         const QByteArray titled = R"({"errors":[{"title":"Le titre est vide"}]})";
-        QTest::newRow("401 even with a title") << 401 << titled << false
-                                               << u"Reconnecte-toi à Orbeline : ton accès a expiré."_s;
-        QTest::newRow("403") << 403 << titled << false << u"Orbeline refuse : ce compte n'a pas le droit de faire ça."_s;
+        QTest::newRow("401 even with a title")
+            << 401 << titled << false << u"Reconnecte-toi à Orbeline : ton accès a expiré."_s;
+        QTest::newRow("403") << 403 << titled << false
+                             << u"Orbeline refuse : ce compte n'a pas le droit de faire ça."_s;
         QTest::newRow("404") << 404 << QByteArray() << false
                              << u"Orbeline ne sait pas encore faire ça (mise à jour à venir)."_s;
-        QTest::newRow("409") << 409 << titled << false
-                             << u"Relie ton compte de messagerie dans Orbeline \u203A Messagerie, puis réessaie."_s;
-        QTest::newRow("422 titled") << 422 << titled << true << u"Orbeline refuse : Le titre est vide"_s;
+        QTest::newRow("409")
+            << 409 << titled << false
+            << u"Relie ton compte de messagerie dans Orbeline \u203A Messagerie, puis réessaie."_s;
+        QTest::newRow("422 titled")
+            << 422 << titled << true << u"Orbeline refuse : Le titre est vide"_s;
         QTest::newRow("422 untitled") << 422 << QByteArray(R"({"errors":[]})") << false
                                       << u"Orbeline a refusé les données (nom vide ?)."_s;
-        QTest::newRow("413 titled") << 413 << titled << true << u"Orbeline refuse : Le titre est vide"_s;
-        QTest::newRow("503 titled") << 503 << titled << true << u"Orbeline a une erreur : Le titre est vide"_s;
-        QTest::newRow("503 untitled") << 503 << QByteArray("<html></html>") << false << u"Orbeline a répondu 503."_s;
-        QTest::newRow("500 not found") << 500 << QByteArray(R"({"errors":[{"title":"Resource not found"}]})")
-                                       << false << u"Orbeline a répondu 500."_s;
+        QTest::newRow("413 titled")
+            << 413 << titled << true << u"Orbeline refuse : Le titre est vide"_s;
+        QTest::newRow("503 titled")
+            << 503 << titled << true << u"Orbeline a une erreur : Le titre est vide"_s;
+        QTest::newRow("503 untitled")
+            << 503 << QByteArray("<html></html>") << false << u"Orbeline a répondu 503."_s;
+        QTest::newRow("500 not found")
+            << 500 << QByteArray(R"({"errors":[{"title":"Resource not found"}]})") << false
+            << u"Orbeline a répondu 500."_s;
         QTest::newRow("400") << 400 << titled << false << u"Orbeline a répondu 400."_s;
-        QTest::newRow("302 without a place") << 302 << QByteArray() << false << u"Orbeline a répondu 302."_s;
+        QTest::newRow("302 without a place")
+            << 302 << QByteArray() << false << u"Orbeline a répondu 302."_s;
     }
 
     void statusFailures()
@@ -245,7 +267,8 @@ private Q_SLOTS:
         const TaskOutcome outcome = post(u"api/index.php/v1/work/time"_s);
         const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
         QVERIFY(failure);
-        QVERIFY(failure->kind() == (said ? HubClient::Failure::Kind::said : HubClient::Failure::Kind::http));
+        QVERIFY(failure->kind()
+            == (said ? HubClient::Failure::Kind::said : HubClient::Failure::Kind::http));
         QCOMPARE(failure->status(), status);
         QCOMPARE(failure->description(), text);
         QTest::qWait(50);
@@ -283,18 +306,28 @@ private Q_SLOTS:
         const QString T = *Pairing::trustedHubs().constBegin();
         QTest::newRow("no hub") << QString() << QString() << QString() << true;
         QTest::newRow("http hub") << u"http://"_s + T << QString() << QString() << true;
-        QTest::newRow("HTTPS written in capitals") << u"HTTPS://"_s + T << QString() << QString() << true;
-        QTest::newRow("untrusted hub") << u"https://127.0.0.1:%1"_s << QString() << QString() << true;
-        QTest::newRow("look-alike suffix") << u"https://"_s + T + u".evil.example"_s << QString() << QString() << true;
+        QTest::newRow("HTTPS written in capitals")
+            << u"HTTPS://"_s + T << QString() << QString() << true;
+        QTest::newRow("untrusted hub")
+            << u"https://127.0.0.1:%1"_s << QString() << QString() << true;
+        QTest::newRow("look-alike suffix")
+            << u"https://"_s + T + u".evil.example"_s << QString() << QString() << true;
         QTest::newRow("look-alike prefix") << u"https://x"_s + T << QString() << QString() << true;
-        QTest::newRow("trailing dot") << u"https://"_s + T + u"."_s << QString() << QString() << true;
-        QTest::newRow("trusted name as user") << u"https://"_s + T + u"@127.0.0.1:%1"_s << QString() << QString() << true;
+        QTest::newRow("trailing dot")
+            << u"https://"_s + T + u"."_s << QString() << QString() << true;
+        QTest::newRow("trusted name as user")
+            << u"https://"_s + T + u"@127.0.0.1:%1"_s << QString() << QString() << true;
         QTest::newRow("not a URL") << u"https://exa mple"_s << QString() << QString() << true;
-        QTest::newRow("trusted hub, no token") << u"https://"_s + T << QString() << QString() << false;
-        QTest::newRow("test target by name") << QString() << u"http://localhost:%1"_s << token << true;
-        QTest::newRow("test target on another address") << QString() << u"http://127.0.0.2:%1"_s << token << true;
-        QTest::newRow("test target in ftp") << QString() << u"ftp://127.0.0.1:%1"_s << token << true;
-        QTest::newRow("test target without token") << QString() << u"http://127.0.0.1:%1"_s << u" "_s << true;
+        QTest::newRow("trusted hub, no token")
+            << u"https://"_s + T << QString() << QString() << false;
+        QTest::newRow("test target by name")
+            << QString() << u"http://localhost:%1"_s << token << true;
+        QTest::newRow("test target on another address")
+            << QString() << u"http://127.0.0.2:%1"_s << token << true;
+        QTest::newRow("test target in ftp")
+            << QString() << u"ftp://127.0.0.1:%1"_s << token << true;
+        QTest::newRow("test target without token")
+            << QString() << u"http://127.0.0.1:%1"_s << u" "_s << true;
     }
 
     void notConnected()
@@ -314,8 +347,10 @@ private Q_SLOTS:
         QVERIFY(!client().isConnected());
         const TaskOutcome read = get(u"work/home"_s);
         QVERIFY(read.failure<HubClient::Failure>() == HubClient::Failure::notConnected());
-        QCOMPARE(read.failure<HubClient::Failure>()->description(), u"Tavio n'est pas connecté à Orbeline."_s);
-        QVERIFY(post(u"api/index.php/v1/notes"_s).failure<HubClient::Failure>() == HubClient::Failure::notConnected());
+        QCOMPARE(read.failure<HubClient::Failure>()->description(),
+            u"Tavio n'est pas connecté à Orbeline."_s);
+        QVERIFY(post(u"api/index.php/v1/notes"_s).failure<HubClient::Failure>()
+            == HubClient::Failure::notConnected());
         QTest::qWait(50);
         QCOMPARE(server().requestCount(), 0);
     }
@@ -325,7 +360,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hub");
         const QString T = *Pairing::trustedHubs().constBegin();
         QTest::newRow("as paired") << u"https://"_s + T;
-        QTest::newRow("host in capitals, port and path") << u"https://"_s + T.toUpper() + u":8443/orbeline/"_s;
+        QTest::newRow("host in capitals, port and path")
+            << u"https://"_s + T.toUpper() + u":8443/orbeline/"_s;
     }
 
     void connected()
@@ -364,7 +400,8 @@ private Q_SLOTS:
         useServer();
         server().enqueue("GET", u"/api/index.php/work/home"_s,
             Reply::fixed(302).withHeader("Location", server().url(u"/moved/home"_s).toEncoded()));
-        server().enqueue("GET", u"/moved/home"_s, Reply::json(200, QByteArray(R"({"moved":true})")));
+        server().enqueue(
+            "GET", u"/moved/home"_s, Reply::json(200, QByteArray(R"({"moved":true})")));
         const TaskOutcome outcome = get(u"work/home"_s);
         QVERIFY(outcome.value);
         QCOMPARE(*outcome.value, QByteArray(R"({"moved":true})"));
@@ -403,6 +440,21 @@ private Q_SLOTS:
         QVERIFY(!outcome.failure<TransportFailure>()->description().isEmpty());
     }
 
+    // Qt's transport sends a request once more when the connection closes before any byte of
+    // the reply; a write resent that way must keep its key, so the hub applies it once.
+    void transportResendKeepsTheKey()
+    {
+        useServer();
+        server().always("POST", QString(), Reply::drop());
+        QVERIFY(post(u"api/index.php/v1/work/time"_s, sampleBody(), QUuid::createUuid())
+                    .failure<TransportFailure>());
+        QVERIFY(server().requestCount() >= 1);
+        const QByteArray key = server().requests().first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        for (const HttpServer::Request& request : server().requests())
+            QCOMPARE(request.header("Idempotency-Key"), key);
+    }
+
     void certificateErrorsAreNotIgnored()
     {
         // A TLS server whose self-signed certificate no authority vouches for.
@@ -420,7 +472,8 @@ private Q_SLOTS:
         });
         QVERIFY(tlsServer.listen(QHostAddress::LocalHost));
 
-        m_client->setTestTarget(HubClient::TestTarget { QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token });
+        m_client->setTestTarget(HubClient::TestTarget {
+            QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token });
         const TaskOutcome outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();
         QVERIFY(failure);
@@ -468,7 +521,8 @@ private Q_SLOTS:
         m_clock->advanceSeconds(119);
         QCOMPARE(get(u"work/home"_s).value, QByteArray(R"({"data":[]})"));
         m_clock->advanceSeconds(2);
-        QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>() == HubClient::Failure::notConnected());
+        QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>()
+            == HubClient::Failure::notConnected());
     }
 
     void failedReadKeepsTheCache()
@@ -487,7 +541,8 @@ private Q_SLOTS:
 
     void readKeyIsPlainText()
     {
-        QCOMPARE(HubClient::readKey(u"interactions/tickets"_s, { { u"status"_s, u"open"_s }, { u"limit"_s, u"100"_s } }),
+        QCOMPARE(HubClient::readKey(u"interactions/tickets"_s,
+                     { { u"status"_s, u"open"_s }, { u"limit"_s, u"100"_s } }),
             u"interactions/tickets?limit=100&status=open"_s);
         QCOMPARE(HubClient::readKey(u"vundocs/documents"_s, { { u"q"_s, u"a b&c=é"_s } }),
             u"vundocs/documents?q=a b&c=é"_s);

@@ -13,8 +13,7 @@ struct TaskOutcome {
     std::exception_ptr error;
 
     // The thrown exception as E; nothing when it gave a value or threw something else.
-    template<class E>
-    std::optional<E> failure() const
+    template<class E> std::optional<E> failure() const
     {
         if (!error)
             return std::nullopt;
@@ -28,8 +27,7 @@ struct TaskOutcome {
     }
 
     // Whether it threw an E (which may be abstract).
-    template<class E>
-    bool threw() const
+    template<class E> bool threw() const
     {
         if (!error)
             return false;

@@ -23,18 +23,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
 
         const QString action = u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s;
-        QTest::newRow("no action") << QString() << u"POST"_s << u"api/index.php/v1/work/time"_s
-                                   << QByteArray(R"({"blocks":[]})") << u"DBBAC3C6-BAEF-5134-98C8-A7EB09B94445"_s;
+        QTest::newRow("no action")
+            << QString() << u"POST"_s << u"api/index.php/v1/work/time"_s
+            << QByteArray(R"({"blocks":[]})") << u"DBBAC3C6-BAEF-5134-98C8-A7EB09B94445"_s;
         QTest::newRow("action, lower-case method")
-            << action.toLower() << u"post"_s << u"api/index.php/v1/notes"_s << QByteArray(R"({"a":1,"b":"x\/y"})")
-            << u"DFFCDA73-46A2-5C1F-8328-EB9873F9DE80"_s;
+            << action.toLower() << u"post"_s << u"api/index.php/v1/notes"_s
+            << QByteArray(R"({"a":1,"b":"x\/y"})") << u"DFFCDA73-46A2-5C1F-8328-EB9873F9DE80"_s;
         QTest::newRow("action, upper-case method")
-            << action << u"POST"_s << u"api/index.php/v1/notes"_s << QByteArray(R"({"a":1,"b":"x\/y"})")
-            << u"DFFCDA73-46A2-5C1F-8328-EB9873F9DE80"_s;
-        QTest::newRow("no body") << QString() << u"DELETE"_s << u"api/index.php/v1/notes/12"_s << QByteArray()
-                                 << u"D4A38272-ECCE-50F1-8E0E-38EE8CF6B0C0"_s;
-        QTest::newRow("UTF-8 body") << action << u"PATCH"_s << u"api/index.php/v1/work/missions/7/capture"_s
-                                    << u"{\"note\":\"café\"}"_s.toUtf8() << u"DE43C7B7-35F0-5023-A08D-DC7BB447A8D2"_s;
+            << action << u"POST"_s << u"api/index.php/v1/notes"_s
+            << QByteArray(R"({"a":1,"b":"x\/y"})") << u"DFFCDA73-46A2-5C1F-8328-EB9873F9DE80"_s;
+        QTest::newRow("no body") << QString() << u"DELETE"_s << u"api/index.php/v1/notes/12"_s
+                                 << QByteArray() << u"D4A38272-ECCE-50F1-8E0E-38EE8CF6B0C0"_s;
+        QTest::newRow("UTF-8 body")
+            << action << u"PATCH"_s << u"api/index.php/v1/work/missions/7/capture"_s
+            << u"{\"note\":\"café\"}"_s.toUtf8() << u"DE43C7B7-35F0-5023-A08D-DC7BB447A8D2"_s;
     }
 
     void key()
@@ -73,15 +75,18 @@ private Q_SLOTS:
         value.insert(u"m"_s, Json(qint64(9007199254740993)));
         value.insert(u"d"_s, Json(3.0));
         QCOMPARE(Idempotency::body(value),
-            u"{\"a\":{\"b\":[1,2.5,true,null],\"y\":\"a\\/b é\"},\"d\":3,\"m\":9007199254740993,\"z\":1}"_s.toUtf8());
+            u"{\"a\":{\"b\":[1,2.5,true,null],\"y\":\"a\\/b é\"},\"d\":3,\"m\":9007199254740993,\"z\":1}"_s
+                .toUtf8());
     }
 
     void bodyRefusesWhatJsonCannotHold()
     {
         Json value = Json::object();
-        value.insert(u"list"_s, Json(Json::Array { Json(std::numeric_limits<double>::quiet_NaN()) }));
+        value.insert(
+            u"list"_s, Json(Json::Array { Json(std::numeric_limits<double>::quiet_NaN()) }));
         QVERIFY_THROWS_EXCEPTION(Failure, Idempotency::body(value));
-        QVERIFY_THROWS_EXCEPTION(Failure, Idempotency::body(Json(std::numeric_limits<double>::infinity())));
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, Idempotency::body(Json(std::numeric_limits<double>::infinity())));
     }
 };
 

@@ -60,7 +60,10 @@ inline void removingMissingIsSilent(SecretStore& store)
 
 inline void invalidUtf8GivesReplacement(SecretStore& store)
 {
-    store.write(service, u"test.bytes"_s, QByteArray("ab\xff" "cd"), u"Tavio"_s);
+    store.write(service, u"test.bytes"_s,
+        QByteArray("ab\xff"
+                   "cd"),
+        u"Tavio"_s);
     QCOMPARE(Secrets(store).read(u"test.bytes"_s, service), u"ab\uFFFDcd"_s);
     store.remove(service, u"test.bytes"_s);
 }

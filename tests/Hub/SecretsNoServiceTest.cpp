@@ -11,7 +11,10 @@ using namespace Qt::StringLiterals;
 class SecretsNoServiceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavio-no-bus"); }
+    void initTestCase()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavio-no-bus");
+    }
 
     void readsGiveNothingAndWritesThrow()
     {
