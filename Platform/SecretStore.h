@@ -14,14 +14,41 @@
 // is never a fallback to a file or to memory.
 class SecretStoreFailure : public Failure {
 public:
-    explicit SecretStoreFailure(QString detail) : m_detail(std::move(detail)) {}
+    enum class Reason {
+        unavailable, // no secret service answers in the session
+        locked, // the collection or item is locked
+        denied, // the session refuses this program access to the service
+        failed, // any other error of the service
+    };
+
+    explicit SecretStoreFailure(QString detail)
+        : SecretStoreFailure(Reason::unavailable, std::move(detail))
+    {
+    }
+    SecretStoreFailure(Reason reason, QString detail)
+        : m_reason(reason)
+        , m_detail(std::move(detail))
+    {
+    }
+    Reason reason() const { return m_reason; }
     QString detail() const { return m_detail; }
     QString description() const override
     {
+        switch (m_reason) {
+        case Reason::locked:
+            return QStringLiteral("Le trousseau de la session est verrouillé (%1)").arg(m_detail);
+        case Reason::denied:
+            return QStringLiteral("Le trousseau de la session refuse l’accès (%1)").arg(m_detail);
+        case Reason::failed:
+            return QStringLiteral("Erreur du trousseau de la session (%1)").arg(m_detail);
+        case Reason::unavailable:
+            break;
+        }
         return QStringLiteral("Le trousseau de la session est inaccessible (%1)").arg(m_detail);
     }
 
 private:
+    Reason m_reason;
     QString m_detail;
 };
 

@@ -2,11 +2,13 @@
 
 using namespace Qt::StringLiterals;
 
-void MemorySecretStore::check()
+void MemorySecretStore::check(bool needsSecrets)
 {
     ++m_calls;
     if (!m_reachable)
         throw SecretStoreFailure(u"aucun service de secrets"_s);
+    if (m_locked && needsSecrets)
+        throw SecretStoreFailure(SecretStoreFailure::Reason::locked, u"collection verrouillée"_s);
 }
 
 std::optional<QByteArray> MemorySecretStore::read(const QString& service, const QString& account)
@@ -39,7 +41,7 @@ void MemorySecretStore::remove(const QString& service, const QString& account)
 
 QList<SecretStore::Entry> MemorySecretStore::entries(const QString& service)
 {
-    check();
+    check(false);
     QList<Entry> found;
     for (const Item& item : std::as_const(m_items))
         if (item.entry.service == service)

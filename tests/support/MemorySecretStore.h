@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QPair>
 
-// A secret store in memory. It can be made unreachable, and an item's secret can be replaced
-// by any bytes to stand for a damaged item.
+// A secret store in memory. It can be made unreachable or locked, and an item's secret can be
+// replaced by any bytes to stand for a damaged item.
 class MemorySecretStore final : public SecretStore {
 public:
     std::optional<QByteArray> read(const QString& service, const QString& account) override;
@@ -17,6 +17,9 @@ public:
 
     // While unreachable, every call throws SecretStoreFailure.
     void setReachable(bool reachable) { m_reachable = reachable; }
+    // While locked, reads, writes and removals throw SecretStoreFailure (locked); listing, which
+    // needs no secret, still works, as with a locked keyring.
+    void setLocked(bool locked) { m_locked = locked; }
     // Puts raw bytes under an item without going through write().
     void put(const QString& service, const QString& account, const QByteArray& secret);
     int count() const { return int(m_items.size()); }
@@ -28,9 +31,10 @@ private:
         Entry entry;
         QByteArray secret;
     };
-    void check();
+    void check(bool needsSecrets = true);
 
     QList<Item> m_items; // in the order of their first write
     bool m_reachable = true;
+    bool m_locked = false;
     int m_calls = 0;
 };

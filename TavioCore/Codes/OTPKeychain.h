@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Codes/OTPAccount.h"
+#include "Platform/SecretStore.h"
+#include "Support/Failure.h"
+
+#include <QList>
+#include <QMap>
+
+// A listed login-code item: its names, without the secret.
+struct OTPEntry {
+    QUuid id;
+    QString issuer;
+    QString label;
+
+    QString displayName() const { return ::displayName(issuer, label); }
+    // Nothing when the item's account is not a UUID. Items written before the description
+    // existed give their label, without its prefix, as the issuer.
+    static std::optional<OTPEntry> fromAttributes(const SecretStore::Entry& item);
+
+    bool operator==(const OTPEntry&) const = default;
+};
+
+// Why a login-code item could not be written.
+class OTPKeychainError : public Failure {
+public:
+    explicit OTPKeychainError(const SecretStoreFailure& cause)
+        : m_reason(cause.reason())
+        , m_detail(cause.detail())
+    {
+    }
+    SecretStoreFailure::Reason reason() const { return m_reason; }
+    QString description() const override;
+
+private:
+    SecretStoreFailure::Reason m_reason;
+    QString m_detail;
+};
+
+// The login codes in the secret store: one item per account, under the codes service, its
+// secret the account's JSON record, its label and attributes repeating the names so that a
+// listing needs no secret. The AutoFill program reads and writes the same items. Reads never
+// fail: an unreachable store or a damaged item reads as nothing.
+class OTPKeychain {
+public:
+    // What is written for one account.
+    struct Item {
+        QByteArray data;
+        QString label;
+        QMap<QString, QString> attributes; // "description", "comment"
+    };
+
+    explicit OTPKeychain(SecretStore& store)
+        : m_store(store)
+    {
+    }
+
+    // The service of the login-code items, a build setting.
+    static QString service();
+    static Item attributes(const OTPAccount& account);
+
+    // Sorted by display name; no secret is read.
+    QList<OTPEntry> entries() const;
+    std::optional<OTPAccount> account(const QUuid& id) const;
+    // Sorted like entries(); items that do not decode are skipped.
+    QList<OTPAccount> all() const;
+    // Creates or replaces the account's item; throws OTPKeychainError.
+    void save(const OTPAccount& account) const;
+    // Deletes the account's item; a missing item or a failure is ignored.
+    void remove(const QUuid& id) const;
+    // The code at that moment. A counter-based code is given out only once its advanced counter
+    // is saved; nothing when the account is absent or cannot be advanced.
+    std::optional<QString> use(const QUuid& id, const QDateTime& at) const;
+    // Rewrites every readable item in the current form, ignoring failures.
+    void migrate() const;
+
+private:
+    SecretStore& m_store;
+};

@@ -1,0 +1,225 @@
+#include "Hub/HubClient.h"
+
+#include "Family/OrbelineErrors.h"
+#include "Hub/Idempotency.h"
+#include "Hub/Pairing.h"
+#include "Hub/Secrets.h"
+#include "Notifications/SourcesConfig.h"
+#include "Platform/SecretStore.h"
+#include "Support/Clock.h"
+
+#include <QCoroNetworkReply>
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopedPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the session's store until the application gives it: no token, no hub.
+class NoSecretStore final : public SecretStore {
+public:
+    std::optional<QByteArray> read(const QString&, const QString&) override { fail(); }
+    void write(const QString&, const QString&, const QByteArray&, const QString&,
+        const QMap<QString, QString>&) override
+    {
+        fail();
+    }
+    void remove(const QString&, const QString&) override { fail(); }
+    QList<Entry> entries(const QString&) override { fail(); }
+
+private:
+    [[noreturn]] static void fail() { throw SecretStoreFailure(u"aucun trousseau configuré"_s); }
+};
+
+bool isLoopback(const QString& host)
+{
+    // QUrl gives an IPv6 host without its brackets.
+    return host == u"127.0.0.1"_s || host == u"::1"_s;
+}
+
+bool acceptableTestBase(const QUrl& base)
+{
+    if (!base.isValid() || base.host().isEmpty())
+        return false;
+    return base.scheme() == u"https"_s || (base.scheme() == u"http"_s && isLoopback(base.host()));
+}
+
+} // namespace
+
+QString HubClient::Failure::description() const
+{
+    switch (m_kind) {
+    case Kind::notConnected:
+        return u"Tavio n'est pas connecté à Orbeline."_s;
+    case Kind::said:
+        return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s)
+            + m_message;
+    case Kind::http:
+        break;
+    }
+    switch (m_status) {
+    case 401:
+        return OrbelineErrors::reconnect();
+    case 403:
+        return u"Orbeline refuse : ce compte n'a pas le droit de faire ça."_s;
+    case 404:
+        return u"Orbeline ne sait pas encore faire ça (mise à jour à venir)."_s;
+    case 409:
+        return u"Relie ton compte de messagerie dans Orbeline \u203A Messagerie, puis réessaie."_s;
+    case 422:
+        return u"Orbeline a refusé les données (nom vide ?)."_s;
+    default:
+        return u"Orbeline a répondu %1."_s.arg(m_status);
+    }
+}
+
+HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_secrets(&secrets)
+    , m_clock(clock)
+{
+    // Redirects stay on the hub's scheme, host and port, so the token never leaves it.
+    m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HubClient::~HubClient() = default;
+
+HubClient& HubClient::shared()
+{
+    static NoSecretStore none;
+    static HubClient* client = new HubClient(none, Clock::system());
+    return *client;
+}
+
+std::optional<QUrl> HubClient::base() const
+{
+    if (m_testTarget) {
+        if (!acceptableTestBase(m_testTarget->base))
+            return std::nullopt;
+        return m_testTarget->base;
+    }
+    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
+    if (!config.hub)
+        return std::nullopt;
+    const std::optional<QUrl> hub = Pairing::httpsAddress(*config.hub);
+    if (!hub || !Pairing::trustedHubs().contains(hub->host()))
+        return std::nullopt;
+    return hub;
+}
+
+std::optional<QString> HubClient::token() const
+{
+    if (m_testTarget) {
+        const QString token = m_testTarget->token.trimmed();
+        if (token.isEmpty())
+            return std::nullopt;
+        return token;
+    }
+    return Secrets(*m_secrets).read(u"hub"_s, u"tavio"_s);
+}
+
+bool HubClient::isConnected() const
+{
+    return base() && token();
+}
+
+QUrl HubClient::address(
+    const QUrl& base, const QString& path, const QMap<QString, QString>& query) const
+{
+    QUrl url = base;
+    QString fullPath = url.path(QUrl::FullyDecoded);
+    if (!fullPath.endsWith(u'/'))
+        fullPath += u'/';
+    fullPath += path.startsWith(u'/') ? path.mid(1) : path;
+    url.setPath(fullPath, QUrl::DecodedMode);
+    url.setFragment(QString());
+    if (query.isEmpty()) {
+        url.setQuery(QString());
+        return url;
+    }
+    // Every reserved character is encoded, so a value holding "+", "&" or "=" reaches the hub
+    // as it was given.
+    QStringList items;
+    for (auto it = query.begin(); it != query.end(); ++it)
+        items.append(QString::fromLatin1(
+            QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value())));
+    url.setQuery(items.join(u'&'), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
+    QMap<QString, QString> query, std::optional<Json> body, QString accept,
+    std::optional<QUuid> action)
+{
+    const std::optional<QUrl> hub = base();
+    if (!hub)
+        throw Failure::notConnected();
+    const std::optional<QString> hubToken = token();
+    if (!hubToken)
+        throw Failure::notConnected();
+
+    QNetworkRequest request(address(*hub, path, query));
+    request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // No cookie goes out or is kept: the token is the only credential.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setRawHeader("X-Joomla-Token", hubToken->toUtf8());
+    request.setRawHeader("Accept", accept.toUtf8());
+
+    std::optional<QByteArray> bytes;
+    if (body) {
+        bytes = Idempotency::body(*body);
+        request.setRawHeader("Content-Type", "application/json");
+    }
+    if (method != u"GET"_s && !path.endsWith(u"v1/mcp"_s))
+        request.setRawHeader(
+            Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
+
+    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(method == u"GET"_s && !bytes
+            ? m_network.get(request)
+            : m_network.sendCustomRequest(request, method.toUtf8(), bytes.value_or(QByteArray())));
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        if (std::optional<TransportFailure> failure = TransportFailure::of(*reply))
+            throw *failure;
+    }
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QByteArray data = reply->readAll();
+    if (status >= 200 && status <= 299) {
+        // A body cut short or a stalled transfer is no answer, whatever its status said.
+        if (reply->error() != QNetworkReply::NoError)
+            throw TransportFailure(reply->error(), reply->errorString());
+        co_return data;
+    }
+    if (const std::optional<QString> message = OrbelineErrors::said(status, data))
+        throw Failure::said(status, *message);
+    throw Failure::http(status);
+}
+
+QString HubClient::readKey(const QString& path, const QMap<QString, QString>& query)
+{
+    QStringList items;
+    for (auto it = query.begin(); it != query.end(); ++it)
+        items.append(it.key() + u'=' + it.value());
+    return path + u'?' + items.join(u'&');
+}
+
+QCoro::Task<QByteArray> HubClient::read(QString path, QMap<QString, QString> query)
+{
+    const QString key = readKey(path, query);
+    // The cache answers before the connection is looked at.
+    const auto cached = m_reads.constFind(key);
+    if (cached != m_reads.cend() && m_clock.elapsedMs() - cached->atMs < readCacheMs)
+        co_return cached->data;
+    const QByteArray data = co_await request(u"api/index.php/"_s + path, u"GET"_s, query,
+        std::nullopt, u"application/vnd.api+json"_s, std::nullopt);
+    m_reads.insert(key, CachedRead { m_clock.elapsedMs(), data });
+    co_return data;
+}

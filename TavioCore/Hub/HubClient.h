@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Support/Failure.h"
+#include "Support/Json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class Clock;
+class SecretStore;
+
+// The only road to the work hub's HTTP API. It lives on the main thread; every operation is a
+// coroutine that throws HubClient::Failure for the hub's answers and TransportFailure when no
+// answer came. The hub's address and token are looked up again for every request.
+class HubClient : public QObject {
+    Q_OBJECT
+
+public:
+    class Failure : public ::Failure {
+    public:
+        enum class Kind { http, said, notConnected };
+
+        // A status outside 200-299 without a usable message from the hub.
+        static Failure http(int status) { return Failure(Kind::http, status, {}); }
+        // A status with the hub's own message.
+        static Failure said(int status, const QString& message)
+        {
+            return Failure(Kind::said, status, message);
+        }
+        // No trusted hub address, or no token.
+        static Failure notConnected() { return Failure(Kind::notConnected, 0, {}); }
+
+        Kind kind() const { return m_kind; }
+        int status() const { return m_status; }
+        QString message() const { return m_message; }
+        QString description() const override;
+
+        bool operator==(const Failure& other) const
+        {
+            return m_kind == other.m_kind && m_status == other.m_status
+                && m_message == other.m_message;
+        }
+
+    private:
+        Failure(Kind kind, int status, QString message)
+            : m_kind(kind)
+            , m_status(status)
+            , m_message(std::move(message))
+        {
+        }
+        Kind m_kind;
+        int m_status;
+        QString m_message;
+    };
+
+    // A hub that stands in for the configured one; only tests set it. It must be https, or
+    // http to 127.0.0.1 or ::1, else the client is not connected.
+    struct TestTarget {
+        QUrl base;
+        QString token;
+    };
+
+    // The transfer time-out of a request.
+    static constexpr int defaultTimeoutMs = 20000;
+    // How long a read is answered from the cache.
+    static constexpr qint64 readCacheMs = 120000;
+
+    // Reads the token from the secret store and times the read cache with the clock.
+    explicit HubClient(SecretStore& secrets, Clock& clock, QObject* parent = nullptr);
+    ~HubClient() override;
+
+    // The application's client, created on first use on the main thread. It finds no token
+    // until the application gives it the session's store with setSecretStore().
+    static HubClient& shared();
+    void setSecretStore(SecretStore& secrets) { m_secrets = &secrets; }
+
+    // A hub address is configured and trusted, and a token is there (it is not tried).
+    bool isConnected() const;
+
+    // The one request builder of every hub call. The path is relative to the hub's base
+    // address; query items are sent sorted by name; a body is sent as Idempotency::body gives
+    // it; writes other than the tool endpoint carry an idempotency key from the action. Returns
+    // the bytes of any 2xx reply. Nothing is ever retried.
+    QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
+        std::optional<Json> body, QString accept, std::optional<QUuid> action);
+    // A GET of a path under "api/index.php/", answered from the cache for 120 s after a
+    // successful fetch of the same path and query; a failed fetch leaves the cache as it was.
+    QCoro::Task<QByteArray> read(QString path, QMap<QString, QString> query);
+    // The cache key: the path, "?", then "name=value" pairs sorted by name joined by "&",
+    // nothing percent-encoded.
+    static QString readKey(const QString& path, const QMap<QString, QString>& query);
+
+    void setTestTarget(std::optional<TestTarget> target) { m_testTarget = std::move(target); }
+    // Tests shorten it to see a silent server end in the time-out.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+private:
+    struct CachedRead {
+        qint64 atMs;
+        QByteArray data;
+    };
+
+    std::optional<QUrl> base() const;
+    std::optional<QString> token() const;
+    QUrl address(const QUrl& base, const QString& path, const QMap<QString, QString>& query) const;
+
+    SecretStore* m_secrets;
+    Clock& m_clock;
+    QNetworkAccessManager m_network;
+    std::optional<TestTarget> m_testTarget;
+    QHash<QString, CachedRead> m_reads;
+    int m_timeoutMs = defaultTimeoutMs;
+};
