@@ -1,0 +1,238 @@
+#include "Time/Category.h"
+
+#include "Support/Fold.h"
+#include "Time/Session.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Row {
+    Category category;
+    QStringList keywords;
+};
+
+// Tried in this order, which is not the order of the cases.
+const QList<Row>& appTable()
+{
+    static const QList<Row> rows {
+        { Category::dev,
+            { u"code"_s, u"xcode"_s, u"terminal"_s, u"iterm"_s, u"iterm2"_s, u"cursor"_s, u"zaro"_s,
+                u"ghostty"_s, u"tower"_s, u"sourcetree"_s, u"transmit"_s, u"tableplus"_s,
+                u"docker"_s, u"sequel ace"_s } },
+        { Category::design,
+            { u"photoshop"_s, u"illustrator"_s, u"indesign"_s, u"after effects"_s, u"premiere"_s,
+                u"lightroom"_s, u"figma"_s, u"sketch"_s, u"affinity"_s, u"pixelmator"_s,
+                u"blender"_s, u"maquette"_s } },
+        { Category::communication,
+            { u"mail"_s, u"slack"_s, u"messages"_s, u"discord"_s, u"zoom"_s, u"teams"_s,
+                u"whatsapp"_s, u"telegram"_s, u"facetime"_s, u"spark"_s, u"outlook"_s } },
+        { Category::documents,
+            { u"pages"_s, u"word"_s, u"excel"_s, u"numbers"_s, u"keynote"_s, u"powerpoint"_s,
+                u"notes"_s, u"preview"_s, u"apercu"_s, u"acrobat"_s, u"notion"_s, u"obsidian"_s,
+                u"textedit"_s } },
+        { Category::web,
+            { u"chrome"_s, u"safari"_s, u"arc"_s, u"firefox"_s, u"brave"_s, u"edge"_s, u"orion"_s } },
+    };
+    return rows;
+}
+
+const QList<Row>& browserTable()
+{
+    static const QList<Row> rows {
+        { Category::communication,
+            { u"gmail"_s, u"outlook"_s, u"google meet"_s, u"slack"_s, u"whatsapp"_s, u"messenger"_s } },
+        { Category::design, { u"figma"_s, u"canva"_s, u"dribbble"_s } },
+        { Category::dev,
+            { u"github"_s, u"gitlab"_s, u"stack overflow"_s, u"localhost"_s, u"127.0.0.1"_s } },
+        { Category::documents, { u"google docs"_s, u"google sheets"_s, u"notion"_s } },
+    };
+    return rows;
+}
+
+// Runs of letters and digits; everything else separates.
+QStringList nameWords(const QString& folded)
+{
+    QStringList words;
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i <= folded.size(); ++i) {
+        const bool inWord = i < folded.size() && folded[i].isLetterOrNumber();
+        if (inWord && begin < 0)
+            begin = i;
+        else if (!inWord && begin >= 0) {
+            words.append(folded.mid(begin, i - begin));
+            begin = -1;
+        }
+    }
+    return words;
+}
+
+// A keyword with a space is looked for inside the name; any other must be one of its words.
+struct AppName {
+    QString folded;
+    QStringList words;
+
+    explicit AppName(const QString& app) : folded(fold(app)), words(nameWords(folded)) {}
+
+    bool matches(const QString& keyword) const
+    {
+        return keyword.contains(u' ') ? folded.contains(keyword) : words.contains(keyword);
+    }
+};
+
+} // namespace
+
+QString toString(Category category)
+{
+    switch (category) {
+    case Category::dev: return u"dev"_s;
+    case Category::design: return u"design"_s;
+    case Category::web: return u"web"_s;
+    case Category::communication: return u"communication"_s;
+    case Category::documents: return u"documents"_s;
+    case Category::other: return u"other"_s;
+    }
+    return {};
+}
+
+template<> std::optional<Category> fromString<Category>(const QString& raw)
+{
+    for (Category category : allCategories())
+        if (toString(category) == raw)
+            return category;
+    return std::nullopt;
+}
+
+QString label(Category category)
+{
+    switch (category) {
+    case Category::dev: return u"Dev"_s;
+    case Category::design: return u"Design"_s;
+    case Category::web: return u"Web"_s;
+    case Category::communication: return u"Communication"_s;
+    case Category::documents: return u"Documents"_s;
+    case Category::other: return u"Autre"_s;
+    }
+    return {};
+}
+
+QList<Category> allCategories()
+{
+    return { Category::dev, Category::design, Category::web, Category::communication,
+        Category::documents, Category::other };
+}
+
+Json ThemeRule::toJson() const
+{
+    Json words = Json::array();
+    for (const QString& keyword : keywords)
+        words.append(keyword);
+    Json json = Json::object();
+    json.insert(u"name"_s, name);
+    json.insert(u"keywords"_s, words);
+    return json;
+}
+
+std::optional<ThemeRule> ThemeRule::fromJson(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue name = object.value(u"name"_s);
+    const QJsonValue words = object.value(u"keywords"_s);
+    if (!name.isString() || !words.isArray())
+        return std::nullopt;
+    ThemeRule rule { name.toString(), {} };
+    for (const QJsonValue& word : words.toArray()) {
+        if (!word.isString())
+            return std::nullopt;
+        rule.keywords.append(word.toString());
+    }
+    return rule;
+}
+
+Category category(const Segment& segment)
+{
+    const AppName name(segment.app);
+    std::optional<Category> found;
+    for (const Row& row : appTable()) {
+        for (const QString& keyword : row.keywords)
+            if (name.matches(keyword)) {
+                found = row.category;
+                break;
+            }
+        if (found)
+            break;
+    }
+    if (!found)
+        return Category::other;
+    if (*found != Category::web || !segment.title)
+        return *found;
+
+    const QString title = fold(*segment.title);
+    for (const Row& row : browserTable())
+        for (const QString& word : row.keywords)
+            if (title.contains(word))
+                return row.category;
+    return Category::web;
+}
+
+std::optional<QString> theme(const Segment& segment, const QList<ThemeRule>& rules)
+{
+    return ThemeMatcher(rules).theme(segment);
+}
+
+ThemeMatcher::ThemeMatcher(const QList<ThemeRule>& rules)
+{
+    m_rules.reserve(rules.size());
+    for (const ThemeRule& rule : rules) {
+        QStringList folded;
+        // A keyword that folds to nothing would match every text.
+        for (const QString& keyword : rule.keywords)
+            if (const QString word = fold(keyword); !word.isEmpty())
+                folded.append(word);
+        m_rules.append({ rule.name, folded });
+    }
+}
+
+std::optional<QString> ThemeMatcher::theme(const Segment& segment) const
+{
+    const QString searched = fold(segment.app + u' ' + segment.title.value_or(QString()) + u' '
+        + segment.document.value_or(QString()));
+    for (const auto& [name, keywords] : m_rules)
+        for (const QString& keyword : keywords)
+            if (searched.contains(keyword))
+                return name;
+
+    const AppName name(segment.app);
+    if (!name.matches(u"code"_s) && !name.matches(u"cursor"_s))
+        return std::nullopt;
+    if (!segment.title)
+        return std::nullopt;
+    static const QString separator = u" \u2014 "_s;
+    if (!segment.title->contains(separator))
+        return std::nullopt;
+    QString last = segment.title->split(separator).constLast();
+    qsizetype begin = 0;
+    qsizetype end = last.size();
+    while (begin < end && (last[begin] == u' ' || last[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (last[end - 1] == u' ' || last[end - 1] == u'\t'))
+        --end;
+    return last.mid(begin, end - begin);
+}
+
+QString cleanTitle(const QString& title, const QString& app)
+{
+    QString result = title;
+    for (const QString& separator : { u" - "_s, u" \u2014 "_s, u" \u2013 "_s }) {
+        const QString ending = separator + app;
+        if (result.endsWith(ending))
+            result.chop(ending.size());
+    }
+    return result;
+}
