@@ -3,6 +3,7 @@
 #include "Support/Fold.h"
 #include "Time/Session.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -84,6 +85,36 @@ struct AppName {
     }
 };
 
+// What the application's name alone says: its table row, and whether it is a code editor.
+struct AppClass {
+    std::optional<Category> row;
+    bool editor = false;
+};
+
+AppClass classify(const QString& app)
+{
+    // Sessions name few applications, again and again: remember them, within bounds.
+    thread_local QHash<QString, AppClass> known;
+    if (const auto it = known.constFind(app); it != known.cend())
+        return *it;
+    const AppName name(app);
+    AppClass result;
+    for (const Row& row : appTable()) {
+        for (const QString& keyword : row.keywords)
+            if (name.matches(keyword)) {
+                result.row = row.category;
+                break;
+            }
+        if (result.row)
+            break;
+    }
+    result.editor = name.matches(u"code"_s) || name.matches(u"cursor"_s);
+    if (known.size() >= 512)
+        known.clear();
+    known.insert(app, result);
+    return result;
+}
+
 } // namespace
 
 QString toString(Category category)
@@ -157,17 +188,7 @@ std::optional<ThemeRule> ThemeRule::fromJson(const QJsonValue& value)
 
 Category category(const Segment& segment)
 {
-    const AppName name(segment.app);
-    std::optional<Category> found;
-    for (const Row& row : appTable()) {
-        for (const QString& keyword : row.keywords)
-            if (name.matches(keyword)) {
-                found = row.category;
-                break;
-            }
-        if (found)
-            break;
-    }
+    const std::optional<Category> found = classify(segment.app).row;
     if (!found)
         return Category::other;
     if (*found != Category::web || !segment.title)
@@ -188,6 +209,13 @@ std::optional<QString> theme(const Segment& segment, const QList<ThemeRule>& rul
 
 ThemeMatcher::ThemeMatcher(const QList<ThemeRule>& rules)
 {
+    // Callers classify session after session with the same rules: fold them once.
+    thread_local QList<ThemeRule> lastRules;
+    thread_local QList<QPair<QString, QStringList>> lastFolded;
+    if (!lastFolded.isEmpty() && rules == lastRules) {
+        m_rules = lastFolded;
+        return;
+    }
     m_rules.reserve(rules.size());
     for (const ThemeRule& rule : rules) {
         QStringList folded;
@@ -197,6 +225,8 @@ ThemeMatcher::ThemeMatcher(const QList<ThemeRule>& rules)
                 folded.append(word);
         m_rules.append({ rule.name, folded });
     }
+    lastRules = rules;
+    lastFolded = m_rules;
 }
 
 std::optional<QString> ThemeMatcher::theme(const Segment& segment) const
@@ -208,15 +238,15 @@ std::optional<QString> ThemeMatcher::theme(const Segment& segment) const
             if (searched.contains(keyword))
                 return name;
 
-    const AppName name(segment.app);
-    if (!name.matches(u"code"_s) && !name.matches(u"cursor"_s))
+    if (!classify(segment.app).editor)
         return std::nullopt;
     if (!segment.title)
         return std::nullopt;
     static const QString separator = u" \u2014 "_s;
-    if (!segment.title->contains(separator))
+    if (segment.title->lastIndexOf(separator) < 0)
         return std::nullopt;
-    QString last = segment.title->split(separator).constLast();
+    const qsizetype cut = segment.title->lastIndexOf(separator);
+    const QString last = segment.title->mid(cut + separator.size());
     qsizetype begin = 0;
     qsizetype end = last.size();
     while (begin < end && (last[begin] == u' ' || last[begin] == u'\t'))

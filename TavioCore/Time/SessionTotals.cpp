@@ -10,8 +10,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Code-point order of the composed texts, so that ties sort the same on every machine.
+bool composedBelowMarks(const QString& text)
+{
+    // Below U+0300 every character is its own composed form and a single code unit.
+    for (QChar c : text)
+        if (c.unicode() >= 0x0300)
+            return false;
+    return true;
+}
+
 bool labelBefore(const QString& a, const QString& b)
 {
+    if (composedBelowMarks(a) && composedBelowMarks(b))
+        return a < b;
     const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
     const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
