@@ -24,7 +24,8 @@ const QList<Session>& year()
             u"Pull requests · GitHub"_s, u"Rapport - Pages"_s };
         QList<Session> list;
         list.reserve(sessionCount);
-        QDateTime at(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::utc());
+        // UTC as the session file and the tracker give it.
+        QDateTime at(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < sessionCount; ++i) {
             Session session(at, u"Session %1"_s.arg(i));
             QDateTime cursor = at;

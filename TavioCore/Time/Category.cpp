@@ -4,8 +4,11 @@
 #include "Time/Session.h"
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <atomic>
 
 
 using namespace Qt::StringLiterals;
@@ -207,36 +210,95 @@ std::optional<QString> theme(const Segment& segment, const QList<ThemeRule>& rul
     return ThemeMatcher(rules).theme(segment);
 }
 
+namespace {
+
+struct ItemKey {
+    QString app;
+    std::optional<QString> title;
+    std::optional<QString> document;
+    bool operator==(const ItemKey&) const = default;
+};
+
+size_t qHash(const ItemKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.app, key.title.value_or(QString()), key.title.has_value(),
+        key.document.value_or(QString()), key.document.has_value());
+}
+
+// Sessions are classified again and again with the same rules, and windows come back often:
+// each thread keeps the folded rules and the themes of the items it met, within bounds.
+struct ThemeMemory {
+    QList<ThemeRule> rules;
+    QList<ThemeMatcher::Folded> folded;
+    quint64 generation = 0;
+    QHash<ItemKey, std::optional<QString>> themes;
+};
+
+ThemeMemory& themeMemory()
+{
+    thread_local ThemeMemory memory;
+    return memory;
+}
+
+std::atomic<quint64> generations { 0 };
+
+} // namespace
+
 ThemeMatcher::ThemeMatcher(const QList<ThemeRule>& rules)
 {
-    // Callers classify session after session with the same rules: fold them once.
-    thread_local QList<ThemeRule> lastRules;
-    thread_local QList<QPair<QString, QStringList>> lastFolded;
-    if (!lastFolded.isEmpty() && rules == lastRules) {
-        m_rules = lastFolded;
+    ThemeMemory& memory = themeMemory();
+    if (memory.generation != 0 && memory.rules == rules) {
+        m_rules = memory.folded;
+        m_generation = memory.generation;
         return;
     }
     m_rules.reserve(rules.size());
     for (const ThemeRule& rule : rules) {
-        QStringList folded;
+        Folded folded { rule.name, {} };
         // A keyword that folds to nothing would match every text.
         for (const QString& keyword : rule.keywords)
             if (const QString word = fold(keyword); !word.isEmpty())
-                folded.append(word);
-        m_rules.append({ rule.name, folded });
+                folded.keywords.append(QStringMatcher(word));
+        m_rules.append(folded);
     }
-    lastRules = rules;
-    lastFolded = m_rules;
+    memory.rules = rules;
+    memory.folded = m_rules;
+    memory.themes.clear();
+    memory.generation = ++generations;
+    m_generation = memory.generation;
 }
 
 std::optional<QString> ThemeMatcher::theme(const Segment& segment) const
 {
-    const QString searched = fold(segment.app + u' ' + segment.title.value_or(QString()) + u' '
-        + segment.document.value_or(QString()));
-    for (const auto& [name, keywords] : m_rules)
-        for (const QString& keyword : keywords)
-            if (searched.contains(keyword))
-                return name;
+    ThemeMemory& memory = themeMemory();
+    if (memory.generation != m_generation)
+        return search(segment);
+    ItemKey key { segment.app, segment.title, segment.document };
+    if (const auto it = memory.themes.constFind(key); it != memory.themes.cend())
+        return *it;
+    std::optional<QString> found = search(segment);
+    if (memory.themes.size() >= 4096)
+        memory.themes.clear();
+    memory.themes.insert(std::move(key), found);
+    return found;
+}
+
+std::optional<QString> ThemeMatcher::search(const Segment& segment) const
+{
+    QString joined;
+    joined.reserve(segment.app.size() + 2 + (segment.title ? segment.title->size() : 0)
+        + (segment.document ? segment.document->size() : 0));
+    joined.append(segment.app).append(u' ');
+    if (segment.title)
+        joined.append(*segment.title);
+    joined.append(u' ');
+    if (segment.document)
+        joined.append(*segment.document);
+    const QString searched = fold(joined);
+    for (const Folded& rule : m_rules)
+        for (const QStringMatcher& keyword : rule.keywords)
+            if (keyword.indexIn(searched) >= 0)
+                return rule.name;
 
     if (!classify(segment.app).editor)
         return std::nullopt;
@@ -258,11 +320,11 @@ std::optional<QString> ThemeMatcher::theme(const Segment& segment) const
 
 QString cleanTitle(const QString& title, const QString& app)
 {
-    QString result = title;
-    for (const QString& separator : { u" - "_s, u" \u2014 "_s, u" \u2013 "_s }) {
-        const QString ending = separator + app;
-        if (result.endsWith(ending))
-            result.chop(ending.size());
+    QStringView result(title);
+    for (QStringView separator : { u" - ", u" \u2014 ", u" \u2013 " }) {
+        if (result.endsWith(app)
+            && result.chopped(app.size()).endsWith(separator))
+            result.chop(app.size() + separator.size());
     }
-    return result;
+    return result.size() == title.size() ? title : result.toString();
 }

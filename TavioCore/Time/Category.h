@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
 
 #include <optional>
 
@@ -46,8 +47,16 @@ public:
     explicit ThemeMatcher(const QList<ThemeRule>& rules);
     std::optional<QString> theme(const Segment& segment) const;
 
+    struct Folded {
+        QString name;
+        QList<QStringMatcher> keywords; // folded, not empty
+    };
+
 private:
-    QList<QPair<QString, QStringList>> m_rules; // name, folded non-empty keywords
+    std::optional<QString> search(const Segment& segment) const;
+
+    QList<Folded> m_rules;
+    quint64 m_generation = 0; // of the per-thread memory of classified items
 };
 
 // The title without a trailing " - ", " — " or " – " and the application's name.

@@ -44,7 +44,8 @@ QDateTime wholeSeconds(const QDateTime& instant)
     const qint64 ms = instant.toMSecsSinceEpoch();
     // Toward the earlier second, also before 1970.
     const qint64 floored = ms >= 0 ? ms - ms % 1000 : ms - ((ms % 1000) + 1000) % 1000;
-    return QDateTime::fromMSecsSinceEpoch(floored, QTimeZone::utc());
+    // Plain UTC, as the file's dates read: far cheaper to compute with than a zone object.
+    return QDateTime::fromMSecsSinceEpoch(floored, Qt::UTC);
 }
 
 Json Segment::toJson() const

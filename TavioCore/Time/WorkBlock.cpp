@@ -10,11 +10,21 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr double maxSeconds = 100.0 * 366 * 86400;
+
+qint64 roundedSeconds(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return 0;
+    return std::llround(std::clamp(seconds, -maxSeconds, maxSeconds));
+}
 
 std::optional<QString> optionalText(const QJsonObject& object, const QString& key)
 {
@@ -100,7 +110,9 @@ std::optional<WorkBlock> WorkBlock::fromJson(const QJsonValue& value)
     const auto start = date(object, u"start"_s);
     const auto end = date(object, u"end"_s);
     const auto seconds = JsonRead::number(object.value(u"seconds"_s));
-    if (!clientID.isString() || !app.isString() || !start || !end || !seconds)
+    // Beyond a century of work the number is no duration, and would not round to an integer.
+    if (!clientID.isString() || !app.isString() || !start || !end || !seconds || *seconds < 0
+        || *seconds > maxSeconds)
         return std::nullopt;
     WorkBlock block { clientID.toString(), *start, *end, *seconds, optionalText(object, u"theme"_s),
         app.toString(), optionalText(object, u"window"_s), std::nullopt, std::nullopt };
@@ -155,6 +167,7 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
 {
     const ThemeMatcher matcher(rules);
     QList<WorkBlock> joined;
+    joined.reserve(segments.size());
     for (const Segment& segment : segments) {
         const std::optional<QString> segmentTheme = matcher.theme(segment);
         const QString key = segmentTheme.value_or(segment.app);
@@ -168,10 +181,8 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
             segmentTheme, segment.app, windowOf(segment), std::nullopt, std::nullopt });
     }
 
-    QList<WorkBlock> result;
-    for (const WorkBlock& block : joined)
-        if (block.seconds >= minSeconds)
-            result.append(block);
+    QList<WorkBlock> result = joined;
+    result.removeIf([minSeconds](const WorkBlock& block) { return !(block.seconds >= minSeconds); });
 
     if (result.isEmpty() && !joined.isEmpty()) {
         double total = 0;
@@ -196,9 +207,9 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
         }
     }
 
-    const qint64 sessionSeconds = start.toSecsSinceEpoch();
+    const QString prefix = u"tavio-"_s + QString::number(start.toSecsSinceEpoch()) + u'-';
     for (qsizetype i = 0; i < result.size(); ++i)
-        result[i].clientID = u"tavio-%1-%2"_s.arg(sessionSeconds).arg(i);
+        result[i].clientID = prefix + QString::number(i);
     return result;
 }
 
@@ -257,7 +268,7 @@ Json timePayload(const QList<WorkBlock>& blocks, const QTimeZone& zone)
         entry.insert(u"client_id"_s, block.clientID);
         entry.insert(u"start"_s, offsetDateTime(block.start, zone));
         entry.insert(u"end"_s, offsetDateTime(block.end, zone));
-        entry.insert(u"seconds"_s, qint64(std::llround(block.seconds)));
+        entry.insert(u"seconds"_s, roundedSeconds(block.seconds));
         entry.insert(u"mission_id"_s, *block.missionID);
         entry.insert(u"app"_s, block.app);
         entry.insertIf(u"step_id"_s, block.stepID);

@@ -113,6 +113,21 @@ private Q_SLOTS:
             QCOMPARE(*found, expected);
     }
 
+    void changedRulesAreNotAnsweredFromMemory()
+    {
+        const Segment mail = segment(u"Mail"_s, u"Devis Ternavia"_s);
+        const QList<ThemeRule> first { { u"Devis"_s, { u"devis"_s } } };
+        QList<ThemeRule> second { { u"Client"_s, { u"ternavia"_s } } };
+        QCOMPARE(::theme(mail, first), std::optional<QString>(u"Devis"_s));
+        QCOMPARE(::theme(mail, second), std::optional<QString>(u"Client"_s));
+        const ThemeMatcher older(first);
+        QCOMPARE(::theme(mail, second), std::optional<QString>(u"Client"_s));
+        QCOMPARE(older.theme(mail), std::optional<QString>(u"Devis"_s));
+        second[0].keywords = { u"autre"_s };
+        QCOMPARE(::theme(mail, second), std::nullopt);
+        QCOMPARE(older.theme(mail), std::optional<QString>(u"Devis"_s));
+    }
+
     void emptyKeywordNeverMatches()
     {
         QVERIFY(!::theme(segment(u"Safari"_s, u"x"_s), { { u"Vide"_s, { u""_s, u"\u0301"_s } } }));

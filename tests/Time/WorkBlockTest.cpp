@@ -165,6 +165,9 @@ private Q_SLOTS:
         };
         QCOMPARE(sortedJson(::timePayload(blocks, QTimeZone(zone))), expected);
         QCOMPARE(sortedJson(::timePayload({ blocks[0] }, QTimeZone(zone))), QByteArray("{\"blocks\":[]}"));
+        WorkBlock endless = blocks[2];
+        endless.seconds = qInf();
+        QVERIFY(sortedJson(::timePayload({ endless }, QTimeZone(zone))).contains("\"seconds\":0,"));
     }
 
     void jsonRoundTrip()
@@ -173,6 +176,11 @@ private Q_SLOTS:
         const QJsonDocument written = QJsonDocument::fromJson(JsonWriter::write(block.toJson()));
         QCOMPARE(WorkBlock::fromJson(written.object()), std::optional<WorkBlock>(block));
         QVERIFY(!written.object().contains(u"window"_s) && !written.object().contains(u"stepID"_s));
+        for (double seconds : { 1e300, -5.0, 1e10 }) {
+            QJsonObject wrong = written.object();
+            wrong[u"seconds"_s] = seconds;
+            QVERIFY(!WorkBlock::fromJson(wrong));
+        }
         QJsonObject huge = written.object();
         huge[u"missionID"_s] = 1e300;
         QVERIFY(!WorkBlock::fromJson(huge));
