@@ -97,7 +97,7 @@ double idleLimitSeconds(std::optional<qint64> idleMinutes)
     return double(minutes) * 60.0;
 }
 
-void tick(Tracker& tracker, const TimerTick& tick, double idleLimit, const QDateTime& now)
+void applyTick(Tracker& tracker, const TimerTick& tick, double idleLimit, const QDateTime& now)
 {
     // A platform that cannot tell the idle time reports nothing usable: count the user as present.
     double idle = std::isfinite(tick.idleSeconds) && tick.idleSeconds > 0 ? tick.idleSeconds : 0;

@@ -65,4 +65,4 @@ double idleLimitSeconds(std::optional<qint64> idleMinutes);
 
 // One tick of the running timer: an idle user pauses the tracker at the instant input stopped,
 // otherwise the front item is reported (which also resumes after an idle pause).
-void tick(Tracker& tracker, const TimerTick& tick, double idleLimit, const QDateTime& now);
+void applyTick(Tracker& tracker, const TimerTick& tick, double idleLimit, const QDateTime& now);

@@ -181,8 +181,11 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
             segmentTheme, segment.app, windowOf(segment), std::nullopt, std::nullopt });
     }
 
-    QList<WorkBlock> result = joined;
-    result.removeIf([minSeconds](const WorkBlock& block) { return !(block.seconds >= minSeconds); });
+    // Kept blocks are moved out; the others stay for the fallback, which runs only when none is kept.
+    QList<WorkBlock> result;
+    for (WorkBlock& block : joined)
+        if (block.seconds >= minSeconds)
+            result.append(std::move(block));
 
     if (result.isEmpty() && !joined.isEmpty()) {
         double total = 0;

@@ -123,7 +123,7 @@ private Q_SLOTS:
             } else if (op == u"release") {
                 tracker.release(when);
             } else if (op == u"tick") {
-                tick(tracker, TimerTick { front, words[3].toDouble() }, 300, when);
+                applyTick(tracker, TimerTick { front, words[3].toDouble() }, 300, when);
             } else if (op == u"stop") {
                 stopped = tracker.stop(when);
                 QVERIFY(stopped);
