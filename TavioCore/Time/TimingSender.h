@@ -37,7 +37,8 @@ public:
     bool isSending() const { return m_sending; }
 
 Q_SIGNALS:
-    // A send is over; `accepted` logs were taken by the runner during it.
+    // A send is over; `accepted` logs were taken by the runner during it. When nothing needs
+    // the network (no key, unreadable file, nothing to post) it comes before sendPending returns.
     void finished(int accepted);
     // Sessions were marked as sent in the file: today's list must be made again.
     void marked();
