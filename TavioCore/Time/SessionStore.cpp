@@ -1,0 +1,118 @@
+#include "Time/SessionStore.h"
+
+#include "Notifications/TavioHome.h"
+#include "Support/Failure.h"
+#include "Support/FileStore.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QList<Session>> decode(const QByteArray& bytes, QString* why = nullptr)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (why)
+            *why = u"JSON invalide à la position %1"_s.arg(error.offset);
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        if (why)
+            *why = u"une liste de sessions est attendue"_s;
+        return std::nullopt;
+    }
+    QList<Session> sessions;
+    const QJsonArray array = document.array();
+    sessions.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto session = Session::fromJson(array.at(i));
+        if (!session) {
+            if (why)
+                *why = u"la session n° %1 est incomplète ou mal formée"_s.arg(i + 1);
+            return std::nullopt;
+        }
+        sessions.append(std::move(*session));
+    }
+    return sessions;
+}
+
+} // namespace
+
+SessionStore SessionStore::standard()
+{
+    return SessionStore(TavioHome::file(u"sessions.json"_s));
+}
+
+std::optional<QString> SessionStore::problem(const QByteArray& bytes)
+{
+    QString why;
+    if (decode(bytes, &why))
+        return std::nullopt;
+    return why;
+}
+
+QByteArray SessionStore::encode(const QList<Session>& sessions)
+{
+    Json array = Json::array();
+    for (const Session& session : sessions)
+        array.append(session.toJson());
+    JsonFormat format;
+    format.pretty = true;
+    return JsonWriter::write(array, format) + '\n';
+}
+
+QList<Session> SessionStore::loadAll() const
+{
+    const FileStore::Read file = FileStore::read(m_path);
+    if (file.state == FileStore::Read::State::Missing)
+        return {};
+    const QString name = QFileInfo(m_path).fileName();
+    if (!file.ok())
+        throw MessageFailure(u"%1 est illisible (%2)"_s.arg(name, file.reason));
+    QString why;
+    auto sessions = decode(file.bytes, &why);
+    if (!sessions)
+        throw MessageFailure(u"%1 est illisible (%2)"_s.arg(name, why));
+    return std::move(*sessions);
+}
+
+void SessionStore::append(const Session& session) const
+{
+    QList<Session> sessions = loadAll();
+    sessions.append(session);
+    save(sessions);
+}
+
+void SessionStore::save(const QList<Session>& sessions) const
+{
+    FileStore::writeGuarded(m_path, encode(sessions), &SessionStore::problem);
+}
+
+bool SessionStore::replace(const QDateTime& start, const std::optional<Session>& session) const
+{
+    QList<Session> sessions = loadAll();
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        if (sessions[i].start != start)
+            continue;
+        if (sessions[i].sentToRuddo.value_or(false))
+            return false;
+        if (session)
+            sessions[i] = *session;
+        else
+            sessions.removeAt(i);
+        save(sessions);
+        return true;
+    }
+    return false;
+}
+
+QString SessionStore::appendFailureText(const Failure& failure)
+{
+    return u"Session non enregistrée : "_s + failure.description();
+}
