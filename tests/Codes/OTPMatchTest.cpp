@@ -65,6 +65,13 @@ private Q_SLOTS:
             entry(u"Acme C"_s) };
         QCOMPARE(names(OTPMatch::rank(entries, u"acme"_s)),
             QStringList({ u"Acme B"_s, u"Acme A"_s, u"Acme C"_s }));
+
+        // Names equal but for case keep their order in the alphabetical list too.
+        const QList<OTPEntry> sameName { entry(u"acme"_s), entry(u"Zed"_s), entry(u"ACME"_s),
+            entry(u"Acme"_s) };
+        const auto others = OTPMatch::ordered(sameName, QString()).others;
+        QCOMPARE(names(others), QStringList({ u"acme"_s, u"ACME"_s, u"Acme"_s, u"Zed"_s }));
+        QVERIFY(others[0].id == sameName[0].id && others[1].id == sameName[2].id);
     }
 
     void ordered()

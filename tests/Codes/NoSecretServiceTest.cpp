@@ -1,0 +1,95 @@
+// A session bus on which nothing provides the Secret Service: every call of the backend fails,
+// with no fallback. Runs in its own program, since GDBus keeps the first
+// session bus it connects to.
+#include "Codes/OTPKeychain.h"
+#include "Platform/LibsecretStore.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class NoSecretServiceTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+
+    template<class Call> void failsUnavailable(Call call)
+    {
+        try {
+            call();
+            QFAIL("the call succeeded without a secret service");
+        } catch (const SecretStoreFailure& failure) {
+            QVERIFY2(failure.reason() == SecretStoreFailure::Reason::unavailable,
+                qPrintable(failure.description()));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkdir(u"services"_s));
+        // A session bus with no service files: nothing can be started on demand.
+        QFile config(m_dir.filePath(u"bus.conf"_s));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:path="
+            + m_dir.filePath(u"bus"_s).toUtf8() + "</listen><auth>EXTERNAL</auth><servicedir>"
+            + m_dir.filePath(u"services"_s).toUtf8()
+            + "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+              "</busconfig>\n");
+        config.close();
+        m_bus.start(u"dbus-daemon"_s,
+            { u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address"_s });
+        QVERIFY(m_bus.waitForStarted(10000));
+        QVERIFY(m_bus.waitForReadyRead(10000));
+        const QByteArray address = m_bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+
+    void cleanupTestCase()
+    {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+
+    void backendFails()
+    {
+        LibsecretStore store;
+        failsUnavailable([&] { store.entries(u"tavio"_s); });
+        failsUnavailable([&] { store.read(u"tavio"_s, u"anthropic"_s); });
+        failsUnavailable([&] { store.write(u"tavio"_s, u"anthropic"_s, "secret", u"Tavio"_s); });
+        failsUnavailable([&] { store.remove(u"tavio"_s, u"anthropic"_s); });
+    }
+
+    void codesSayWhy()
+    {
+        LibsecretStore store;
+        const OTPKeychain keychain(store);
+        const OTPAccount account { QUuid::createUuid(), u"Acme"_s, QString(), "k",
+            OTPAccount::Kind::hotp, OTPAccount::Algorithm::sha1, 6, 30, 0 };
+        try {
+            keychain.save(account);
+            QFAIL("the account was saved without a secret service");
+        } catch (const OTPKeychainError& error) {
+            QVERIFY2(
+                error.description().startsWith(u"aucun trousseau ne répond dans la session ("_s),
+                qPrintable(error.description()));
+        }
+        QVERIFY(keychain.entries().isEmpty());
+        QVERIFY(keychain.all().isEmpty());
+        QVERIFY(!keychain.use(account.id, QDateTime::currentDateTimeUtc()));
+    }
+};
+
+TAVIO_TEST(NoSecretServiceTest)
+#include "NoSecretServiceTest.moc"
