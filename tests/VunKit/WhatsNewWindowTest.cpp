@@ -4,6 +4,7 @@
 #include "VunKit/Views/WhatsNewWindow.h"
 
 #include "Support/Defaults.h"
+#include "support/TempEnv.h"
 #include "support/TestMain.h"
 
 #include <QDialog>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void launchCheckFromBuildFolder()
     {
         // A program run from its build folder has no version: nothing is recorded.
+        TempEnv env; // the shared defaults live in this home
         QVERIFY(!AppBundle::isInstalled());
         QVERIFY(!AppBundle::version());
         Defaults::shared().remove(WhatsNew::lastSeenKey);
