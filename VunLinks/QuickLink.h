@@ -1,22 +1,52 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
-#include <QJsonValue>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
-// A named address the user opens from the launcher; `app` names the application that opens
-// it, none meaning the default handler.
+// A named address opened from the launcher. The url may hold placeholders: "{argument…}" (the
+// next argument typed, optionally with name="…"), "{clipboard}" and "{date}".
 struct QuickLink {
     QString name;
     QString url;
+    // The application that opens the address; none means the desktop's default handler.
     std::optional<QString> app;
 
-    // The keyed form {"name", "url", "app"}; "app" is left out when absent.
+    // Where a filled link goes: the address, and the desktop entry file of its application.
+    struct Target {
+        QUrl url;
+        std::optional<QString> application;
+    };
+
+    // One name per argument placeholder, in order; "texte" when it carries none.
+    QStringList argumentNames() const;
+    // The address with its placeholders filled; values are percent-encoded, the date is not.
+    QString filled(const QStringList& arguments, const std::optional<QString>& clipboard,
+        const QDateTime& now) const;
+    // Why a typed address is refused, in French; nothing when it is acceptable.
+    static std::optional<QString> problem(const QString& address);
+    // What opening the link does: nothing when the filled address does not parse or uses a
+    // scheme that is never opened; the application when it is installed.
+    std::optional<Target> target(const QStringList& arguments,
+        const std::optional<QString>& clipboard, const QDateTime& now) const;
+    // The desktop entry file of an installed application, found by its desktop id or its name.
+    static std::optional<QUrl> applicationURL(const QString& name);
+
+    // The keyed form: name, url, then app when present.
     QJsonObject toJson() const;
-    // Requires "name" and "url" strings; "app" may be absent or null. Nothing otherwise.
+    QByteArray toJsonText() const;
     static std::optional<QuickLink> fromJson(const QJsonValue& value);
 
-    friend bool operator==(const QuickLink&, const QuickLink&) = default;
+    bool operator==(const QuickLink& other) const = default;
 };
+
+// Reads a JSON array of link objects: Raycast exports ("name", "link", "openWith") and the
+// store's own file ("name", "url", "app"). Objects that do not fit are skipped; throws
+// LinkFailure when the data is not JSON or not an array of objects.
+QList<QuickLink> parseQuickLinks(const QByteArray& data);

@@ -1,0 +1,205 @@
+#include "Platform/WorkspaceDesktop.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcWorkspace, "fr.vun.tavio.workspace")
+
+namespace {
+
+QString unescapeValue(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's': out += u' '; break;
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        case 'r': out += u'\r'; break;
+        case '\\': out += u'\\'; break;
+        // Other escapes (\" \$ in Exec) belong to the Exec quoting: keep them for it.
+        default: out += c; out += next; break;
+        }
+    }
+    return out;
+}
+
+struct Token {
+    QString text;
+    bool quoted = false;
+};
+
+// Splits an Exec value into arguments; nothing when a quote does not close.
+std::optional<QList<Token>> split(const QString& exec)
+{
+    QList<Token> tokens;
+    Token current;
+    bool inToken = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (inQuotes) {
+            if (c == u'"') {
+                inQuotes = false;
+            } else if (c == u'\\' && i + 1 < exec.size()
+                && QStringView(u"\"`$\\").contains(exec[i + 1])) {
+                current.text += exec[++i];
+            } else {
+                current.text += c;
+            }
+        } else if (c == u' ' || c == u'\t' || c == u'\n') {
+            if (inToken)
+                tokens.append(current);
+            current = {};
+            inToken = false;
+        } else if (c == u'"') {
+            inQuotes = true;
+            inToken = true;
+            current.quoted = true;
+        } else {
+            current.text += c;
+            inToken = true;
+        }
+    }
+    if (inQuotes)
+        return {};
+    if (inToken)
+        tokens.append(current);
+    return tokens;
+}
+
+QString asFile(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    DesktopEntry entry;
+    entry.path = path;
+    bool inMain = false;
+    bool seenMain = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (inMain)
+                break;
+            inMain = line == u"[Desktop Entry]";
+            seenMain = seenMain || inMain;
+            continue;
+        }
+        if (!inMain)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = unescapeValue(line.mid(equals + 1).trimmed());
+        if (key == u"Name")
+            entry.name = value;
+        else if (key == u"Exec")
+            entry.exec = value;
+        else if (key == u"Icon")
+            entry.icon = value;
+    }
+    if (!seenMain)
+        return {};
+    return entry;
+}
+
+std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
+{
+    const auto tokens = split(exec);
+    if (!tokens)
+        return {};
+    QStringList files;
+    QStringList links;
+    for (const QUrl& url : urls) {
+        files.append(asFile(url));
+        links.append(url.toString(QUrl::FullyEncoded));
+    }
+
+    QStringList args;
+    for (const Token& token : *tokens) {
+        // The list codes and %i stand for whole arguments only when they stand alone.
+        if (!token.quoted && (token.text == u"%F" || token.text == u"%U")) {
+            args.append(token.text == u"%F" ? files : links);
+            continue;
+        }
+        if (!token.quoted && token.text == u"%i") {
+            if (!icon.isEmpty())
+                args.append({ u"--icon"_s, icon });
+            continue;
+        }
+        QString out;
+        bool onlyCodes = true;
+        for (qsizetype i = 0; i < token.text.size(); ++i) {
+            const QChar c = token.text[i];
+            if (c != u'%' || i + 1 == token.text.size()) {
+                out += c;
+                onlyCodes = false;
+                continue;
+            }
+            switch (token.text[++i].unicode()) {
+            case '%': out += u'%'; onlyCodes = false; break;
+            case 'f': case 'F': if (!files.isEmpty()) out += files.first(); break;
+            case 'u': case 'U': if (!links.isEmpty()) out += links.first(); break;
+            case 'c': out += name; break;
+            case 'k': out += path; break;
+            case 'i': out += icon; break;
+            // Deprecated (%d %D %n %N %v %m) and unknown codes expand to nothing.
+            default: break;
+            }
+        }
+        // A code with nothing to stand for leaves no empty argument behind.
+        if (out.isEmpty() && onlyCodes && !token.quoted)
+            continue;
+        args.append(out);
+    }
+    if (args.isEmpty() || args.first().isEmpty())
+        return {};
+    return args;
+}
+
+bool WorkspaceDesktop::open(const QUrl& url)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    qCWarning(lcWorkspace, "Tavio: rien n'a pu ouvrir %s", qPrintable(url.toDisplayString()));
+    return false;
+}
+
+bool WorkspaceDesktop::open(const QUrl& url, const QString& desktopEntry)
+{
+    const auto entry = DesktopEntry::read(desktopEntry);
+    const auto command = entry ? entry->command({ url }) : std::nullopt;
+    if (!command) {
+        qCWarning(lcWorkspace, "Tavio: entrée de bureau inutilisable %s", qPrintable(desktopEntry));
+        return false;
+    }
+    if (!QProcess::startDetached(command->first(), command->mid(1))) {
+        qCWarning(lcWorkspace, "Tavio: impossible de lancer %s", qPrintable(command->first()));
+        return false;
+    }
+    return true;
+}

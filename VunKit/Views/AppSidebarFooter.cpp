@@ -1,0 +1,82 @@
+#include "VunKit/Views/AppSidebarFooter.h"
+
+#include "VunKit/Views/AppBundle.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+std::optional<QString> AppSidebarFooter::bundleScriptVersion(const QString& script)
+{
+    for (const QString& line : script.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(u"VERSION="_s))
+            continue;
+        QString value = line.mid(8);
+        const auto strip = [](QChar c) { return c == u'"' || c == u'\'' || c == u' '; };
+        qsizetype start = 0;
+        qsizetype end = value.size();
+        while (start < end && strip(value[start]))
+            ++start;
+        while (end > start && strip(value[end - 1]))
+            --end;
+        return value.mid(start, end - start);
+    }
+    return {};
+}
+
+std::optional<QString> AppSidebarFooter::version()
+{
+    if (const auto installed = AppBundle::version())
+        return installed;
+    QFile file(u"scripts/bundle.sh"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return {};
+    return bundleScriptVersion(text);
+}
+
+AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebarFooter"));
+    QFont caption = font();
+    caption.setPixelSize(10);
+    setFont(caption);
+    QPalette secondary = palette();
+    const QColor grey = secondary.color(QPalette::PlaceholderText);
+    secondary.setColor(QPalette::WindowText, grey);
+    secondary.setColor(QPalette::Link, grey);
+    setPalette(secondary);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(4);
+
+    const auto shown = version();
+    auto* name = new QLabel(shown ? identity.name + u' ' + *shown : identity.name, this);
+    name->setObjectName(QStringLiteral("version"));
+    name->setTextFormat(Qt::PlainText);
+    name->setAccessibleName(shown ? identity.name + u", version "_s + *shown : identity.name);
+    row->addWidget(name, 0, Qt::AlignVCenter);
+
+    auto* dot = new QLabel(u"·"_s, this);
+    dot->setObjectName(QStringLiteral("dot"));
+    row->addWidget(dot, 0, Qt::AlignVCenter);
+
+    auto* link = new QLabel(this);
+    link->setObjectName(QStringLiteral("link"));
+    link->setTextFormat(Qt::RichText);
+    link->setText(u"<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">%3</a>"_s.arg(
+        VunSite::address, grey.name(QColor::HexArgb), VunSite::domain));
+    link->setOpenExternalLinks(true);
+    link->setAccessibleName(VunSite::domain);
+    link->setAccessibleDescription(u"Ouvre "_s + VunSite::domain + u" dans le navigateur"_s);
+    row->addWidget(link, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+}

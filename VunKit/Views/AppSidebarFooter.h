@@ -1,0 +1,22 @@
+#pragma once
+
+#include "VunKit/Views/AppIdentity.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// The bottom of a sidebar: the name and version, then a link to the maker's web site.
+class AppSidebarFooter : public QWidget {
+    Q_OBJECT
+public:
+    // The version is looked up as the footer is built.
+    explicit AppSidebarFooter(const AppIdentity& identity, QWidget* parent = nullptr);
+
+    // The installed program's version; from a build folder, the "VERSION=" line of
+    // "scripts/bundle.sh" relative to the current folder.
+    static std::optional<QString> version();
+    // The value of the first line beginning exactly with "VERSION=", without surrounding
+    // quotes and spaces.
+    static std::optional<QString> bundleScriptVersion(const QString& script);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "VunKit/AutoInstall.h"
+#include "VunKit/UserDefaults.h"
+
+#include <optional>
+
+// The kit wired to this program: the user's defaults, the session's idle time, its windows.
+namespace VunKitApp {
+// The shared Defaults, as the kit reads them.
+UserDefaults& defaults();
+// The process-wide idle installer, guarded by noSheetOpen() until the application replaces it.
+AutoInstaller& autoInstaller();
+// False while a modal window or a window-modal dialog is open.
+bool noSheetOpen();
+// The settings' sentence for the running version, when the idle installer put it in place.
+std::optional<QString> autoInstallNote();
+} // namespace VunKitApp

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Workspace.h"
+
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+// A workspace that records what it was asked to open and starts nothing.
+class FakeWorkspace final : public Workspace {
+public:
+    struct Opened {
+        QUrl url;
+        std::optional<QString> desktopEntry; // none: the default handler
+    };
+
+    bool open(const QUrl& url) override;
+    bool open(const QUrl& url, const QString& desktopEntry) override;
+
+    // Entries whose application fails to start.
+    void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }
+    const QList<Opened>& opened() const { return m_opened; }
+
+private:
+    QList<Opened> m_opened;
+    QSet<QString> m_failing;
+};
