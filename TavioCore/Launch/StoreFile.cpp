@@ -1,11 +1,10 @@
 #include "Launch/StoreFile.h"
 
 #include "Support/Failure.h"
+#include "Support/Json.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 using namespace Qt::StringLiterals;
 
@@ -13,21 +12,7 @@ namespace StoreFile {
 
 std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        if (reason)
-            *reason = bytes.trimmed().isEmpty()
-                ? u"le fichier est vide"_s
-                : u"JSON invalide à l'octet %1"_s.arg(error.offset);
-        return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (reason)
-            *reason = u"le fichier ne contient pas une liste"_s;
-        return std::nullopt;
-    }
-    return document.array();
+    return JsonRead::array(bytes, reason);
 }
 
 void moveAside(const QString& path)

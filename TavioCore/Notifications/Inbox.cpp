@@ -76,13 +76,11 @@ std::optional<Inbox> Inbox::decode(const QByteArray& bytes, QString* reasonOut)
             *reasonOut = reason;
         return std::nullopt;
     };
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return refuse(u"JSON invalide : %1"_s.arg(error.errorString()));
-    if (!document.isObject())
-        return refuse(u"le contenu doit être un objet JSON"_s);
-    const QJsonObject root = document.object();
+    QString reason;
+    const auto parsed = JsonRead::object(bytes, &reason);
+    if (!parsed)
+        return refuse(reason);
+    const QJsonObject root = *parsed;
     const QJsonValue itemsValue = root.value(u"items"_s);
     const QJsonValue unreadValue = root.value(u"unread"_s);
     if (!itemsValue.isArray())

@@ -250,13 +250,11 @@ std::optional<SourcesConfig> SourcesConfig::decode(const QByteArray& bytes, QStr
             *reasonOut = reason;
         return std::nullopt;
     };
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return refuse(u"JSON invalide : %1"_s.arg(error.errorString()));
-    if (!document.isObject())
-        return refuse(u"le contenu doit être un objet JSON"_s);
-    const QJsonObject root = document.object();
+    QString reason;
+    const auto parsed = JsonRead::object(bytes, &reason);
+    if (!parsed)
+        return refuse(reason);
+    const QJsonObject root = *parsed;
 
     Reader reader;
     SourcesConfig config;

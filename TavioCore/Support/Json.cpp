@@ -1,6 +1,8 @@
 #include "Support/Json.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QJsonObject>
 #include <QVariant>
 
@@ -391,6 +393,46 @@ std::optional<double> number(const QJsonValue& value)
     if (!std::isfinite(result))
         return std::nullopt;
     return result;
+}
+
+namespace {
+std::optional<QJsonDocument> document(const QByteArray& bytes, QString* reason)
+{
+    QJsonParseError error {};
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError)
+        return parsed;
+    if (reason)
+        *reason = bytes.trimmed().isEmpty() ? QStringLiteral("le fichier est vide")
+                                            : QStringLiteral("JSON invalide à l'octet %1").arg(error.offset);
+    return std::nullopt;
+}
+}
+
+std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason)
+{
+    const auto parsed = document(bytes, reason);
+    if (!parsed)
+        return std::nullopt;
+    if (!parsed->isArray()) {
+        if (reason)
+            *reason = QStringLiteral("le fichier ne contient pas une liste");
+        return std::nullopt;
+    }
+    return parsed->array();
+}
+
+std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason)
+{
+    const auto parsed = document(bytes, reason);
+    if (!parsed)
+        return std::nullopt;
+    if (!parsed->isObject()) {
+        if (reason)
+            *reason = QStringLiteral("le fichier ne contient pas un objet JSON");
+        return std::nullopt;
+    }
+    return parsed->object();
 }
 
 } // namespace JsonRead

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
@@ -106,4 +108,8 @@ std::optional<qint64> integer(const QJsonValue& value);
 std::optional<int> int32(const QJsonValue& value);
 // A finite number; nothing otherwise.
 std::optional<double> number(const QJsonValue& value);
+// A stored file's bytes as a JSON array or object; nothing otherwise, with the reason in French
+// ("le fichier est vide", "JSON invalide à l'octet 12"…).
+std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason = nullptr);
+std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason = nullptr);
 }

@@ -3,11 +3,11 @@
 #include "Notifications/TavioHome.h"
 #include "Support/Failure.h"
 #include "Support/FileStore.h"
+#include "Support/Json.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 using namespace Qt::StringLiterals;
 
@@ -15,20 +15,11 @@ namespace {
 
 std::optional<QList<ThemeRule>> decode(const QByteArray& bytes, QString* why = nullptr)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        if (why)
-            *why = u"JSON invalide à la position %1"_s.arg(error.offset);
+    const auto parsed = JsonRead::array(bytes, why);
+    if (!parsed)
         return std::nullopt;
-    }
-    if (!document.isArray()) {
-        if (why)
-            *why = u"une liste de thèmes est attendue"_s;
-        return std::nullopt;
-    }
     QList<ThemeRule> rules;
-    const QJsonArray array = document.array();
+    const QJsonArray array = *parsed;
     for (qsizetype i = 0; i < array.size(); ++i) {
         const auto rule = ThemeRule::fromJson(array.at(i));
         if (!rule) {
