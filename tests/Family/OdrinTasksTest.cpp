@@ -90,6 +90,9 @@ private Q_SLOTS:
         QTest::newRow("overdue as text") << QByteArray("\"overdue\": true") << QByteArray("\"overdue\": \"true\"") << false;
         QTest::newRow("week missing") << QByteArray("\"week\": 5,") << QByteArray() << false;
         QTest::newRow("week fraction") << QByteArray("\"week\": 5") << QByteArray("\"week\": 5.5") << false;
+        QTest::newRow("count as text") << QByteArray("\"open\": 12") << QByteArray("\"open\": \"12\"") << false;
+        QTest::newRow("due_at as number") << QByteArray("\"due_at\": null") << QByteArray("\"due_at\": 930") << false;
+        QTest::newRow("tasks missing") << QByteArray("\"tasks\"") << QByteArray("\"list\"") << false;
         QTest::newRow("empty done list") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": [],") << true;
         QTest::newRow("null done") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": null,") << true;
         QTest::newRow("bad done entry") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": [{\"text\": \"a\"}],") << false;

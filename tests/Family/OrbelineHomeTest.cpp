@@ -52,7 +52,8 @@ private Q_SLOTS:
         // A zone suffix is not one of the hub's forms; "yes" is not a boolean.
         QVERIFY(home.events.at(2) == (DayEvent { std::nullopt, inParis(3, 14) }));
 
-        QCOMPARE(home.tickets.size(), 2);
+        QCOMPARE(home.tickets.size(), 3);
+        QCOMPARE(home.tickets.at(2).id, qint64(9007199254740993)); // past 2^53, exact
         QVERIFY(home.tickets.at(0) == (OrbelineTicket { 7, std::nullopt, u"Sans objet"_s }));
         QVERIFY(home.tickets.at(1)
             == (OrbelineTicket { 8, u"T-8"_s, u"Panne"_s, u"urgent"_s, u"Acme"_s }));
