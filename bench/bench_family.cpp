@@ -17,7 +17,8 @@ const QString& note()
     static const QString text = [] {
         const QString forms[] = { u"- [x] Relancer le devis n°%1 pour l’équipe"_s,
             u"  * [ ] Préparer la réunion %1 avec Chloé"_s, u"## Semaine %1"_s,
-            u"Une ligne de notes ordinaire, numéro %1, sans case."_s, u"\t+ [X] Payer la facture %1 ✓"_s };
+            u"Une ligne de notes ordinaire, numéro %1, sans case."_s,
+            u"\t+ [X] Payer la facture %1 ✓"_s };
         QString out;
         for (int i = 0; i < lineCount; ++i)
             out += forms[i % 5].arg(i) + u"\r\n"_s;

@@ -57,7 +57,8 @@ private Q_SLOTS:
         const auto ref = VunRef::make(VunRef::Kind::call, u"c-1"_s);
         const FamilyButton both { u"Rappeler"_s, VunApp::nyra, ref, QUrl(u"https://x.example"_s) };
         QCOMPARE(both.url(), QUrl(u"nyra://open?ref=vun:call/c-1"_s));
-        const FamilyButton linkOnly { u"Voir"_s, VunApp::garno, std::nullopt, QUrl(u"https://x.example"_s) };
+        const FamilyButton linkOnly { u"Voir"_s, VunApp::garno, std::nullopt,
+            QUrl(u"https://x.example"_s) };
         QCOMPARE(linkOnly.url(), QUrl(u"https://x.example"_s));
         const FamilyButton neither { u"Ouvrir Nyra"_s, VunApp::nyra };
         QCOMPARE(neither.url(), std::nullopt);
@@ -67,7 +68,9 @@ private Q_SLOTS:
     {
         FamilyButton a { u"Devis 12"_s, VunApp::garno };
         FamilyButton b = a;
-        b.relance = Relance { .quote = true, .number = u"12"_s, .amount = u"100 €"_s, .client = u"Nova"_s };
+        b.relance = Relance {
+            .quote = true, .number = u"12"_s, .amount = u"100 €"_s, .client = u"Nova"_s
+        };
         QVERIFY(!(a == b));
         QCOMPARE(QSet<FamilyButton>({ a, b, a }).size(), 2);
         FamilyButton c = b;
@@ -81,17 +84,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("rows"); // empty: absent
 
-        QTest::newRow("row id wins") << json("{'data': [{'id': 7, 'attributes': {'name': 'A', 'id': 9}}]}")
-                                     << json("[{'name': 'A', 'id': 7}]");
-        QTest::newRow("attributes id kept") << json("{'data': [{'type': 't', 'attributes': {'id': '9'}}]}")
-                                            << json("[{'id': '9'}]");
+        QTest::newRow("row id wins")
+            << json("{'data': [{'id': 7, 'attributes': {'name': 'A', 'id': 9}}]}")
+            << json("[{'name': 'A', 'id': 7}]");
+        QTest::newRow("attributes id kept")
+            << json("{'data': [{'type': 't', 'attributes': {'id': '9'}}]}")
+            << json("[{'id': '9'}]");
         QTest::newRow("no id anywhere") << json("{'data': [{'attributes': {'name': 'A'}}]}")
                                         << json("[{'name': 'A', 'id': ''}]");
         QTest::newRow("no attributes") << json("{'data': [{'type': 't', 'id': 3, 'name': 'A'}]}")
                                        << json("[{'type': 't', 'id': 3, 'name': 'A'}]");
-        QTest::newRow("attributes not an object") << json("{'data': [{'id': 3, 'attributes': [1]}]}")
-                                                  << json("[{'id': 3, 'attributes': [1]}]");
-        QTest::newRow("non-objects dropped") << json("{'data': [1, 'x', {'id': 2}]}") << json("[{'id': 2}]");
+        QTest::newRow("attributes not an object")
+            << json("{'data': [{'id': 3, 'attributes': [1]}]}")
+            << json("[{'id': 3, 'attributes': [1]}]");
+        QTest::newRow("non-objects dropped")
+            << json("{'data': [1, 'x', {'id': 2}]}") << json("[{'id': 2}]");
         QTest::newRow("empty data") << json("{'data': []}") << json("[]");
         QTest::newRow("top-level array") << json("[{'id': 1}]") << QByteArray();
         QTest::newRow("data object") << json("{'data': {'id': 1}}") << QByteArray();
@@ -182,7 +189,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         QFETCH(double, expected);
-        const QJsonValue json = value.isEmpty() ? QJsonValue(QJsonValue::Undefined) : ::value(value.constData());
+        const QJsonValue json
+            = value.isEmpty() ? QJsonValue(QJsonValue::Undefined) : ::value(value.constData());
         QCOMPARE(number(json), expected);
     }
 
@@ -193,7 +201,8 @@ private Q_SLOTS:
 
         QTest::newRow("thousands") << 1234.5 << u"31 202F 32 33 34 2C 35 30 A0 20AC"_s;
         QTest::newRow("zero") << 0.0 << u"30 2C 30 30 A0 20AC"_s;
-        QTest::newRow("millions") << 1234567.891 << u"31 202F 32 33 34 202F 35 36 37 2C 38 39 A0 20AC"_s;
+        QTest::newRow("millions") << 1234567.891
+                                  << u"31 202F 32 33 34 202F 35 36 37 2C 38 39 A0 20AC"_s;
         QTest::newRow("rounding") << 12.345678 << u"31 32 2C 33 35 A0 20AC"_s;
         QTest::newRow("negative") << -1234.5 << u"2D 31 202F 32 33 34 2C 35 30 A0 20AC"_s;
         QTest::newRow("negative small") << -0.5 << u"2D 30 2C 35 30 A0 20AC"_s;
@@ -212,8 +221,9 @@ private Q_SLOTS:
         QStringList titles;
         for (VunApp app : allVunApps())
             titles.append(title(app));
-        QCOMPARE(titles, (QStringList { u"Tavio"_s, u"Odrin"_s, u"Quennel"_s, u"Elvane"_s, u"Garno"_s,
-                             u"Marjolet"_s, u"Nyra"_s, u"Pombo"_s }));
+        QCOMPARE(titles,
+            (QStringList { u"Tavio"_s, u"Odrin"_s, u"Quennel"_s, u"Elvane"_s, u"Garno"_s,
+                u"Marjolet"_s, u"Nyra"_s, u"Pombo"_s }));
     }
 };
 

@@ -1,5 +1,5 @@
-#include "Family/OdrinReminders.h"
 #include "Family/OdrinSeen.h"
+#include "Family/OdrinReminders.h"
 #include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -127,27 +127,39 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ticked");
 
         const QString garage = u"Rappeler le garage"_s;
-        QTest::newRow("hyphen, lowercase x") << garage << u"# Maison\n- [x] Rappeler le garage\n"_s << true;
-        QTest::newRow("indented star, X, more text") << garage << u"  * [X] Rappeler le garage avant midi"_s << true;
+        QTest::newRow("hyphen, lowercase x")
+            << garage << u"# Maison\n- [x] Rappeler le garage\n"_s << true;
+        QTest::newRow("indented star, X, more text")
+            << garage << u"  * [X] Rappeler le garage avant midi"_s << true;
         QTest::newRow("plus, tabs") << garage << u"\t+\t[x]\tRappeler le garage"_s << true;
-        QTest::newRow("no-break spaces") << garage << u"-\u00A0[x]\u202FRappeler le garage"_s << true;
-        QTest::newRow("text inside the rest") << garage << u"- [x] 14/03 Rappeler le garage #auto"_s << true;
-        QTest::newRow("task text trimmed") << u" \tRappeler le garage\u00A0"_s << u"- [x] Rappeler le garage"_s << true;
+        QTest::newRow("no-break spaces")
+            << garage << u"-\u00A0[x]\u202FRappeler le garage"_s << true;
+        QTest::newRow("text inside the rest")
+            << garage << u"- [x] 14/03 Rappeler le garage #auto"_s << true;
+        QTest::newRow("task text trimmed")
+            << u" \tRappeler le garage\u00A0"_s << u"- [x] Rappeler le garage"_s << true;
         QTest::newRow("empty box") << garage << u"- [ ] Rappeler le garage"_s << false;
         QTest::newRow("no space after marker") << garage << u"-[x] Rappeler le garage"_s << false;
         QTest::newRow("no space after box") << garage << u"- [x]Rappeler le garage"_s << false;
         QTest::newRow("other marker") << garage << u"1. [x] Rappeler le garage"_s << false;
-        QTest::newRow("text before the marker") << garage << u"Note - [x] Rappeler le garage"_s << false;
+        QTest::newRow("text before the marker")
+            << garage << u"Note - [x] Rappeler le garage"_s << false;
         QTest::newRow("case matters") << garage << u"- [x] rappeler le garage"_s << false;
         QTest::newRow("split over two lines") << garage << u"- [x] Rappeler\nle garage"_s << false;
-        QTest::newRow("windows line endings") << garage << u"# Maison\r\n- [ ] Pain\r\n- [x] Rappeler le garage\r\n"_s << true;
-        QTest::newRow("old mac line endings") << garage << u"a\r- [x] Rappeler le garage\rb"_s << true;
-        QTest::newRow("unicode line separator") << garage << u"a\u2028- [x] Rappeler le garage\u2029b"_s << true;
+        QTest::newRow("windows line endings")
+            << garage << u"# Maison\r\n- [ ] Pain\r\n- [x] Rappeler le garage\r\n"_s << true;
+        QTest::newRow("old mac line endings")
+            << garage << u"a\r- [x] Rappeler le garage\rb"_s << true;
+        QTest::newRow("unicode line separator")
+            << garage << u"a\u2028- [x] Rappeler le garage\u2029b"_s << true;
         QTest::newRow("next line break") << garage << u"a\u0085- [x] Rappeler le garage"_s << true;
-        QTest::newRow("decomposed accent in note") << u"Payer l’été"_s << u"- [x] Payer l’e\u0301te\u0301"_s << true;
-        QTest::newRow("decomposed accent in task") << u"Payer l’e\u0301te\u0301"_s << u"- [x] Payer l’été"_s << true;
+        QTest::newRow("decomposed accent in note")
+            << u"Payer l’été"_s << u"- [x] Payer l’e\u0301te\u0301"_s << true;
+        QTest::newRow("decomposed accent in task")
+            << u"Payer l’e\u0301te\u0301"_s << u"- [x] Payer l’été"_s << true;
         QTest::newRow("spaces only") << u" \t "_s << u"- [x] a  b"_s << false;
-        QTest::newRow("line break is not trimmed") << u"Rappeler le garage\n"_s << u"- [x] Rappeler le garage"_s << false;
+        QTest::newRow("line break is not trimmed")
+            << u"Rappeler le garage\n"_s << u"- [x] Rappeler le garage"_s << false;
         QTest::newRow("empty note") << garage << QString() << false;
     }
 

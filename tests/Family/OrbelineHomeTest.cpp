@@ -42,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(home.tasks.at(0) == (OrbelineTask { 12, u"Devis"_s }));
         QVERIFY(home.tasks.at(1) == (OrbelineTask { 15, u"Jour seul"_s, u"Site"_s, inParis(3) }));
         // A time on the due day still gives the start of that day; an empty mission is none.
-        QVERIFY(home.tasks.at(2) == (OrbelineTask { 16, u"Avec heure"_s, std::nullopt, inParis(3) }));
+        QVERIFY(
+            home.tasks.at(2) == (OrbelineTask { 16, u"Avec heure"_s, std::nullopt, inParis(3) }));
         QVERIFY(!home.tasks.at(3).due);
         QVERIFY(!home.tasks.at(4).due); // a number is not a date
 
@@ -68,17 +69,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("total"); // -1: absent
 
         QTest::newRow("not json") << QByteArray("{") << 0 << 0 << qint64(-1);
-        QTest::newRow("top-level array") << json("[{'tasks': {'items': []}}]") << 0 << 0 << qint64(-1);
-        QTest::newRow("bare object") << json("{'tasks': {'items': [{'id': 1, 'title': 'A'}]}}") << 1 << 0 << qint64(-1);
-        QTest::newRow("data without attributes")
-            << json("{'data': {'tasks': {'items': [{'id': 1, 'title': 'A'}]}, 'tickets': {'items': []}}}") << 1 << 0 << qint64(0);
-        QTest::newRow("tasks as bare array") << json("{'tasks': [{'id': 1, 'title': 'A'}]}") << 0 << 0 << qint64(-1);
+        QTest::newRow("top-level array")
+            << json("[{'tasks': {'items': []}}]") << 0 << 0 << qint64(-1);
+        QTest::newRow("bare object")
+            << json("{'tasks': {'items': [{'id': 1, 'title': 'A'}]}}") << 1 << 0 << qint64(-1);
+        QTest::newRow("data without attributes") << json(
+            "{'data': {'tasks': {'items': [{'id': 1, 'title': 'A'}]}, 'tickets': {'items': []}}}")
+                                                 << 1 << 0 << qint64(0);
+        QTest::newRow("tasks as bare array")
+            << json("{'tasks': [{'id': 1, 'title': 'A'}]}") << 0 << 0 << qint64(-1);
         QTest::newRow("one item not an object")
             << json("{'tasks': {'items': [{'id': 1, 'title': 'A'}, 3]}}") << 0 << 0 << qint64(-1);
-        QTest::newRow("total counted") << json("{'tickets': {'items': [{'id': 7}]}}") << 0 << 1 << qint64(1);
-        QTest::newRow("total unreadable") << json("{'tickets': {'total': '2 5', 'items': [{'id': 7}]}}") << 0 << 1 << qint64(1);
-        QTest::newRow("total without items") << json("{'tickets': {'total': 4}}") << 0 << 0 << qint64(4);
-        QTest::newRow("tickets as array") << json("{'tickets': [{'id': 7}]}") << 0 << 0 << qint64(-1);
+        QTest::newRow("total counted")
+            << json("{'tickets': {'items': [{'id': 7}]}}") << 0 << 1 << qint64(1);
+        QTest::newRow("total unreadable")
+            << json("{'tickets': {'total': '2 5', 'items': [{'id': 7}]}}") << 0 << 1 << qint64(1);
+        QTest::newRow("total without items")
+            << json("{'tickets': {'total': 4}}") << 0 << 0 << qint64(4);
+        QTest::newRow("tickets as array")
+            << json("{'tickets': [{'id': 7}]}") << 0 << 0 << qint64(-1);
     }
 
     void sectionsAndTotals()
