@@ -33,7 +33,8 @@ MCPOutcome<QJsonObject> readResult(const MCPHttpReply& reply)
 } // namespace
 
 HTTPUpstream::HTTPUpstream(QString id, Endpoint endpoint)
-    : m_id(std::move(id)), m_endpoint(std::move(endpoint))
+    : m_id(std::move(id))
+    , m_endpoint(std::move(endpoint))
 {
 }
 

@@ -41,8 +41,7 @@ QString mcpSourceLine(qsizetype count);
 
 // The pending approvals, oldest first. Whoever takes an item out answers its reply exactly once.
 // A plain value: its owner keeps it on one thread.
-template<typename Reply>
-class MCPAskQueue {
+template<typename Reply> class MCPAskQueue {
 public:
     struct Item {
         QString id;

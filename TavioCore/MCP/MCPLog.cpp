@@ -64,8 +64,8 @@ std::optional<MCPLogEntry> MCPLogEntry::fromJsonLine(const QByteArray& line)
     const auto ms = JsonRead::integer(object.value(u"ms"_s));
     if (!date || !ms)
         return std::nullopt;
-    MCPLogEntry entry { *date, client.toString(), tool.toString(), decision.toString(),
-        ok.toBool(), *ms, std::nullopt };
+    MCPLogEntry entry { *date, client.toString(), tool.toString(), decision.toString(), ok.toBool(),
+        *ms, std::nullopt };
     if (error.isString())
         entry.error = error.toString();
     else if (!error.isUndefined() && !error.isNull())

@@ -30,7 +30,10 @@ struct MCPLogEntry {
 // The call log file. Holds no open file between calls and never loses earlier lines.
 class MCPLogStore {
 public:
-    explicit MCPLogStore(QString url) : m_url(std::move(url)) {}
+    explicit MCPLogStore(QString url)
+        : m_url(std::move(url))
+    {
+    }
     // <support>/Tavio/mcp-log.jsonl.
     static MCPLogStore standard();
 

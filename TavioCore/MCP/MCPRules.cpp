@@ -69,9 +69,8 @@ std::optional<QMap<QString, MCPDecision>> decisions(const QJsonValue& value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto decision = it.value().isString()
-            ? fromString<MCPDecision>(it.value().toString())
-            : std::nullopt;
+        const auto decision
+            = it.value().isString() ? fromString<MCPDecision>(it.value().toString()) : std::nullopt;
         if (!decision)
             return std::nullopt;
         map.insert(it.key(), *decision);

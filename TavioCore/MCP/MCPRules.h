@@ -51,8 +51,8 @@ struct MCPRules {
     // 60 s without askSeconds, else askSeconds clamped to 1…600.
     std::chrono::seconds askTimeout() const;
     // Unknown client: deny; then the tool's rule, the upstream's rule; read-only: allow; else ask.
-    MCPDecision decision(const QString& client, const QString& tool, const QString& upstream,
-        bool readOnly) const;
+    MCPDecision decision(
+        const QString& client, const QString& tool, const QString& upstream, bool readOnly) const;
 
     // 1 to 32 of a-z, 0-9 and "-", not starting with "-": it ends up in a secret's account
     // name and in a shell line.

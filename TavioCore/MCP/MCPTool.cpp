@@ -16,14 +16,16 @@ QJsonObject mcpToolDef(const QString& name, const QString& description, bool rea
 {
     QJsonObject properties;
     for (const auto& [parameter, text] : args)
-        properties.insert(parameter, QJsonObject { { u"type"_s, u"string"_s }, { u"description"_s, text } });
+        properties.insert(
+            parameter, QJsonObject { { u"type"_s, u"string"_s }, { u"description"_s, text } });
     for (const QString& parameter : booleans) {
         QString text;
         for (const auto& [other, otherText] : args) {
             if (other == parameter)
                 text = otherText;
         }
-        properties.insert(parameter, QJsonObject { { u"type"_s, u"boolean"_s }, { u"description"_s, text } });
+        properties.insert(
+            parameter, QJsonObject { { u"type"_s, u"boolean"_s }, { u"description"_s, text } });
     }
     const QJsonObject schema { { u"type"_s, u"object"_s }, { u"properties"_s, properties },
         { u"required"_s, QJsonArray::fromStringList(required) } };

@@ -16,11 +16,17 @@ class MCPUpstreamError : public Failure {
 public:
     enum class Case { notConnected, http, rpc, unknownTool, badResponse };
 
-    static MCPUpstreamError notConnected(const QString& name) { return { Case::notConnected, name, 0 }; }
+    static MCPUpstreamError notConnected(const QString& name)
+    {
+        return { Case::notConnected, name, 0 };
+    }
     // 0 when there was no HTTP reply.
     static MCPUpstreamError http(int status) { return { Case::http, {}, status }; }
     static MCPUpstreamError rpc(const QString& message) { return { Case::rpc, message, 0 }; }
-    static MCPUpstreamError unknownTool(const QString& name) { return { Case::unknownTool, name, 0 }; }
+    static MCPUpstreamError unknownTool(const QString& name)
+    {
+        return { Case::unknownTool, name, 0 };
+    }
     static MCPUpstreamError badResponse() { return { Case::badResponse, {}, 0 }; }
 
     Case kind() const { return m_case; }
@@ -35,7 +41,9 @@ public:
 
 private:
     MCPUpstreamError(Case kind, QString text, int status)
-        : m_case(kind), m_text(std::move(text)), m_status(status)
+        : m_case(kind)
+        , m_text(std::move(text))
+        , m_status(status)
     {
     }
 
@@ -45,13 +53,20 @@ private:
 };
 
 // The end of an asynchronous operation: its value, or what it would have thrown.
-template<typename T>
-class MCPOutcome {
+template<typename T> class MCPOutcome {
 public:
-    MCPOutcome(T value) : m_value(std::move(value)) {}
-    explicit MCPOutcome(std::exception_ptr failure) : m_failure(std::move(failure)) {}
-    template<typename E>
-    static MCPOutcome failed(E error) { return MCPOutcome(std::make_exception_ptr(std::move(error))); }
+    MCPOutcome(T value)
+        : m_value(std::move(value))
+    {
+    }
+    explicit MCPOutcome(std::exception_ptr failure)
+        : m_failure(std::move(failure))
+    {
+    }
+    template<typename E> static MCPOutcome failed(E error)
+    {
+        return MCPOutcome(std::make_exception_ptr(std::move(error)));
+    }
 
     bool ok() const { return m_value.has_value(); }
     // The value; rethrows the failure when there is none.

@@ -30,7 +30,8 @@ VunAppsUpstream::VunAppsUpstream(Open open)
 
 const QList<VunApp>& VunAppsUpstream::apps()
 {
-    static const QList<VunApp> list { VunApp::odrin, VunApp::garno, VunApp::quennel, VunApp::elvane };
+    static const QList<VunApp> list { VunApp::odrin, VunApp::garno, VunApp::quennel,
+        VunApp::elvane };
     return list;
 }
 
@@ -62,8 +63,8 @@ void VunAppsUpstream::call(const QString& name, const QJsonObject& arguments, Ca
 {
     using Outcome = MCPOutcome<QJsonObject>;
     const QString prefix = u"ouvrir_"_s;
-    const auto app = name.startsWith(prefix) ? fromString<VunApp>(name.mid(prefix.size()))
-                                             : std::nullopt;
+    const auto app
+        = name.startsWith(prefix) ? fromString<VunApp>(name.mid(prefix.size())) : std::nullopt;
     if (!app || !apps().contains(*app))
         return done(Outcome::failed(MCPUpstreamError::unknownTool(name)));
 

@@ -95,7 +95,9 @@ ZulkUpstream::Send ZulkUpstream::urlSession()
 }
 
 ZulkUpstream::ZulkUpstream(QUrl base, Key key, Send send)
-    : m_base(std::move(base)), m_key(std::move(key)), m_send(std::move(send))
+    : m_base(std::move(base))
+    , m_key(std::move(key))
+    , m_send(std::move(send))
 {
 }
 
@@ -153,18 +155,19 @@ MCPHttpRequest ZulkUpstream::request(const QString& path, const QString& key) co
 void ZulkUpstream::json(const MCPHttpRequest& request, CallDone done,
     std::function<QJsonObject(const QJsonObject&)> then) const
 {
-    m_send(request, [done = std::move(done), then = std::move(then)](MCPOutcome<MCPHttpReply> reply) {
-        if (!reply.ok())
-            return done(Outcome(reply.failure()));
-        const int status = reply.value().status;
-        if (status < 200 || status > 299)
-            return done(Outcome::failed(MCPUpstreamError::http(status)));
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(reply.value().body, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
-            return done(Outcome::failed(MCPUpstreamError::badResponse()));
-        done(then(document.object()));
-    });
+    m_send(
+        request, [done = std::move(done), then = std::move(then)](MCPOutcome<MCPHttpReply> reply) {
+            if (!reply.ok())
+                return done(Outcome(reply.failure()));
+            const int status = reply.value().status;
+            if (status < 200 || status > 299)
+                return done(Outcome::failed(MCPUpstreamError::http(status)));
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(reply.value().body, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                return done(Outcome::failed(MCPUpstreamError::badResponse()));
+            done(then(document.object()));
+        });
 }
 
 void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallDone done) const
@@ -178,39 +181,41 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
         const auto value = mcpArg(arguments, parameter);
         if (value && ZulkApproval::isValidID(*value))
             return value;
-        done(Outcome::failed(MCPUpstreamError::rpc(
-            u"« "_s + parameter + u" » manque ou n'est pas un id Ruddo"_s)));
+        done(Outcome::failed(
+            MCPUpstreamError::rpc(u"« "_s + parameter + u" » manque ou n'est pas un id Ruddo"_s)));
         return std::nullopt;
     };
 
     if (name == u"projets") {
         const QString search = mcpArg(arguments, u"cherche"_s).value_or(QString()).toLower();
         const QString status = mcpArg(arguments, u"statut"_s).value_or(QString()).toLower();
-        json(request(u"projects"_s, *key), std::move(done), [search, status](const QJsonObject& reply) {
-            QJsonArray list;
-            for (const QJsonObject& project : objectsOf(reply.value(u"projects"_s))) {
-                if (list.size() == 50)
-                    break;
-                const QJsonValue projectName = project.value(u"name"_s);
-                const QJsonValue projectStatus = project.value(u"status"_s);
-                if (!search.isEmpty() && !projectName.toString().toLower().contains(search))
-                    continue;
-                if (!status.isEmpty()
-                    && !(projectStatus.isString() && projectStatus.toString().toLower() == status))
-                    continue;
-                list.append(QJsonObject {
-                    { u"id"_s, orEmpty(project, u"id"_s) },
-                    { u"nom"_s, orEmpty(project, u"name"_s) },
-                    { u"statut"_s, orEmpty(project, u"status"_s) },
-                    { u"priorite"_s, orElse(project, u"priority"_s, 0) },
-                    { u"taches"_s,
-                        textOf(orElse(project, u"completed_count"_s, 0)) + u'/'
-                            + textOf(orElse(project, u"subtask_count"_s, 0)) },
-                    { u"ref"_s, u"vun:zulk-project/"_s + textOf(project.value(u"id"_s)) },
-                });
-            }
-            return mcpJSON(list);
-        });
+        json(request(u"projects"_s, *key), std::move(done),
+            [search, status](const QJsonObject& reply) {
+                QJsonArray list;
+                for (const QJsonObject& project : objectsOf(reply.value(u"projects"_s))) {
+                    if (list.size() == 50)
+                        break;
+                    const QJsonValue projectName = project.value(u"name"_s);
+                    const QJsonValue projectStatus = project.value(u"status"_s);
+                    if (!search.isEmpty() && !projectName.toString().toLower().contains(search))
+                        continue;
+                    if (!status.isEmpty()
+                        && !(projectStatus.isString()
+                            && projectStatus.toString().toLower() == status))
+                        continue;
+                    list.append(QJsonObject {
+                        { u"id"_s, orEmpty(project, u"id"_s) },
+                        { u"nom"_s, orEmpty(project, u"name"_s) },
+                        { u"statut"_s, orEmpty(project, u"status"_s) },
+                        { u"priorite"_s, orElse(project, u"priority"_s, 0) },
+                        { u"taches"_s,
+                            textOf(orElse(project, u"completed_count"_s, 0)) + u'/'
+                                + textOf(orElse(project, u"subtask_count"_s, 0)) },
+                        { u"ref"_s, u"vun:zulk-project/"_s + textOf(project.value(u"id"_s)) },
+                    });
+                }
+                return mcpJSON(list);
+            });
         return;
     }
 
@@ -244,8 +249,8 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
 
     if (name == u"runs") {
         bool readable = false;
-        const qlonglong asked =
-            mcpArg(arguments, u"limite"_s).value_or(QString()).toLongLong(&readable);
+        const qlonglong asked
+            = mcpArg(arguments, u"limite"_s).value_or(QString()).toLongLong(&readable);
         const int limit = readable ? int(std::clamp<qlonglong>(asked, 1, 100)) : 20;
         json(request(u"runs?limit="_s + QString::number(limit), *key), std::move(done),
             [limit](const QJsonObject& reply) {
@@ -263,20 +268,20 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
     if (name == u"couts") {
         json(request(u"costs/by-project"_s, *key), std::move(done), [](const QJsonObject& reply) {
             QList<QJsonObject> projects = objectsOf(reply.value(u"projects"_s));
-            std::stable_sort(projects.begin(), projects.end(),
-                [](const QJsonObject& a, const QJsonObject& b) {
+            std::stable_sort(
+                projects.begin(), projects.end(), [](const QJsonObject& a, const QJsonObject& b) {
                     return numberOr0(a.value(u"est_eur"_s)) > numberOr0(b.value(u"est_eur"_s));
                 });
             QJsonArray list;
-            for (const QJsonObject& project : projects.first(std::min<qsizetype>(projects.size(), 30))) {
+            for (const QJsonObject& project :
+                projects.first(std::min<qsizetype>(projects.size(), 30))) {
                 list.append(QJsonObject { { u"projet"_s, orEmpty(project, u"project_id"_s) },
                     { u"nom"_s, orEmpty(project, u"name"_s) },
                     { u"euros"_s, cents(project.value(u"est_eur"_s)) },
                     { u"heures"_s, cents(project.value(u"hours"_s)) } });
             }
             return mcpJSON(QJsonObject { { u"mois"_s, orEmpty(reply, u"month"_s) },
-                { u"total_euros"_s,
-                    cents(objectOf(reply.value(u"total"_s)).value(u"est_eur"_s)) },
+                { u"total_euros"_s, cents(objectOf(reply.value(u"total"_s)).value(u"est_eur"_s)) },
                 { u"projets"_s, list } });
         });
         return;
@@ -307,21 +312,23 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
             u"projects/"_s + *project + u"/missions/"_s + *mission + u"/subtasks"_s, *key);
         post.method = "POST";
         post.request.setRawHeader("Content-Type", "application/json");
-        post.body = QJsonDocument(QJsonObject { { u"title"_s, *title }, { u"description"_s, *title },
-                                      { u"prompt"_s, *prompt }, { u"role"_s, role } })
-                        .toJson(QJsonDocument::Compact);
+        post.body
+            = QJsonDocument(QJsonObject { { u"title"_s, *title }, { u"description"_s, *title },
+                                { u"prompt"_s, *prompt }, { u"role"_s, role } })
+                  .toJson(QJsonDocument::Compact);
         json(post, std::move(done), [](const QJsonObject& reply) {
             const QJsonValue id = reply.value(u"id"_s);
             const QString text = id.isUndefined() || id.isNull() ? u"?"_s : textOf(id);
-            return mcpText(u"Tâche ajoutée (id "_s + text + u"). Ruddo la lancera avec le projet."_s);
+            return mcpText(
+                u"Tâche ajoutée (id "_s + text + u"). Ruddo la lancera avec le projet."_s);
         });
         return;
     }
 
     if (name == u"approuver") {
         const QJsonValue given = arguments.value(u"accepter"_s);
-        const bool approve = given.isBool() ? given.toBool()
-                                            : mcpArg(arguments, u"accepter"_s) == u"true"_s;
+        const bool approve
+            = given.isBool() ? given.toBool() : mcpArg(arguments, u"accepter"_s) == u"true"_s;
         const auto id = ident(u"id"_s);
         if (!id)
             return;

@@ -28,7 +28,8 @@ public:
     // MCPHttp::send.
     static Send urlSession();
 
-    explicit ZulkUpstream(QUrl base, Key key = [] { return readKey(); }, Send send = urlSession());
+    explicit ZulkUpstream(
+        QUrl base, Key key = [] { return readKey(); }, Send send = urlSession());
 
     QString id() const override;
     const QUrl& base() const { return m_base; }

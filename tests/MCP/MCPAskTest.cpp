@@ -115,9 +115,9 @@ private Q_SLOTS:
             << QJsonObject { { u"texte"_s, u"abcdefghij"_s } } << 10 << u"texte : a…"_s;
         QTest::newRow("exactly the limit is not cut")
             << QJsonObject { { u"t"_s, u"abcdef"_s } } << 10 << u"t : abcdef"_s;
-        QTest::newRow("cut counts graphemes")
-            << QJsonObject { { u"e"_s, u"e\u0301e\u0301e\u0301e\u0301\U0001F469\u200D\U0001F4BB"_s } } << 7
-            << u"e : e\u0301e\u0301…"_s;
+        QTest::newRow("cut counts graphemes") << QJsonObject {
+            { u"e"_s, u"e\u0301e\u0301e\u0301e\u0301\U0001F469\u200D\U0001F4BB"_s }
+        } << 7 << u"e : e\u0301e\u0301…"_s;
         QTest::newRow("limit 1") << QJsonObject { { u"a"_s, 1 } } << 1 << u"…"_s;
     }
 

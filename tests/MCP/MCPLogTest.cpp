@@ -64,8 +64,9 @@ private Q_SLOTS:
     void lineForm()
     {
         QCOMPARE(entry(0).toJsonLine(),
-            QByteArray("{\"at\":\"2025-03-01T09:30:00Z\",\"client\":\"codex\",\"tool\":\"zulk_projets\","
-                       "\"decision\":\"allow\",\"ok\":true,\"ms\":0}"));
+            QByteArray(
+                "{\"at\":\"2025-03-01T09:30:00Z\",\"client\":\"codex\",\"tool\":\"zulk_projets\","
+                "\"decision\":\"allow\",\"ok\":true,\"ms\":0}"));
         const MCPLogEntry failed = entry(1, u"zulk n'est pas connecté."_s);
         QVERIFY(failed.toJsonLine().endsWith(",\"error\":\"zulk n'est pas connecté.\"}"));
         QCOMPARE(MCPLogEntry::fromJsonLine(failed.toJsonLine()), std::optional(failed));
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QVERIFY(env.writeFile(path, "not json\n{\"partial\""));
         const ino_t before = inode(path);
         MCPLogStore(path).append(entry(1));
-        QCOMPARE(TestFiles::contents(path), "not json\n{\"partial\"" + entry(1).toJsonLine() + '\n');
+        QCOMPARE(
+            TestFiles::contents(path), "not json\n{\"partial\"" + entry(1).toJsonLine() + '\n');
         QCOMPARE(inode(path), before);
     }
 
@@ -187,7 +189,8 @@ private Q_SLOTS:
         QByteArray offset = entry(9).toJsonLine();
         offset.replace("09:30:09Z", "10:30:09+01:00");
         QVERIFY(env.writeFile(path,
-            lines(1, 3) + "\n\n" + fractional + '\n' + noMs + '\n' + "[1]\n" + offset + '\n' + "{bad\n"));
+            lines(1, 3) + "\n\n" + fractional + '\n' + noMs + '\n' + "[1]\n" + offset + '\n'
+                + "{bad\n"));
         const MCPLogStore store(path);
 
         QCOMPARE(store.load(200), QList<MCPLogEntry>({ entry(1), entry(2), entry(3), entry(9) }));

@@ -49,13 +49,15 @@ private Q_SLOTS:
         QTest::addColumn<MCPRules>("expected");
 
         const MCPRules none;
-        QTest::newRow("missing file gives the built-in clients") << QByteArray() << MCPRules::standard();
+        QTest::newRow("missing file gives the built-in clients")
+            << QByteArray() << MCPRules::standard();
         QTest::newRow("not JSON") << quoted("{'clients':") << none;
         QTest::newRow("no clients") << quoted("{'askSeconds': 30}") << none;
         QTest::newRow("clients not an object") << quoted("{'clients': []}") << none;
         QTest::newRow("client not an object") << quoted("{'clients': {'codex': 1}}") << none;
         QTest::newRow("unknown decision")
-            << quoted("{'clients': {'codex': {'tools': {'zulk_projets': 'maybe'}}, 'b': {}}}") << none;
+            << quoted("{'clients': {'codex': {'tools': {'zulk_projets': 'maybe'}}, 'b': {}}}")
+            << none;
         QTest::newRow("decision in capitals")
             << quoted("{'clients': {'codex': {'upstreams': {'zulk': 'Allow'}}}}") << none;
         QTest::newRow("fractional askSeconds")
@@ -72,11 +74,10 @@ private Q_SLOTS:
             client({ { u"orbeline"_s, MCPDecision::allow } },
                 { { u"tavio_ma_journee"_s, MCPDecision::ask } }));
         full.clients.insert(u"b"_s, client({}, { { u"vun_ouvrir_odrin"_s, MCPDecision::deny } }));
-        QTest::newRow("full")
-            << quoted("{'askSeconds': 90, 'clients': {'codex': {'upstreams': {'orbeline': 'allow'},"
-                      " 'tools': {'tavio_ma_journee': 'ask'}}, 'b': {'tools': {'vun_ouvrir_odrin': 'deny'}}},"
-                      " 'other': 1}")
-            << full;
+        QTest::newRow("full") << quoted(
+            "{'askSeconds': 90, 'clients': {'codex': {'upstreams': {'orbeline': 'allow'},"
+            " 'tools': {'tavio_ma_journee': 'ask'}}, 'b': {'tools': {'vun_ouvrir_odrin': 'deny'}}},"
+            " 'other': 1}") << full;
     }
 
     void load()
@@ -158,13 +159,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("unknown client, read-only") << u"other"_s << u"vun_ouvrir_odrin"_s << u"vun"_s << true << u"deny"_s;
-        QTest::newRow("tool rule beats upstream deny") << u"codex"_s << u"zulk_projets"_s << u"zulk"_s << true << u"allow"_s;
-        QTest::newRow("upstream deny on a sibling tool") << u"codex"_s << u"zulk_creer_tache"_s << u"zulk"_s << false << u"deny"_s;
-        QTest::newRow("upstream ask beats read-only") << u"codex"_s << u"vun_ouvrir_odrin"_s << u"vun"_s << true << u"ask"_s;
-        QTest::newRow("no rule, read-only") << u"bare"_s << u"tavio_ma_journee"_s << u"tavio"_s << true << u"allow"_s;
-        QTest::newRow("no rule, writing") << u"bare"_s << u"tavio_rappel"_s << u"tavio"_s << false << u"ask"_s;
-        QTest::newRow("tool rule of another upstream does not count") << u"codex"_s << u"orbeline_projets"_s << u"orbeline"_s << false << u"ask"_s;
+        QTest::newRow("unknown client, read-only")
+            << u"other"_s << u"vun_ouvrir_odrin"_s << u"vun"_s << true << u"deny"_s;
+        QTest::newRow("tool rule beats upstream deny")
+            << u"codex"_s << u"zulk_projets"_s << u"zulk"_s << true << u"allow"_s;
+        QTest::newRow("upstream deny on a sibling tool")
+            << u"codex"_s << u"zulk_creer_tache"_s << u"zulk"_s << false << u"deny"_s;
+        QTest::newRow("upstream ask beats read-only")
+            << u"codex"_s << u"vun_ouvrir_odrin"_s << u"vun"_s << true << u"ask"_s;
+        QTest::newRow("no rule, read-only")
+            << u"bare"_s << u"tavio_ma_journee"_s << u"tavio"_s << true << u"allow"_s;
+        QTest::newRow("no rule, writing")
+            << u"bare"_s << u"tavio_rappel"_s << u"tavio"_s << false << u"ask"_s;
+        QTest::newRow("tool rule of another upstream does not count")
+            << u"codex"_s << u"orbeline_projets"_s << u"orbeline"_s << false << u"ask"_s;
     }
 
     void precedence()

@@ -29,8 +29,7 @@ inline QJsonObject object(const char* text)
 }
 
 // Collects the outcome of one asynchronous upstream operation.
-template<typename T>
-struct Waiter {
+template<typename T> struct Waiter {
     std::optional<MCPOutcome<T>> outcome;
     std::function<void(MCPOutcome<T>)> callback()
     {
