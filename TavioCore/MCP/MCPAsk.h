@@ -35,6 +35,8 @@ struct MCPAsk {
 // The arguments on one line: "name : value" sorted by name and joined with " · ", cut to limit
 // characters (graphemes) with a final "…"; "sans argument" when there are none.
 QString mcpSummary(const QJsonObject& arguments, int limit);
+// The limit the hub uses.
+inline constexpr int mcpSummaryLimit = 140;
 
 // "Connecteur MCP", then " · n autre(s) en attente" when more than one item waits.
 QString mcpSourceLine(qsizetype count);

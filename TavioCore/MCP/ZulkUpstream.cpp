@@ -84,7 +84,21 @@ std::optional<QString> ZulkUpstream::readKey(const QString& path)
 
 std::optional<QString> ZulkUpstream::readKey()
 {
-    return readKey(ZulkApproval::keyPath());
+    return readKey(defaultKeyPath());
+}
+
+QString ZulkUpstream::defaultKeyPath()
+{
+    return ZulkApproval::keyPath();
+}
+
+ZulkUpstream::Key ZulkUpstream::developmentKey(
+    const std::optional<QString>& variable, const QString& keyFile)
+{
+    // An empty value would send "Bearer " with nothing after it: read it as unset.
+    if (variable && !variable->isEmpty())
+        return [key = *variable] { return std::optional<QString>(key); };
+    return [keyFile] { return readKey(keyFile); };
 }
 
 ZulkUpstream::Send ZulkUpstream::urlSession()

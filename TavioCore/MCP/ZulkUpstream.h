@@ -25,6 +25,11 @@ public:
     static std::optional<QString> readKey(const QString& path);
     // readKey of the runner's own key file (~/.config/zulk/api_key).
     static std::optional<QString> readKey();
+    static QString defaultKeyPath();
+    // The development server's key: the value of its environment variable as read at start,
+    // else the runner's own key file, read afresh (no key built in: with neither, not connected).
+    static Key developmentKey(
+        const std::optional<QString>& variable, const QString& keyFile = defaultKeyPath());
     // MCPHttp::send.
     static Send urlSession();
 

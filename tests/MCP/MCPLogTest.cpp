@@ -81,6 +81,7 @@ private Q_SLOTS:
     void appendCreatesFolderAndFile()
     {
         TempEnv env;
+        QCOMPARE(MCPLogStore::standard().url(), env.support() + u"/Tavio/mcp-log.jsonl"_s);
         const QString path = env.path(u"a/b/mcp-log.jsonl"_s);
         const MCPLogStore store(path);
         store.append(entry(0));

@@ -102,8 +102,10 @@ private Q_SLOTS:
         QVERIFY(!standard.askSeconds);
         QCOMPARE(standard.askTimeout(), std::chrono::seconds(60));
 
-        // A folder where the file should be cannot be read: the built-in rules hold.
         TempEnv env;
+        QCOMPARE(MCPRules::url(), env.support() + u"/Tavio/mcp-rules.json"_s);
+
+        // A folder where the file should be cannot be read: the built-in rules hold.
         QVERIFY(QDir().mkpath(env.path(u"mcp-rules.json"_s)));
         QVERIFY(MCPRules::load(env.path(u"mcp-rules.json"_s)) == standard);
     }

@@ -107,6 +107,28 @@ private Q_SLOTS:
         QCOMPARE(ZulkUpstream::readKey(path), std::optional<QString>(u"abc123"_s));
     }
 
+    void developmentKeyHasNoBuiltInValue()
+    {
+        TempEnv env;
+        const QString path = env.path(u"zulk/api_key"_s);
+        HttpServer server;
+        const auto listed = [&](const ZulkUpstream::Key& key) {
+            Waiter<MCPUpstream::Tools> waiter;
+            ZulkUpstream(server.baseUrl(), key).tools(waiter.callback());
+            return waiter.outcome->ok();
+        };
+        QVERIFY(!ZulkUpstream::developmentKey(std::nullopt, path)());
+        QVERIFY(!listed(ZulkUpstream::developmentKey(std::nullopt, path)));
+        QVERIFY(!listed(ZulkUpstream::developmentKey(u""_s, path)));
+
+        const ZulkUpstream::Key fromFile = ZulkUpstream::developmentKey(std::nullopt, path);
+        QVERIFY(env.writeFile(path, "runner-key\n"));
+        QCOMPARE(fromFile(), std::optional<QString>(u"runner-key"_s)); // read afresh
+        QCOMPARE(
+            ZulkUpstream::developmentKey(u"given"_s, path)(), std::optional<QString>(u"given"_s));
+        QVERIFY(listed(fromFile));
+    }
+
     void projetsFiltersCapsAndMaps()
     {
         HttpServer server;
