@@ -2,6 +2,7 @@
 
 #include "MCP/MCPUpstream.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>

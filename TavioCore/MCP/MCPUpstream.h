@@ -113,8 +113,9 @@ private:
 
 // A source of tools for the hub: the assistant's actions, the work hub, the agent runner, the
 // family apps. Implementations hold no mutable state and may be shared across threads. Each
-// operation calls its `done` exactly once, in the calling thread, possibly before returning;
-// network work needs that thread's event loop.
+// operation calls its `done` exactly once, possibly before returning, on the thread where the
+// last injected callback answered (the calling thread when none hops away); network work needs
+// that thread's event loop.
 class MCPUpstream {
 public:
     using Tools = QList<QJsonObject>;
