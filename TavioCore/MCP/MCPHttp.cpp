@@ -1,0 +1,26 @@
+#include "MCP/MCPHttp.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace MCPHttp {
+
+void send(const MCPHttpRequest& request, Done done)
+{
+    auto* manager = new QNetworkAccessManager;
+    QNetworkReply* reply
+        = manager->sendCustomRequest(request.request, request.method, request.body);
+    QObject::connect(
+        reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(done)] {
+            reply->deleteLater();
+            manager->deleteLater();
+            if (auto failure = TransportFailure::of(*reply)) {
+                done(MCPOutcome<MCPHttpReply>::failed(std::move(*failure)));
+                return;
+            }
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            done(MCPHttpReply { reply->readAll(), status.isValid() ? status.toInt() : 0 });
+        });
+}
+
+} // namespace MCPHttp

@@ -1,0 +1,164 @@
+#include "MCP/MCPLog.h"
+
+#include "Notifications/TavioHome.h"
+#include "Support/Failure.h"
+#include "Support/FileStore.h"
+#include "Support/Iso8601.h"
+#include "Support/Json.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMCPLog, "fr.vun.tavio.mcp.log")
+
+QString MCPLogEntry::decisionTitle() const
+{
+    if (decision == u"allow")
+        return u"Autorisé"_s;
+    if (decision == u"session")
+        return u"Autorisé pour la session"_s;
+    if (decision == u"ask:yes")
+        return u"Autorisé par toi"_s;
+    if (decision == u"ask:no")
+        return u"Refusé par toi"_s;
+    if (decision == u"ask:timeout")
+        return u"Refusé (pas de réponse)"_s;
+    return u"Refusé (règle)"_s;
+}
+
+QByteArray MCPLogEntry::toJsonLine() const
+{
+    Json object = Json::object();
+    object.insert(u"at"_s, Json(Iso8601::format(at)));
+    object.insert(u"client"_s, Json(client));
+    object.insert(u"tool"_s, Json(tool));
+    object.insert(u"decision"_s, Json(decision));
+    object.insert(u"ok"_s, Json(ok));
+    object.insert(u"ms"_s, Json(ms));
+    object.insertIf(u"error"_s, error);
+    return JsonWriter::write(object);
+}
+
+std::optional<MCPLogEntry> MCPLogEntry::fromJsonLine(const QByteArray& line)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue at = object.value(u"at"_s);
+    const QJsonValue client = object.value(u"client"_s);
+    const QJsonValue tool = object.value(u"tool"_s);
+    const QJsonValue decision = object.value(u"decision"_s);
+    const QJsonValue ok = object.value(u"ok"_s);
+    const QJsonValue error = object.value(u"error"_s);
+    if (!at.isString() || !client.isString() || !tool.isString() || !decision.isString()
+        || !ok.isBool())
+        return std::nullopt;
+    const auto date = Iso8601::parse(at.toString());
+    const auto ms = JsonRead::integer(object.value(u"ms"_s));
+    if (!date || !ms)
+        return std::nullopt;
+    MCPLogEntry entry { *date, client.toString(), tool.toString(), decision.toString(), ok.toBool(),
+        *ms, std::nullopt };
+    if (error.isString())
+        entry.error = error.toString();
+    else if (!error.isUndefined() && !error.isNull())
+        return std::nullopt;
+    return entry;
+}
+
+namespace {
+
+QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.isEmpty(); });
+    return lines;
+}
+
+// One write(2) on a descriptor opened for appending, so the line lands whole at the end.
+bool writeLine(QFile& file, const QByteArray& line)
+{
+    return file.write(line) == line.size();
+}
+
+} // namespace
+
+MCPLogStore MCPLogStore::standard()
+{
+    return MCPLogStore(TavioHome::file(u"mcp-log.jsonl"_s));
+}
+
+void MCPLogStore::append(const MCPLogEntry& entry) const
+{
+    const QByteArray line = entry.toJsonLine() + '\n';
+    try {
+        FileStore::makeDir(QFileInfo(m_url).absolutePath());
+    } catch (const Failure&) {
+        // The open below fails and says so.
+    }
+
+    QFile file(m_url);
+    // Never truncate or replace: an existing file is only ever appended to.
+    if (file.open(QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        if (!writeLine(file, line))
+            qCWarning(lcMCPLog) << "call log line lost:" << file.errorString();
+        return;
+    }
+    if (file.exists()) {
+        qCWarning(lcMCPLog) << "call log cannot be opened, line lost:" << file.errorString();
+        return;
+    }
+    if (file.open(QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered,
+            FileStore::privateFile)) {
+        if (!writeLine(file, line))
+            qCWarning(lcMCPLog) << "call log line lost:" << file.errorString();
+        return;
+    }
+    // Another process may have created it in between.
+    if (file.open(QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)
+        && writeLine(file, line))
+        return;
+    qCWarning(lcMCPLog) << "call log cannot be created, line lost:" << file.errorString();
+}
+
+QList<MCPLogEntry> MCPLogStore::load(qsizetype last) const
+{
+    QList<MCPLogEntry> entries;
+    if (last <= 0)
+        return entries;
+    const FileStore::Read read = FileStore::read(m_url);
+    if (!read.ok())
+        return entries;
+    const QList<QByteArray> lines = nonEmptyLines(read.bytes);
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - last); i < lines.size(); ++i) {
+        if (auto entry = MCPLogEntry::fromJsonLine(lines[i]))
+            entries.append(std::move(*entry));
+    }
+    return entries;
+}
+
+void MCPLogStore::trim(qsizetype keep) const
+{
+    keep = std::max<qsizetype>(keep, 0);
+    const FileStore::Read read = FileStore::read(m_url);
+    if (!read.ok())
+        return;
+    const QList<QByteArray> lines = nonEmptyLines(read.bytes);
+    if (lines.size() <= keep)
+        return;
+    QByteArray kept;
+    for (qsizetype i = lines.size() - keep; i < lines.size(); ++i)
+        kept += lines[i] + '\n';
+    try {
+        FileStore::writeAtomic(m_url, kept, FileStore::privateFile);
+    } catch (const Failure& failure) {
+        qCWarning(lcMCPLog) << "call log not trimmed:" << failure.description();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One decided tool call, a line of "mcp-log.jsonl".
+struct MCPLogEntry {
+    QDateTime at; // when the call ended; written in whole UTC seconds
+    QString client;
+    QString tool; // exposed name
+    QString decision; // "allow", "session", "ask:yes", "ask:no", "ask:timeout" or "deny"
+    bool ok = false;
+    qint64 ms = 0;
+    std::optional<QString> error;
+
+    bool operator==(const MCPLogEntry&) const = default;
+
+    // The French title of the decision; unknown values read as a refusal by rule.
+    QString decisionTitle() const;
+    // One compact JSON object, no line feed.
+    QByteArray toJsonLine() const;
+    // Nothing for bad JSON, a missing or mistyped member, or a date that is not whole seconds.
+    static std::optional<MCPLogEntry> fromJsonLine(const QByteArray& line);
+};
+
+// The call log file. Holds no open file between calls and never loses earlier lines.
+class MCPLogStore {
+public:
+    explicit MCPLogStore(QString url)
+        : m_url(std::move(url))
+    {
+    }
+    // <support>/Tavio/mcp-log.jsonl.
+    static MCPLogStore standard();
+
+    const QString& url() const { return m_url; }
+
+    // Adds one line at the end of the file, creating it (0600) only when it is missing. A file
+    // that exists but cannot be opened keeps its bytes; the line is lost, silently.
+    void append(const MCPLogEntry& entry) const;
+    // At most the last n entries, oldest first; lines that do not decode are skipped.
+    QList<MCPLogEntry> load(qsizetype last) const;
+    // Keeps the newest `keep` lines, replacing the file atomically after reading it whole; a
+    // file already short enough is not rewritten. Never fails visibly.
+    void trim(qsizetype keep) const;
+
+private:
+    QString m_url;
+};
