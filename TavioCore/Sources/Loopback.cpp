@@ -105,11 +105,16 @@ void Loopback::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->read(maxRequestBytes - buffer->size()));
-            // The request line is all that is read; wait for it whole unless the cap is hit.
-            if (!buffer->contains("\r\n") && buffer->size() < maxRequestBytes)
+            if (buffer->size() >= maxRequestBytes || buffer->contains("\r\n\r\n")) {
+                // Answered already: what is left is read and dropped, since closing a socket
+                // with unread bytes resets the connection and the browser loses its page.
+                socket->readAll();
                 return;
-            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            }
+            buffer->append(socket->read(maxRequestBytes - buffer->size()));
+            // The request line is all that is used; the head is read whole unless the cap is hit.
+            if (!buffer->contains("\r\n\r\n") && buffer->size() < maxRequestBytes)
+                return;
             handle(socket, *buffer);
         });
     }
@@ -178,6 +183,8 @@ void Loopback::reply(QTcpSocket* socket, const QByteArray& status, const QByteAr
         + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
         + body;
     socket->write(message);
+    // An answered connection outlives the listener until its page is sent, then deletes itself.
+    socket->setParent(nullptr);
     socket->disconnectFromHost();
 }
 
