@@ -328,7 +328,10 @@ private Q_SLOTS:
     void refusedSpacesAreSkipped()
     {
         Rig rig;
-        rig.config.spaces = QStringList { u"spaces/AAA"_s, u"spaces/BBB"_s, u"spaces/CCC"_s, u"spaces/ZZZ"_s };
+        rig.config.spaces = QStringList { u"spaces/AAA"_s, u"spaces/BBB"_s, u"spaces/CCC"_s, u"spaces/ZZZ"_s,
+            u"spaces/../../token"_s };
+        // A name from the API that would lead the request elsewhere is never read.
+        rig.google.spaces.append({ QJsonObject { { u"name"_s, u"spaces/../../token"_s } }, {} });
         for (const QString& name : { u"spaces/AAA"_s, u"spaces/CCC"_s, u"spaces/DDD"_s, u"spaces/BBB"_s })
             rig.google.addSpace(name);
         rig.defaults.set(u"gchat.cursors"_s,
@@ -346,6 +349,7 @@ private Q_SLOTS:
         QCOMPARE(rig.received.size(), 1);
         QCOMPARE(rig.received.first().body, u"lu"_s);
         QVERIFY(rig.google.requestsTo(u"/v1/spaces/DDD/messages"_s).isEmpty());
+        QCOMPARE(rig.google.server.requestCount(), 5); // token, list, three spaces
         QCOMPARE(rig.cursors(),
             QVariantMap({ { u"spaces/AAA"_s, at(-100) }, { u"spaces/BBB"_s, at(-100) }, { u"spaces/CCC"_s, at(-50) } }));
     }
