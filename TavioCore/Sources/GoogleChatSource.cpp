@@ -165,8 +165,9 @@ QString GoogleChatSource::ChatError::description() const
             return m_text.isEmpty() ? u"Google est injoignable."_s
                                     : u"Google est injoignable (%1)."_s.arg(m_text);
         const QString body = m_body.simplified();
-        return body.isEmpty() ? u"Google a répondu par le statut HTTP %1."_s.arg(m_status)
-                              : u"Google a répondu par le statut HTTP %1 : %2"_s.arg(m_status).arg(body);
+        return body.isEmpty()
+            ? u"Google a répondu par le statut HTTP %1."_s.arg(m_status)
+            : u"Google a répondu par le statut HTTP %1 : %2"_s.arg(m_status).arg(body);
     }
     case Kind::badRedirect:
         if (m_text == u"state mismatch"_s)
@@ -186,7 +187,7 @@ struct GoogleChatSource::SleepAwaiter {
     GoogleChatSource* source;
     bool await_ready() const noexcept { return source->m_woken; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { source->m_sleeping = handle; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 GoogleChatSource::GoogleChatSource(GoogleChatConfig config, SecretStore& secrets,
@@ -303,8 +304,10 @@ QCoro::Task<> GoogleChatSource::run(quint64 run)
         if (failure) {
             qCWarning(lcGoogleChat, "Google Chat: %s", qUtf8Printable(*failure));
             const int k = failures + 1;
-            const double seconds = std::min(double(base) * std::pow(2.0, k), double(maxDelaySeconds));
-            const double fraction = m_random ? m_random() : QRandomGenerator::global()->generateDouble();
+            const double seconds
+                = std::min(double(base) * std::pow(2.0, k), double(maxDelaySeconds));
+            const double fraction
+                = m_random ? m_random() : QRandomGenerator::global()->generateDouble();
             delayMs = std::llround((seconds + fraction) * 1000);
             failures = k;
         } else {
@@ -379,9 +382,11 @@ QCoro::Task<> GoogleChatSource::tick(QString since, quint64 run)
             const auto page = GoogleChat::MessagesPage::fromJson(object);
             if (!page)
                 throw undecodable();
-            for (const GoogleChat::Message& message : page->messages.value_or(QList<GoogleChat::Message>())) {
+            for (const GoogleChat::Message& message :
+                page->messages.value_or(QList<GoogleChat::Message>())) {
                 cursors.insert(space.name, message.createTime);
-                if (const auto notification = GoogleChat::notification(message, space, me, m_clock.now()))
+                if (const auto notification
+                    = GoogleChat::notification(message, space, me, m_clock.now()))
                     schedule(*notification);
             }
             // Kept after every page, so that a later failure does not notify these again.
@@ -402,7 +407,8 @@ QCoro::Task<QList<GoogleChat::Space>> GoogleChatSource::listSpaces(quint64 run)
         Query query { { u"pageSize"_s, u"1000"_s } };
         if (pageToken)
             query.append({ u"pageToken"_s, *pageToken });
-        const auto page = GoogleChat::SpacesPage::fromJson(co_await get(u"v1/spaces"_s, query, run));
+        const auto page
+            = GoogleChat::SpacesPage::fromJson(co_await get(u"v1/spaces"_s, query, run));
         if (!page)
             throw undecodable();
         spaces.append(page->spaces.value_or(QList<GoogleChat::Space>()));
@@ -530,12 +536,12 @@ QCoro::Task<> GoogleChatSource::signIn(GoogleChatConfig config, SignInContext co
 
     const QString redirect = u"http://127.0.0.1:"_s + QString::number(loopback->port());
     QUrl authorization = context.endpoints.authorizationURL();
-    authorization.setQuery(queryText({ { u"client_id"_s, config.clientID },
-                               { u"redirect_uri"_s, redirect }, { u"response_type"_s, u"code"_s },
-                               { u"scope"_s, GoogleChat::scopes().join(u' ') },
-                               { u"code_challenge"_s, GoogleChat::codeChallenge(verifier) },
-                               { u"code_challenge_method"_s, u"S256"_s }, { u"state"_s, state },
-                               { u"access_type"_s, u"offline"_s }, { u"prompt"_s, u"consent"_s } }),
+    authorization.setQuery(
+        queryText({ { u"client_id"_s, config.clientID }, { u"redirect_uri"_s, redirect },
+            { u"response_type"_s, u"code"_s }, { u"scope"_s, GoogleChat::scopes().join(u' ') },
+            { u"code_challenge"_s, GoogleChat::codeChallenge(verifier) },
+            { u"code_challenge_method"_s, u"S256"_s }, { u"state"_s, state },
+            { u"access_type"_s, u"offline"_s }, { u"prompt"_s, u"consent"_s } }),
         QUrl::StrictMode);
     // Opened from the event loop; the wait does not depend on it.
     QMetaObject::invokeMethod(
@@ -546,7 +552,8 @@ QCoro::Task<> GoogleChatSource::signIn(GoogleChatConfig config, SignInContext co
         },
         Qt::QueuedConnection);
 
-    const Loopback::Parameters parameters = co_await loopback->waitForRedirect(context.redirectWait);
+    const Loopback::Parameters parameters
+        = co_await loopback->waitForRedirect(context.redirectWait);
 
     QMap<QString, QString> fields { { u"client_id"_s, config.clientID },
         { u"code"_s, parameters.value(u"code"_s) }, { u"code_verifier"_s, verifier },

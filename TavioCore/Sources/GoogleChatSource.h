@@ -70,7 +70,10 @@ public:
         QString description() const override;
 
     private:
-        ChatError(Kind kind) : m_kind(kind) {}
+        ChatError(Kind kind)
+            : m_kind(kind)
+        {
+        }
         Kind m_kind;
         int m_status = 0;
         QString m_body;

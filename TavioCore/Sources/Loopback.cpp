@@ -11,8 +11,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QByteArray pageHead = QByteArrayLiteral("<!doctype html><meta charset=utf-8><title>Tavio</title>"
-                                               "<body style=\"font:16px system-ui,sans-serif;padding:3em\">");
+const QByteArray pageHead
+    = QByteArrayLiteral("<!doctype html><meta charset=utf-8><title>Tavio</title>"
+                        "<body style=\"font:16px system-ui,sans-serif;padding:3em\">");
 } // namespace
 
 QString LoopbackFailure::description() const
@@ -42,7 +43,8 @@ struct Loopback::Awaiter {
     }
 };
 
-Loopback::Loopback(QString state) : m_state(std::move(state))
+Loopback::Loopback(QString state)
+    : m_state(std::move(state))
 {
     m_timeout.setSingleShot(true);
     connect(&m_server, &QTcpServer::newConnection, this, &Loopback::onNewConnection);
@@ -86,7 +88,8 @@ void Loopback::finish(Result result)
     m_timeout.stop();
     if (const auto waiting = std::exchange(m_waiting, {})) {
         // Resumed on a clean stack, not inside the socket's or the timer's handler.
-        QMetaObject::invokeMethod(this, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
 }
 
@@ -127,8 +130,8 @@ void Loopback::handle(QTcpSocket* socket, const QByteArray& bytes)
     if (decoder.hasError())
         text.clear();
     const QStringList lines = text.split(u"\r\n"_s, Qt::SkipEmptyParts);
-    const QStringList parts = lines.isEmpty() ? QStringList()
-                                              : lines.first().split(u' ', Qt::SkipEmptyParts);
+    const QStringList parts
+        = lines.isEmpty() ? QStringList() : lines.first().split(u' ', Qt::SkipEmptyParts);
     const QString target = parts.size() > 1 ? parts.at(1) : QString();
     const QUrl url(u"http://127.0.0.1"_s + target);
 
@@ -148,7 +151,8 @@ void Loopback::handle(QTcpSocket* socket, const QByteArray& bytes)
     }
     if (parameters.value(u"state"_s) != m_state || !parameters.contains(u"state"_s)) {
         reply(socket, "200 OK",
-            failurePage(u"La réponse reçue ne correspond pas à la demande de connexion de Tavio."_s));
+            failurePage(
+                u"La réponse reçue ne correspond pas à la demande de connexion de Tavio."_s));
         finish({ {},
             std::make_exception_ptr(
                 GoogleChatSource::ChatError::badRedirect(u"state mismatch"_s)) });

@@ -23,7 +23,10 @@ class LoopbackFailure : public Failure {
 public:
     enum class Kind { listen, timedOut, cancelled };
     explicit LoopbackFailure(Kind kind, QString detail = {})
-        : m_kind(kind), m_detail(std::move(detail)) {}
+        : m_kind(kind)
+        , m_detail(std::move(detail))
+    {
+    }
     Kind kind() const { return m_kind; }
     QString description() const override;
 

@@ -61,7 +61,8 @@ struct FakeBrowser {
 QString idToken(const QByteArray& payload)
 {
     return u"eyJhbGciOiJSUzI1NiJ9."_s
-        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        + QString::fromLatin1(
+            payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
         + u".c2ln"_s;
 }
 
@@ -74,7 +75,8 @@ struct Outcome {
     std::optional<LoopbackFailure::Kind> loopback;
 };
 
-QCoro::Task<> signIn(GoogleChatConfig config, GoogleChatSource::SignInContext context, Outcome& outcome)
+QCoro::Task<> signIn(
+    GoogleChatConfig config, GoogleChatSource::SignInContext context, Outcome& outcome)
 {
     try {
         co_await GoogleChatSource::signIn(std::move(config), std::move(context));
@@ -191,7 +193,8 @@ private Q_SLOTS:
             QStringList({ u"client_id"_s, u"redirect_uri"_s, u"response_type"_s, u"scope"_s,
                 u"code_challenge"_s, u"code_challenge_method"_s, u"state"_s, u"access_type"_s,
                 u"prompt"_s }));
-        auto item = [&](const QString& name) { return query.queryItemValue(name, QUrl::FullyDecoded); };
+        auto item
+            = [&](const QString& name) { return query.queryItemValue(name, QUrl::FullyDecoded); };
         const QString redirect = item(u"redirect_uri"_s);
         QVERIFY(QUrl(redirect).port() > 0);
         QCOMPARE(redirect, u"http://127.0.0.1:%1"_s.arg(QUrl(redirect).port()));
@@ -217,7 +220,8 @@ private Q_SLOTS:
         QCOMPARE(token.formValue(u"code"_s), u"4/abc+def"_s);
         QCOMPARE(token.formValue(u"grant_type"_s), u"authorization_code"_s);
         QCOMPARE(token.formValue(u"redirect_uri"_s), redirect);
-        QCOMPARE(GoogleChat::codeChallenge(token.formValue(u"code_verifier"_s)), item(u"code_challenge"_s));
+        QCOMPARE(GoogleChat::codeChallenge(token.formValue(u"code_verifier"_s)),
+            item(u"code_challenge"_s));
         QVERIFY(token.body.contains("client_secret=s%2Be%2Fc%3Dr%26t"));
         QVERIFY(!token.body.contains('+'));
 
@@ -258,25 +262,30 @@ private Q_SLOTS:
                                      << u"state mismatch"_s << u"ne correspond pas à la demande"_s;
         QTest::newRow("no state") << u"code=c"_s << 0 << QByteArray() << true << u"state mismatch"_s
                                   << u"ne correspond pas à la demande"_s;
-        QTest::newRow("error with a wrong state") << u"error=access_denied&state=x"_s << 0 << QByteArray()
-                                                  << true << u"state mismatch"_s << u"ne correspond pas"_s;
-        QTest::newRow("access refused") << u"error=access_denied&state={state}"_s << 0 << QByteArray() << true
-                                        << u"access_denied"_s << u"Google a refusé l’accès (access_denied)."_s;
-        QTest::newRow("error text is escaped") << u"error=%3Cb%3Eno&state={state}"_s << 0 << QByteArray()
-                                               << true << u"<b>no"_s << u"(&lt;b&gt;no)"_s;
-        QTest::newRow("no code") << u"error=&state={state}"_s << 0 << QByteArray() << true << u"no code"_s
-                                 << u"pas donné de code"_s;
-        QTest::newRow("no refresh token") << u"code=c&state={state}"_s << 200
-                                          << QByteArray("{\"access_token\":\"a\"}") << true
-                                          << u"no refresh token"_s << u"jeton de renouvellement"_s;
-        QTest::newRow("refused exchange") << u"code=c&state={state}"_s << 400
-                                          << QByteArray("{\"error\":\"invalid_grant\"}") << true
-                                          << u"http 400"_s << u"statut HTTP 400"_s;
-        QTest::newRow("undecodable exchange") << u"code=c&state={state}"_s << 200 << QByteArray("<html>")
-                                              << true << QString() << u"illisible"_s;
-        QTest::newRow("keyring refuses") << u"code=c&state={state}"_s << 200 << tokens << false << QString()
-                                         << u"trousseau"_s;
-        QTest::newRow("time-out") << QString() << 0 << QByteArray() << true << u"timed out"_s << QString();
+        QTest::newRow("error with a wrong state")
+            << u"error=access_denied&state=x"_s << 0 << QByteArray() << true << u"state mismatch"_s
+            << u"ne correspond pas"_s;
+        QTest::newRow("access refused")
+            << u"error=access_denied&state={state}"_s << 0 << QByteArray() << true
+            << u"access_denied"_s << u"Google a refusé l’accès (access_denied)."_s;
+        QTest::newRow("error text is escaped")
+            << u"error=%3Cb%3Eno&state={state}"_s << 0 << QByteArray() << true << u"<b>no"_s
+            << u"(&lt;b&gt;no)"_s;
+        QTest::newRow("no code") << u"error=&state={state}"_s << 0 << QByteArray() << true
+                                 << u"no code"_s << u"pas donné de code"_s;
+        QTest::newRow("no refresh token")
+            << u"code=c&state={state}"_s << 200 << QByteArray("{\"access_token\":\"a\"}") << true
+            << u"no refresh token"_s << u"jeton de renouvellement"_s;
+        QTest::newRow("refused exchange")
+            << u"code=c&state={state}"_s << 400 << QByteArray("{\"error\":\"invalid_grant\"}")
+            << true << u"http 400"_s << u"statut HTTP 400"_s;
+        QTest::newRow("undecodable exchange")
+            << u"code=c&state={state}"_s << 200 << QByteArray("<html>") << true << QString()
+            << u"illisible"_s;
+        QTest::newRow("keyring refuses")
+            << u"code=c&state={state}"_s << 200 << tokens << false << QString() << u"trousseau"_s;
+        QTest::newRow("time-out") << QString() << 0 << QByteArray() << true << u"timed out"_s
+                                  << QString();
     }
 
     void failures()
@@ -294,7 +303,8 @@ private Q_SLOTS:
         else
             rig.wait = std::chrono::milliseconds(0);
         if (tokenStatus)
-            rig.google.enqueue("POST", u"/token"_s, HttpServer::Reply::json(tokenStatus, tokenBody));
+            rig.google.enqueue(
+                "POST", u"/token"_s, HttpServer::Reply::json(tokenStatus, tokenBody));
         rig.secrets.setReachable(storeReachable);
 
         const Outcome outcome = rig.run(redirect.isEmpty() ? 0 : 2);
@@ -310,7 +320,8 @@ private Q_SLOTS:
 
         if (!page.isEmpty()) {
             const FakeBrowser::Page& last = rig.browser.pages.last();
-            QVERIFY2(last.body.contains(u"La connexion à Google Chat n'a pas abouti."_s), qPrintable(last.body));
+            QVERIFY2(last.body.contains(u"La connexion à Google Chat n'a pas abouti."_s),
+                qPrintable(last.body));
             QVERIFY2(last.body.contains(page), qPrintable(last.body));
             QVERIFY(last.body.contains(u"Tu peux fermer cet onglet et réessayer depuis Tavio."_s));
             QVERIFY(!last.body.contains(u"<b>"_s));
@@ -324,7 +335,8 @@ private Q_SLOTS:
     {
         const auto loopback = Loopback::start(u"S"_s);
         FakeBrowser browser;
-        browser.fetch(QUrl(u"http://127.0.0.1:%1/?state=S&code=early"_s.arg(loopback->port())), [] {});
+        browser.fetch(
+            QUrl(u"http://127.0.0.1:%1/?state=S&code=early"_s.arg(loopback->port())), [] {});
         QVERIFY(QTest::qWaitFor([&] { return loopback->hasResult(); }, 5000));
         const Waited early = wait(*loopback);
         QVERIFY(!early.error);
@@ -339,9 +351,11 @@ private Q_SLOTS:
     void firstResultWins()
     {
         const auto loopback = Loopback::start(u"S"_s);
-        const QByteArray refused = rawReply(loopback->port(), "GET /?error=access_denied&state=S HTTP/1.1\r\n\r\n");
+        const QByteArray refused
+            = rawReply(loopback->port(), "GET /?error=access_denied&state=S HTTP/1.1\r\n\r\n");
         QVERIFY(refused.startsWith("HTTP/1.1 200 OK\r\n"));
-        const QByteArray later = rawReply(loopback->port(), "GET /?code=c&state=S HTTP/1.1\r\n\r\n");
+        const QByteArray later
+            = rawReply(loopback->port(), "GET /?code=c&state=S HTTP/1.1\r\n\r\n");
         QVERIFY(later.contains(u"déjà servi"_s.toUtf8()));
         try {
             std::rethrow_exception(wait(*loopback).error);
@@ -357,15 +371,19 @@ private Q_SLOTS:
             QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\n"
                        "Content-Length: 9\r\nConnection: close\r\n\r\nNot found"));
         // Bytes that are no UTF-8, and no request line at all, are no redirect either.
-        QVERIFY(rawReply(loopback->port(), "GET /?code=\xff&state=S HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404"));
+        QVERIFY(rawReply(loopback->port(), "GET /?code=\xff&state=S HTTP/1.1\r\n\r\n")
+                    .startsWith("HTTP/1.1 404"));
         QVERIFY(rawReply(loopback->port(), "\r\n\r\n").startsWith("HTTP/1.1 404"));
         QVERIFY(!loopback->hasResult());
 
         const QByteArray failure = Loopback::failurePage(u"<i>"_s);
-        const QByteArray reply = rawReply(loopback->port(), "GET /?state=S&error=%3Ci%3E HTTP/1.1\r\n\r\n");
-        QVERIFY(reply.endsWith("\r\n\r\n" + Loopback::failurePage(u"Google a refusé l’accès (<i>)."_s)));
+        const QByteArray reply
+            = rawReply(loopback->port(), "GET /?state=S&error=%3Ci%3E HTTP/1.1\r\n\r\n");
+        QVERIFY(reply.endsWith(
+            "\r\n\r\n" + Loopback::failurePage(u"Google a refusé l’accès (<i>)."_s)));
         QVERIFY(reply.contains("Content-Length: "
-            + QByteArray::number(Loopback::failurePage(u"Google a refusé l’accès (<i>)."_s).size())));
+            + QByteArray::number(
+                Loopback::failurePage(u"Google a refusé l’accès (<i>)."_s).size())));
         QVERIFY(failure.contains("&lt;i&gt;"));
     }
 

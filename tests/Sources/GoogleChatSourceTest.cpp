@@ -50,7 +50,8 @@ QString at(int seconds)
 QString idToken(const QString& sub)
 {
     return u"e30."_s
-        + QString::fromLatin1(QJsonDocument(QJsonObject { { u"sub"_s, sub } })
+        + QString::fromLatin1(
+            QJsonDocument(QJsonObject { { u"sub"_s, sub } })
                 .toJson(QJsonDocument::Compact)
                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
         + u".c2ln"_s;
@@ -78,7 +79,8 @@ struct FakeGoogle {
                 const auto [status, body] = tokenReplies.takeFirst();
                 return HttpServer::Reply::json(status, body);
             }
-            QJsonObject reply { { u"access_token"_s, u"at-%1"_s.arg(++tokens) }, { u"expires_in"_s, 3600 } };
+            QJsonObject reply { { u"access_token"_s, u"at-%1"_s.arg(++tokens) },
+                { u"expires_in"_s, 3600 } };
             if (idTokenSub)
                 reply.insert(u"id_token"_s, idToken(*idTokenSub));
             return HttpServer::Reply::json(200, reply);
@@ -104,7 +106,9 @@ struct FakeGoogle {
 
     SpaceData& addSpace(const QString& name, const QString& type = u"SPACE"_s)
     {
-        spaces.append({ QJsonObject { { u"name"_s, name }, { u"displayName"_s, name.mid(7) }, { u"spaceType"_s, type } }, {} });
+        spaces.append({ QJsonObject { { u"name"_s, name }, { u"displayName"_s, name.mid(7) },
+                            { u"spaceType"_s, type } },
+            {} });
         const QString path = u"/v1/"_s + name + u"/messages"_s;
         server.handle("GET", path, [this, name](const HttpServer::Request& request) {
             if (const auto failure = scripted(request))
@@ -126,9 +130,11 @@ struct FakeGoogle {
         const QString& text = u"Salut"_s)
     {
         SpaceData& data = space(spaceName);
-        data.messages.append(QJsonObject { { u"name"_s, spaceName + u"/messages/"_s + QString::number(data.messages.size()) },
+        data.messages.append(QJsonObject {
+            { u"name"_s, spaceName + u"/messages/"_s + QString::number(data.messages.size()) },
             { u"createTime"_s, createTime },
-            { u"sender"_s, QJsonObject { { u"name"_s, sender }, { u"displayName"_s, sender.mid(6) } } },
+            { u"sender"_s,
+                QJsonObject { { u"name"_s, sender }, { u"displayName"_s, sender.mid(6) } } },
             { u"text"_s, text } });
         data.space.insert(u"lastActiveTime"_s, createTime);
     }
@@ -182,8 +188,8 @@ struct Rig {
     GoogleChatSource& make()
     {
         source = std::make_unique<GoogleChatSource>(config, secrets, defaults, clock, sleeper,
-            GoogleChatSource::Endpoints { google.server.baseUrl(), google.server.baseUrl(),
-                google.server.url(u"/"_s) },
+            GoogleChatSource::Endpoints {
+                google.server.baseUrl(), google.server.baseUrl(), google.server.url(u"/"_s) },
             [] { return 0.25; });
         return *source;
     }
@@ -206,7 +212,10 @@ struct Rig {
         return reached;
     }
 
-    QVariantMap cursors() const { return defaults.dictionary(u"gchat.cursors"_s).value_or(QVariantMap()); }
+    QVariantMap cursors() const
+    {
+        return defaults.dictionary(u"gchat.cursors"_s).value_or(QVariantMap());
+    }
 };
 
 } // namespace
@@ -226,7 +235,8 @@ private Q_SLOTS:
         rig.start();
         QVERIFY(rig.waitForWaits(1));
         QVERIFY(rig.received.isEmpty());
-        QCOMPARE(rig.cursors(), QVariantMap({ { u"spaces/AAA"_s, since }, { u"spaces/BBB"_s, since } }));
+        QCOMPARE(
+            rig.cursors(), QVariantMap({ { u"spaces/AAA"_s, since }, { u"spaces/BBB"_s, since } }));
         QCOMPARE(rig.sleeper.waits, QList<qint64> { 30'000 });
 
         // The refresh: its fields, and the access token it gave on every call.
@@ -321,21 +331,24 @@ private Q_SLOTS:
         QCOMPARE(requests.at(9).queryValue(u"filter"_s), requests.at(0).queryValue(u"filter"_s));
         QVERIFY(requests.at(0).queryValue(u"pageToken"_s).isNull());
         QCOMPARE(requests.at(1).queryValue(u"pageToken"_s), u"100"_s);
-        QCOMPARE(requests.at(10).queryValue(u"filter"_s), u"createTime > \"%1\""_s.arg(at(-9000 + 999)));
+        QCOMPARE(
+            requests.at(10).queryValue(u"filter"_s), u"createTime > \"%1\""_s.arg(at(-9000 + 999)));
         QCOMPARE(rig.sleeper.waits.first(), 30'000);
     }
 
     void refusedSpacesAreSkipped()
     {
         Rig rig;
-        rig.config.spaces = QStringList { u"spaces/AAA"_s, u"spaces/BBB"_s, u"spaces/CCC"_s, u"spaces/ZZZ"_s,
-            u"spaces/../../token"_s };
+        rig.config.spaces = QStringList { u"spaces/AAA"_s, u"spaces/BBB"_s, u"spaces/CCC"_s,
+            u"spaces/ZZZ"_s, u"spaces/../../token"_s };
         // A name from the API that would lead the request elsewhere is never read.
         rig.google.spaces.append({ QJsonObject { { u"name"_s, u"spaces/../../token"_s } }, {} });
-        for (const QString& name : { u"spaces/AAA"_s, u"spaces/CCC"_s, u"spaces/DDD"_s, u"spaces/BBB"_s })
+        for (const QString& name :
+            { u"spaces/AAA"_s, u"spaces/CCC"_s, u"spaces/DDD"_s, u"spaces/BBB"_s })
             rig.google.addSpace(name);
         rig.defaults.set(u"gchat.cursors"_s,
-            QVariantMap({ { u"spaces/AAA"_s, at(-100) }, { u"spaces/BBB"_s, at(-100) }, { u"spaces/CCC"_s, at(-100) } }));
+            QVariantMap({ { u"spaces/AAA"_s, at(-100) }, { u"spaces/BBB"_s, at(-100) },
+                { u"spaces/CCC"_s, at(-100) } }));
         rig.google.addMessage(u"spaces/CCC"_s, at(-50), u"users/42"_s, u"lu"_s);
         rig.google.addMessage(u"spaces/DDD"_s, at(-50), u"users/42"_s, u"pas voulu"_s);
         rig.google.addMessage(u"spaces/AAA"_s, at(-50), u"users/42"_s);
@@ -351,7 +364,8 @@ private Q_SLOTS:
         QVERIFY(rig.google.requestsTo(u"/v1/spaces/DDD/messages"_s).isEmpty());
         QCOMPARE(rig.google.server.requestCount(), 5); // token, list, three spaces
         QCOMPARE(rig.cursors(),
-            QVariantMap({ { u"spaces/AAA"_s, at(-100) }, { u"spaces/BBB"_s, at(-100) }, { u"spaces/CCC"_s, at(-50) } }));
+            QVariantMap({ { u"spaces/AAA"_s, at(-100) }, { u"spaces/BBB"_s, at(-100) },
+                { u"spaces/CCC"_s, at(-50) } }));
     }
 
     void unauthorizedOnce_data()
@@ -392,9 +406,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ends");
 
         QTest::newRow("nothing stored") << false << true << 0 << QByteArray() << true;
-        QTest::newRow("grant revoked") << true << true << 400
-                                       << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad\"}") << true;
-        QTest::newRow("other 400") << true << true << 400 << QByteArray("{\"error\":\"invalid_request\"}") << false;
+        QTest::newRow("grant revoked")
+            << true << true << 400
+            << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad\"}") << true;
+        QTest::newRow("other 400")
+            << true << true << 400 << QByteArray("{\"error\":\"invalid_request\"}") << false;
         QTest::newRow("token endpoint down") << true << true << 503 << QByteArray("{}") << false;
         QTest::newRow("locked keyring") << true << false << 0 << QByteArray() << false;
     }
@@ -444,8 +460,10 @@ private Q_SLOTS:
         QTest::newRow("pollSeconds 5 counts as 10")
             << std::optional<int>(5) << QList<qint64> { 20'250, 40'250, 80'250 };
         QTest::newRow("default 30, capped at 600")
-            << std::optional<int>() << QList<qint64> { 60'250, 120'250, 240'250, 480'250, 600'250, 600'250 };
-        QTest::newRow("pollSeconds 45") << std::optional<int>(45) << QList<qint64> { 90'250, 180'250 };
+            << std::optional<int>()
+            << QList<qint64> { 60'250, 120'250, 240'250, 480'250, 600'250, 600'250 };
+        QTest::newRow("pollSeconds 45")
+            << std::optional<int>(45) << QList<qint64> { 90'250, 180'250 };
     }
 
     void backOff()

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace GoogleChat;
@@ -48,29 +48,41 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("decodes");
 
-        QTest::newRow("minimal message") << u"message"_s
-                                         << QByteArray("{'name':'spaces/A/messages/1','createTime':'t'}") << true;
-        QTest::newRow("message without name") << u"message"_s << QByteArray("{'createTime':'t'}") << false;
+        QTest::newRow("minimal message")
+            << u"message"_s << QByteArray("{'name':'spaces/A/messages/1','createTime':'t'}")
+            << true;
+        QTest::newRow("message without name")
+            << u"message"_s << QByteArray("{'createTime':'t'}") << false;
         QTest::newRow("message without createTime")
             << u"message"_s << QByteArray("{'name':'spaces/A/messages/1'}") << false;
-        QTest::newRow("null name") << u"message"_s << QByteArray("{'name':null,'createTime':'t'}") << false;
+        QTest::newRow("null name")
+            << u"message"_s << QByteArray("{'name':null,'createTime':'t'}") << false;
         QTest::newRow("nulls for optionals")
             << u"message"_s
-            << QByteArray("{'name':'n','createTime':'t','sender':null,'text':null,'annotations':null}") << true;
+            << QByteArray(
+                   "{'name':'n','createTime':'t','sender':null,'text':null,'annotations':null}")
+            << true;
         QTest::newRow("text of the wrong type")
             << u"message"_s << QByteArray("{'name':'n','createTime':'t','text':5}") << false;
         QTest::newRow("sender without name")
-            << u"message"_s << QByteArray("{'name':'n','createTime':'t','sender':{'displayName':'A'}}") << false;
+            << u"message"_s
+            << QByteArray("{'name':'n','createTime':'t','sender':{'displayName':'A'}}") << false;
         QTest::newRow("annotation with a bad mention")
             << u"message"_s
-            << QByteArray("{'name':'n','createTime':'t','annotations':[{'userMention':{'user':{}}}]}") << false;
-        QTest::newRow("unknown keys") << u"space"_s << QByteArray("{'name':'spaces/A','spaceThreadingState':'X'}")
-                                      << true;
-        QTest::newRow("space without name") << u"space"_s << QByteArray("{'displayName':'A'}") << false;
+            << QByteArray(
+                   "{'name':'n','createTime':'t','annotations':[{'userMention':{'user':{}}}]}")
+            << false;
+        QTest::newRow("unknown keys")
+            << u"space"_s << QByteArray("{'name':'spaces/A','spaceThreadingState':'X'}") << true;
+        QTest::newRow("space without name")
+            << u"space"_s << QByteArray("{'displayName':'A'}") << false;
         QTest::newRow("empty spaces page") << u"spaces"_s << QByteArray("{}") << true;
-        QTest::newRow("spaces page with a bad space") << u"spaces"_s << QByteArray("{'spaces':[{}]}") << false;
-        QTest::newRow("messages page, null token") << u"messages"_s << QByteArray("{'nextPageToken':null}") << true;
-        QTest::newRow("messages not a list") << u"messages"_s << QByteArray("{'messages':{}}") << false;
+        QTest::newRow("spaces page with a bad space")
+            << u"spaces"_s << QByteArray("{'spaces':[{}]}") << false;
+        QTest::newRow("messages page, null token")
+            << u"messages"_s << QByteArray("{'nextPageToken':null}") << true;
+        QTest::newRow("messages not a list")
+            << u"messages"_s << QByteArray("{'messages':{}}") << false;
         QTest::newRow("not an object") << u"messages"_s << QByteArray("[]") << false;
     }
 
@@ -97,8 +109,9 @@ private Q_SLOTS:
 
     void decodesAPage()
     {
-        const auto page = MessagesPage::fromJson(
-            QJsonDocument::fromJson(TestFiles::contents(QStringLiteral(SOURCES_FIXTURES "/gchat-messages.json"))).object());
+        const auto page = MessagesPage::fromJson(QJsonDocument::fromJson(
+            TestFiles::contents(QStringLiteral(SOURCES_FIXTURES "/gchat-messages.json")))
+                                                     .object());
         QVERIFY(page);
         QCOMPARE(page->nextPageToken, u"page-2"_s);
         QCOMPARE(page->messages->size(), 2);
@@ -126,27 +139,31 @@ private Q_SLOTS:
 
         const QByteArray group = "{'name':'spaces/AAA','displayName':'Équipe','spaceType':'SPACE'}";
         const QByteArray unnamed = "{'name':'spaces/AAA','spaceType':'SPACE'}";
-        const QByteArray direct = "{'name':'spaces/DM','displayName':'x','spaceType':'DIRECT_MESSAGE'}";
-        const QByteArray fromLea = "{'name':'spaces/AAA/messages/1','createTime':'2024-05-01T10:20:30Z',"
-                                   "'sender':{'name':'users/42','displayName':'Léa'},'text':'Salut'}";
+        const QByteArray direct
+            = "{'name':'spaces/DM','displayName':'x','spaceType':'DIRECT_MESSAGE'}";
+        const QByteArray fromLea
+            = "{'name':'spaces/AAA/messages/1','createTime':'2024-05-01T10:20:30Z',"
+              "'sender':{'name':'users/42','displayName':'Léa'},'text':'Salut'}";
         auto mention = [](const QByteArray& type) {
             return QByteArray("{'name':'spaces/AAA/messages/1','createTime':'2024-05-01T10:20:30Z',"
                               "'sender':{'name':'users/42','displayName':'Léa'},'text':'@moi',"
-                              "'annotations':[{'type':'USER_MENTION','userMention':{'user':{'name':'users/7'}")
+                              "'annotations':[{'type':'USER_MENTION','userMention':{'user':{'name':"
+                              "'users/7'}")
                 + type + "}}]}";
         };
 
-        QTest::newRow("group message") << fromLea << group << u"users/7"_s << u"Équipe"_s << u"Léa"_s
-                                       << u"Salut"_s << 1;
-        QTest::newRow("own message") << fromLea << group << u"users/42"_s << QString() << QString()
-                                     << QString() << 0;
-        QTest::newRow("own message, me unknown") << fromLea << direct << QString() << u"Léa"_s << u"Léa"_s
-                                                 << u"Salut"_s << 2;
-        QTest::newRow("direct message") << fromLea << direct << u"users/7"_s << u"Léa"_s << u"Léa"_s
-                                        << u"Salut"_s << 2;
+        QTest::newRow("group message")
+            << fromLea << group << u"users/7"_s << u"Équipe"_s << u"Léa"_s << u"Salut"_s << 1;
+        QTest::newRow("own message")
+            << fromLea << group << u"users/42"_s << QString() << QString() << QString() << 0;
+        QTest::newRow("own message, me unknown")
+            << fromLea << direct << QString() << u"Léa"_s << u"Léa"_s << u"Salut"_s << 2;
+        QTest::newRow("direct message")
+            << fromLea << direct << u"users/7"_s << u"Léa"_s << u"Léa"_s << u"Salut"_s << 2;
         QTest::newRow("direct message, sender without display name")
-            << QByteArray("{'name':'spaces/DM/messages/1','createTime':'t','sender':{'name':'users/42',"
-                          "'displayName':''},'text':'Salut'}")
+            << QByteArray(
+                   "{'name':'spaces/DM/messages/1','createTime':'t','sender':{'name':'users/42',"
+                   "'displayName':''},'text':'Salut'}")
             << direct << u"users/7"_s << u"Google Chat"_s << QString() << u"Salut"_s << 2;
         QTest::newRow("no sender, named space")
             << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t','text':'x'}") << group
@@ -157,23 +174,26 @@ private Q_SLOTS:
         QTest::newRow("unnamed space titled by the sender")
             << fromLea << unnamed << u"users/7"_s << u"Léa"_s << u"Léa"_s << u"Salut"_s << 1;
         QTest::newRow("blank text")
-            << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t','text':'  \\n\\t \\n'}") << group
-            << QString() << u"Équipe"_s << QString() << u"Nouveau message"_s << 1;
-        QTest::newRow("no text") << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t'}") << group
-                                 << QString() << u"Équipe"_s << QString() << u"Nouveau message"_s << 1;
+            << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t','text':'  \\n\\t \\n'}")
+            << group << QString() << u"Équipe"_s << QString() << u"Nouveau message"_s << 1;
+        QTest::newRow("no text") << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t'}")
+                                 << group << QString() << u"Équipe"_s << QString()
+                                 << u"Nouveau message"_s << 1;
         QTest::newRow("mention") << mention("") << group << u"users/7"_s << u"Équipe"_s << u"Léa"_s
                                  << u"@moi"_s << 2;
-        QTest::newRow("mention typed MENTION") << mention(",'type':'MENTION'") << group << u"users/7"_s
-                                               << u"Équipe"_s << u"Léa"_s << u"@moi"_s << 2;
-        QTest::newRow("ADD is no mention") << mention(",'type':'ADD'") << group << u"users/7"_s << u"Équipe"_s
-                                           << u"Léa"_s << u"@moi"_s << 1;
-        QTest::newRow("mention of someone else") << mention("") << group << u"users/8"_s << u"Équipe"_s
-                                                 << u"Léa"_s << u"@moi"_s << 1;
-        QTest::newRow("mention, me unknown") << mention("") << group << QString() << u"Équipe"_s << u"Léa"_s
-                                             << u"@moi"_s << 1;
+        QTest::newRow("mention typed MENTION")
+            << mention(",'type':'MENTION'") << group << u"users/7"_s << u"Équipe"_s << u"Léa"_s
+            << u"@moi"_s << 2;
+        QTest::newRow("ADD is no mention") << mention(",'type':'ADD'") << group << u"users/7"_s
+                                           << u"Équipe"_s << u"Léa"_s << u"@moi"_s << 1;
+        QTest::newRow("mention of someone else")
+            << mention("") << group << u"users/8"_s << u"Équipe"_s << u"Léa"_s << u"@moi"_s << 1;
+        QTest::newRow("mention, me unknown")
+            << mention("") << group << QString() << u"Équipe"_s << u"Léa"_s << u"@moi"_s << 1;
         QTest::newRow("other annotation type")
-            << QByteArray("{'name':'spaces/AAA/messages/1','createTime':'t','text':'x','annotations':"
-                          "[{'type':'SLASH_COMMAND','userMention':{'user':{'name':'users/7'}}}]}")
+            << QByteArray(
+                   "{'name':'spaces/AAA/messages/1','createTime':'t','text':'x','annotations':"
+                   "[{'type':'SLASH_COMMAND','userMention':{'user':{'name':'users/7'}}}]}")
             << group << u"users/7"_s << u"Équipe"_s << QString() << u"x"_s << 1;
     }
 
@@ -204,14 +224,17 @@ private Q_SLOTS:
 
     void recordFields()
     {
-        const auto n = notification(decodedMessage("{'name':'spaces/AAA/messages/1','createTime':'2024-05-01T10:20:30.5Z'}"),
+        const auto n = notification(
+            decodedMessage(
+                "{'name':'spaces/AAA/messages/1','createTime':'2024-05-01T10:20:30.5Z'}"),
             decodedSpace("{'name':'spaces/AAA'}"), std::nullopt, mappedAt);
         QCOMPARE(n->id, u"gchat:spaces/AAA/messages/1"_s);
         QCOMPARE(n->date, QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30, 500), QTimeZone::utc()));
         QCOMPARE(n->url, QUrl(u"https://mail.google.com/mail/u/0/#chat/space/AAA"_s));
 
-        const auto undated = notification(decodedMessage("{'name':'spaces/AAA/messages/1','createTime':'hier'}"),
-            decodedSpace("{'name':'spaces/AAA'}"), std::nullopt, mappedAt);
+        const auto undated
+            = notification(decodedMessage("{'name':'spaces/AAA/messages/1','createTime':'hier'}"),
+                decodedSpace("{'name':'spaces/AAA'}"), std::nullopt, mappedAt);
         QCOMPARE(undated->date, mappedAt);
     }
 
@@ -224,9 +247,12 @@ private Q_SLOTS:
         QTest::newRow("201 is cut") << QString(201, u'a') << QString(199, u'a') + u'…';
         // e and a combining acute accent: two UTF-16 units, one character.
         const QString accented = u"e\u0301"_s;
-        QTest::newRow("200 graphemes of two units") << accented.repeated(200) << accented.repeated(200);
-        QTest::newRow("201 graphemes of two units") << accented.repeated(201) << accented.repeated(199) + u'…';
-        QTest::newRow("trimmed before measuring") << u"  "_s + QString(200, u'a') + u"\n"_s << QString(200, u'a');
+        QTest::newRow("200 graphemes of two units")
+            << accented.repeated(200) << accented.repeated(200);
+        QTest::newRow("201 graphemes of two units")
+            << accented.repeated(201) << accented.repeated(199) + u'…';
+        QTest::newRow("trimmed before measuring")
+            << u"  "_s + QString(200, u'a') + u"\n"_s << QString(200, u'a');
     }
 
     void bodyCut()
@@ -234,7 +260,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, body);
         Message m { .name = u"spaces/AAA/messages/1"_s, .createTime = u"t"_s, .text = text };
-        QCOMPARE(notification(m, Space { .name = u"spaces/AAA"_s }, std::nullopt, mappedAt)->body, body);
+        QCOMPARE(
+            notification(m, Space { .name = u"spaces/AAA"_s }, std::nullopt, mappedAt)->body, body);
     }
 
     void spaceAddress_data()
@@ -244,12 +271,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
 
         const QString web = u"https://mail.google.com/mail/u/0/#chat/space/"_s;
-        QTest::newRow("own address") << u"spaces/AAA"_s << u"https://chat.google.com/room/AAA?cls=7"_s
-                                     << u"https://chat.google.com/room/AAA?cls=7"_s;
+        QTest::newRow("own address")
+            << u"spaces/AAA"_s << u"https://chat.google.com/room/AAA?cls=7"_s
+            << u"https://chat.google.com/room/AAA?cls=7"_s;
         QTest::newRow("no address") << u"spaces/AAA"_s << QString() << web + u"AAA"_s;
-        QTest::newRow("unparsable address") << u"spaces/AAA"_s << u"https://exa mple.org/"_s << web + u"AAA"_s;
-        QTest::newRow("not a web address") << u"spaces/AAA"_s << u"javascript:alert(1)"_s << web + u"AAA"_s;
-        QTest::newRow("every spaces/ removed") << u"spaces/Bspaces/C"_s << QString() << web + u"BC"_s;
+        QTest::newRow("unparsable address")
+            << u"spaces/AAA"_s << u"https://exa mple.org/"_s << web + u"AAA"_s;
+        QTest::newRow("not a web address")
+            << u"spaces/AAA"_s << u"javascript:alert(1)"_s << web + u"AAA"_s;
+        QTest::newRow("every spaces/ removed")
+            << u"spaces/Bspaces/C"_s << QString() << web + u"BC"_s;
     }
 
     void spaceAddress()
@@ -268,17 +299,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QString>("form"); // empty: none
 
-        QTest::newRow("no fraction") << u"2024-05-01T10:20:30Z"_s << u"2024-05-01T10:20:30.000000000Z"_s;
-        QTest::newRow("six digits") << u"2024-05-01T10:20:30.123456Z"_s << u"2024-05-01T10:20:30.123456000Z"_s;
-        QTest::newRow("nine digits") << u"2024-05-01T10:20:30.123456789Z"_s << u"2024-05-01T10:20:30.123456789Z"_s;
-        QTest::newRow("empty fraction") << u"2024-05-01T10:20:30.Z"_s << u"2024-05-01T10:20:30.000000000Z"_s;
+        QTest::newRow("no fraction")
+            << u"2024-05-01T10:20:30Z"_s << u"2024-05-01T10:20:30.000000000Z"_s;
+        QTest::newRow("six digits")
+            << u"2024-05-01T10:20:30.123456Z"_s << u"2024-05-01T10:20:30.123456000Z"_s;
+        QTest::newRow("nine digits")
+            << u"2024-05-01T10:20:30.123456789Z"_s << u"2024-05-01T10:20:30.123456789Z"_s;
+        QTest::newRow("empty fraction")
+            << u"2024-05-01T10:20:30.Z"_s << u"2024-05-01T10:20:30.000000000Z"_s;
         QTest::newRow("ten digits") << u"2024-05-01T10:20:30.1234567890Z"_s << QString();
         QTest::newRow("non-digit fraction") << u"2024-05-01T10:20:30.12a4Z"_s << QString();
         QTest::newRow("second dot") << u"2024-05-01T10:20:30.1.2Z"_s << QString();
         QTest::newRow("offset") << u"2024-05-01T10:20:30+02:00"_s << QString();
         QTest::newRow("too short") << u"2024-05-01T10:20Z"_s << QString();
-        QTest::newRow("seconds part too long") << u"2024-05-01T10:20:30.5Z"_s.replace(u"T"_s, u"TT"_s)
-                                               << QString();
+        QTest::newRow("seconds part too long")
+            << u"2024-05-01T10:20:30.5Z"_s.replace(u"T"_s, u"TT"_s) << QString();
     }
 
     void sortable()
@@ -292,8 +327,10 @@ private Q_SLOTS:
     {
         // As sent, "30Z" sorts after "30.5Z"; normalised, time order holds.
         QVERIFY(u"2024-05-01T10:20:30Z"_s > u"2024-05-01T10:20:30.5Z"_s);
-        QVERIFY(*GoogleChat::sortable(u"2024-05-01T10:20:30Z"_s) < *GoogleChat::sortable(u"2024-05-01T10:20:30.5Z"_s));
-        QCOMPARE(*GoogleChat::sortable(u"2024-05-01T10:20:30.5Z"_s), *GoogleChat::sortable(u"2024-05-01T10:20:30.500Z"_s));
+        QVERIFY(*GoogleChat::sortable(u"2024-05-01T10:20:30Z"_s)
+            < *GoogleChat::sortable(u"2024-05-01T10:20:30.5Z"_s));
+        QCOMPARE(*GoogleChat::sortable(u"2024-05-01T10:20:30.5Z"_s),
+            *GoogleChat::sortable(u"2024-05-01T10:20:30.500Z"_s));
     }
 
     void datesAndFilter()
@@ -304,13 +341,15 @@ private Q_SLOTS:
         QVERIFY(!date(u"2024-13-01T10:20:30Z"_s));
         QVERIFY(!date(u"2024-05-01T10:20:30+00:00"_s));
         QCOMPARE(timestamp(expected), u"2024-05-01T10:20:30.123Z"_s);
-        QCOMPARE(timestamp(expected.toTimeZone(QTimeZone(3600 * 2))), u"2024-05-01T10:20:30.123Z"_s);
+        QCOMPARE(
+            timestamp(expected.toTimeZone(QTimeZone(3600 * 2))), u"2024-05-01T10:20:30.123Z"_s);
         QCOMPARE(filter(u"2024-05-01T10:20:30Z"_s), u"createTime > \"2024-05-01T10:20:30Z\""_s);
     }
 
     void verifierAndChallenge()
     {
-        const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"_s;
+        const QString alphabet
+            = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"_s;
         QSet<QString> seen;
         for (int i = 0; i < 50; ++i) {
             const QString verifier = codeVerifier();
@@ -335,13 +374,16 @@ private Q_SLOTS:
 
         auto token = [](const QByteArray& payload) {
             return u"eyJhbGciOiJSUzI1NiJ9."_s
-                + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+                + QString::fromLatin1(payload.toBase64(
+                    QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
                 + u".c2lnbmF0dXJl"_s;
         };
         QTest::newRow("sub") << token("{\"sub\":\"1234\",\"email\":\"a@b.fr\"}") << u"users/1234"_s;
         // "?" and ">" encode to characters that differ between the two base64 alphabets.
-        QTest::newRow("URL-safe characters") << token("{\"sub\":\"a?b>c?d>\"}") << u"users/a?b>c?d>"_s;
-        QTest::newRow("no signature piece") << token("{\"sub\":\"1\"}").section(u'.', 0, 1) << u"users/1"_s;
+        QTest::newRow("URL-safe characters")
+            << token("{\"sub\":\"a?b>c?d>\"}") << u"users/a?b>c?d>"_s;
+        QTest::newRow("no signature piece")
+            << token("{\"sub\":\"1\"}").section(u'.', 0, 1) << u"users/1"_s;
         QTest::newRow("no sub") << token("{\"email\":\"a@b.fr\"}") << QString();
         QTest::newRow("empty sub") << token("{\"sub\":\"\"}") << QString();
         QTest::newRow("sub not text") << token("{\"sub\":12}") << QString();
