@@ -117,7 +117,8 @@ public:
     static qint64 baseInterval(const GoogleChatConfig& config);
 
     // Signs in through the browser and a one-shot listener on 127.0.0.1, then stores the
-    // refresh token and "gchat.me". Throws ChatError, LoopbackFailure or the store's failure.
+    // refresh token and "gchat.me". Throws ChatError, LoopbackFailure, MessageFailure (an
+    // unreadable reply) or the store's failure; stores nothing then.
     static QCoro::Task<> signIn(GoogleChatConfig config, SignInContext context);
 
     // One POST of form fields to the token endpoint.
