@@ -20,9 +20,13 @@ private Q_SLOTS:
         QTest::newRow("later id replaces") << QByteArray("{\"projects\": [{\"id\": \"a\", \"name\": \"A1\"}, {\"id\": \"a\", \"name\": \"A2\"}]}")
                                            << Table { { u"a"_s, u"A2"_s } };
         QTest::newRow("incomplete entries skipped")
-            << QByteArray("{\"projects\": [{\"id\": 1, \"name\": \"n\"}, {\"id\": \"x\"}, {\"name\": \"y\"}, 3, [],"
+            << QByteArray("{\"projects\": [{\"id\": 1, \"name\": \"n\"}, {\"id\": \"x\"}, {\"name\": \"y\"},"
                           " {\"id\": \"c\", \"name\": null}, {\"id\": \"d\", \"name\": \"\"}]}")
             << Table { { u"d"_s, u""_s } };
+        QTest::newRow("a number among objects")
+            << QByteArray("{\"projects\": [{\"id\": \"a\", \"name\": \"A\"}, 3]}") << Table();
+        QTest::newRow("an array among objects")
+            << QByteArray("{\"projects\": [[], {\"id\": \"a\", \"name\": \"A\"}]}") << Table();
         QTest::newRow("projects not an array") << QByteArray("{\"projects\": {\"id\": \"a\", \"name\": \"A\"}}") << Table();
         QTest::newRow("top-level array") << QByteArray("[{\"id\": \"a\", \"name\": \"A\"}]") << Table();
         QTest::newRow("not JSON") << QByteArray("{\"projects\": [") << Table();
