@@ -30,7 +30,7 @@ private Q_SLOTS:
             { "one failed run", [](Morning& m) { m.runsFailed = 1; }, false },
             { "one good run", [](Morning& m) { m.runsOK = 1; }, false },
             { "agenda", [&](Morning& m) { m.agenda = { DayEvent { u"RDV"_s, day } }; }, false },
-            { "odrin", [](Morning& m) { m.odrin = { OdrinTasks::Item { .text = u"t"_s } }; }, false },
+            { "odrin", [](Morning& m) { m.odrin = { OdrinTasks::Item() }; }, false },
             { "late ticket", [](Morning& m) { m.lateTickets = { u"1 · x"_s }; }, false },
             { "call", [&](Morning& m) { m.calls = { Morning::Call { u"Léa"_s, call } }; }, false },
             { "release", [](Morning& m) { m.releases = { u"v2"_s }; }, false },
