@@ -48,12 +48,14 @@ const QList<Session>& year()
         QDateTime at(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < sessionCount; ++i) {
             const QString id = projectIDs()[i % projectIDs().size()];
-            Session session(at, u"Session %1"_s.arg(i), i % 5 == 0 ? std::nullopt : std::optional(id),
+            Session session(at, u"Session %1"_s.arg(i),
+                i % 5 == 0 ? std::nullopt : std::optional(id),
                 i % 7 == 0 ? std::optional(u"Perso"_s) : std::nullopt);
             QDateTime cursor = at;
             for (int s = 0; s < 6; ++s) {
                 const int length = 30 + (i * 7 + s * 13) % 600;
-                session.segments.append(Segment { u"Éditeur"_s, std::nullopt, std::nullopt, cursor, cursor.addSecs(length) });
+                session.segments.append(Segment {
+                    u"Éditeur"_s, std::nullopt, std::nullopt, cursor, cursor.addSecs(length) });
                 cursor = cursor.addSecs(length + 10);
             }
             session.end = cursor;
@@ -71,7 +73,8 @@ QByteArray timingsReply()
     QJsonArray entries;
     QDateTime at(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
     for (int i = 0; i < timingCount; ++i) {
-        QJsonObject entry { { u"started_at"_s, at.toString(Qt::ISODate) }, { u"kind"_s, i % 4 == 0 ? u"agent"_s : u"human"_s },
+        QJsonObject entry { { u"started_at"_s, at.toString(Qt::ISODate) },
+            { u"kind"_s, i % 4 == 0 ? u"agent"_s : u"human"_s },
             { u"ms"_s, 60'000 + (i * 7919) % 3'600'000 } };
         if (i % 6 != 0)
             entry.insert(u"project_id"_s, projectIDs()[i % projectIDs().size()]);

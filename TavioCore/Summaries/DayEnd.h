@@ -28,7 +28,10 @@ struct DayEnd {
     QList<DayEvent> tomorrow;
     QStringList notes; // sources that could not be read; the card shows them, the note does not
 
-    explicit DayEnd(QDateTime builtFor) : day(std::move(builtFor)) {}
+    explicit DayEnd(QDateTime builtFor)
+        : day(std::move(builtFor))
+    {
+    }
 
     double totalSeconds() const;
     double weekSeconds() const;

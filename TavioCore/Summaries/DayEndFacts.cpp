@@ -21,8 +21,8 @@ std::optional<QString> nonEmptyText(const QJsonObject& row, const QString& key)
 
 } // namespace
 
-QStringList ticketsClosed(const QByteArray& reply, const QDateTime& day, const QTimeZone& hubZone,
-    const QTimeZone& zone)
+QStringList ticketsClosed(
+    const QByteArray& reply, const QDateTime& day, const QTimeZone& hubZone, const QTimeZone& zone)
 {
     const auto rows = apiRows(reply);
     if (!rows)
@@ -50,7 +50,8 @@ QStringList ticketsClosed(const QByteArray& reply, const QDateTime& day, const Q
     return closed;
 }
 
-QStringList releasesToday(const QList<TavioNotification>& inbox, const QDateTime& day, const QTimeZone& zone)
+QStringList releasesToday(
+    const QList<TavioNotification>& inbox, const QDateTime& day, const QTimeZone& zone)
 {
     const QDate wanted = day.toTimeZone(zone).date();
     QList<const TavioNotification*> kept;
@@ -66,7 +67,8 @@ QStringList releasesToday(const QList<TavioNotification>& inbox, const QDateTime
     return titles;
 }
 
-QList<DayEvent> tomorrowEvents(const QList<DayEvent>& events, const QDateTime& after, const QTimeZone& zone)
+QList<DayEvent> tomorrowEvents(
+    const QList<DayEvent>& events, const QDateTime& after, const QTimeZone& zone)
 {
     return eventsOn(events, after.toTimeZone(zone).date().addDays(1), zone);
 }

@@ -13,11 +13,13 @@
 
 // The tickets of the hub's list reply resolved or closed on the day containing `day` in `zone`,
 // in reply order, as "number · subject". The hub's date texts are read in `hubZone`.
-QStringList ticketsClosed(const QByteArray& reply, const QDateTime& day, const QTimeZone& hubZone,
-    const QTimeZone& zone);
+QStringList ticketsClosed(
+    const QByteArray& reply, const QDateTime& day, const QTimeZone& hubZone, const QTimeZone& zone);
 
 // Titles of the releases published on that day, oldest first, each title once.
-QStringList releasesToday(const QList<TavioNotification>& inbox, const QDateTime& day, const QTimeZone& zone);
+QStringList releasesToday(
+    const QList<TavioNotification>& inbox, const QDateTime& day, const QTimeZone& zone);
 
 // The events of the day after `after`, all-day events first, then by start.
-QList<DayEvent> tomorrowEvents(const QList<DayEvent>& events, const QDateTime& after, const QTimeZone& zone);
+QList<DayEvent> tomorrowEvents(
+    const QList<DayEvent>& events, const QDateTime& after, const QTimeZone& zone);

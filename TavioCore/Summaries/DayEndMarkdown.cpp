@@ -57,8 +57,9 @@ QString dayEndMarkdown(const DayEnd& summary, const QTimeZone& zone)
         const QLocale locale = french();
         lines.append(u"**Demain**"_s);
         for (const DayEvent& event : summary.tomorrow) {
-            const QString time = event.allDay ? u"journée"_s
-                                              : locale.toString(event.start.toTimeZone(zone), u"HH:mm"_s);
+            const QString time = event.allDay
+                ? u"journée"_s
+                : locale.toString(event.start.toTimeZone(zone), u"HH:mm"_s);
             lines.append(u"- "_s + time + u" · "_s + event.title.value_or(u"Occupé"_s));
         }
         lines.append(QString());
@@ -71,7 +72,8 @@ QString dayEndMarkdown(const DayEnd& summary, const QTimeZone& zone)
     return lines.join(u'\n');
 }
 
-QString appendingToNote(const std::optional<QString>& note, const QString& fresh, const QString& block)
+QString appendingToNote(
+    const std::optional<QString>& note, const QString& fresh, const QString& block)
 {
     QString text = note.value_or(fresh);
     if (!text.isEmpty() && !text.endsWith(u'\n'))
@@ -89,7 +91,8 @@ QString fileName(const QDateTime& date, const QTimeZone& zone)
     return QString::asprintf("%04d-%02d-%02d.md", day.year(), day.month(), day.day());
 }
 
-QString fresh(const QDateTime& date, const std::optional<QString>& templateText, const QTimeZone& zone)
+QString fresh(
+    const QDateTime& date, const std::optional<QString>& templateText, const QTimeZone& zone)
 {
     const QString written = french().toString(date.toTimeZone(zone), u"dddd d MMMM yyyy"_s);
     const QString title = Text::prefix(written, 1).toUpper() + Text::dropFirst(written, 1);

@@ -24,7 +24,8 @@ struct DayEndSchedule {
 
     // Due from the day's start plus the minutes as elapsed seconds, so the wall-clock time moves
     // by the change on the days the clocks change; never twice on one day of that zone.
-    bool isDue(const QDateTime& now, const std::optional<QDateTime>& last, const QTimeZone& zone) const;
+    bool isDue(
+        const QDateTime& now, const std::optional<QDateTime>& last, const QTimeZone& zone) const;
 
     bool operator==(const DayEndSchedule& other) const = default;
 };

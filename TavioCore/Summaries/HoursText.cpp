@@ -13,6 +13,7 @@ QString hoursText(double seconds)
         return u"0 min"_s;
     const qint64 minutes = qint64(rounded);
     if (minutes > 59)
-        return QString::asprintf("%lld h %02lld", (long long)(minutes / 60), (long long)(minutes % 60));
+        return QString::asprintf(
+            "%lld h %02lld", (long long)(minutes / 60), (long long)(minutes % 60));
     return QString::number(minutes) + u" min"_s;
 }

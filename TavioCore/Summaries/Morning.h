@@ -39,7 +39,10 @@ struct Morning {
     // Absent: servers are not watched; empty: watched, no alert.
     std::optional<QList<TavioNotification>> servers = std::nullopt;
 
-    explicit Morning(QDateTime builtAt) : day(std::move(builtAt)) {}
+    explicit Morning(QDateTime builtAt)
+        : day(std::move(builtAt))
+    {
+    }
 
     // Nothing worth telling: notes alone do not count.
     bool isEmpty() const;
@@ -61,7 +64,8 @@ struct MorningSchedule {
 
     // True at most once per day of that zone, within the window; a last run on another day,
     // earlier or later, does not count.
-    bool isDue(const QDateTime& now, const std::optional<QDateTime>& last, const QTimeZone& zone) const;
+    bool isDue(
+        const QDateTime& now, const std::optional<QDateTime>& last, const QTimeZone& zone) const;
 
     bool operator==(const MorningSchedule& other) const = default;
 };

@@ -87,7 +87,8 @@ QList<DayEnd::ProjectTime> projectHours(const std::optional<QList<RuddoTiming>>&
             if (timing.kind != u"human"_s || timing.startedAt < start || timing.startedAt >= end)
                 continue;
             QString name;
-            if (const auto known = timing.projectID ? names.constFind(*timing.projectID) : names.cend();
+            if (const auto known
+                = timing.projectID ? names.constFind(*timing.projectID) : names.cend();
                 known != names.cend())
                 name = *known;
             else if (timing.folder)
@@ -114,11 +115,12 @@ QList<DayEnd::ProjectTime> projectHours(const std::optional<QList<RuddoTiming>>&
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
         if (it.value() >= 60)
             lines.append({ it.key(), it.value() });
-    std::sort(lines.begin(), lines.end(), [](const DayEnd::ProjectTime& a, const DayEnd::ProjectTime& b) {
-        if (a.seconds != b.seconds)
-            return a.seconds > b.seconds;
-        return a.name < b.name;
-    });
+    std::sort(
+        lines.begin(), lines.end(), [](const DayEnd::ProjectTime& a, const DayEnd::ProjectTime& b) {
+            if (a.seconds != b.seconds)
+                return a.seconds > b.seconds;
+            return a.name < b.name;
+        });
     return lines;
 }
 
@@ -126,7 +128,8 @@ QList<DayEnd::ProjectTime> dayHours(const QList<RuddoTiming>& timings,
     const QHash<QString, QString>& names, const QDateTime& day, const QTimeZone& zone)
 {
     const QDate date = day.toTimeZone(zone).date();
-    return projectHours(timings, names, {}, date.startOfDay(zone), date.addDays(1).startOfDay(zone));
+    return projectHours(
+        timings, names, {}, date.startOfDay(zone), date.addDays(1).startOfDay(zone));
 }
 
 RunCounts runCounts(const QByteArray& reply, const QDateTime& day, const QTimeZone& zone)

@@ -75,8 +75,8 @@ std::optional<qint64> decimalInteger(const QString& text)
 
 qint64 allowedWaitSeconds(const std::optional<QString>& priority)
 {
-    static const QHash<QString, qint64> hours {
-        { u"urgent"_s, 4 }, { u"high"_s, 8 }, { u"normal"_s, 24 }, { u"low"_s, 72 } };
+    static const QHash<QString, qint64> hours { { u"urgent"_s, 4 }, { u"high"_s, 8 },
+        { u"normal"_s, 24 }, { u"low"_s, 72 } };
     return hours.value(priority.value_or(QString()).toLower(), 24) * 3600;
 }
 
@@ -134,7 +134,8 @@ QDateTime nightStart(const QDateTime& now, const QTimeZone& zone)
     return now.toTimeZone(zone).date().startOfDay(zone).addSecs(-4 * 3600);
 }
 
-QStringList releases(const QList<TavioNotification>& inbox, const QDateTime& from, const QDateTime& to)
+QStringList releases(
+    const QList<TavioNotification>& inbox, const QDateTime& from, const QDateTime& to)
 {
     QList<const TavioNotification*> kept;
     for (const TavioNotification& item : inbox)
@@ -197,7 +198,8 @@ QStringList lateTickets(const QByteArray& reply, const QDateTime& now)
 
         const bool pastDue = due && now > *due;
         const bool waitedTooLong = waitingSince
-            && waitingSince->msecsTo(now) > allowedWaitSeconds(ticketField(row, u"priority"_s)) * 1000;
+            && waitingSince->msecsTo(now)
+                > allowedWaitSeconds(ticketField(row, u"priority"_s)) * 1000;
         if (!pastDue && !waitedTooLong)
             continue;
 

@@ -26,14 +26,16 @@ RunCounts runCounts(const QByteArray& reply, const QDateTime& from, const QDateT
 
 // The events that touch the day containing `day` in that zone: all-day events first, then by
 // start; ties keep their order.
-QList<DayEvent> eventsOn(const QList<DayEvent>& events, const QDateTime& day, const QTimeZone& zone);
+QList<DayEvent> eventsOn(
+    const QList<DayEvent>& events, const QDateTime& day, const QTimeZone& zone);
 QList<DayEvent> eventsOn(const QList<DayEvent>& events, QDate day, const QTimeZone& zone);
 
 // Four hours before the start of today: 20:00 the evening before on an ordinary day.
 QDateTime nightStart(const QDateTime& now, const QTimeZone& zone);
 
 // Titles of the releases published in [from, to), oldest first, each title once.
-QStringList releases(const QList<TavioNotification>& inbox, const QDateTime& from, const QDateTime& to);
+QStringList releases(
+    const QList<TavioNotification>& inbox, const QDateTime& from, const QDateTime& to);
 
 // Calls missed since then, newest first, one entry per call reference.
 QList<Morning::Call> missedCalls(const QList<TavioNotification>& inbox, const QDateTime& since);

@@ -49,8 +49,9 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QStringList>("closed");
 
-        const QJsonObject base { { u"ticket_number"_s, u"1042"_s }, { u"subject"_s, u"Imprimante en panne"_s },
-            { u"status"_s, u"resolved"_s }, { u"resolved_at"_s, u"2025-03-04 10:00:00"_s } };
+        const QJsonObject base { { u"ticket_number"_s, u"1042"_s },
+            { u"subject"_s, u"Imprimante en panne"_s }, { u"status"_s, u"resolved"_s },
+            { u"resolved_at"_s, u"2025-03-04 10:00:00"_s } };
         const QStringList line { u"1042 · Imprimante en panne"_s };
         const auto with = [&base](std::initializer_list<QPair<QString, QJsonValue>> changes) {
             QJsonObject row = base;
@@ -69,44 +70,60 @@ private Q_SLOTS:
         QTest::newRow("ticket_status wins, resolved")
             << with({ { u"ticket_status"_s, u"resolved"_s }, { u"status"_s, u"open"_s } }) << line;
         QTest::newRow("ticket_status wins, open")
-            << with({ { u"ticket_status"_s, u"open"_s }, { u"status"_s, u"closed"_s } }) << QStringList();
-        QTest::newRow("empty ticket_status still wins") << with({ { u"ticket_status"_s, u""_s } }) << QStringList();
+            << with({ { u"ticket_status"_s, u"open"_s }, { u"status"_s, u"closed"_s } })
+            << QStringList();
+        QTest::newRow("empty ticket_status still wins")
+            << with({ { u"ticket_status"_s, u""_s } }) << QStringList();
         QTest::newRow("ticket_status not a text") << with({ { u"ticket_status"_s, 5 } }) << line;
-        QTest::newRow("Closed with a capital") << with({ { u"status"_s, u"Closed"_s } }) << QStringList();
+        QTest::newRow("Closed with a capital")
+            << with({ { u"status"_s, u"Closed"_s } }) << QStringList();
         QTest::newRow("no status") << with({ { u"status"_s, none } }) << QStringList();
         QTest::newRow("empty resolved_at, closed today")
             << with({ { u"resolved_at"_s, u""_s }, { u"closed_date"_s, u"2025-03-04"_s } }) << line;
         QTest::newRow("zero resolved_at, closed today")
-            << with({ { u"resolved_at"_s, u"0000-00-00 00:00:00"_s }, { u"closed_date"_s, u"2025-03-04T08:00:00"_s } }) << line;
-        QTest::newRow("resolved yesterday, closed today")
-            << with({ { u"resolved_at"_s, u"2025-03-03 22:00:00"_s }, { u"closed_date"_s, u"2025-03-04"_s } }) << QStringList();
+            << with({ { u"resolved_at"_s, u"0000-00-00 00:00:00"_s },
+                   { u"closed_date"_s, u"2025-03-04T08:00:00"_s } })
+            << line;
+        QTest::newRow("resolved yesterday, closed today") << with(
+            { { u"resolved_at"_s, u"2025-03-03 22:00:00"_s },
+                { u"closed_date"_s, u"2025-03-04"_s } }) << QStringList();
         QTest::newRow("no date") << with({ { u"resolved_at"_s, none } }) << QStringList();
-        QTest::newRow("23:30 stays on its day") << with({ { u"resolved_at"_s, u"2025-03-04 23:30:00"_s } }) << line;
-        QTest::newRow("just after midnight") << with({ { u"resolved_at"_s, u"2025-03-05 00:00:00"_s } }) << QStringList();
-        QTest::newRow("no number") << with({ { u"ticket_number"_s, none } }) << QStringList { u"Imprimante en panne"_s };
-        QTest::newRow("number as JSON number") << with({ { u"ticket_number"_s, 1042 } }) << QStringList { u"Imprimante en panne"_s };
-        QTest::newRow("no subject") << with({ { u"subject"_s, none } }) << QStringList { u"1042 · Sans objet"_s };
+        QTest::newRow("23:30 stays on its day")
+            << with({ { u"resolved_at"_s, u"2025-03-04 23:30:00"_s } }) << line;
+        QTest::newRow("just after midnight")
+            << with({ { u"resolved_at"_s, u"2025-03-05 00:00:00"_s } }) << QStringList();
+        QTest::newRow("no number")
+            << with({ { u"ticket_number"_s, none } }) << QStringList { u"Imprimante en panne"_s };
+        QTest::newRow("number as JSON number")
+            << with({ { u"ticket_number"_s, 1042 } }) << QStringList { u"Imprimante en panne"_s };
+        QTest::newRow("no subject")
+            << with({ { u"subject"_s, none } }) << QStringList { u"1042 · Sans objet"_s };
         QTest::newRow("empty subject, empty number")
-            << with({ { u"subject"_s, u""_s }, { u"ticket_number"_s, u""_s } }) << QStringList { u"Sans objet"_s };
+            << with({ { u"subject"_s, u""_s }, { u"ticket_number"_s, u""_s } })
+            << QStringList { u"Sans objet"_s };
     }
 
     void ticketsClosed()
     {
         QFETCH(QJsonObject, row);
         QFETCH(QStringList, closed);
-        QCOMPARE(::ticketsClosed(ticketsReply({ row }), inParis(2025, 3, 4, 18), paris(), paris()), closed);
+        QCOMPARE(::ticketsClosed(ticketsReply({ row }), inParis(2025, 3, 4, 18), paris(), paris()),
+            closed);
     }
 
     void ticketsClosedZonesAndOrder()
     {
         const auto row = [](const QString& number, const QString& at) {
-            return QJsonObject { { u"ticket_number"_s, number }, { u"subject"_s, u"s"_s }, { u"status"_s, u"closed"_s },
-                { u"resolved_at"_s, at } };
+            return QJsonObject { { u"ticket_number"_s, number }, { u"subject"_s, u"s"_s },
+                { u"status"_s, u"closed"_s }, { u"resolved_at"_s, at } };
         };
-        const QByteArray reply = ticketsReply({ row(u"2"_s, u"2025-03-04 12:00:00"_s), row(u"1"_s, u"2025-03-04 00:30:00"_s) });
-        QCOMPARE(::ticketsClosed(reply, inParis(2025, 3, 4, 18), paris(), paris()), (QStringList { u"2 · s"_s, u"1 · s"_s }));
+        const QByteArray reply = ticketsReply(
+            { row(u"2"_s, u"2025-03-04 12:00:00"_s), row(u"1"_s, u"2025-03-04 00:30:00"_s) });
+        QCOMPARE(::ticketsClosed(reply, inParis(2025, 3, 4, 18), paris(), paris()),
+            (QStringList { u"2 · s"_s, u"1 · s"_s }));
         // 00:30 in Paris is still the 3rd in UTC.
-        QCOMPARE(::ticketsClosed(reply, utc(2025, 3, 4, 18), paris(), QTimeZone::utc()), QStringList { u"2 · s"_s });
+        QCOMPARE(::ticketsClosed(reply, utc(2025, 3, 4, 18), paris(), QTimeZone::utc()),
+            QStringList { u"2 · s"_s });
         // Hub texts read in UTC: 00:30 UTC is on the 4th in UTC.
         QCOMPARE(::ticketsClosed(reply, utc(2025, 3, 4, 18), QTimeZone::utc(), QTimeZone::utc()),
             (QStringList { u"2 · s"_s, u"1 · s"_s }));
@@ -124,7 +141,8 @@ private Q_SLOTS:
             notification(u"after midnight"_s, utc(2025, 3, 3, 23, 30), release), // 00:30 in Paris
             notification(u"yesterday"_s, inParis(2025, 3, 3, 23, 59), release),
             notification(u"tomorrow"_s, inParis(2025, 3, 5), release),
-            notification(u"not a release"_s, inParis(2025, 3, 4, 12), QStringList { u"ev:call.missed"_s }),
+            notification(
+                u"not a release"_s, inParis(2025, 3, 4, 12), QStringList { u"ev:call.missed"_s }),
             notification(u"no tags"_s, inParis(2025, 3, 4, 12), std::nullopt),
         };
         QCOMPARE(::releasesToday(inbox, inParis(2025, 3, 4, 18), paris()),
@@ -144,7 +162,8 @@ private Q_SLOTS:
         // The clocks go forward in the night after the 29th.
         QCOMPARE(titles(::tomorrowEvents(events, inParis(2025, 3, 29, 14), paris())), expected);
         QCOMPARE(titles(::tomorrowEvents(events, inParis(2025, 3, 29, 23, 30), paris())), expected);
-        QCOMPARE(titles(::tomorrowEvents(events, utc(2025, 3, 29, 23, 30), paris())).size(), 1); // already the 30th
+        QCOMPARE(titles(::tomorrowEvents(events, utc(2025, 3, 29, 23, 30), paris())).size(),
+            1); // already the 30th
     }
 
     void hoursText_data()
@@ -185,7 +204,8 @@ private Q_SLOTS:
     void markdownFull()
     {
         DayEnd summary(inParis(2025, 3, 4, 18));
-        summary.projects = { { u"Site vitrine"_s, 12600 }, { u"Compta"_s, 7200 }, { u"Perso"_s, 61 } };
+        summary.projects
+            = { { u"Site vitrine"_s, 12600 }, { u"Compta"_s, 7200 }, { u"Perso"_s, 61 } };
         summary.week = { { u"Site vitrine"_s, 50000 }, { u"Compta"_s, 25900 } };
         summary.runsOK = 3;
         summary.runsFailed = 1;
@@ -208,14 +228,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("block");
 
         const QString title = u"## Fin de journée\n\n"_s;
-        QTest::newRow("nothing") << qint64(0) << qint64(0) << 0.0 << title + u"Rien de noté aujourd’hui.\n"_s;
-        QTest::newRow("week only") << qint64(0) << qint64(0) << 7200.0 << title + u"Cette semaine : 2 h 00\n"_s;
-        QTest::newRow("3 ok, 1 failed") << qint64(3) << qint64(1) << 0.0
-                                        << title + u"**Fait**\n- Ruddo : 3 lancements réussis, 1 en échec\n"_s;
-        QTest::newRow("0 ok, 2 failed") << qint64(0) << qint64(2) << 0.0
-                                        << title + u"**Fait**\n- Ruddo : 0 lancement réussi, 2 en échec\n"_s;
-        QTest::newRow("1 ok") << qint64(1) << qint64(0) << 0.0 << title + u"**Fait**\n- Ruddo : 1 lancement réussi\n"_s;
-        QTest::newRow("2 ok") << qint64(2) << qint64(0) << 0.0 << title + u"**Fait**\n- Ruddo : 2 lancements réussis\n"_s;
+        QTest::newRow("nothing") << qint64(0) << qint64(0) << 0.0
+                                 << title + u"Rien de noté aujourd’hui.\n"_s;
+        QTest::newRow("week only")
+            << qint64(0) << qint64(0) << 7200.0 << title + u"Cette semaine : 2 h 00\n"_s;
+        QTest::newRow("3 ok, 1 failed")
+            << qint64(3) << qint64(1) << 0.0
+            << title + u"**Fait**\n- Ruddo : 3 lancements réussis, 1 en échec\n"_s;
+        QTest::newRow("0 ok, 2 failed")
+            << qint64(0) << qint64(2) << 0.0
+            << title + u"**Fait**\n- Ruddo : 0 lancement réussi, 2 en échec\n"_s;
+        QTest::newRow("1 ok") << qint64(1) << qint64(0) << 0.0
+                              << title + u"**Fait**\n- Ruddo : 1 lancement réussi\n"_s;
+        QTest::newRow("2 ok") << qint64(2) << qint64(0) << 0.0
+                              << title + u"**Fait**\n- Ruddo : 2 lancements réussis\n"_s;
     }
 
     void markdownSections()
@@ -244,11 +270,14 @@ private Q_SLOTS:
         QTest::newRow("no final break") << u"abc"_s << true << fresh << u"abc\n\nBLOCK\n"_s;
         QTest::newRow("one final break") << u"abc\n"_s << true << fresh << u"abc\n\nBLOCK\n"_s;
         QTest::newRow("two final breaks") << u"abc\n\n"_s << true << fresh << u"abc\n\nBLOCK\n"_s;
-        QTest::newRow("three final breaks") << u"abc\n\n\n"_s << true << fresh << u"abc\n\n\nBLOCK\n"_s;
+        QTest::newRow("three final breaks")
+            << u"abc\n\n\n"_s << true << fresh << u"abc\n\n\nBLOCK\n"_s;
         QTest::newRow("empty note wins over fresh") << QString() << true << fresh << u"BLOCK\n"_s;
-        QTest::newRow("no note, fresh text") << QString() << false << fresh << u"# Mardi 4 mars 2025\n\nBLOCK\n"_s;
+        QTest::newRow("no note, fresh text")
+            << QString() << false << fresh << u"# Mardi 4 mars 2025\n\nBLOCK\n"_s;
         QTest::newRow("no note, empty fresh") << QString() << false << QString() << u"BLOCK\n"_s;
-        QTest::newRow("earlier block kept") << u"x\n\nBLOCK\n"_s << true << fresh << u"x\n\nBLOCK\n\nBLOCK\n"_s;
+        QTest::newRow("earlier block kept")
+            << u"x\n\nBLOCK\n"_s << true << fresh << u"x\n\nBLOCK\n\nBLOCK\n"_s;
     }
 
     void appendingToNote()
@@ -257,23 +286,29 @@ private Q_SLOTS:
         QFETCH(bool, hasNote);
         QFETCH(QString, fresh);
         QFETCH(QString, result);
-        QCOMPARE(::appendingToNote(hasNote ? std::optional(note) : std::nullopt, fresh, u"BLOCK\n"_s), result);
+        QCOMPARE(
+            ::appendingToNote(hasNote ? std::optional(note) : std::nullopt, fresh, u"BLOCK\n"_s),
+            result);
     }
 
     void dailyNote()
     {
-        QCOMPARE(OdrinDailyNote::fileName(inParis(2025, 3, 4, 23, 59), paris()), u"2025-03-04.md"_s);
+        QCOMPARE(
+            OdrinDailyNote::fileName(inParis(2025, 3, 4, 23, 59), paris()), u"2025-03-04.md"_s);
         QCOMPARE(OdrinDailyNote::fileName(utc(2025, 3, 4, 23, 30), paris()), u"2025-03-05.md"_s);
-        QCOMPARE(OdrinDailyNote::fileName(utc(2025, 3, 4, 23, 30), QTimeZone::utc()), u"2025-03-04.md"_s);
+        QCOMPARE(OdrinDailyNote::fileName(utc(2025, 3, 4, 23, 30), QTimeZone::utc()),
+            u"2025-03-04.md"_s);
 
         const QDateTime day = inParis(2025, 3, 4, 18);
         QCOMPARE(OdrinDailyNote::fresh(day, std::nullopt, paris()),
             u"# Mardi 4 mars 2025\n\n## Idées\n\n## À faire\n- [ ] \n\n## Notes\n"_s);
         QCOMPARE(OdrinDailyNote::fresh(day, u"{{date}} / {{date}}\n{{title}}"_s, paris()),
             u"2025-03-04 / 2025-03-04\nMardi 4 mars 2025"_s);
-        QCOMPARE(OdrinDailyNote::fresh(day, u"Rien à remplacer {{ date }}"_s, paris()), u"Rien à remplacer {{ date }}"_s);
+        QCOMPARE(OdrinDailyNote::fresh(day, u"Rien à remplacer {{ date }}"_s, paris()),
+            u"Rien à remplacer {{ date }}"_s);
         QCOMPARE(OdrinDailyNote::fresh(day, QString(), paris()), QString());
-        QCOMPARE(OdrinDailyNote::fresh(inParis(2025, 6, 1, 0, 30), u"{{title}}"_s, paris()), u"Dimanche 1 juin 2025"_s);
+        QCOMPARE(OdrinDailyNote::fresh(inParis(2025, 6, 1, 0, 30), u"{{title}}"_s, paris()),
+            u"Dimanche 1 juin 2025"_s);
         // The title's day is the zone's: 23:30 UTC is already Wednesday in Paris.
         QCOMPARE(OdrinDailyNote::fresh(utc(2025, 3, 4, 23, 30), u"{{title}} {{date}}"_s, paris()),
             u"Mercredi 5 mars 2025 2025-03-05"_s);
