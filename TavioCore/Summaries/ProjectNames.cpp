@@ -16,6 +16,9 @@ QHash<QString, QString> projectNames(const QByteArray& reply)
     if (!projects.isArray())
         return names;
     for (const QJsonValue& item : projects.toArray()) {
+        // One element that is not an object makes the whole list unreadable.
+        if (!item.isObject())
+            return {};
         const QJsonValue id = item.toObject().value(u"id"_s);
         const QJsonValue name = item.toObject().value(u"name"_s);
         if (id.isString() && name.isString())

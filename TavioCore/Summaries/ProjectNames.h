@@ -5,6 +5,6 @@
 #include <QString>
 
 // The agent runner's project list reply as a table from project id to name. A later entry with
-// the same id wins; entries without a text id and name are skipped; anything unreadable gives an
-// empty table.
+// the same id wins; entries without a text id and name are skipped; anything unreadable, an
+// element that is not an object included, gives an empty table.
 QHash<QString, QString> projectNames(const QByteArray& reply);
