@@ -47,7 +47,3 @@ private:
     int m_statusCode;
     QString m_message;
 };
-
-// The instructions both chat backends give the model, each followed by a sentence of its own
-// on what it runs on. One line, no trailing space.
-QString assistantPrompt();

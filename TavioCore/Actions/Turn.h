@@ -9,8 +9,6 @@
 
 #include <optional>
 
-template<typename E> std::optional<E> fromString(const QString& raw);
-
 // One message of a chat conversation; equal only when all its fields are, id included.
 class Turn {
 public:
@@ -33,9 +31,3 @@ private:
     QUuid m_id;
     Role m_role;
 };
-
-// The model backend of a chat.
-enum class Provider { local, claude };
-
-QString toString(Provider provider);
-template<> std::optional<Provider> fromString<Provider>(const QString& raw);

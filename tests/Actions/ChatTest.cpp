@@ -1,4 +1,6 @@
 #include "Actions/AskError.h"
+#include "Actions/AssistantPrompt.h"
+#include "Actions/Provider.h"
 #include "Actions/Turn.h"
 #include "support/TestMain.h"
 
