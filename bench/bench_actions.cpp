@@ -1,6 +1,8 @@
 // The speech chunker on an 8,000-character Markdown answer arriving in 400 growing pieces, as
 // the launcher feeds it while a reply streams in; the slowest single feed is the figure that
 // matters (target under 2 ms on one core), since every feed cleans the whole answer again.
+// Each piece keeps its best time over the runs, so that another program taking the core for a
+// moment does not pass for the chunker's own cost; the figure is the worst of those.
 #include "Actions/SpeechChunker.h"
 
 #include <QElapsedTimer>
@@ -9,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +43,7 @@ QString answer()
 void BM_SpeechChunkerStreamed(benchmark::State& state)
 {
     const QString text = answer();
-    double slowestMs = 0;
+    std::vector<double> bestMs(pieces + 1, std::numeric_limits<double>::max());
     for (auto _ : state) {
         SpeechChunker chunker;
         int chunks = 0;
@@ -48,13 +52,13 @@ void BM_SpeechChunkerStreamed(benchmark::State& state)
             QElapsedTimer timer;
             timer.start();
             const std::optional<QString> chunk = chunker.feed(received);
-            slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6);
+            bestMs[i] = std::min(bestMs[i], double(timer.nsecsElapsed()) / 1e6);
             chunks += chunk ? 1 : 0;
         }
         benchmark::DoNotOptimize(chunker.finish(text));
         benchmark::DoNotOptimize(chunks);
     }
-    state.counters["slowest_feed_ms"] = slowestMs;
+    state.counters["slowest_feed_ms"] = *std::max_element(bestMs.begin() + 1, bestMs.end());
 }
 BENCHMARK(BM_SpeechChunkerStreamed)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,7 @@
 #include "Actions/TavioAction.h"
 #include "Launch/WindowAction.h"
-#include "support/TestMain.h"
-
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -84,25 +83,27 @@ private Q_SLOTS:
         QCOMPARE(*fenetre.params[0].choices, raws);
     }
 
-    // The expected definitions are the exact text our writer gives, keys in insertion order.
-    void claudeToolForms_data()
+    // The whole catalogue as tool definitions, one a line in catalogue order, written
+    // independently of the code: the exact text our writer gives, keys in insertion order.
+    void claudeTools_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("choices") << u"minuteur"_s;
-        QTest::newRow("no parameter") << u"liste_liens"_s;
-        QTest::newRow("several parameters") << u"ouvrir_projet"_s;
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QByteArray>("expected");
+        const QList<QByteArray> lines
+            = TestFiles::contents(QStringLiteral(ACTIONS_FIXTURES "/tools/catalogue.jsonl")).trimmed().split('\n');
+        QCOMPARE(lines.size(), 21);
+        for (int i = 0; i < lines.size(); ++i)
+            QTest::addRow("%d %s", i + 1, qPrintable(TavioAction::catalog().value(i).name)) << i << lines[i];
     }
 
-    void claudeToolForms()
+    void claudeTools()
     {
-        QFETCH(QString, name);
-        const QByteArray expected = TestFiles::contents(QStringLiteral(ACTIONS_FIXTURES "/tools/") + name + u".json"_s).trimmed();
-        const QList<TavioAction>& all = TavioAction::catalog();
-        const auto action = std::find_if(all.begin(), all.end(), [&](const TavioAction& a) { return a.name == name; });
-        QVERIFY(action != all.end());
-        QCOMPARE(QString::fromUtf8(JsonWriter::write(action->claudeTool())), QString::fromUtf8(expected));
+        QFETCH(int, position);
+        QFETCH(QByteArray, expected);
+        const TavioAction& action = TavioAction::catalog().at(position);
+        QCOMPARE(QString::fromUtf8(JsonWriter::write(action.claudeTool())), QString::fromUtf8(expected));
         // Booleans stay booleans through the platform's own JSON too.
-        const QJsonObject qt = action->claudeTool().toQt().toObject();
+        const QJsonObject qt = action.claudeTool().toQt().toObject();
         QVERIFY(qt.value(u"strict"_s).isBool());
         QVERIFY(qt.value(u"input_schema"_s).toObject().value(u"additionalProperties"_s).isBool());
     }

@@ -1,0 +1,17 @@
+#include "Actions/Provider.h"
+
+using namespace Qt::StringLiterals;
+
+QString toString(Provider provider)
+{
+    return provider == Provider::claude ? u"claude"_s : u"local"_s;
+}
+
+template<> std::optional<Provider> fromString<Provider>(const QString& raw)
+{
+    if (raw == u"local")
+        return Provider::local;
+    if (raw == u"claude")
+        return Provider::claude;
+    return std::nullopt;
+}
