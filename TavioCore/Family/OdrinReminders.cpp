@@ -1,5 +1,6 @@
 #include "Family/OdrinReminders.h"
 
+#include "Support/Defaults.h"
 #include "Support/Json.h"
 
 #include <QJsonArray>
@@ -23,9 +24,9 @@ const QDateTime& epoch2001()
 } // namespace
 
 QList<OdrinTasks::Item> OdrinReminders::take(const std::optional<OdrinTasks>& tasks,
-    bool concentrating, const QDateTime& now, const Calendar& calendar)
+    bool concentrating, const QDateTime& now, const QTimeZone& zone)
 {
-    const QString today = OdrinTasks::day(now, calendar);
+    const QString today = OdrinTasks::day(now, zone);
     if (date != today) {
         date = today;
         shown.clear();
@@ -34,7 +35,7 @@ QList<OdrinTasks::Item> OdrinReminders::take(const std::optional<OdrinTasks>& ta
     if (concentrating || !tasks || tasks->date != today)
         return {};
 
-    const QDate day = calendar.local(now).date();
+    const QDate day = now.toTimeZone(zone).date();
     QList<OdrinTasks::Item> taken;
     QSet<QString> handled;
     for (const OdrinTasks::Item& task : tasks->tasks) {
@@ -52,7 +53,7 @@ QList<OdrinTasks::Item> OdrinReminders::take(const std::optional<OdrinTasks>& ta
         if (shown.contains(taskKey))
             continue;
         const auto due = task.dueAt();
-        if (!due || calendar.local(*due).date() != day)
+        if (!due || due->toTimeZone(zone).date() != day)
             continue;
         if (now >= due->addSecs(-lead) && now <= due->addSecs(late)) {
             shown.insert(taskKey);
@@ -114,4 +115,17 @@ std::optional<OdrinReminders> OdrinReminders::fromJson(const QByteArray& bytes)
         state.snoozed.insert(it.key(), epoch2001().addMSecs(qint64(std::llround(*seconds * 1000))));
     }
     return state;
+}
+
+OdrinReminders OdrinReminders::read(const Defaults& defaults)
+{
+    const auto text = defaults.string(QString(key));
+    if (!text)
+        return {};
+    return fromJson(text->toUtf8()).value_or(OdrinReminders());
+}
+
+void OdrinReminders::write(Defaults& defaults) const
+{
+    defaults.set(QString(key), QString::fromUtf8(toJson()));
 }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class Defaults;
+
 // Which of the notes app's tasks had their due-time reminder today, and which are postponed.
 // The caller reads it from the defaults, calls an operation and writes it back.
 struct OdrinReminders {
@@ -28,13 +30,16 @@ struct OdrinReminders {
 
     // The tasks to remind now, in the export's order; starts over on a new day first.
     QList<OdrinTasks::Item> take(const std::optional<OdrinTasks>& tasks, bool concentrating,
-        const QDateTime& now, const Calendar& calendar);
+        const QDateTime& now, const QTimeZone& zone);
     void postpone(const OdrinTasks::Item& task, const QDateTime& now);
 
     // {"date", "shown", "snoozed"}; instants as seconds since 2001-01-01 UTC.
     QByteArray toJson() const;
     // Nothing when a key is missing or has the wrong type.
     static std::optional<OdrinReminders> fromJson(const QByteArray& bytes);
+    // The state stored under key as JSON text; a fresh one when it is missing or damaged.
+    static OdrinReminders read(const Defaults& defaults);
+    void write(Defaults& defaults) const;
 
     bool operator==(const OdrinReminders& other) const = default;
 };

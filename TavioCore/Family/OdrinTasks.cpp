@@ -74,6 +74,11 @@ std::optional<OdrinTasks::Done> readDone(const QJsonValue& value)
 
 } // namespace
 
+std::optional<OdrinTasks::Item> OdrinTasks::Item::fromJson(const QJsonValue& value)
+{
+    return readItem(value);
+}
+
 std::optional<QDateTime> OdrinTasks::Item::dueAt() const
 {
     if (!due_at)
@@ -192,19 +197,24 @@ std::optional<OdrinTasks> OdrinTasks::parse(const QByteArray& bytes)
     return tasks;
 }
 
-QString OdrinTasks::day(const QDateTime& date, const Calendar& calendar)
+QString OdrinTasks::day(const QDateTime& date, const QTimeZone& zone)
 {
-    const QDate local = calendar.local(date).date();
+    const QDate local = date.toTimeZone(zone).date();
     return QString::asprintf("%04d-%02d-%02d", local.year(), local.month(), local.day());
 }
 
-bool OdrinTasks::isCurrent(const QDateTime& now, const Calendar& calendar) const
+bool OdrinTasks::isCurrent(const QDateTime& now, const QTimeZone& zone) const
 {
-    return date == day(now, calendar);
+    return date == day(now, zone);
 }
 
 size_t qHash(const OdrinTasks::Item& item, size_t seed)
 {
     return qHashMulti(seed, item.text, item.due, item.overdue, item.vault, item.note, item.link,
         item.due_at.value_or(QString()), item.due_at.has_value());
+}
+
+size_t qHash(const OdrinTasks::Done& done, size_t seed)
+{
+    return qHashMulti(seed, done.text, done.at, done.vault, done.note, done.link);
 }

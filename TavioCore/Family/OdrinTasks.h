@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Support/Calendar.h"
+#include <QTimeZone>
 #include "Support/Json.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -31,6 +32,8 @@ struct OdrinTasks {
         QString key() const;
 
         Json toJson() const;
+        // Nothing when a required key is missing or has the wrong type.
+        static std::optional<Item> fromJson(const QJsonValue& value);
         bool operator==(const Item& other) const = default;
     };
 
@@ -58,12 +61,13 @@ struct OdrinTasks {
     // Nothing when the file is missing, unreadable or not a valid export.
     static std::optional<OdrinTasks> load(const QString& path);
     static std::optional<OdrinTasks> parse(const QByteArray& bytes);
-    // "yyyy-MM-dd" of the date in the calendar's zone.
-    static QString day(const QDateTime& date, const Calendar& calendar);
-    bool isCurrent(const QDateTime& now, const Calendar& calendar) const;
+    // "yyyy-MM-dd" of the date in that time zone.
+    static QString day(const QDateTime& date, const QTimeZone& zone);
+    bool isCurrent(const QDateTime& now, const QTimeZone& zone) const;
 
     Json toJson() const;
     bool operator==(const OdrinTasks& other) const = default;
 };
 
 size_t qHash(const OdrinTasks::Item& item, size_t seed = 0);
+size_t qHash(const OdrinTasks::Done& done, size_t seed = 0);

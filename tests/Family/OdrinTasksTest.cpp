@@ -19,9 +19,9 @@ QByteArray fixture()
     return TestFiles::contents(QStringLiteral(FAMILY_FIXTURES "/tasks-today.json"));
 }
 
-Calendar paris()
+QTimeZone paris()
 {
-    return Calendar { QTimeZone(3600), Qt::Monday };
+    return QTimeZone(3600);
 }
 
 QDateTime at(int h, int m, int s = 0, int day = 14)
@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         const QDateTime halfPastMidnight = at(0, 30); // 13 March 23:30 UTC
         QCOMPARE(OdrinTasks::day(halfPastMidnight, paris()), u"2025-03-14"_s);
-        QCOMPARE(OdrinTasks::day(halfPastMidnight, Calendar {}), u"2025-03-13"_s);
+        QCOMPARE(OdrinTasks::day(halfPastMidnight, QTimeZone::utc()), u"2025-03-13"_s);
     }
 
     // Times of take() as "HH:MM:SS", and whether the 09:30 task was taken at each.

@@ -1,0 +1,189 @@
+#include "Family/OrbelineHome.h"
+
+#include "Family/FamilyText.h"
+#include "Support/Json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Exactly count ASCII digits at the given place, as a number.
+std::optional<int> digits(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+std::optional<QDate> readDay(QStringView text)
+{
+    const auto year = digits(text, 0, 4);
+    const auto month = digits(text, 5, 2);
+    const auto day = digits(text, 8, 2);
+    if (!year || !month || !day || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+std::optional<QTime> readTime(QStringView text)
+{
+    const auto hour = digits(text, 0, 2);
+    const auto minute = digits(text, 3, 2);
+    const auto second = digits(text, 6, 2);
+    if (text.size() != 8 || !hour || !minute || !second || text[2] != u':' || text[5] != u':')
+        return std::nullopt;
+    const QTime time(*hour, *minute, *second);
+    return time.isValid() ? std::optional(time) : std::nullopt;
+}
+
+// A JSON number holding an exact integer, or a text of an optional sign and digits, in 64 bits.
+std::optional<qint64> integerOf(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return JsonRead::integer(value);
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulated as a negative number, whose range reaches the minimum.
+    qint64 result = 0;
+    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (result < (minimum + digit) / 10)
+            return std::nullopt;
+        result = result * 10 - digit;
+    }
+    if (!negative) {
+        if (result == minimum)
+            return std::nullopt;
+        result = -result;
+    }
+    return result;
+}
+
+// A text trimmed of tabs and spaces; nothing when empty or not a text.
+std::optional<QString> textOf(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = FamilyText::trimSpaces(value.toString()).toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// The objects of source[key]["items"]; none unless every item is an object.
+QList<QJsonObject> section(const QJsonObject& source, const QString& key)
+{
+    const QJsonValue holder = source.value(key);
+    if (!holder.isObject())
+        return {};
+    const QJsonValue items = holder.toObject().value(u"items"_s);
+    if (!items.isArray())
+        return {};
+    QList<QJsonObject> entries;
+    for (const QJsonValue& item : items.toArray()) {
+        if (!item.isObject())
+            return {};
+        entries.append(item.toObject());
+    }
+    return entries;
+}
+
+} // namespace
+
+std::optional<QDateTime> orbelineDate(const QJsonValue& value, const QTimeZone& zone)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.startsWith(u"0000"_s))
+        return std::nullopt;
+    const QStringView view(text);
+    if (text.size() < 10)
+        return std::nullopt;
+    const auto day = readDay(view.left(10));
+    if (!day)
+        return std::nullopt;
+    if (text.size() == 10) {
+        const QDateTime start = day->startOfDay(zone);
+        return start.isValid() ? std::optional(start) : std::nullopt;
+    }
+    if (text[10] != u' ' && text[10] != u'T')
+        return std::nullopt;
+    const auto time = readTime(view.mid(11));
+    if (!time)
+        return std::nullopt;
+    const QDateTime instant(*day, *time, zone);
+    return instant.isValid() ? std::optional(instant) : std::nullopt;
+}
+
+OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    QJsonObject source = document.object();
+    if (const QJsonValue data = source.value(u"data"_s); data.isObject()) {
+        const QJsonValue attributes = data.toObject().value(u"attributes"_s);
+        source = attributes.isObject() ? attributes.toObject() : data.toObject();
+    }
+
+    OrbelineHome home;
+    for (const QJsonObject& entry : section(source, u"tasks"_s)) {
+        const auto id = integerOf(entry.value(u"id"_s));
+        const auto title = textOf(entry.value(u"title"_s));
+        if (!id || !title)
+            continue;
+        OrbelineTask task { *id, *title, textOf(entry.value(u"mission_title"_s)) };
+        if (const auto due = orbelineDate(entry.value(u"due_date"_s), zone))
+            task.due = due->toTimeZone(zone).date().startOfDay(zone);
+        home.tasks.append(task);
+    }
+    for (const QJsonObject& entry : section(source, u"events"_s)) {
+        const auto start = orbelineDate(entry.value(u"start"_s), zone);
+        if (!start)
+            continue;
+        home.events.append(DayEvent { textOf(entry.value(u"title"_s)), *start,
+            orbelineDate(entry.value(u"end"_s), zone), entry.value(u"all_day"_s).toBool(false) });
+    }
+    for (const QJsonObject& entry : section(source, u"tickets"_s)) {
+        const auto id = integerOf(entry.value(u"id"_s));
+        if (!id)
+            continue;
+        home.tickets.append(OrbelineTicket { *id, textOf(entry.value(u"ticket_number"_s)),
+            textOf(entry.value(u"subject"_s)).value_or(u"Sans objet"_s),
+            textOf(entry.value(u"priority"_s)), textOf(entry.value(u"company_name"_s)) });
+    }
+    if (const QJsonValue tickets = source.value(u"tickets"_s); tickets.isObject()) {
+        home.ticketTotal = integerOf(tickets.toObject().value(u"total"_s))
+                               .value_or(qint64(home.tickets.size()));
+    }
+    return home;
+}
