@@ -76,8 +76,8 @@ QMap<QString, QString> query(const QString& search, const std::optional<qint64>&
     return items;
 }
 
-OrbelineWrite create(const QString& from, const std::optional<qint64>& company,
-    const std::optional<QUuid>& action)
+OrbelineWrite create(
+    const QString& from, const std::optional<qint64>& company, const std::optional<QUuid>& action)
 {
     static const QRegularExpression lineBreak(u"[\n\r\v\f\u0085\u2028\u2029]"_s);
     const QString description = Text::trimmed(from);

@@ -36,8 +36,8 @@ QString path();
 QMap<QString, QString> query(const QString& search, const std::optional<qint64>& company);
 // The write that creates an intervention from free text, titled by its first line (at most 200
 // characters). Throws only the JSON writer's MessageFailure.
-OrbelineWrite create(const QString& from, const std::optional<qint64>& company,
-    const std::optional<QUuid>& action);
+OrbelineWrite create(
+    const QString& from, const std::optional<qint64>& company, const std::optional<QUuid>& action);
 // The interventions of a list reply or a single-item reply, in reply order; nothing for other
 // bytes. Rows without an id or a title are dropped.
 std::optional<QList<Intervention>> parse(const QByteArray& data);
@@ -48,8 +48,10 @@ class InterventionsAPI {
 public:
     virtual ~InterventionsAPI() = default;
     virtual QCoro::Task<QList<Intervention>> search(
-        const QString& text, std::optional<qint64> company) = 0;
+        const QString& text, std::optional<qint64> company)
+        = 0;
     virtual QCoro::Task<std::optional<Intervention>> intervention(const QString& id) = 0;
     virtual QCoro::Task<Intervention> create(
-        const QString& text, std::optional<qint64> company, std::optional<QUuid> action) = 0;
+        const QString& text, std::optional<qint64> company, std::optional<QUuid> action)
+        = 0;
 };

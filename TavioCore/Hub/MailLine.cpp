@@ -37,8 +37,7 @@ QList<MailLine> MailLine::parse(const QByteArray& home)
         lines.append(MailLine { qint64(i),
             text(item.value(u"subject"_s)).value_or(u"(sans objet)"_s),
             text(item.value(u"company_name"_s)), text(item.value(u"mission_title"_s)),
-            orbelineDate(item.value(u"date"_s), paris),
-            text(item.value(u"type"_s)) == u"sent"_s });
+            orbelineDate(item.value(u"date"_s), paris), text(item.value(u"type"_s)) == u"sent"_s });
     }
     return lines;
 }

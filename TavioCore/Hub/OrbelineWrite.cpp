@@ -44,8 +44,8 @@ OrbelineWrite OrbelineWrite::ticket(
     return OrbelineWrite(u"POST"_s, u"v1/interactions/tickets"_s, value, action);
 }
 
-OrbelineWrite OrbelineWrite::time(qint64 mission, qint64 minutes, const QString& title,
-    const QDateTime& end, const QUuid& action)
+OrbelineWrite OrbelineWrite::time(
+    qint64 mission, qint64 minutes, const QString& title, const QDateTime& end, const QUuid& action)
 {
     WorkBlock block;
     block.clientID = Uuid::text(action);
@@ -63,6 +63,6 @@ OrbelineWrite OrbelineWrite::photo(qint64 mission, const QByteArray& jpeg, const
 {
     Json value = Json::object();
     value.insert(u"image"_s, u"data:image/jpeg;base64,"_s + QString::fromLatin1(jpeg.toBase64()));
-    return OrbelineWrite(
-        u"POST"_s, u"v1/work/missions/"_s + QString::number(mission) + u"/capture"_s, value, action);
+    return OrbelineWrite(u"POST"_s,
+        u"v1/work/missions/"_s + QString::number(mission) + u"/capture"_s, value, action);
 }

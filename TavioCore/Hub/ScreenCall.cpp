@@ -133,8 +133,8 @@ QJsonValue parsed(const QByteArray& data)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
-        ScreenDecode::fail(ScreenDecodingFailure::Kind::dataCorrupted, {},
-            u"ce n’est pas du JSON valide."_s);
+        ScreenDecode::fail(
+            ScreenDecodingFailure::Kind::dataCorrupted, {}, u"ce n’est pas du JSON valide."_s);
     if (document.isObject())
         return document.object();
     if (document.isArray())

@@ -112,7 +112,8 @@ bool ScreenMode::operator==(const ScreenMode& other) const
     return kind == other.kind && (kind != Kind::deck || slideshowId == other.slideshowId);
 }
 
-ScreenState::Slideshow ScreenState::Slideshow::decode(const QJsonValue& value, const QStringList& path)
+ScreenState::Slideshow ScreenState::Slideshow::decode(
+    const QJsonValue& value, const QStringList& path)
 {
     const QJsonObject o = ScreenDecode::object(value, path);
     Slideshow result;

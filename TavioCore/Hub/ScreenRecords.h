@@ -35,12 +35,13 @@ private:
 // type; an optional key may be absent or null. The first failure is thrown.
 namespace ScreenDecode {
 
-[[noreturn]] void fail(ScreenDecodingFailure::Kind kind, const QStringList& path,
-    const QString& detail = {});
+[[noreturn]] void fail(
+    ScreenDecodingFailure::Kind kind, const QStringList& path, const QString& detail = {});
 // The value as an object; null and other types fail.
 QJsonObject object(const QJsonValue& value, const QStringList& path);
 
-// Reads one non-null value; records provide `static T decode(const QJsonValue&, const QStringList&)`.
+// Reads one non-null value; records provide `static T decode(const QJsonValue&, const
+// QStringList&)`.
 template<class T> struct Reader {
     static T read(const QJsonValue& value, const QStringList& path)
     {
@@ -231,7 +232,7 @@ namespace ScreenCode {
 // The 64 lower-case hexadecimal digits that end a scanned "…/pair/<token>" code; nothing for
 // any other text.
 std::optional<QString> token(const QString& from);
-}
+} // namespace ScreenCode
 
 // The pages needed to show `count` items, `perScreen` a page; at least 1. A page size below 1
 // counts as 1.

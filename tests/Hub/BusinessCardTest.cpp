@@ -34,16 +34,18 @@ private Q_SLOTS:
         named.firstName = u"Léa"_s;
         named.lastName = u"Brun"_s;
         QTest::newRow("names only")
-            << named << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Brun;Léa;;;\r\nFN:Léa Brun\r\nEND:VCARD\r\n"_s;
+            << named
+            << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Brun;Léa;;;\r\nFN:Léa Brun\r\nEND:VCARD\r\n"_s;
 
-        QTest::newRow("empty")
-            << BusinessCard() << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n"_s;
+        QTest::newRow("empty") << BusinessCard()
+                               << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n"_s;
 
         BusinessCard untrimmed;
         untrimmed.firstName = u" Léa"_s;
         untrimmed.hidden = { Field::title };
         QTest::newRow("names as stored")
-            << untrimmed << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:; Léa;;;\r\nFN: Léa\r\nEND:VCARD\r\n"_s;
+            << untrimmed
+            << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:; Léa;;;\r\nFN: Léa\r\nEND:VCARD\r\n"_s;
 
         BusinessCard full;
         full.firstName = u"Léa"_s;
@@ -57,7 +59,8 @@ private Q_SLOTS:
         QTest::newRow("every field, ORG before TITLE")
             << full
             << u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Brun\\, fille;Léa;;;\r\nFN:Léa Brun\\, fille\r\n"
-               "ORG:Brun\\; Fils\\, et Cie\r\nTITLE:Gérante\r\nTEL;TYPE=WORK,VOICE:06 11 22 33 44\r\n"
+               "ORG:Brun\\; Fils\\, et Cie\r\nTITLE:Gérante\r\nTEL;TYPE=WORK,VOICE:06 11 22 33 "
+               "44\r\n"
                "EMAIL;TYPE=WORK:lea@brun.fr\r\nURL:https://brun.fr\r\n"
                "ADR;TYPE=WORK:;;1 rue A\\n75001 Paris\\nFrance\rCedex;;;;\r\nEND:VCARD\r\n"_s;
 
@@ -96,10 +99,12 @@ private Q_SLOTS:
             raw.append(toString(field));
             labels.append(label(field));
         }
-        QCOMPARE(raw, QStringList({ u"title"_s, u"company"_s, u"phone"_s, u"email"_s,
-                          u"website"_s, u"address"_s }));
-        QCOMPARE(labels, QStringList({ u"Fonction"_s, u"Entreprise"_s, u"Téléphone"_s,
-                             u"E-mail"_s, u"Site"_s, u"Adresse"_s }));
+        QCOMPARE(raw,
+            QStringList(
+                { u"title"_s, u"company"_s, u"phone"_s, u"email"_s, u"website"_s, u"address"_s }));
+        QCOMPARE(labels,
+            QStringList({ u"Fonction"_s, u"Entreprise"_s, u"Téléphone"_s, u"E-mail"_s, u"Site"_s,
+                u"Adresse"_s }));
         QVERIFY(!fromString<Field>(u"Title"_s));
 
         BusinessCard card;
@@ -116,7 +121,8 @@ private Q_SLOTS:
         }
         QCOMPARE(with(&BusinessCard::firstName, u"Léa"_s).fullName(), u"Léa"_s);
         QCOMPARE(with(&BusinessCard::lastName, u"Brun"_s).fullName(), u"Brun"_s);
-        QCOMPARE(with(&BusinessCard::phone, u" \n06\t"_s).shown(Field::phone), std::optional(u"06"_s));
+        QCOMPARE(
+            with(&BusinessCard::phone, u" \n06\t"_s).shown(Field::phone), std::optional(u"06"_s));
     }
 
     void filled_data()
@@ -195,7 +201,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         const char* base = "'firstName': '', 'lastName': '', 'title': '', 'company': '',"
                            " 'phone': '', 'email': '', 'website': '', 'address': ''";
-        auto with = [&](const char* more) { return js((QByteArray("{") + base + more + "}").constData()); };
+        auto with = [&](const char* more) {
+            return js((QByteArray("{") + base + more + "}").constData());
+        };
         QTest::newRow("no hidden") << with("");
         QTest::newRow("unknown hidden field") << with(", 'hidden': ['phone', 'fax']");
         QTest::newRow("hidden not a list") << with(", 'hidden': 'phone'");

@@ -11,11 +11,11 @@ class ClientCardTest : public QObject {
 private Q_SLOTS:
     void parsesTheWholeCard()
     {
-        const auto card = ClientCard::parse(
-            QJsonDocument::fromJson(recordFixture(u"company.json"_s)).object(),
-            QJsonDocument::fromJson(recordFixture(u"persons.json"_s)).object(),
-            QJsonDocument::fromJson(recordFixture(u"missions.json"_s)).object(),
-            recordFixture(u"documents.json"_s));
+        const auto card
+            = ClientCard::parse(QJsonDocument::fromJson(recordFixture(u"company.json"_s)).object(),
+                QJsonDocument::fromJson(recordFixture(u"persons.json"_s)).object(),
+                QJsonDocument::fromJson(recordFixture(u"missions.json"_s)).object(),
+                recordFixture(u"documents.json"_s));
         QVERIFY(card);
 
         ClientCard expected;
@@ -61,9 +61,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("company");
         QTest::addColumn<bool>("card");
 
-        QTest::newRow("found false") << js("{'found': false, 'company': {'id': 1, 'name': 'A'}}") << false;
-        QTest::newRow("found true") << js("{'found': true, 'company': {'id': 1, 'name': 'A'}}") << true;
-        QTest::newRow("found not a boolean") << js("{'found': 0, 'company': {'id': 1, 'name': 'A'}}") << true;
+        QTest::newRow("found false")
+            << js("{'found': false, 'company': {'id': 1, 'name': 'A'}}") << false;
+        QTest::newRow("found true")
+            << js("{'found': true, 'company': {'id': 1, 'name': 'A'}}") << true;
+        QTest::newRow("found not a boolean")
+            << js("{'found': 0, 'company': {'id': 1, 'name': 'A'}}") << true;
         QTest::newRow("no company") << js("{'found': true}") << false;
         QTest::newRow("company not an object") << js("{'company': [1]}") << false;
         QTest::newRow("no name") << js("{'company': {'id': 1}}") << false;
@@ -77,7 +80,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, company);
         QFETCH(bool, card);
         QCOMPARE(ClientCard::parse(QJsonDocument::fromJson(company).object(), std::nullopt,
-                     std::nullopt, std::nullopt).has_value(),
+                     std::nullopt, std::nullopt)
+                     .has_value(),
             card);
     }
 
@@ -85,9 +89,9 @@ private Q_SLOTS:
     {
         const QJsonObject company = jsObject("{'company': {'id': 1, 'name': 'A'}}");
         // One element that is not an object empties the whole list.
-        const auto card = ClientCard::parse(company,
-            jsObject("{'persons': [{'id': 1, 'first_name': 'A'}, 3]}"),
-            jsObject("{'missions': {'id': 2, 'title': 'B'}}"), QByteArray("not json"));
+        const auto card
+            = ClientCard::parse(company, jsObject("{'persons': [{'id': 1, 'first_name': 'A'}, 3]}"),
+                jsObject("{'missions': {'id': 2, 'title': 'B'}}"), QByteArray("not json"));
         QVERIFY(card);
         QVERIFY(card->contacts.isEmpty());
         QVERIFY(card->projects.isEmpty());

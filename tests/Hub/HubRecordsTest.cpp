@@ -20,9 +20,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("expected"); // empty: none
 
-        QTest::newRow("item id over attributes id")
-            << js("{'data': {'id': '12', 'type': 'companies', 'attributes': {'id': 99, 'name': 'Acme'}}}")
-            << js("{'id': '12', 'name': 'Acme'}");
+        QTest::newRow("item id over attributes id") << js(
+            "{'data': {'id': '12', 'type': 'companies', 'attributes': {'id': 99, 'name': 'Acme'}}}")
+                                                    << js("{'id': '12', 'name': 'Acme'}");
         QTest::newRow("attributes id kept")
             << js("{'data': {'attributes': {'id': 99, 'name': 'Acme'}}}")
             << js("{'id': 99, 'name': 'Acme'}");
@@ -110,7 +110,8 @@ private Q_SLOTS:
         QTest::newRow("fraction text") << QJsonValue(u"4.5"_s) << none;
         QTest::newRow("other digits") << QJsonValue(u"٤٢"_s) << none;
         QTest::newRow("largest text") << QJsonValue(u"9223372036854775807"_s) << std::optional(max);
-        QTest::newRow("smallest text") << QJsonValue(u"-9223372036854775808"_s) << std::optional(min);
+        QTest::newRow("smallest text")
+            << QJsonValue(u"-9223372036854775808"_s) << std::optional(min);
         QTest::newRow("text past the range") << QJsonValue(u"9223372036854775808"_s) << none;
         QTest::newRow("fraction") << QJsonValue(3.9) << std::optional<qint64>(3);
         QTest::newRow("negative fraction") << QJsonValue(-3.9) << std::optional<qint64>(-3);
@@ -188,12 +189,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, expected);
         // The duplicate Tilo Fornetti (5) shows that the first in list order wins.
-        const QJsonArray persons = QJsonDocument::fromJson(js(
-            "[{'id': 1, 'first_name': 'Tilo', 'last_name': 'Fornetti'},"
-            " {'id': 2, 'first_name': 'Jean-Luc', 'last_name': 'Mérand'},"
-            " {'id': 3, 'first_name': 'Anna', 'last_name': 12},"
-            " {'id': 4, 'first_name': 'Élise', 'last_name': 'Noé'},"
-            " {'id': 5, 'first_name': 'tilo', 'last_name': 'FORNETTI'}]")).array();
+        const QJsonArray persons = QJsonDocument::fromJson(
+            js("[{'id': 1, 'first_name': 'Tilo', 'last_name': 'Fornetti'},"
+               " {'id': 2, 'first_name': 'Jean-Luc', 'last_name': 'Mérand'},"
+               " {'id': 3, 'first_name': 'Anna', 'last_name': 12},"
+               " {'id': 4, 'first_name': 'Élise', 'last_name': 'Noé'},"
+               " {'id': 5, 'first_name': 'tilo', 'last_name': 'FORNETTI'}]"))
+                                       .array();
         QList<QJsonObject> list;
         for (const QJsonValue& person : persons)
             list.append(person.toObject());

@@ -1,5 +1,5 @@
-#include "Hub/Idempotency.h"
 #include "Hub/Interventions.h"
+#include "Hub/Idempotency.h"
 #include "Hub/MailLine.h"
 #include "RecordsJson.h"
 #include "Support/Text.h"
@@ -42,9 +42,9 @@ private Q_SLOTS:
         QTest::newRow("text trimmed")
             << u"\tfuite \n"_s << std::optional<qint64>()
             << Query { { u"page[limit]"_s, u"20"_s }, { u"filter[search]"_s, u"fuite"_s } };
-        QTest::newRow("company")
-            << QString() << std::optional<qint64>(-42)
-            << Query { { u"page[limit]"_s, u"20"_s }, { u"filter[company_id]"_s, u"-42"_s } };
+        QTest::newRow("company") << QString() << std::optional<qint64>(-42)
+                                 << Query { { u"page[limit]"_s, u"20"_s },
+                                        { u"filter[company_id]"_s, u"-42"_s } };
     }
 
     void query()
@@ -110,9 +110,11 @@ private Q_SLOTS:
         QCOMPARE(write.body,
             u"{\"company_id\":12,\"description\":\"Fuite\\/évier\",\"source\":\"tavio-iphone\","
             "\"title\":\"Fuite\\/évier\"}"_s.toUtf8());
-        QCOMPARE(write.key, Idempotency::key(action, u"POST"_s, u"v1/work/interventions"_s, write.body));
+        QCOMPARE(
+            write.key, Idempotency::key(action, u"POST"_s, u"v1/work/interventions"_s, write.body));
         QVERIFY(write == Interventions::create(u" Fuite/évier "_s, 12, action));
-        QVERIFY(Interventions::create(u" Fuite/évier "_s, 12, QUuid::createUuid()).key != write.key);
+        QVERIFY(
+            Interventions::create(u" Fuite/évier "_s, 12, QUuid::createUuid()).key != write.key);
         QVERIFY(Interventions::create(u" Fuite/évier "_s, 13, action).key != write.key);
 
         const OrbelineWrite alone = Interventions::create(u"Fuite"_s, std::nullopt, std::nullopt);
@@ -141,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(second.title, u"Visite"_s);
         QCOMPARE(second.url, std::nullopt);
         QCOMPARE(second.link(), u"Intervention n° 9 — Visite"_s);
-        QCOMPARE(second.date, std::optional(QDate(2026, 3, 1).startOfDay(QTimeZone("Europe/Paris"))));
+        QCOMPARE(
+            second.date, std::optional(QDate(2026, 3, 1).startOfDay(QTimeZone("Europe/Paris"))));
 
         const Intervention& third = list->at(2);
         QCOMPARE(third.id, u"10"_s);
@@ -174,13 +177,13 @@ private Q_SLOTS:
 
     void mailLines()
     {
-        const QList<MailLine> lines = MailLine::parse(js(
-            "{'data': {'attributes': {'activity': {'items': ["
-            "{'subject': ' Devis ', 'company_name': 'Brun', 'mission_title': 'Site',"
-            " 'date': '2026-03-02 09:15:00', 'type': 'sent'},"
-            "{'type': 'Sent', 'date': 'hier'},"
-            "{'subject': '  ', 'type': 'received'},"
-            "{}]}}}}"));
+        const QList<MailLine> lines = MailLine::parse(
+            js("{'data': {'attributes': {'activity': {'items': ["
+               "{'subject': ' Devis ', 'company_name': 'Brun', 'mission_title': 'Site',"
+               " 'date': '2026-03-02 09:15:00', 'type': 'sent'},"
+               "{'type': 'Sent', 'date': 'hier'},"
+               "{'subject': '  ', 'type': 'received'},"
+               "{}]}}}}"));
         const QList<MailLine> expected {
             { 0, u"Devis"_s, u"Brun"_s, u"Site"_s, paris(2, 9, 15), true },
             { 1, u"(sans objet)"_s, std::nullopt, std::nullopt, std::nullopt, false },

@@ -69,8 +69,8 @@ private Q_SLOTS:
         QTest::newRow("0 days, now") << qint64(0) << now << false;
         QTest::newRow("0 days, a second later") << qint64(0) << now.addSecs(1) << true;
         QTest::newRow("0 days, a second earlier") << qint64(0) << now.addSecs(-1) << false;
-        QTest::newRow("huge number of days") << std::numeric_limits<qint64>::max()
-                                             << now.addYears(-30) << true;
+        QTest::newRow("huge number of days")
+            << std::numeric_limits<qint64>::max() << now.addYears(-30) << true;
     }
 
     void ageLimit()

@@ -1,6 +1,6 @@
+#include "Hub/OrbelineWrite.h"
 #include "Hub/Idempotency.h"
 #include "Hub/NoteKind.h"
-#include "Hub/OrbelineWrite.h"
 #include "RecordsJson.h"
 #include "Support/Failure.h"
 #include "Support/Uuid.h"
@@ -38,21 +38,23 @@ private Q_SLOTS:
             symbols.append(symbol(kind));
             QVERIFY(fromString<NoteKind>(toString(kind)) == kind);
         }
-        QCOMPARE(raw, QStringList({ u"note"_s, u"dictation"_s, u"photo"_s, u"intervention"_s,
-                          u"time"_s, u"ticket"_s, u"quote"_s }));
-        QCOMPARE(titles, QStringList({ u"Note"_s, u"Dictée"_s, u"Photo"_s, u"Intervention"_s,
-                             u"Temps passé"_s, u"Ticket"_s, u"Devis"_s }));
-        QCOMPARE(symbols, QStringList({ u"square.and.pencil"_s, u"mic"_s, u"camera"_s,
-                              u"wrench.and.screwdriver"_s, u"timer"_s, u"lifepreserver"_s,
-                              u"doc.text"_s }));
+        QCOMPARE(raw,
+            QStringList({ u"note"_s, u"dictation"_s, u"photo"_s, u"intervention"_s, u"time"_s,
+                u"ticket"_s, u"quote"_s }));
+        QCOMPARE(titles,
+            QStringList({ u"Note"_s, u"Dictée"_s, u"Photo"_s, u"Intervention"_s, u"Temps passé"_s,
+                u"Ticket"_s, u"Devis"_s }));
+        QCOMPARE(symbols,
+            QStringList({ u"square.and.pencil"_s, u"mic"_s, u"camera"_s,
+                u"wrench.and.screwdriver"_s, u"timer"_s, u"lifepreserver"_s, u"doc.text"_s }));
         QVERIFY(!fromString<NoteKind>(u"Note"_s));
         QVERIFY(!fromString<NoteKind>(u" note"_s));
     }
 
     void noteTakesItsTitleFromTheContentWhenBlank()
     {
-        const OrbelineWrite write =
-            OrbelineWrite::note(42, u" \n\t"_s, u"\n# Courses\nlait/œufs"_s, action);
+        const OrbelineWrite write
+            = OrbelineWrite::note(42, u" \n\t"_s, u"\n# Courses\nlait/œufs"_s, action);
         QCOMPARE(write.method, u"POST"_s);
         QCOMPARE(write.path, u"v1/notes"_s);
         QCOMPARE(write.body,
@@ -60,7 +62,8 @@ private Q_SLOTS:
             "\"title\":\"Courses\"}"_s.toUtf8());
         QCOMPARE(write.key, Idempotency::key(action, u"POST"_s, u"v1/notes"_s, write.body));
         QCOMPARE(bodyOf(OrbelineWrite::note(42, u"  Appel  "_s, u"x"_s, action))
-                     .value(u"title"_s).toString(),
+                     .value(u"title"_s)
+                     .toString(),
             u"Appel"_s);
     }
 
@@ -98,7 +101,10 @@ private Q_SLOTS:
         QCOMPARE(block.value(u"window"_s).toString(), u" Chantier "_s);
 
         const QJsonObject untitled = bodyOf(OrbelineWrite::time(42, 90, QString(), end, action))
-                                         .value(u"blocks"_s).toArray().first().toObject();
+                                         .value(u"blocks"_s)
+                                         .toArray()
+                                         .first()
+                                         .toObject();
         QVERIFY(!untitled.contains(u"window"_s));
         QVERIFY(!untitled.contains(u"title"_s));
     }
@@ -123,7 +129,8 @@ private Q_SLOTS:
         value.insert(u"a"_s, u"x"_s);
         const OrbelineWrite write(u"PATCH"_s, u"v1/things/3"_s, value, std::nullopt);
         QCOMPARE(write.body, QByteArray("{\"a\":\"x\",\"b\":1}"));
-        QCOMPARE(write.key, Idempotency::key(std::nullopt, u"PATCH"_s, u"v1/things/3"_s, write.body));
+        QCOMPARE(
+            write.key, Idempotency::key(std::nullopt, u"PATCH"_s, u"v1/things/3"_s, write.body));
 
         Json broken = Json::object();
         broken.insert(u"n"_s, std::nan(""));

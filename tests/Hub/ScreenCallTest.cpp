@@ -1,5 +1,5 @@
-#include "Family/OrbelineErrors.h"
 #include "Hub/ScreenCall.h"
+#include "Family/OrbelineErrors.h"
 #include "RecordsJson.h"
 #include "support/TestMain.h"
 
@@ -52,15 +52,17 @@ private Q_SLOTS:
         ScreenPosition opened = position;
         opened.open = true;
 
-        QTest::newRow("pairing") << ScreenCall::pairing(u"abc"_s)
-                                 << read({ { u"resource"_s, u"screen_pairing"_s }, { u"token"_s, u"abc"_s } });
+        QTest::newRow("pairing") << ScreenCall::pairing(
+            u"abc"_s) << read({ { u"resource"_s, u"screen_pairing"_s }, { u"token"_s, u"abc"_s } });
         QTest::newRow("claim") << ScreenCall::claim(u"abc"_s)
                                << action(u"screen_claim"_s, { { u"token"_s, u"abc"_s } });
         QTest::newRow("state") << ScreenCall::state(u"box-1"_s)
-                               << read({ { u"resource"_s, u"screen_state"_s }, { u"device"_s, u"box-1"_s } });
-        QTest::newRow("kiosk hub") << ScreenCall::kiosk(u"box-1"_s, ScreenMode::hub())
-                                   << action(u"screen_kiosk"_s,
-                                          { { u"mode"_s, u"hub"_s }, { u"device_id"_s, u"box-1"_s } });
+                               << read({ { u"resource"_s, u"screen_state"_s },
+                                      { u"device"_s, u"box-1"_s } });
+        QTest::newRow("kiosk hub")
+            << ScreenCall::kiosk(u"box-1"_s, ScreenMode::hub())
+            << action(
+                   u"screen_kiosk"_s, { { u"mode"_s, u"hub"_s }, { u"device_id"_s, u"box-1"_s } });
         QTest::newRow("kiosk deck")
             << ScreenCall::kiosk(u"box-1"_s, ScreenMode::deck(u"s1"_s))
             << action(u"screen_kiosk"_s,
@@ -68,8 +70,8 @@ private Q_SLOTS:
                        { u"device_id"_s, u"box-1"_s } });
         QTest::newRow("projects") << ScreenCall::projects()
                                   << read({ { u"resource"_s, u"screen_projects"_s } });
-        QTest::newRow("documents") << ScreenCall::documents()
-                                   << read({ { u"resource"_s, u"screen_documents"_s } });
+        QTest::newRow("documents")
+            << ScreenCall::documents() << read({ { u"resource"_s, u"screen_documents"_s } });
         QTest::newRow("file") << ScreenCall::file(12, u"f-9"_s, false)
                               << read({ { u"resource"_s, u"screen_file"_s }, { u"id"_s, u"12"_s },
                                      { u"file_id"_s, u"f-9"_s } });
@@ -81,7 +83,8 @@ private Q_SLOTS:
                              << action(u"screen_end"_s, { { u"device_id"_s, u"box-1"_s } });
         QTest::newRow("show, device and view only")
             << ScreenCall::show(u"box-1"_s, u"project"_s)
-            << action(u"screen_show"_s, { { u"device_id"_s, u"box-1"_s }, { u"view"_s, u"project"_s } });
+            << action(u"screen_show"_s,
+                   { { u"device_id"_s, u"box-1"_s }, { u"view"_s, u"project"_s } });
         QTest::newRow("show, every item")
             << ScreenCall::show(u"box-1"_s, u"project"_s, 1234567, 2, 3, u"f-1"_s)
             << action(u"screen_show"_s,
@@ -89,17 +92,19 @@ private Q_SLOTS:
                        { u"id"_s, u"1234567"_s }, { u"page"_s, u"2"_s }, { u"scroll"_s, u"3"_s },
                        { u"file_id"_s, u"f-1"_s } });
         QTest::newRow("show, position scroll wins, closed sends no open")
-            << ScreenCall::show(u"box-1"_s, u"project"_s, std::nullopt, std::nullopt, 3,
-                   std::nullopt, position)
+            << ScreenCall::show(
+                   u"box-1"_s, u"project"_s, std::nullopt, std::nullopt, 3, std::nullopt, position)
             << action(u"screen_show"_s,
                    { { u"device_id"_s, u"box-1"_s }, { u"view"_s, u"project"_s },
-                       { u"scroll"_s, u"7"_s }, { u"section"_s, u"plans"_s }, { u"item"_s, u"2"_s } });
+                       { u"scroll"_s, u"7"_s }, { u"section"_s, u"plans"_s },
+                       { u"item"_s, u"2"_s } });
         QTest::newRow("show, open position")
-            << ScreenCall::show(u"box-1"_s, u"doc"_s, std::nullopt, -1, std::nullopt,
-                   std::nullopt, opened)
+            << ScreenCall::show(
+                   u"box-1"_s, u"doc"_s, std::nullopt, -1, std::nullopt, std::nullopt, opened)
             << action(u"screen_show"_s,
-                   { { u"device_id"_s, u"box-1"_s }, { u"view"_s, u"doc"_s }, { u"page"_s, u"-1"_s },
-                       { u"scroll"_s, u"7"_s }, { u"section"_s, u"plans"_s }, { u"item"_s, u"2"_s },
+                   { { u"device_id"_s, u"box-1"_s }, { u"view"_s, u"doc"_s },
+                       { u"page"_s, u"-1"_s }, { u"scroll"_s, u"7"_s },
+                       { u"section"_s, u"plans"_s }, { u"item"_s, u"2"_s },
                        { u"open"_s, u"1"_s } });
     }
 
@@ -126,17 +131,19 @@ private Q_SLOTS:
 
     void decodesTheEnvelope()
     {
-        const ScreenSummary summary = ScreenCall::decode<ScreenSummary>(js(
-            "{'success': true, 'data': {'device_id': 'box-1', 'name': 'Accueil', 'location': 'Hall'}}"));
+        const ScreenSummary summary = ScreenCall::decode<ScreenSummary>(
+            js("{'success': true, 'data': {'device_id': 'box-1', 'name': 'Accueil', 'location': "
+               "'Hall'}}"));
         QVERIFY(summary == ScreenSummary(u"box-1"_s, u"Accueil"_s, u"Hall"_s));
 
-        const QList<ScreenProject> projects = ScreenCall::items<ScreenProject>(js(
-            "{'success': true, 'data': {'items': [{'id': 1, 'name': 'Site', 'client': 'Brun'},"
-            " {'id': 2, 'name': 'Refonte'}]}}"));
+        const QList<ScreenProject> projects = ScreenCall::items<ScreenProject>(
+            js("{'success': true, 'data': {'items': [{'id': 1, 'name': 'Site', 'client': 'Brun'},"
+               " {'id': 2, 'name': 'Refonte'}]}}"));
         QCOMPARE(projects.size(), 2);
         QVERIFY((projects[0] == ScreenProject { 1, u"Site"_s, u"Brun"_s, std::nullopt }));
         QCOMPARE(projects[1].id, 2);
-        QVERIFY(ScreenCall::items<ScreenFile>(js("{'success': true, 'data': {'items': []}}")).isEmpty());
+        QVERIFY(ScreenCall::items<ScreenFile>(js("{'success': true, 'data': {'items': []}}"))
+                    .isEmpty());
     }
 
     void envelopeFailures_data()
@@ -149,8 +156,8 @@ private Q_SLOTS:
         QTest::newRow("success false with data")
             << js("{'success': false, 'data': {'device_id': 'd', 'name': 'n', 'location': 'l'}}")
             << Kind::dataCorrupted << QStringList() << u"success false"_s;
-        QTest::newRow("success false without data")
-            << js("{'success': false}") << Kind::keyNotFound << QStringList { u"data"_s } << QString();
+        QTest::newRow("success false without data") << js("{'success': false}") << Kind::keyNotFound
+                                                    << QStringList { u"data"_s } << QString();
         QTest::newRow("success false, data that does not decode")
             << js("{'success': false, 'data': {'name': 'n'}}") << Kind::keyNotFound
             << QStringList { u"data"_s, u"device_id"_s } << QString();
@@ -159,10 +166,10 @@ private Q_SLOTS:
         QTest::newRow("success as text")
             << js("{'success': 'true', 'data': {}}") << Kind::typeMismatch
             << QStringList { u"success"_s } << QString();
-        QTest::newRow("null data")
-            << js("{'success': true, 'data': null}") << Kind::valueNotFound
-            << QStringList { u"data"_s } << QString();
-        QTest::newRow("top-level array") << js("[]") << Kind::typeMismatch << QStringList() << QString();
+        QTest::newRow("null data") << js("{'success': true, 'data': null}") << Kind::valueNotFound
+                                   << QStringList { u"data"_s } << QString();
+        QTest::newRow("top-level array")
+            << js("[]") << Kind::typeMismatch << QStringList() << QString();
         QTest::newRow("not JSON") << QByteArray("<html>") << Kind::dataCorrupted << QStringList()
                                   << u"ce n’est pas du JSON valide."_s;
     }
@@ -183,8 +190,8 @@ private Q_SLOTS:
     void itemsFailures()
     {
         try {
-            ScreenCall::items<ScreenProject>(
-                js("{'success': true, 'data': {'items': [{'id': 1, 'name': 'a'}, {'name': 'b'}]}}"));
+            ScreenCall::items<ScreenProject>(js(
+                "{'success': true, 'data': {'items': [{'id': 1, 'name': 'a'}, {'name': 'b'}]}}"));
             QFAIL("decoded");
         } catch (const ScreenDecodingFailure& failure) {
             QCOMPARE(failure.path(), (QStringList { u"data"_s, u"items"_s, u"1"_s, u"id"_s }));
@@ -199,11 +206,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("message");
 
         const std::optional<QString> none;
-        const std::optional<QString> busy =
-            u"Les écrans ne répondent pas pour le moment. Réessaie dans un instant."_s;
+        const std::optional<QString> busy
+            = u"Les écrans ne répondent pas pour le moment. Réessaie dans un instant."_s;
         QTest::newRow("401") << 401 << std::optional(OrbelineErrors::reconnect());
         QTest::newRow("403") << 403
-                             << std::optional(u"Les écrans connectés sont réservés à l\u2019équipe."_s);
+                             << std::optional(
+                                    u"Les écrans connectés sont réservés à l\u2019équipe."_s);
         QTest::newRow("404") << 404 << std::optional(u"Ce projet n\u2019existe plus."_s);
         QTest::newRow("409")
             << 409
@@ -211,7 +219,8 @@ private Q_SLOTS:
                    u"La session sur cet écran est terminée. Scanne à nouveau le code pour reprendre."_s);
         QTest::newRow("410") << 410 << std::optional(u"Ce document n\u2019a pas encore de PDF."_s);
         QTest::newRow("413") << 413 << std::optional(u"Ce PDF est trop lourd pour l\u2019écran."_s);
-        QTest::newRow("423") << 423 << std::optional(u"Une autre personne est connectée à cet écran."_s);
+        QTest::newRow("423") << 423
+                             << std::optional(u"Une autre personne est connectée à cet écran."_s);
         QTest::newRow("502") << 502 << busy;
         QTest::newRow("503") << 503 << busy;
         QTest::newRow("500") << 500 << none;
@@ -229,7 +238,8 @@ private Q_SLOTS:
     void texts()
     {
         QCOMPARE(OrbelineErrors::reconnect(), u"Reconnecte-toi à Orbeline : ton accès a expiré."_s);
-        QCOMPARE(ScreenCall::expired(), u"Ce code a expiré. Scanne le nouveau code affiché sur la box."_s);
+        QCOMPARE(ScreenCall::expired(),
+            u"Ce code a expiré. Scanne le nouveau code affiché sur la box."_s);
     }
 };
 

@@ -17,11 +17,12 @@ namespace {
 
 const QString digits = u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"_s;
 
-const char* fullState = "{'name': 'Accueil', 'location': 'Hall', 'online': true,"
-                        " 'kiosk_override': true, 'kiosk_selected': 's2',"
-                        " 'slideshows': [{'id': 's1', 'name': 'Matin'}, {'id': 's2', 'name': 'Soir'}],"
-                        " 'last_command': {'status': 'done', 'at': 3}, 'session_active': true,"
-                        " 'session_mine': false, 'extra': [1]}";
+const char* fullState
+    = "{'name': 'Accueil', 'location': 'Hall', 'online': true,"
+      " 'kiosk_override': true, 'kiosk_selected': 's2',"
+      " 'slideshows': [{'id': 's1', 'name': 'Matin'}, {'id': 's2', 'name': 'Soir'}],"
+      " 'last_command': {'status': 'done', 'at': 3}, 'session_active': true,"
+      " 'session_mine': false, 'extra': [1]}";
 
 // Decodes the named record from JSON; the failure when it does not decode.
 std::optional<ScreenDecodingFailure> failureOf(const QString& type, const QByteArray& json)
@@ -74,7 +75,8 @@ private Q_SLOTS:
         const std::optional<QString> none;
         const std::optional<QString> token = digits;
         QTest::newRow("link") << u"https://box.example/pair/"_s + digits << token;
-        QTest::newRow("line break after") << u"https://box.example/pair/"_s + digits + u"\n"_s << token;
+        QTest::newRow("line break after")
+            << u"https://box.example/pair/"_s + digits + u"\n"_s << token;
         QTest::newRow("spaces before") << u"   https://b/pair/"_s + digits << token;
         QTest::newRow("bare segment") << u"/pair/"_s + digits << token;
         QTest::newRow("any prefix") << u"box:tavio/x/y/pair/"_s + digits << token;
@@ -115,7 +117,8 @@ private Q_SLOTS:
         QTest::newRow("huge count, size 1") << max << qint64(1) << max;
         QTest::newRow("huge count, size 2") << max << qint64(2) << qint64(max / 2 + 1);
         QTest::newRow("huge count and size") << max << max << qint64(1);
-        QTest::newRow("smallest count") << std::numeric_limits<qint64>::min() << qint64(5) << qint64(1);
+        QTest::newRow("smallest count")
+            << std::numeric_limits<qint64>::min() << qint64(5) << qint64(1);
     }
 
     void pages()
@@ -235,8 +238,8 @@ private Q_SLOTS:
         QTest::newRow("state: command without status")
             << u"state"_s << stateWith(u"last_command"_s, "{}") << Kind::keyNotFound
             << QStringList { u"last_command"_s, u"status"_s };
-        QTest::newRow("state: not an object") << u"state"_s << js("[]") << Kind::typeMismatch
-                                              << QStringList();
+        QTest::newRow("state: not an object")
+            << u"state"_s << js("[]") << Kind::typeMismatch << QStringList();
         QTest::newRow("summary without location")
             << u"summary"_s << js("{'device_id': 'd', 'name': 'n'}") << Kind::keyNotFound
             << QStringList { u"location"_s };
@@ -246,18 +249,16 @@ private Q_SLOTS:
         QTest::newRow("project with a fractional id")
             << u"project"_s << js("{'id': 3.5, 'name': 'x'}") << Kind::typeMismatch
             << QStringList { u"id"_s };
-        QTest::newRow("project with a huge id")
-            << u"project"_s << js("{'id': 1e300, 'name': 'x'}") << Kind::typeMismatch
-            << QStringList { u"id"_s };
+        QTest::newRow("project with a huge id") << u"project"_s << js("{'id': 1e300, 'name': 'x'}")
+                                                << Kind::typeMismatch << QStringList { u"id"_s };
         QTest::newRow("project id past the range")
-            << u"project"_s << js("{'id': 9223372036854775808, 'name': 'x'}")
-            << Kind::typeMismatch << QStringList { u"id"_s };
-        QTest::newRow("project with a text id")
-            << u"project"_s << js("{'id': '3', 'name': 'x'}") << Kind::typeMismatch
+            << u"project"_s << js("{'id': 9223372036854775808, 'name': 'x'}") << Kind::typeMismatch
             << QStringList { u"id"_s };
+        QTest::newRow("project with a text id") << u"project"_s << js("{'id': '3', 'name': 'x'}")
+                                                << Kind::typeMismatch << QStringList { u"id"_s };
         QTest::newRow("document without has_pdf")
-            << u"document"_s << js("{'id': 1, 'title': 't', 'number': null}")
-            << Kind::keyNotFound << QStringList { u"has_pdf"_s };
+            << u"document"_s << js("{'id': 1, 'title': 't', 'number': null}") << Kind::keyNotFound
+            << QStringList { u"has_pdf"_s };
         QTest::newRow("step with a numeric status")
             << u"step"_s << js("{'id': 1, 'title': 't', 'status': 2}") << Kind::typeMismatch
             << QStringList { u"status"_s };
@@ -266,8 +267,8 @@ private Q_SLOTS:
             << Kind::keyNotFound << QStringList { u"steps"_s, u"1"_s, u"title"_s };
         QTest::newRow("shown with a fractional page")
             << u"shown"_s << js("{'page': 1.5}") << Kind::typeMismatch << QStringList { u"page"_s };
-        QTest::newRow("shown files not a list")
-            << u"shown"_s << js("{'files': {}}") << Kind::typeMismatch << QStringList { u"files"_s };
+        QTest::newRow("shown files not a list") << u"shown"_s << js("{'files': {}}")
+                                                << Kind::typeMismatch << QStringList { u"files"_s };
     }
 
     void decodingFailures()
