@@ -66,12 +66,15 @@ QString expired();
 // The French message for a failed HTTP status; 404 gives `notFound`; nothing outside the table.
 std::optional<QString> message(int status, const QString& notFound);
 
-// Throws ScreenDecodingFailure for bytes that are not JSON, a reply whose record does not
-// decode, and, with detail "success false", a reply that says it failed.
+// The reply's JSON; throws ScreenDecodingFailure (dataCorrupted) for bytes that are not JSON.
 QJsonValue parsed(const QByteArray& data);
+// Throws the failure of a reply that says "success" false: dataCorrupted, empty path, detail
+// "success false".
 [[noreturn]] void refused();
 
-// The record a reply carries under "data".
+// The record a reply carries under "data". Throws ScreenDecodingFailure for bytes that are not
+// JSON, a reply whose "success" or record does not decode (the first failing key, in the
+// record's key order), then for a reply that says it failed.
 template<class T> T decode(const QByteArray& data)
 {
     ScreenEnvelope<T> envelope = ScreenEnvelope<T>::decode(parsed(data));
