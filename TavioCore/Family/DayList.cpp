@@ -59,8 +59,8 @@ QString toString(DayItem::Kind kind)
 
 template<> std::optional<DayItem::Kind> fromString<DayItem::Kind>(const QString& raw)
 {
-    for (DayItem::Kind kind :
-        { DayItem::Kind::task, DayItem::Kind::event, DayItem::Kind::reminder, DayItem::Kind::odrin }) {
+    for (DayItem::Kind kind : { DayItem::Kind::task, DayItem::Kind::event, DayItem::Kind::reminder,
+             DayItem::Kind::odrin }) {
         if (toString(kind) == raw)
             return kind;
     }
@@ -177,7 +177,8 @@ QString ticketsSummary(const OrbelineHome& home)
         }
         lines.append(u"- "_s + parts.join(u" · "_s));
     }
-    QString head = total == 1 ? u"1 ticket ouvert"_s : QString::number(total) + u" tickets ouverts"_s;
+    QString head
+        = total == 1 ? u"1 ticket ouvert"_s : QString::number(total) + u" tickets ouverts"_s;
     if (home.tickets.size() < total)
         head += u" (les "_s + QString::number(home.tickets.size()) + u" plus urgents) :\n"_s;
     else

@@ -38,8 +38,8 @@ QString hourText(const QDateTime& date, const QTimeZone& zone)
     return QString::asprintf("%02d:%02d", time.hour(), time.minute());
 }
 
-QList<DayItem> odrinDayItems(const std::optional<OdrinTasks>& tasks, const QDateTime& now,
-    const QTimeZone& zone)
+QList<DayItem> odrinDayItems(
+    const std::optional<OdrinTasks>& tasks, const QDateTime& now, const QTimeZone& zone)
 {
     if (!tasks || !tasks->isCurrent(now, zone))
         return {};
@@ -74,8 +74,8 @@ QList<DayItem> odrinDayItems(const std::optional<OdrinTasks>& tasks, const QDate
     return rows;
 }
 
-FamilyAnswer odrinLateAnswer(const std::optional<OdrinTasks>& tasks, const QDateTime& now,
-    const QTimeZone& zone)
+FamilyAnswer odrinLateAnswer(
+    const std::optional<OdrinTasks>& tasks, const QDateTime& now, const QTimeZone& zone)
 {
     QList<DayItem> late;
     for (const DayItem& row : odrinDayItems(tasks, now, zone)) {
@@ -90,7 +90,8 @@ FamilyAnswer odrinLateAnswer(const std::optional<OdrinTasks>& tasks, const QDate
     QSet<QUrl> linked;
     for (const DayItem& row : late) {
         lines.append(u"- "_s
-            + FamilyText::joinParts({ { {}, row.title }, { u" — "_s, row.detail.value_or(QString()) } }));
+            + FamilyText::joinParts(
+                { { {}, row.title }, { u" — "_s, row.detail.value_or(QString()) } }));
         if (row.link && !linked.contains(*row.link)) {
             linked.insert(*row.link);
             buttons.append(FamilyButton { row.title, VunApp::odrin, std::nullopt, row.link });
@@ -100,11 +101,12 @@ FamilyAnswer odrinLateAnswer(const std::optional<OdrinTasks>& tasks, const QDate
     return { head + u" :\n"_s + lines.join(u'\n'), withOpenButton(buttons) };
 }
 
-FamilyAnswer odrinTasksAnswer(const std::optional<OdrinTasks>& tasks, const QDateTime& now,
-    const QTimeZone& zone)
+FamilyAnswer odrinTasksAnswer(
+    const std::optional<OdrinTasks>& tasks, const QDateTime& now, const QTimeZone& zone)
 {
     if (!tasks)
-        return { u"Odrin n’a pas encore posé tes tâches. Ouvre Odrin une fois."_s, { openOdrin() } };
+        return { u"Odrin n’a pas encore posé tes tâches. Ouvre Odrin une fois."_s,
+            { openOdrin() } };
     if (!tasks->isCurrent(now, zone)) {
         return { u"Ta liste d’Odrin date du "_s + tasks->date
                 + u" : ouvre Odrin pour la mettre à jour."_s,
@@ -126,8 +128,7 @@ FamilyAnswer odrinTasksAnswer(const std::optional<OdrinTasks>& tasks, const QDat
     for (const OdrinTasks::Item& task : tasks->tasks) {
         if (task.overdue)
             ++overdue;
-        const QString label
-            = task.overdue ? u"en retard ("_s + task.due + u')' : u"aujourd’hui"_s;
+        const QString label = task.overdue ? u"en retard ("_s + task.due + u')' : u"aujourd’hui"_s;
         lines.append(u"- "_s
             + FamilyText::joinParts(
                 { { {}, label }, { u" · "_s, task.text }, { u" — "_s, task.note } }));
@@ -141,15 +142,15 @@ FamilyAnswer odrinTasksAnswer(const std::optional<OdrinTasks>& tasks, const QDat
             buttons.append(FamilyButton { title, VunApp::odrin, std::nullopt, url });
         }
     }
-    QString head = plural(tasks->tasks.size() - overdue, u"tâche aujourd’hui"_s,
-        u"tâches aujourd’hui"_s);
+    QString head
+        = plural(tasks->tasks.size() - overdue, u"tâche aujourd’hui"_s, u"tâches aujourd’hui"_s);
     if (overdue >= 1)
         head += u", "_s + QString::number(overdue) + u" en retard"_s;
     return { head + u" :\n"_s + lines.join(u'\n'), withOpenButton(buttons) };
 }
 
-std::optional<QStringList> odrinDoneTexts(const std::optional<OdrinTasks>& tasks,
-    const QDateTime& now, const QTimeZone& zone)
+std::optional<QStringList> odrinDoneTexts(
+    const std::optional<OdrinTasks>& tasks, const QDateTime& now, const QTimeZone& zone)
 {
     if (!tasks || !tasks->done)
         return std::nullopt;

@@ -130,9 +130,10 @@ OdrinSeen OdrinSeen::read(const Defaults& defaults)
 
 void OdrinSeen::write(Defaults& defaults) const
 {
-    if (read(defaults) == *this && defaults.contains(QString(key)))
+    const QString text = QString::fromUtf8(toJson());
+    if (defaults.string(QString(key)) == text)
         return;
-    defaults.set(QString(key), QString::fromUtf8(toJson()));
+    defaults.set(QString(key), text);
 }
 
 bool isTicked(const QString& taskText, const QString& note)

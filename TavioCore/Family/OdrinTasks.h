@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTimeZone>
 #include "Support/Json.h"
+#include <QTimeZone>
 
 #include <QByteArray>
 #include <QDateTime>

@@ -182,8 +182,8 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
             textOf(entry.value(u"priority"_s)), textOf(entry.value(u"company_name"_s)) });
     }
     if (const QJsonValue tickets = source.value(u"tickets"_s); tickets.isObject()) {
-        home.ticketTotal = integerOf(tickets.toObject().value(u"total"_s))
-                               .value_or(qint64(home.tickets.size()));
+        home.ticketTotal
+            = integerOf(tickets.toObject().value(u"total"_s)).value_or(qint64(home.tickets.size()));
     }
     return home;
 }

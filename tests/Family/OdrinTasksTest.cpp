@@ -1,5 +1,5 @@
-#include "Family/OdrinReminders.h"
 #include "Family/OdrinTasks.h"
+#include "Family/OdrinReminders.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(!tasks->isCurrent(at(0, 30, 0, 15), paris()));
 
         // Encoding and reading back gives the same export.
-        QVERIFY(OdrinTasks::parse(QJsonDocument(tasks->toJson().toQt().toObject()).toJson()) == tasks);
+        QVERIFY(
+            OdrinTasks::parse(QJsonDocument(tasks->toJson().toQt().toObject()).toJson()) == tasks);
     }
 
     void strictReading_data()
@@ -87,12 +88,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<bool>("readable");
 
-        QTest::newRow("overdue as text") << QByteArray("\"overdue\": true") << QByteArray("\"overdue\": \"true\"") << false;
+        QTest::newRow("overdue as text")
+            << QByteArray("\"overdue\": true") << QByteArray("\"overdue\": \"true\"") << false;
         QTest::newRow("week missing") << QByteArray("\"week\": 5,") << QByteArray() << false;
-        QTest::newRow("week fraction") << QByteArray("\"week\": 5") << QByteArray("\"week\": 5.5") << false;
-        QTest::newRow("empty done list") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": [],") << true;
-        QTest::newRow("null done") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": null,") << true;
-        QTest::newRow("bad done entry") << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": [{\"text\": \"a\"}],") << false;
+        QTest::newRow("week fraction")
+            << QByteArray("\"week\": 5") << QByteArray("\"week\": 5.5") << false;
+        QTest::newRow("count as text")
+            << QByteArray("\"open\": 12") << QByteArray("\"open\": \"12\"") << false;
+        QTest::newRow("due_at as number")
+            << QByteArray("\"due_at\": null") << QByteArray("\"due_at\": 930") << false;
+        QTest::newRow("tasks missing")
+            << QByteArray("\"tasks\"") << QByteArray("\"list\"") << false;
+        QTest::newRow("empty done list")
+            << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": [],") << true;
+        QTest::newRow("null done")
+            << QByteArray("\"week\": 5,") << QByteArray("\"week\": 5, \"done\": null,") << true;
+        QTest::newRow("bad done entry")
+            << QByteArray("\"week\": 5,")
+            << QByteArray("\"week\": 5, \"done\": [{\"text\": \"a\"}],") << false;
     }
 
     void strictReading()
@@ -163,10 +176,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("times");
         QTest::addColumn<QList<bool>>("taken");
 
-        QTest::newRow("window opens at 09:20") << QStringList { u"09:19:59"_s, u"09:20:00"_s, u"09:25:00"_s }
-                                               << QList<bool> { false, true, false };
-        QTest::newRow("late edge included") << QStringList { u"10:30:00"_s } << QList<bool> { true };
-        QTest::newRow("past the late edge") << QStringList { u"10:30:01"_s } << QList<bool> { false };
+        QTest::newRow("window opens at 09:20") << QStringList { u"09:19:59"_s, u"09:20:00"_s,
+            u"09:25:00"_s } << QList<bool> { false, true, false };
+        QTest::newRow("late edge included")
+            << QStringList { u"10:30:00"_s } << QList<bool> { true };
+        QTest::newRow("past the late edge")
+            << QStringList { u"10:30:01"_s } << QList<bool> { false };
     }
 
     void reminderTimeline()
@@ -177,7 +192,8 @@ private Q_SLOTS:
         OdrinReminders state;
         for (qsizetype i = 0; i < times.size(); ++i) {
             const QTime t = QTime::fromString(times.at(i), u"HH:mm:ss"_s);
-            const auto got = state.take(tasks, false, at(t.hour(), t.minute(), t.second()), paris());
+            const auto got
+                = state.take(tasks, false, at(t.hour(), t.minute(), t.second()), paris());
             QCOMPARE(!got.isEmpty(), taken.at(i));
         }
     }
@@ -190,10 +206,12 @@ private Q_SLOTS:
             task(u"Illisible"_s, u"bientôt"_s) });
         OdrinReminders state;
         QCOMPARE(texts(state.take(tasks, true, at(9, 15), paris())), QStringList {});
-        QCOMPARE(texts(state.take(tasks, false, at(9, 21), paris())), QStringList { u"Plombier"_s });
+        QCOMPARE(
+            texts(state.take(tasks, false, at(9, 21), paris())), QStringList { u"Plombier"_s });
         state.postpone(tasks.tasks.first(), at(9, 21));
         QVERIFY(state.take(tasks, false, at(9, 35), paris()).isEmpty());
-        QCOMPARE(texts(state.take(tasks, false, at(9, 36), paris())), QStringList { u"Plombier"_s });
+        QCOMPARE(
+            texts(state.take(tasks, false, at(9, 36), paris())), QStringList { u"Plombier"_s });
         QVERIFY(state.take(tasks, false, at(9, 50), paris()).isEmpty());
 
         // Round trip through the stored form.
@@ -212,18 +230,21 @@ private Q_SLOTS:
         OdrinReminders focused;
         focused.take(tasks, true, at(9, 15), paris());
         focused.take(tasks, true, at(9, 40), paris());
-        QCOMPARE(texts(focused.take(tasks, false, at(9, 41), paris())), QStringList { u"Plombier"_s });
+        QCOMPARE(
+            texts(focused.take(tasks, false, at(9, 41), paris())), QStringList { u"Plombier"_s });
 
         // Yesterday's export reminds nothing.
         OdrinReminders stale;
-        QVERIFY(stale.take(exportOf(tasks.tasks, u"2025-03-13"_s), false, at(9, 30), paris()).isEmpty());
+        QVERIFY(stale.take(exportOf(tasks.tasks, u"2025-03-13"_s), false, at(9, 30), paris())
+                    .isEmpty());
     }
 
     void snoozedInstantsAreSecondsSince2001()
     {
         OdrinReminders state;
         state.date = u"2025-03-14"_s;
-        state.snoozed.insert(u"k"_s, QDateTime(QDate(2001, 1, 1), QTime(0, 1, 40, 500), QTimeZone::utc()));
+        state.snoozed.insert(
+            u"k"_s, QDateTime(QDate(2001, 1, 1), QTime(0, 1, 40, 500), QTimeZone::utc()));
         const QJsonObject root = QJsonDocument::fromJson(state.toJson()).object();
         QCOMPARE(root.value(u"snoozed"_s).toObject().value(u"k"_s).toDouble(), 100.5);
         QCOMPARE(root.value(u"shown"_s).toArray().size(), 0);
