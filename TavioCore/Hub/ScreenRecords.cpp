@@ -25,7 +25,7 @@ QString ScreenDecodingFailure::description() const
     case Kind::keyNotFound:
         return head + u" : la clé "_s + where + u" manque."_s;
     case Kind::valueNotFound:
-        return head + u" : la clé "_s + where + u" est vide."_s;
+        return head + u" : la clé "_s + where + u" n’a pas de valeur."_s;
     case Kind::typeMismatch:
         if (m_path.isEmpty())
             return head + u" : elle n’a pas la forme attendue."_s;
