@@ -52,7 +52,7 @@ bool hasScripts(const Defaults& defaults)
         QString path = folder;
         if (path == u"~" || path.startsWith(u"~/"))
             path = home() + path.mid(1);
-        if (QFileInfo(path).isDir())
+        if (QFileInfo::exists(path))
             return true;
     }
     return false;

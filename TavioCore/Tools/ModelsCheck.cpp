@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Links followed: a link to an unplugged disk is no folder.
 bool exists(const QString& path)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return QFileInfo::exists(path);
 }
 
 // The path with its links resolved as far as it exists, "." and ".." removed.

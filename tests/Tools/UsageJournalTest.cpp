@@ -172,6 +172,7 @@ private Q_SLOTS:
         const QString encoded = tricky->toString(QUrl::FullyEncoded);
         QCOMPARE(encoded.count(u'?'), 1);
         QVERIFY(!encoded.contains(u'#'));
+        QVERIFY(!encoded.contains(u','));
         QCOMPARE(tricky->path(QUrl::FullyDecoded), u"a@b.fr?cc=evil@x.fr#y,z@w.fr"_s);
         const QUrlQuery items(*tricky);
         QCOMPARE(items.queryItems().size(), 2);
