@@ -6,44 +6,46 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// $'...' quoting: the C escapes systemd writes.
+// $'...' quoting: the C escapes systemd writes, octal and hex ones being bytes of UTF-8.
 QString unescapeC(const QString& text)
 {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' || i + 1 == text.size()) {
+    const QByteArray in = text.toUtf8();
+    QByteArray out;
+    auto digits = [&](qsizetype from, int count, int base) -> std::optional<char> {
+        const QByteArray part = in.mid(from, count);
+        bool ok = false;
+        const int value = part.toInt(&ok, base);
+        if (!ok || part.size() != count || value > 255)
+            return std::nullopt;
+        return char(value);
+    };
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c != '\\' || i + 1 == in.size()) {
             out += c;
             continue;
         }
-        const QChar next = text[++i];
-        switch (next.unicode()) {
-        case 'a': out += u'\a'; break;
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case 'v': out += u'\v'; break;
-        case 'x': {
-            const QString hex = text.mid(i + 1, 2);
-            bool ok = false;
-            const int value = hex.toInt(&ok, 16);
-            if (ok && hex.size() == 2) {
-                out += QChar(value);
+        const char next = in[++i];
+        switch (next) {
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        case 'x':
+            if (const auto byte = digits(i + 1, 2, 16)) {
+                out += *byte;
                 i += 2;
             } else {
                 out += next;
             }
             break;
-        }
         default:
-            if (next >= u'0' && next <= u'7') {
-                const QString octal = text.mid(i, 3);
-                bool ok = false;
-                const int value = octal.toInt(&ok, 8);
-                if (ok && octal.size() == 3) {
-                    out += QChar(value);
+            if (next >= '0' && next <= '7') {
+                if (const auto byte = digits(i, 3, 8)) {
+                    out += *byte;
                     i += 2;
                     break;
                 }
@@ -52,7 +54,7 @@ QString unescapeC(const QString& text)
             break;
         }
     }
-    return out;
+    return QString::fromUtf8(out);
 }
 
 QString unescapeDouble(const QString& text)
@@ -79,17 +81,18 @@ QStringList assignments(const QList<QPair<QString, QString>>& values)
 
 std::optional<QPair<QString, QString>> SessionEnvironmentSystemd::parseLine(const QString& line)
 {
-    QString text = line;
-    if (text.size() >= 3 && text.startsWith(u"$'") && text.endsWith(u'\''))
-        text = unescapeC(text.mid(2, text.size() - 3));
-    else if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
-        text = unescapeDouble(text.mid(1, text.size() - 2));
-    else if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-        text = text.mid(1, text.size() - 2);
-    const qsizetype equals = text.indexOf(u'=');
+    const qsizetype equals = line.indexOf(u'=');
     if (equals <= 0)
         return std::nullopt;
-    return QPair<QString, QString> { text.left(equals), text.mid(equals + 1) };
+    // systemd writes NAME=value with the value quoted for a POSIX shell when it needs it.
+    QString value = line.mid(equals + 1);
+    if (value.size() >= 3 && value.startsWith(u"$'") && value.endsWith(u'\''))
+        value = unescapeC(value.mid(2, value.size() - 3));
+    else if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = unescapeDouble(value.mid(1, value.size() - 2));
+    else if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+        value = value.mid(1, value.size() - 2);
+    return QPair<QString, QString> { line.left(equals), value };
 }
 
 std::optional<QMap<QString, QString>> SessionEnvironmentSystemd::read()

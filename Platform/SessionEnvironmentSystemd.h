@@ -17,7 +17,7 @@ public:
     bool hasUnit(const QString& unit) override;
     void restart(const QString& unit) override;
 
-    // One line of "show-environment", which quotes values the shell's way.
+    // One line of "show-environment", whose values may be quoted the shell's way.
     static std::optional<QPair<QString, QString>> parseLine(const QString& line);
 
 private:

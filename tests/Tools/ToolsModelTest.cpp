@@ -132,11 +132,12 @@ private Q_SLOTS:
         TempEnv env;
         stubSessionCommands(env);
         QVERIFY(env.writeFile(u"bin/env.txt"_s,
-            "PLAIN=1\n$'SPACED=a b\\'c\\tt'\n\"DQ=x\\\"y\\$z\"\nnoequals\n"));
+            "PLAIN=1\nSPACED=$'a b\\'c\\tt\\303\\251'\nDQ=\"x\\\"y\\$z\"\nSQ='q'\nnoequals\n"));
         SessionEnvironmentSystemd session;
         QCOMPARE(session.read(),
             (std::optional(QMap<QString, QString> { { u"PLAIN"_s, u"1"_s },
-                { u"SPACED"_s, u"a b'c\tt"_s }, { u"DQ"_s, u"x\"y$z"_s } })));
+                { u"SPACED"_s, u"a b'c\tté"_s }, { u"DQ"_s, u"x\"y$z"_s },
+                { u"SQ"_s, u"q"_s } })));
 
         session.set({ { u"A"_s, u"a b"_s }, { u"Q"_s, u"\"q' `x`"_s }, { u"D"_s, u"$HOME; x"_s } });
         QVERIFY(!session.hasUnit(u"ollama.service"_s));
