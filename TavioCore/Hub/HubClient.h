@@ -2,6 +2,7 @@
 
 #include "Support/Failure.h"
 #include "Support/Json.h"
+#include "Tools/TavioSetup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -99,6 +100,10 @@ public:
     // The cache key: the path, "?", then "name=value" pairs sorted by name joined by "&",
     // nothing percent-encoded.
     static QString readKey(const QString& path, const QMap<QString, QString>& query);
+
+    // The person's setup, never cached; nothing when the hub has none (404) or the reply is no
+    // JSON object.
+    QCoro::Task<std::optional<TavioSetup>> setup();
 
     void setTestTarget(std::optional<TestTarget> target) { m_testTarget = std::move(target); }
     // Tests shorten it to see a silent server end in the time-out.
