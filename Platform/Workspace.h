@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUrl>
 
-// The desktop's workspace: opening addresses with their default handler or a chosen application.
+#include <optional>
+
+// The desktop's workspace: opening addresses with their default handler or a chosen application,
+// the front application and the installed ones, each named by its desktop id ("org.gnome.Nautilus").
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -13,4 +16,8 @@ public:
     // Opens the URL with the application of a desktop entry file; false when the entry cannot be
     // read or its program cannot be started.
     virtual bool open(const QUrl& url, const QString& desktopEntry) = 0;
+    // The desktop id of the application whose window has the focus; nothing when unknown.
+    virtual std::optional<QString> frontApplication() = 0;
+    // Whether an application with this desktop id is installed.
+    virtual bool hasApplication(const QString& desktopID) = 0;
 };

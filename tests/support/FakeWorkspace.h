@@ -17,7 +17,16 @@ public:
 
     bool open(const QUrl& url) override;
     bool open(const QUrl& url, const QString& desktopEntry) override;
+    std::optional<QString> frontApplication() override
+    {
+        ++m_frontReads;
+        return m_front;
+    }
+    bool hasApplication(const QString& desktopID) override { return m_installed.contains(desktopID); }
 
+    void setFront(std::optional<QString> desktopID) { m_front = std::move(desktopID); }
+    void install(const QString& desktopID) { m_installed.insert(desktopID); }
+    int frontReads() const { return m_frontReads; }
     // Entries whose application fails to start.
     void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }
     const QList<Opened>& opened() const { return m_opened; }
@@ -25,4 +34,7 @@ public:
 private:
     QList<Opened> m_opened;
     QSet<QString> m_failing;
+    std::optional<QString> m_front;
+    QSet<QString> m_installed;
+    int m_frontReads = 0;
 };
