@@ -44,9 +44,10 @@ QCoro::Task<std::optional<int>> finish(QPointer<QNetworkReply> reply, QByteArray
     if (!reply)
         co_return std::nullopt;
     reply->deleteLater();
-    if (body)
+    const std::optional<int> status = answeredStatus(*reply);
+    if (status && body)
         *body = reply->readAll();
-    co_return answeredStatus(*reply);
+    co_return status;
 }
 
 } // namespace
