@@ -255,11 +255,24 @@ std::optional<QString> WorkspaceDesktop::entryPath(const QString& desktopID)
     if (desktopID.isEmpty() || desktopID.contains(u'/') || desktopID.startsWith(u'.')
         || desktopID.contains(QChar(0)))
         return std::nullopt;
-    const QString path
-        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopID + u".desktop"_s);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    // An entry in a subfolder has the folder names joined by "-" in its id: each "-" may stand
+    // for a "/" (ids hold few of them; past eight only the id itself is looked for).
+    QList<qsizetype> dashes;
+    for (qsizetype i = 0; i < desktopID.size(); ++i)
+        if (desktopID[i] == u'-')
+            dashes.append(i);
+    const int variants = dashes.size() <= 8 ? 1 << dashes.size() : 1;
+    for (int mask = 0; mask < variants; ++mask) {
+        QString relative = desktopID;
+        for (qsizetype bit = 0; bit < dashes.size(); ++bit)
+            if (mask & (1 << bit))
+                relative[dashes[bit]] = u'/';
+        const QString path = QStandardPaths::locate(
+            QStandardPaths::ApplicationsLocation, relative + u".desktop"_s);
+        if (!path.isEmpty())
+            return path;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
