@@ -65,6 +65,7 @@ QString toString(FamilyAction::Kind kind);
 FamilyAction familyAction(VunApp app, FamilyAppState state, const QSet<VunApp>& updateRoute);
 
 // The latest version from the application's feed; nothing for a status other than 200, no
-// answer within the time-out, or a feed without a version. It never throws.
+// answer within the time-out, or a feed without a version. It never throws. It runs on the
+// thread of the network manager the caller passes.
 QCoro::Task<std::optional<QString>> fetchLatestVersion(VunApp app, QNetworkAccessManager& network,
     QUrl base = FamilyUpdates::feedBase(), int timeoutMs = FamilyUpdates::fetchTimeoutMs);

@@ -83,6 +83,19 @@ struct Rig {
     }
 };
 
+// Headers other than the two the clock sets and those the HTTP transport always sends.
+QStringList extraHeaders(const HttpServer::Request& request)
+{
+    static const QStringList transport { u"host"_s, u"content-length"_s, u"connection"_s,
+        u"accept-encoding"_s, u"accept-language"_s, u"user-agent"_s, u"authorization"_s,
+        u"content-type"_s };
+    QStringList extra;
+    for (const HttpServer::Header& header : request.headers)
+        if (!transport.contains(QString::fromLatin1(header.first).toLower()))
+            extra.append(QString::fromLatin1(header.first));
+    return extra;
+}
+
 } // namespace
 
 class ZaroClockTest : public QObject {
@@ -211,7 +224,7 @@ private Q_SLOTS:
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.header("Authorization"), "Bearer " + key.trimmed());
             QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-            QVERIFY(!request.hasHeader("X-App-Source"));
+            QCOMPARE(extraHeaders(request), QStringList());
             QCOMPARE(request.json(), QJsonDocument(timingBody(gathered.first()).toQt().toObject()));
         }
         for (const QString& line : std::as_const(logged))
@@ -300,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer cl\xc3\xa9"));
         QVERIFY(!request.hasHeader("Content-Type"));
-        QVERIFY(!request.hasHeader("X-App-Source"));
+        QCOMPARE(extraHeaders(request), QStringList());
     }
 
     void costs()
@@ -325,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!rig.clock->costsError());
         QCOMPARE(costsChanged.size(), 1);
         QCOMPARE(errorChanged.size(), 2);
-        QVERIFY(!rig.runner.lastRequest().hasHeader("X-App-Source"));
+        QCOMPARE(extraHeaders(rig.runner.lastRequest()), QStringList());
 
         const QList<ProjectCost> loaded = rig.clock->costs();
         rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::fixed(404, "non"));
