@@ -52,7 +52,9 @@ bool ActiveWindowX11::connect()
 unsigned ActiveWindowX11::atom(const char* name)
 {
     const auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, &error);
+    std::free(error);
     if (!reply)
         return XCB_ATOM_NONE;
     const unsigned value = reply->atom;
@@ -66,7 +68,11 @@ std::optional<QByteArray> ActiveWindowX11::property(unsigned window, unsigned pr
         return std::nullopt;
     // Class names and ids are short: 4 KiB is plenty.
     const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, 1024);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+    // Errors are taken here (a window gone meanwhile): left to the event queue, which nobody
+    // reads, they would pile up.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, &error);
+    std::free(error);
     if (!reply)
         return std::nullopt;
     std::optional<QByteArray> bytes;
