@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The desktop's workspace: opening addresses with their default handler or a chosen application.
+// The desktop's workspace: opening addresses with their default handler or a chosen application,
+// the front application and the installed ones, each named by its desktop id ("org.gnome.Nautilus").
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -18,4 +19,8 @@ public:
     // The desktop entry file of an installed application, found by its desktop id, else by
     // its displayed name; nothing for a name that could be a path.
     virtual std::optional<QString> application(const QString& name) const = 0;
+    // The desktop id of the application whose window has the focus; nothing when unknown.
+    virtual std::optional<QString> frontApplication() = 0;
+    // Whether an application with this desktop id is installed.
+    virtual bool hasApplication(const QString& desktopID) = 0;
 };

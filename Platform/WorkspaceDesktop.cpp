@@ -1,7 +1,10 @@
 #include "Platform/WorkspaceDesktop.h"
 
+#include "Platform/ActiveWindowX11.h"
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -86,6 +89,29 @@ std::optional<QList<Token>> split(const QString& exec)
 QString asFile(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+}
+
+// The StartupWMClass key of an entry's main group; empty when it has none.
+QString startupWMClass(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    bool inMain = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            if (inMain)
+                break;
+            inMain = line == u"[Desktop Entry]";
+        } else if (inMain && line.startsWith(u"StartupWMClass")) {
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals > 0 && line.left(equals).trimmed() == u"StartupWMClass")
+                return line.mid(equals + 1).trimmed();
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -184,6 +210,13 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
     return args;
 }
 
+WorkspaceDesktop::WorkspaceDesktop()
+    : m_activeWindow(std::make_unique<ActiveWindowX11>())
+{
+}
+
+WorkspaceDesktop::~WorkspaceDesktop() = default;
+
 bool WorkspaceDesktop::open(const QUrl& url)
 {
     if (QDesktopServices::openUrl(url))
@@ -213,13 +246,10 @@ std::optional<QString> WorkspaceDesktop::application(const QString& name) const
     if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\')
         || name.contains(QChar(0)))
         return std::nullopt;
+    if (const auto path = entryPath(name); path && DesktopEntry::read(*path))
+        return path;
     const QStringList folders
         = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString& folder : folders) {
-        const QString path = QDir(folder).filePath(name + u".desktop"_s);
-        if (QFileInfo(path).isFile() && DesktopEntry::read(path))
-            return path;
-    }
     const QString wanted = name.toCaseFolded();
     for (const QString& folder : folders) {
         const QDir dir(folder);
@@ -229,6 +259,68 @@ std::optional<QString> WorkspaceDesktop::application(const QString& name) const
             const auto read = DesktopEntry::read(dir.filePath(entry));
             if (read && read->name.toCaseFolded() == wanted)
                 return read->path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WorkspaceDesktop::frontApplication()
+{
+    const std::optional<WindowClass> window = m_activeWindow->windowClass();
+    return window ? desktopID(*window) : std::nullopt;
+}
+
+bool WorkspaceDesktop::hasApplication(const QString& desktopID)
+{
+    return entryPath(desktopID).has_value();
+}
+
+std::optional<QString> WorkspaceDesktop::entryPath(const QString& desktopID)
+{
+    if (desktopID.isEmpty() || desktopID.contains(u'/') || desktopID.startsWith(u'.')
+        || desktopID.contains(QChar(0)))
+        return std::nullopt;
+    // An entry in a subfolder has the folder names joined by "-" in its id: each "-" may stand
+    // for a "/" (ids hold few of them; past eight only the id itself is looked for).
+    QList<qsizetype> dashes;
+    for (qsizetype i = 0; i < desktopID.size(); ++i)
+        if (desktopID[i] == u'-')
+            dashes.append(i);
+    const int variants = dashes.size() <= 8 ? 1 << dashes.size() : 1;
+    for (int mask = 0; mask < variants; ++mask) {
+        QString relative = desktopID;
+        for (qsizetype bit = 0; bit < dashes.size(); ++bit)
+            if (mask & (1 << bit))
+                relative[dashes[bit]] = u'/';
+        const QString path = QStandardPaths::locate(
+            QStandardPaths::ApplicationsLocation, relative + u".desktop"_s);
+        if (!path.isEmpty())
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
+{
+    for (const QString& name : { window.gtkApplicationID, window.className, window.instance })
+        if (!name.isEmpty() && entryPath(name))
+            return name;
+    // Entries that name their windows' class, the desktop id following the entry's place
+    // under the applications folder ("kde/x.desktop" is "kde-x").
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir base(folder);
+        QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString wmClass = startupWMClass(path);
+            if (wmClass.isEmpty() || (wmClass != window.className && wmClass != window.instance))
+                continue;
+            QString id = base.relativeFilePath(path);
+            id.chop(int(qstrlen(".desktop")));
+            id.replace(u'/', u'-');
+            // The first folder holding an id is the one that counts.
+            if (entryPath(id) == path)
+                return id;
         }
     }
     return std::nullopt;

@@ -5,7 +5,11 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class ActiveWindowX11;
+struct WindowClass;
 
 // The main group of a freedesktop desktop entry, as far as starting it goes.
 struct DesktopEntry {
@@ -24,10 +28,30 @@ struct DesktopEntry {
 
 // The freedesktop workspace: QDesktopServices (xdg-open) for the default handler, desktop
 // entries started directly for a named application.
+//
+// The front application is the focused X11 window's (EWMH _NET_ACTIVE_WINDOW), named by its
+// GTK application id or WM_CLASS when a desktop entry of that id exists, else by the entry whose
+// StartupWMClass matches its WM_CLASS. Without an X display it is unknown.
 class WorkspaceDesktop final : public Workspace {
 public:
+    WorkspaceDesktop();
+    ~WorkspaceDesktop() override;
+    WorkspaceDesktop(const WorkspaceDesktop&) = delete;
+    WorkspaceDesktop& operator=(const WorkspaceDesktop&) = delete;
+
     bool open(const QUrl& url) override;
     bool open(const QUrl& url, const QString& desktopEntry) override;
     // Looks in the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
     std::optional<QString> application(const QString& name) const override;
+    std::optional<QString> frontApplication() override;
+    bool hasApplication(const QString& desktopID) override;
+
+    // The installed desktop entry of a desktop id; nothing for an id that could leave the
+    // applications folders ("/", a leading ".", NUL) or that no entry has.
+    static std::optional<QString> entryPath(const QString& desktopID);
+    // The desktop id of the application that owns a window of this class, by the rules above.
+    static std::optional<QString> desktopID(const WindowClass& window);
+
+private:
+    std::unique_ptr<ActiveWindowX11> m_activeWindow;
 };

@@ -1,0 +1,87 @@
+#include "Platform/ActiveWindowX11.h"
+#include "Platform/WorkspaceDesktop.h"
+
+#include "support/TempEnv.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray entry(const QByteArray& name, const QByteArray& extra = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name + "\n" + extra
+        + "[Desktop Action neuf]\nStartupWMClass=Ailleurs\n";
+}
+
+} // namespace
+
+class DesktopAppsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void installedApplications_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("an entry of the data home") << u"dev.zaro.Zaro-Stable"_s << true;
+        QTest::newRow("an entry in a vendor folder, by its id") << u"vendeur-terminal"_s << true;
+        QTest::newRow("a dash that is no folder") << u"vendeur-terminal-x"_s << false;
+        QTest::newRow("no such entry") << u"dev.zaro.Zaro-Nightly"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("a path") << u"vendeur/terminal"_s << false;
+        QTest::newRow("out of the folder") << u"../applications/dev.zaro.Zaro-Stable"_s << false;
+        QTest::newRow("hidden") << u".dev.zaro.Zaro-Stable"_s << false;
+    }
+    void installedApplications()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, installed);
+        TempEnv env;
+        QVERIFY(env.writeFile(env.data() + u"/applications/dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
+        QVERIFY(env.writeFile(env.data() + u"/applications/.dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
+        QVERIFY(env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s, entry("term")));
+        WorkspaceDesktop workspace;
+        QCOMPARE(workspace.hasApplication(id), installed);
+    }
+
+    void windowToDesktopID_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("gtk");
+        QTest::addColumn<QString>("id"); // empty: nothing
+        QTest::newRow("the GTK application id first")
+            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.tavio.Essai"_s << u"org.tavio.Essai"_s;
+        QTest::newRow("an uninstalled GTK id falls back to the class")
+            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.absent.App"_s << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("the class before the instance")
+            << u"org.tavio.Essai"_s << u"dev.zaro.Zaro-Stable"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("the instance") << u"dev.zaro.Zaro-Stable"_s << u"Zaro"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("an entry naming the class, in a vendor folder")
+            << u"term"_s << u"Vendeur"_s << QString() << u"vendeur-terminal"_s;
+        QTest::newRow("an entry naming the instance") << u"ZaroTerm"_s << u"Autre"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("a class named only in another group") << u"x"_s << u"Ailleurs"_s << QString() << QString();
+        QTest::newRow("an id that is a path") << u"x"_s << u"../applications/org.tavio.Essai"_s << QString() << QString();
+        QTest::newRow("unknown") << u"inconnu"_s << u"Inconnu"_s << QString() << QString();
+    }
+    void windowToDesktopID()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QString, className);
+        QFETCH(QString, gtk);
+        QFETCH(QString, id);
+        TempEnv env;
+        QVERIFY(env.writeFile(env.data() + u"/applications/dev.zaro.Zaro-Stable.desktop"_s,
+            entry("zaro", "StartupWMClass=ZaroTerm\n")));
+        QVERIFY(env.writeFile(env.data() + u"/applications/org.tavio.Essai.desktop"_s, entry("essai")));
+        QVERIFY(env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s,
+            entry("term", "StartupWMClass=Vendeur\n")));
+        QCOMPARE(WorkspaceDesktop::desktopID({ instance, className, gtk }).value_or(QString()), id);
+    }
+};
+
+TAVIO_TEST(DesktopAppsTest)
+#include "DesktopAppsTest.moc"
