@@ -10,50 +10,24 @@
 #include <cstdlib>
 #include <cstring>
 
-ActiveWindowX11::ActiveWindowX11() = default;
-
-ActiveWindowX11::~ActiveWindowX11()
-{
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
-
 bool ActiveWindowX11::connect()
 {
-    if (m_connection && !xcb_connection_has_error(m_connection))
-        return true;
-    if (m_connection) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    bool fresh = false;
+    if (!m_display.ensure(&fresh))
         return false;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
+    if (fresh) {
+        m_activeAtom = atom("_NET_ACTIVE_WINDOW");
+        m_gtkAtom = atom("_GTK_APPLICATION_ID");
+        m_utf8Atom = atom("UTF8_STRING");
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
-    m_activeAtom = atom("_NET_ACTIVE_WINDOW");
-    m_gtkAtom = atom("_GTK_APPLICATION_ID");
-    m_utf8Atom = atom("UTF8_STRING");
     return true;
 }
 
 unsigned ActiveWindowX11::atom(const char* name)
 {
-    const auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name);
+    const auto cookie = xcb_intern_atom(m_display.connection(), 0, uint16_t(std::strlen(name)), name);
     xcb_generic_error_t* error = nullptr;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, &error);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_display.connection(), cookie, &error);
     std::free(error);
     if (!reply)
         return XCB_ATOM_NONE;
@@ -67,11 +41,11 @@ std::optional<QByteArray> ActiveWindowX11::property(unsigned window, unsigned pr
     if (property == XCB_ATOM_NONE)
         return std::nullopt;
     // Class names and ids are short: 4 KiB is plenty.
-    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, 1024);
+    const auto cookie = xcb_get_property(m_display.connection(), 0, window, property, type, 0, 1024);
     // Errors are taken here (a window gone meanwhile): left to the event queue, which nobody
     // reads, they would pile up.
     xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, &error);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_display.connection(), cookie, &error);
     std::free(error);
     if (!reply)
         return std::nullopt;
@@ -89,7 +63,7 @@ std::optional<WindowClass> ActiveWindowX11::windowClass()
 {
     if (!connect())
         return std::nullopt;
-    const auto active = property(m_root, m_activeAtom, XCB_ATOM_WINDOW);
+    const auto active = property(m_display.root(), m_activeAtom, XCB_ATOM_WINDOW);
     if (!active || active->size() != 4)
         return std::nullopt;
     xcb_window_t window = 0;

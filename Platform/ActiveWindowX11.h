@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Platform/XcbDisplay.h"
+
 #include <QString>
 
 #include <optional>
 
-struct xcb_connection_t;
 
 // What a top-level window says about the application that owns it.
 struct WindowClass {
@@ -20,11 +21,6 @@ struct WindowClass {
 // that keeps the property, or a focused window, it tells nothing.
 class ActiveWindowX11 {
 public:
-    ActiveWindowX11();
-    ~ActiveWindowX11();
-    ActiveWindowX11(const ActiveWindowX11&) = delete;
-    ActiveWindowX11& operator=(const ActiveWindowX11&) = delete;
-
     std::optional<WindowClass> windowClass();
 
 private:
@@ -33,8 +29,7 @@ private:
     // The property's bytes, or nothing when the window lacks it.
     std::optional<QByteArray> property(unsigned window, unsigned property, unsigned type);
 
-    xcb_connection_t* m_connection = nullptr;
-    unsigned m_root = 0;
+    XcbDisplay m_display;
     unsigned m_activeAtom = 0;
     unsigned m_gtkAtom = 0;
     unsigned m_utf8Atom = 0;
