@@ -1,0 +1,202 @@
+#include "Actions/ClaudeMessageBuilder.h"
+
+#include "Support/Json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The index of an event, when it is a whole number that fits; -1 otherwise.
+int indexOf(const QJsonObject& payload)
+{
+    const std::optional<int> index = JsonRead::int32(payload.value(u"index"_s));
+    return index && *index >= 0 ? *index : -1;
+}
+
+QString errorMessage(const QJsonObject& payload)
+{
+    const QJsonValue error = payload.value(u"error"_s);
+    if (error.isObject()) {
+        const QJsonObject object = error.toObject();
+        if (const QJsonValue message = object.value(u"message"_s); message.isString())
+            return message.toString();
+        if (const QJsonValue type = object.value(u"type"_s); type.isString())
+            return type.toString();
+    }
+    return u"erreur inconnue"_s;
+}
+
+void appendString(QJsonObject& block, const QString& key, const QJsonObject& delta)
+{
+    block.insert(key, block.value(key).toString() + delta.value(key).toString());
+}
+
+} // namespace
+
+std::optional<QJsonObject> claudeSSEPayload(const QString& line)
+{
+    if (!line.startsWith(u"data:"_s))
+        return std::nullopt;
+    qsizetype begin = 5;
+    qsizetype end = line.size();
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line.mid(begin, end - begin).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
+{
+    const std::optional<QJsonObject> payload = claudeSSEPayload(line);
+    if (!payload)
+        return std::nullopt;
+    const int index = indexOf(*payload);
+    const QJsonValue typeValue = payload->value(u"type"_s);
+    if (!typeValue.isString())
+        return std::nullopt;
+    const QString type = typeValue.toString();
+
+    if (type == u"content_block_start") {
+        const QJsonValue blockValue = payload->value(u"content_block"_s);
+        if (!blockValue.isObject() || index < 0 || index - m_blocks.size() > maxPlaceholders)
+            return std::nullopt;
+        QJsonObject block = blockValue.toObject();
+        if (block.value(u"type"_s) == u"tool_use"_s) {
+            block.insert(u"input"_s, QJsonObject());
+            m_partialJSON.insert(index, QString());
+        }
+        while (m_blocks.size() <= index)
+            m_blocks.append(QJsonObject());
+        m_blocks[index] = block;
+    } else if (type == u"content_block_delta") {
+        const QJsonValue deltaValue = payload->value(u"delta"_s);
+        if (index < 0 || index >= m_blocks.size() || !deltaValue.isObject())
+            return std::nullopt;
+        const QJsonObject delta = deltaValue.toObject();
+        const QJsonValue deltaType = delta.value(u"type"_s);
+        if (!deltaType.isString())
+            return std::nullopt;
+        QJsonObject& block = m_blocks[index];
+        if (deltaType == u"text_delta"_s) {
+            appendString(block, u"text"_s, delta);
+        } else if (deltaType == u"thinking_delta"_s) {
+            appendString(block, u"thinking"_s, delta);
+        } else if (deltaType == u"signature_delta"_s) {
+            if (delta.contains(u"signature"_s))
+                block.insert(u"signature"_s, delta.value(u"signature"_s));
+            else
+                block.remove(u"signature"_s);
+        } else if (deltaType == u"input_json_delta"_s) {
+            m_partialJSON[index] += delta.value(u"partial_json"_s).toString();
+        }
+    } else if (type == u"content_block_stop") {
+        const auto open = m_partialJSON.find(index);
+        if (open == m_partialJSON.end())
+            return std::nullopt;
+        const QString text = open.value();
+        m_partialJSON.erase(open);
+        if (index < 0 || index >= m_blocks.size())
+            return std::nullopt;
+        QJsonObject input;
+        if (!text.isEmpty()) {
+            const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+            if (document.isObject())
+                input = document.object();
+        }
+        m_blocks[index].insert(u"input"_s, input);
+    } else if (type == u"message_delta") {
+        const QJsonValue reason = payload->value(u"delta"_s).toObject().value(u"stop_reason"_s);
+        if (reason.isString())
+            m_stopReason = reason.toString();
+    } else if (type == u"message_stop") {
+        m_finished = true;
+    } else if (type == u"error") {
+        return errorMessage(*payload);
+    }
+    return std::nullopt;
+}
+
+QString ClaudeMessageBuilder::text() const
+{
+    QString joined;
+    for (const QJsonObject& block : m_blocks)
+        if (block.value(u"type"_s) == u"text"_s)
+            joined += block.value(u"text"_s).toString();
+    return joined;
+}
+
+QList<ClaudeToolUse> ClaudeMessageBuilder::toolUses() const
+{
+    QList<ClaudeToolUse> uses;
+    for (const QJsonObject& block : m_blocks) {
+        const QJsonValue id = block.value(u"id"_s);
+        const QJsonValue name = block.value(u"name"_s);
+        if (block.value(u"type"_s) != u"tool_use"_s || !id.isString() || !name.isString())
+            continue;
+        ClaudeToolUse use { id.toString(), name.toString(), {} };
+        const QJsonObject input = block.value(u"input"_s).toObject();
+        for (auto it = input.begin(); it != input.end(); ++it)
+            if (it.value().isString())
+                use.input.insert(it.key(), it.value().toString());
+        uses.append(use);
+    }
+    return uses;
+}
+
+QJsonObject ClaudeMessageBuilder::message() const
+{
+    QJsonArray content;
+    for (const QJsonObject& block : m_blocks)
+        if (!block.isEmpty())
+            content.append(block);
+    return QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, content } };
+}
+
+QJsonObject claudeToolResults(const QList<QPair<QString, QString>>& results)
+{
+    QJsonArray content;
+    for (const auto& [id, text] : results)
+        content.append(QJsonObject {
+            { u"type"_s, u"tool_result"_s }, { u"tool_use_id"_s, id }, { u"content"_s, text } });
+    return QJsonObject { { u"role"_s, u"user"_s }, { u"content"_s, content } };
+}
+
+std::optional<ClaudeStreamEvent> parseClaudeSSELine(const QString& line)
+{
+    const std::optional<QJsonObject> payload = claudeSSEPayload(line);
+    if (!payload)
+        return std::nullopt;
+    const QJsonValue typeValue = payload->value(u"type"_s);
+    if (!typeValue.isString())
+        return std::nullopt;
+    const QString type = typeValue.toString();
+    if (type == u"content_block_delta") {
+        const QJsonObject delta = payload->value(u"delta"_s).toObject();
+        const QJsonValue text = delta.value(u"text"_s);
+        if (delta.value(u"type"_s) == u"text_delta"_s && text.isString())
+            return ClaudeStreamEvent::text(text.toString());
+    } else if (type == u"message_delta") {
+        const QJsonValue reason = payload->value(u"delta"_s).toObject().value(u"stop_reason"_s);
+        if (reason.isString())
+            return ClaudeStreamEvent::stop(reason.toString());
+    } else if (type == u"message_stop") {
+        return ClaudeStreamEvent::done();
+    } else if (type == u"error") {
+        return ClaudeStreamEvent::error(errorMessage(*payload));
+    }
+    return std::nullopt;
+}
