@@ -26,7 +26,8 @@ FamilyButton moneyButton()
 
 QList<QJsonObject> objectsAt(const QJsonObject& object, const QString& outer, const QString& inner)
 {
-    return FamilyRead::objects(object.value(outer).toObject().value(inner)).value_or(QList<QJsonObject>());
+    return FamilyRead::objects(object.value(outer).toObject().value(inner))
+        .value_or(QList<QJsonObject>());
 }
 
 QString text(const QJsonObject& row, const QString& key)
@@ -56,8 +57,8 @@ struct Dated {
 
 QList<FamilyButton> longestFirst(QList<Dated> dated)
 {
-    std::stable_sort(dated.begin(), dated.end(),
-        [](const Dated& a, const Dated& b) { return a.days > b.days; });
+    std::stable_sort(
+        dated.begin(), dated.end(), [](const Dated& a, const Dated& b) { return a.days > b.days; });
     QList<FamilyButton> out;
     out.reserve(dated.size());
     for (Dated& entry : dated)
@@ -143,8 +144,8 @@ FamilyAnswer invoicesAnswer(const QJsonObject& figures)
     return { head + lines.join(u'\n'), { moneyButton() } };
 }
 
-QList<FamilyButton> quotesWithoutAnswer(const QByteArray& documents, int waitDays,
-    const QDateTime& now)
+QList<FamilyButton> quotesWithoutAnswer(
+    const QByteArray& documents, int waitDays, const QDateTime& now)
 {
     const QTimeZone utc = QTimeZone::utc();
     const QList<QJsonObject> rows = apiRows(documents).value_or(QList<QJsonObject>());
@@ -185,8 +186,8 @@ QList<FamilyButton> quotesWithoutAnswer(const QByteArray& documents, int waitDay
     return longestFirst(std::move(dated));
 }
 
-QList<FamilyButton> invoicesPastDue(const QJsonObject& figures,
-    const std::optional<QByteArray>& documents)
+QList<FamilyButton> invoicesPastDue(
+    const QJsonObject& figures, const std::optional<QByteArray>& documents)
 {
     const QList<QJsonObject> items = objectsAt(figures, u"overdue"_s, u"items"_s);
     QList<QJsonObject> invoices;
@@ -207,17 +208,19 @@ QList<FamilyButton> invoicesPastDue(const QJsonObject& figures,
         const QString amount = hasAmount(item, u"remaining_ttc"_s)
             ? euros(number(item.value(u"remaining_ttc"_s))) + u" TTC"_s
             : QString();
-        const auto match = std::find_if(invoices.cbegin(), invoices.cend(),
-            [&](const QJsonObject& row) { return str(row, u"document_number"_s) == invoiceNumber; });
+        const auto match
+            = std::find_if(invoices.cbegin(), invoices.cend(), [&](const QJsonObject& row) {
+                  return str(row, u"document_number"_s) == invoiceNumber;
+              });
         const QString client = text(item, u"client"_s);
         Relance relance { false, *invoiceNumber, amount, client };
         if (match != invoices.cend()) {
             relance.to = address(*match);
             relance.companyID = str(*match, u"company_id"_s);
         }
-        const QString title = FamilyText::joinParts({ { QString(), u"Facture "_s + *invoiceNumber },
-            { u" · "_s, client }, { u" · "_s, QString::number(days) + u" j de retard"_s },
-            { u" · "_s, amount } });
+        const QString title = FamilyText::joinParts(
+            { { QString(), u"Facture "_s + *invoiceNumber }, { u" · "_s, client },
+                { u" · "_s, QString::number(days) + u" j de retard"_s }, { u" · "_s, amount } });
         dated.append({ days, { title, VunApp::garno, ref, std::nullopt, relance } });
     }
     return longestFirst(std::move(dated));

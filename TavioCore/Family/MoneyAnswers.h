@@ -33,9 +33,9 @@ FamilyAnswer quotesAnswer(const QJsonObject& figures);
 FamilyAnswer invoicesAnswer(const QJsonObject& figures);
 
 // One follow-up button per sent quote unanswered for at least waitDays, longest first (stable).
-QList<FamilyButton> quotesWithoutAnswer(const QByteArray& documents, int waitDays,
-    const QDateTime& now);
+QList<FamilyButton> quotesWithoutAnswer(
+    const QByteArray& documents, int waitDays, const QDateTime& now);
 // One follow-up button per overdue invoice, latest first (stable); the documents list gives
 // the recipient's address and company.
-QList<FamilyButton> invoicesPastDue(const QJsonObject& figures,
-    const std::optional<QByteArray>& documents);
+QList<FamilyButton> invoicesPastDue(
+    const QJsonObject& figures, const std::optional<QByteArray>& documents);

@@ -43,8 +43,8 @@ Relance::Mail Relance::mail() const
     return out;
 }
 
-QUrl Relance::composeURL(const std::optional<QString>& fallbackTo,
-    const std::optional<QUrl>& attach) const
+QUrl Relance::composeURL(
+    const std::optional<QString>& fallbackTo, const std::optional<QUrl>& attach) const
 {
     // QUrlQuery reads "%xx" in a value as an escape: a literal "%" goes in as "%25".
     // An empty value must still read "to=", not a bare "to": never hand over a null text.

@@ -85,8 +85,8 @@ std::optional<QList<WaitingMessage>> waitingMessages(const QByteArray& body)
             if (*direction != u"inbound" && *direction != u"in")
                 continue;
         } else {
-            const auto unread = FamilyRead::decimalInteger(
-                str(row, u"unread"_s).value_or(QString()));
+            const auto unread
+                = FamilyRead::decimalInteger(str(row, u"unread"_s).value_or(QString()));
             if (!unread || *unread <= 0)
                 continue;
         }
@@ -101,7 +101,8 @@ FamilyAnswer messagesAnswer(const QList<WaitingMessage>& messages)
     if (messages.isEmpty())
         return { u"Aucun message n'attend ta réponse."_s, { inboxButton() } };
     QStringList lines;
-    for (const WaitingMessage& message : messages.first(std::min<qsizetype>(messages.size(), maxLines))) {
+    for (const WaitingMessage& message :
+        messages.first(std::min<qsizetype>(messages.size(), maxLines))) {
         QString line = u"- "_s + message.contact;
         if (!message.last.isEmpty())
             line += u" : « "_s + message.last + u" »"_s;
@@ -207,8 +208,8 @@ FamilyAnswer bugsAnswer(const QList<OpenBug>& bugs)
     return { text + lines.join(u'\n'), { bugTrackerButton() } };
 }
 
-std::optional<FamilyAnswer> waitingSummary(std::optional<qint64> messages,
-    std::optional<qint64> tickets, std::optional<qint64> bugs)
+std::optional<FamilyAnswer> waitingSummary(
+    std::optional<qint64> messages, std::optional<qint64> tickets, std::optional<qint64> bugs)
 {
     QStringList parts;
     QList<FamilyButton> buttons;

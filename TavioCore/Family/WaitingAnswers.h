@@ -44,5 +44,5 @@ FamilyAnswer bugsAnswer(const QList<OpenBug>& bugs);
 
 // "En attente : 2 messages · 1 bug à traiter" with one button per part; nothing when no
 // count is 1 or more.
-std::optional<FamilyAnswer> waitingSummary(std::optional<qint64> messages,
-    std::optional<qint64> tickets, std::optional<qint64> bugs);
+std::optional<FamilyAnswer> waitingSummary(
+    std::optional<qint64> messages, std::optional<qint64> tickets, std::optional<qint64> bugs);

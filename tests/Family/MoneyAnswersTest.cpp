@@ -56,8 +56,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected"); // the object's "k", or "-" for nothing
-        QTest::newRow("attributes") << json("{'data':{'id':'1','attributes':{'k':'a'},'k':'x'}}")
-                                    << u"a"_s;
+        QTest::newRow("attributes")
+            << json("{'data':{'id':'1','attributes':{'k':'a'},'k':'x'}}") << u"a"_s;
         QTest::newRow("data object") << json("{'data':{'k':'d'},'k':'x'}") << u"d"_s;
         QTest::newRow("data array") << json("{'data':[1],'k':'r'}") << u"r"_s;
         QTest::newRow("bare root") << json("{'k':'r'}") << u"r"_s;
@@ -90,8 +90,8 @@ private Q_SLOTS:
             (QStringList { u"Devis D-1 → garno://open?ref=vun:quote/101"_s,
                 u"Devis 102 → garno://open?ref=vun:quote/102"_s, u"Ouvrir Garno → garno"_s }));
 
-        for (const char* empty : { "{}", "{'waiting':{}}", "{'waiting':{'late':[1]}}",
-                 "{'waiting':{'late':{}}}" }) {
+        for (const char* empty :
+            { "{}", "{'waiting':{}}", "{'waiting':{'late':[1]}}", "{'waiting':{'late':{}}}" }) {
             const FamilyAnswer none = quotesAnswer(object(empty));
             QCOMPARE(none.text, u"Aucun devis à relancer."_s);
             QCOMPARE(described(none.buttons), QStringList { u"Ouvrir Garno → garno"_s });
@@ -106,8 +106,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 10; ++i)
             rows += QByteArray(i > 1 ? "," : "") + "{\"number\":\"D" + QByteArray::number(i)
                 + "\",\"days\":9,\"ref\":\"vun:quote/" + QByteArray::number(i) + "\"}";
-        const FamilyAnswer answer
-            = quotesAnswer(QJsonDocument::fromJson("{\"waiting\":{\"late\":[" + rows + "]}}").object());
+        const FamilyAnswer answer = quotesAnswer(
+            QJsonDocument::fromJson("{\"waiting\":{\"late\":[" + rows + "]}}").object());
         QVERIFY(answer.text.startsWith(u"10 devis à relancer :\n- D1 · "_s));
         QCOMPARE(answer.text.count(u'\n'), 8);
         QCOMPARE(answer.buttons.size(), 4);
@@ -139,11 +139,10 @@ private Q_SLOTS:
                                            << u"3 factures en retard (10,00~€ TTC) :"_s;
         QTest::newRow("huge count") << json("{'overdue':{'count':1e300," + three + "}}")
                                     << u"3 factures en retard (0,00~€ TTC) :"_s;
-        QTest::newRow("infinite count text")
-            << json("{'overdue':{'count':'inf'," + three + "}}")
-            << u"3 factures en retard (0,00~€ TTC) :"_s;
-        QTest::newRow("no overdue") << json("{'waiting':{}}")
-                                    << u"Orbeline ne lit pas encore les factures (Pennylane)."_s;
+        QTest::newRow("infinite count text") << json("{'overdue':{'count':'inf'," + three + "}}")
+                                             << u"3 factures en retard (0,00~€ TTC) :"_s;
+        QTest::newRow("no overdue")
+            << json("{'waiting':{}}") << u"Orbeline ne lit pas encore les factures (Pennylane)."_s;
         QTest::newRow("overdue not an object")
             << json("{'overdue':[]}") << u"Orbeline ne lit pas encore les factures (Pennylane)."_s;
         QTest::newRow("no items") << json("{'overdue':{'count':4}}")
@@ -189,9 +188,11 @@ private Q_SLOTS:
 
     void listsQuotesWithoutAnswer()
     {
-        const QList<FamilyButton> buttons = quotesWithoutAnswer(fixture("documents.json"), 7, now());
+        const QList<FamilyButton> buttons
+            = quotesWithoutAnswer(fixture("documents.json"), 7, now());
         QCOMPARE(described(buttons),
-            (QStringList { u"Devis 105 · Lune · 45 j sans réponse → garno://open?ref=vun:quote/105"_s,
+            (QStringList {
+                u"Devis 105 · Lune · 45 j sans réponse → garno://open?ref=vun:quote/105"_s,
                 u"Devis 109 · Atelier · 14 j sans réponse → garno://open?ref=vun:quote/109"_s,
                 u"Devis D-2024/07 · Nova & Fils · 7 j sans réponse → garno://open?ref=vun:quote/101"_s,
                 u"Devis 110 · 7 j sans réponse → garno://open?ref=vun:quote/110"_s }));
@@ -204,8 +205,8 @@ private Q_SLOTS:
             == (Relance { true, u"D-2024/07"_s, french(u"1_234,50~€ HT"_s), u"Nova & Fils"_s,
                 u"a@nova.fr"_s, u"12"_s }));
         QVERIFY(buttons[3].relance
-            == (Relance { true, u"110"_s, french(u"80,50~€ HT"_s), QString(), std::nullopt,
-                std::nullopt }));
+            == (Relance {
+                true, u"110"_s, french(u"80,50~€ HT"_s), QString(), std::nullopt, std::nullopt }));
         for (const FamilyButton& button : buttons)
             QVERIFY(button.app == VunApp::garno && !button.link);
     }
@@ -228,7 +229,8 @@ private Q_SLOTS:
         QFETCH(int, waitDays);
         QFETCH(QStringList, ids);
         QStringList listed;
-        for (const FamilyButton& button : quotesWithoutAnswer(fixture("documents.json"), waitDays, now()))
+        for (const FamilyButton& button :
+            quotesWithoutAnswer(fixture("documents.json"), waitDays, now()))
             listed.append(button.ref->id());
         QCOMPARE(listed, ids);
         QVERIFY(quotesWithoutAnswer("not json", 1, now()).isEmpty());
@@ -246,7 +248,8 @@ private Q_SLOTS:
                 french(u"Facture F-2024-005 · 12 j de retard · 80,50~€ TTC → "
                        u"garno://open?ref=vun:invoice/F-2024-005"_s) }));
         QVERIFY(buttons[0].relance
-            == (Relance { false, u"F-2024-004"_s, QString(), u"Acme"_s, std::nullopt, std::nullopt }));
+            == (Relance {
+                false, u"F-2024-004"_s, QString(), u"Acme"_s, std::nullopt, std::nullopt }));
         QVERIFY(buttons[1].relance
             == (Relance { false, u"F-2024-001"_s, french(u"500,00~€ TTC"_s), u"Lune"_s,
                 u"compta@lune.fr"_s, u"77"_s }));

@@ -46,17 +46,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
         const QString euros = u"1\u202F234,50\u00A0€ HT"_s;
-        QTest::newRow("quote") << true << euros << u"Nova"_s << u"Notre devis D-7"_s
-                               << u"Bonjour,\n\nJe reviens vers vous au sujet de notre devis n\u00B0 D-7 pour Nova, d\u2019un montant de 1\u202F234,50\u00A0€ HT. Avez-vous eu le temps de le regarder ?\n\nBien cordialement,"_s;
+        QTest::newRow("quote")
+            << true << euros << u"Nova"_s << u"Notre devis D-7"_s
+            << u"Bonjour,\n\nJe reviens vers vous au sujet de notre devis n\u00B0 D-7 pour Nova, d\u2019un montant de 1\u202F234,50\u00A0€ HT. Avez-vous eu le temps de le regarder ?\n\nBien cordialement,"_s;
         QTest::newRow("quote without amount")
             << true << QString() << u"Nova"_s << u"Notre devis D-7"_s
             << u"Bonjour,\n\nJe reviens vers vous au sujet de notre devis n\u00B0 D-7 pour Nova. Avez-vous eu le temps de le regarder ?\n\nBien cordialement,"_s;
         QTest::newRow("quote without client")
             << true << euros << QString() << u"Notre devis D-7"_s
             << u"Bonjour,\n\nJe reviens vers vous au sujet de notre devis n\u00B0 D-7 pour vous, d\u2019un montant de 1\u202F234,50\u00A0€ HT. Avez-vous eu le temps de le regarder ?\n\nBien cordialement,"_s;
-        QTest::newRow("invoice") << false << u"80,50\u00A0€ TTC"_s << u"Lune"_s
-                                 << u"Facture D-7 : rappel"_s
-                                 << u"Bonjour,\n\nSauf erreur de notre part, la facture n\u00B0 D-7 pour Lune, d\u2019un montant de 80,50\u00A0€ TTC, n\u2019est pas encore réglée. Pouvez-vous regarder ?\n\nBien cordialement,"_s;
+        QTest::newRow("invoice")
+            << false << u"80,50\u00A0€ TTC"_s << u"Lune"_s << u"Facture D-7 : rappel"_s
+            << u"Bonjour,\n\nSauf erreur de notre part, la facture n\u00B0 D-7 pour Lune, d\u2019un montant de 80,50\u00A0€ TTC, n\u2019est pas encore réglée. Pouvez-vous regarder ?\n\nBien cordialement,"_s;
         QTest::newRow("invoice without amount or client")
             << false << QString() << QString() << u"Facture D-7 : rappel"_s
             << u"Bonjour,\n\nSauf erreur de notre part, la facture n\u00B0 D-7 pour vous n\u2019est pas encore réglée. Pouvez-vous regarder ?\n\nBien cordialement,"_s;
@@ -80,11 +81,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("to");
         QTest::newRow("plain") << u"D-7"_s << u"Nova"_s << u"a@nova.fr"_s;
-        QTest::newRow("delimiters") << u"D+7&x=1#2"_s << u"Léa & Zoé = 100% + 5"_s
-                                    << u"a+tag@nova.fr"_s;
+        QTest::newRow("delimiters")
+            << u"D+7&x=1#2"_s << u"Léa & Zoé = 100% + 5"_s << u"a+tag@nova.fr"_s;
         QTest::newRow("escapes") << u"%2B%20%"_s << u"%zz 50 %"_s << u"a%40b@c.fr"_s;
-        QTest::newRow("spaces and accents") << u"D 7"_s << u"  Crème brûlée\u00A0SARL "_s
-                                            << u"é@ü.fr"_s;
+        QTest::newRow("spaces and accents")
+            << u"D 7"_s << u"  Crème brûlée\u00A0SARL "_s << u"é@ü.fr"_s;
     }
 
     void composesTheLink()
@@ -121,9 +122,12 @@ private Q_SLOTS:
         QCOMPARE(items(relance.composeURL(u"b@x.fr"_s)).first(), (QPair { u"to"_s, u"b@x.fr"_s }));
         QCOMPARE(items(relance.composeURL()).first(), (QPair { u"to"_s, QString() }));
         QCOMPARE(items(relance.composeURL()).size(), 4);
-        QVERIFY(relance.composeURL().toString(QUrl::FullyEncoded).startsWith(u"nyra://compose?to=&subject="_s));
+        QVERIFY(relance.composeURL()
+                    .toString(QUrl::FullyEncoded)
+                    .startsWith(u"nyra://compose?to=&subject="_s));
         relance.to = u"own@x.fr"_s;
-        QCOMPARE(items(relance.composeURL(u"b@x.fr"_s)).first(), (QPair { u"to"_s, u"own@x.fr"_s }));
+        QCOMPARE(
+            items(relance.composeURL(u"b@x.fr"_s)).first(), (QPair { u"to"_s, u"own@x.fr"_s }));
 
         const QUrl file = QUrl::fromLocalFile(u"/tmp/Devis D-7 #1 100%.pdf"_s);
         const Items attached = items(relance.composeURL(std::nullopt, file));
@@ -132,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(QUrl(attached.last().second, QUrl::StrictMode).toLocalFile(),
             u"/tmp/Devis D-7 #1 100%.pdf"_s);
         // Only a local file is ever attached.
-        QCOMPARE(items(relance.composeURL(std::nullopt, QUrl(u"https://x.example/a.pdf"_s))).size(), 4);
+        QCOMPARE(
+            items(relance.composeURL(std::nullopt, QUrl(u"https://x.example/a.pdf"_s))).size(), 4);
     }
 };
 

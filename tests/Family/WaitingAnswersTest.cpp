@@ -102,8 +102,7 @@ private Q_SLOTS:
         QVERIFY(capped.text.endsWith(u"- P8"_s));
         QCOMPARE(capped.buttons.size(), 4);
         QCOMPARE(capped.buttons.last().title, u"Ouvrir Nyra"_s);
-        QCOMPARE(messagesAnswer({ many.first() }).text,
-            u"1 message attend ta réponse :\n- P1"_s);
+        QCOMPARE(messagesAnswer({ many.first() }).text, u"1 message attend ta réponse :\n- P1"_s);
     }
 
     void readsOpenTicketsMostUrgentFirst()
@@ -197,11 +196,11 @@ private Q_SLOTS:
             << std::optional<qint64>(2) << none << std::optional<qint64>(1)
             << u"En attente : 2 messages · 1 bug à traiter"_s
             << QStringList { u"2 messages → nyra"_s, u"1 bug à traiter → quennel"_s };
-        QTest::newRow("all three") << std::optional<qint64>(1) << std::optional<qint64>(3)
-                                   << std::optional<qint64>(4)
-                                   << u"En attente : 1 message · 3 tickets · 4 bugs à traiter"_s
-                                   << QStringList { u"1 message → nyra"_s, u"3 tickets → nyra"_s,
-                                          u"4 bugs à traiter → quennel"_s };
+        QTest::newRow("all three")
+            << std::optional<qint64>(1) << std::optional<qint64>(3) << std::optional<qint64>(4)
+            << u"En attente : 1 message · 3 tickets · 4 bugs à traiter"_s
+            << QStringList { u"1 message → nyra"_s, u"3 tickets → nyra"_s,
+                   u"4 bugs à traiter → quennel"_s };
         QTest::newRow("zeros and absent") << std::optional<qint64>(0) << std::optional<qint64>(0)
                                           << none << QString() << QStringList();
         QTest::newRow("negative") << std::optional<qint64>(-2) << none << none << QString()
