@@ -1,5 +1,6 @@
 #include "Actions/TavioAction.h"
 
+#include "Actions/Punctuation.h"
 #include "Launch/WindowAction.h"
 #include "Support/Fold.h"
 
@@ -87,24 +88,6 @@ QList<TavioAction> build()
             u"Crée une note perso dans le Bac à sable d'Odrin (jamais partagée) et l'ouvre dans Odrin."_s,
             { titre, contenu } },
     };
-}
-
-bool trimmable(char32_t c)
-{
-    return QChar::isSpace(c) || QChar::isPunct(c);
-}
-
-// Both ends, by code point, so that punctuation outside the BMP goes too.
-QString trimSpaceAndPunctuation(const QString& text)
-{
-    const QList<uint> points = text.toUcs4();
-    qsizetype begin = 0;
-    qsizetype end = points.size();
-    while (begin < end && trimmable(points[begin]))
-        ++begin;
-    while (end > begin && trimmable(points[end - 1]))
-        --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + begin, end - begin);
 }
 
 const QSet<QString>& stopWords()

@@ -1,8 +1,7 @@
 #include "Actions/TavioAction.h"
 #include "Launch/WindowAction.h"
-#include "support/TestMain.h"
-
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QJsonObject>
 #include <QTest>

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Tolerant readers of hub and runner replies shared by the family answers.
+namespace FamilyRead {
+
+// A text of an optional "+" or "-" and ASCII digits, within 64 bits; nothing otherwise.
+std::optional<qint64> decimalInteger(const QString& text);
+
+// A JSON number holding an exact integer, or a text as decimalInteger reads it.
+std::optional<qint64> integer(const QJsonValue& value);
+
+// number(value) truncated toward zero; 0 when it does not fit 64 bits.
+qint64 wholeNumber(const QJsonValue& value);
+
+// The elements of an array whose elements are all objects; nothing for anything else.
+std::optional<QList<QJsonObject>> objects(const QJsonValue& value);
+
+// A text that is not blank after trimming, used untrimmed; nothing otherwise.
+std::optional<QString> filledText(const QJsonValue& value);
+
+} // namespace FamilyRead
