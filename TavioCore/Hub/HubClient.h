@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Family/HubTools.h"
 #include "Family/OrbelineHome.h"
+#include "Family/WaitingAnswers.h"
 #include "Support/Failure.h"
 #include "Support/Json.h"
 #include "Time/CreatedProject.h"
@@ -125,10 +127,18 @@ public:
     QCoro::Task<QList<WorkTarget>> targets(bool refresh);
     // The missions of the targets, each id once, first title met.
     QCoro::Task<QList<Mission>> missions();
+    // The conversations waiting for the user's reply; an unreadable reply is http(502).
+    QCoro::Task<QList<WaitingMessage>> waitingMessages();
+    // The open support tickets, most urgent first; an unreadable reply is http(502).
+    QCoro::Task<QList<OrbelineTicket>> openTickets();
     // The tickets resolved or closed today, as "number · subject".
     QCoro::Task<QStringList> ticketsClosedToday();
     // The open tickets waiting too long or past due, as "number · subject".
     QCoro::Task<QStringList> lateTickets();
+    // The bugs to handle, gravest first; an unreadable reply is http(502).
+    QCoro::Task<QList<OpenBug>> openBugs();
+    // The hub's figures object; an unreadable reply is http(502).
+    QCoro::Task<QJsonObject> figures();
     // The raw list of documents modified in the last 180 days.
     QCoro::Task<QByteArray> documents();
     // A company's contact e-mail; nothing for every failure but an expired access (401), and
@@ -146,6 +156,11 @@ public:
     QCoro::Task<CreatedProject> createProject(QString title, QString client);
     // Puts a note on a mission.
     QCoro::Task<> postNote(qint64 mission, QString title, QString content);
+
+    // The card of the hub company that best matches the name, with its running projects;
+    // nothing when several or none were found and none matches. Throws McpFailure for a
+    // failed search or company call; a failed missions call only leaves the projects out.
+    QCoro::Task<std::optional<QString>> companyCard(QString name);
 
     // The hub's tool endpoint as the agent connector calls it.
     struct McpEndpoint {
@@ -171,6 +186,8 @@ private:
     };
 
     QCoro::Task<QByteArray> homeData();
+    // One call of a hub tool: the object it returned, or McpFailure.
+    QCoro::Task<QJsonObject> tool(QString name, QJsonObject arguments);
     // A GET outside the read cache.
     QCoro::Task<QByteArray> direct(QString path);
 

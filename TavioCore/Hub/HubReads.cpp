@@ -1,5 +1,6 @@
 #include "Hub/HubClient.h"
 
+#include "Family/MoneyAnswers.h"
 #include "Summaries/DayEndFacts.h"
 #include "Summaries/SummaryQueries.h"
 #include "Support/Calendar.h"
@@ -86,6 +87,24 @@ QCoro::Task<QList<HubClient::Mission>> HubClient::missions()
     co_return found;
 }
 
+QCoro::Task<QList<WaitingMessage>> HubClient::waitingMessages()
+{
+    const QByteArray data = co_await read(u"v1/interactions/chat/conversations"_s, {});
+    std::optional<QList<WaitingMessage>> messages = ::waitingMessages(data);
+    if (!messages)
+        throw Failure::http(502);
+    co_return *std::move(messages);
+}
+
+QCoro::Task<QList<OrbelineTicket>> HubClient::openTickets()
+{
+    const QByteArray data = co_await read(ticketsPath, ticketsQuery);
+    std::optional<QList<OrbelineTicket>> tickets = ::openTickets(data);
+    if (!tickets)
+        throw Failure::http(502);
+    co_return *std::move(tickets);
+}
+
 QCoro::Task<QStringList> HubClient::ticketsClosedToday()
 {
     const QByteArray data = co_await read(ticketsPath, ticketsQuery);
@@ -96,6 +115,27 @@ QCoro::Task<QStringList> HubClient::lateTickets()
 {
     const QByteArray data = co_await read(ticketsPath, ticketsQuery);
     co_return ::lateTickets(data, m_clock.now());
+}
+
+QCoro::Task<QList<OpenBug>> HubClient::openBugs()
+{
+    QMap<QString, QString> query;
+    query.insert(u"status"_s, u"open"_s);
+    query.insert(u"limit"_s, u"100"_s);
+    const QByteArray data = co_await read(u"v1/interactions/bugs"_s, query);
+    std::optional<QList<OpenBug>> bugs = bugsToHandle(data);
+    if (!bugs)
+        throw Failure::http(502);
+    co_return *std::move(bugs);
+}
+
+QCoro::Task<QJsonObject> HubClient::figures()
+{
+    const QByteArray data = co_await read(u"v1/work/figures"_s, {});
+    std::optional<QJsonObject> figures = figuresData(data);
+    if (!figures)
+        throw Failure::http(502);
+    co_return *std::move(figures);
 }
 
 QCoro::Task<QByteArray> HubClient::documents()

@@ -1,5 +1,7 @@
 #include "Hub/HubClient.h"
 
+#include "Actions/TavioAction.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -63,6 +65,48 @@ QCoro::Task<> HubClient::postNote(qint64 mission, QString title, QString content
     note.insert(u"title"_s, title);
     note.insert(u"content"_s, content);
     co_await request(u"api/index.php/v1/notes"_s, u"POST"_s, {}, note, vndApi, QUuid::createUuid());
+}
+
+QCoro::Task<QJsonObject> HubClient::tool(QString name, QJsonObject arguments)
+{
+    const Json body = Json::fromQt(mcpCallBody(name, arguments, 1));
+    const QByteArray data = co_await request(
+        u"api/index.php/v1/mcp"_s, u"POST"_s, {}, body, u"application/json"_s, std::nullopt);
+    co_return mcpToolResult(data);
+}
+
+QCoro::Task<std::optional<QString>> HubClient::companyCard(QString name)
+{
+    QJsonObject search;
+    search.insert(u"query"_s, name);
+    search.insert(u"limit"_s, 10);
+    const QJsonObject result = co_await tool(u"humans_search_companies"_s, search);
+    const QList<CompanyFound> companies = companiesFound(result);
+    QStringList names;
+    for (const CompanyFound& company : companies)
+        names.append(company.name);
+    std::optional<qsizetype> chosen = bestMatch(name, names);
+    // A lone result is the one meant, even when spelt otherwise.
+    if (!chosen && companies.size() == 1)
+        chosen = 0;
+    if (!chosen)
+        co_return std::nullopt;
+    const qint64 id = companies.at(*chosen).id;
+
+    QJsonObject which;
+    which.insert(u"id"_s, id);
+    const QJsonObject company = co_await tool(u"humans_get_company"_s, which);
+
+    QJsonObject ofClient;
+    ofClient.insert(u"client_company_id"_s, id);
+    ofClient.insert(u"limit"_s, 25);
+    std::optional<QJsonObject> missions;
+    try {
+        missions = co_await tool(u"work_list_missions"_s, ofClient);
+    } catch (const ::Failure&) {
+        // The card is still worth showing without its projects.
+    }
+    co_return ::companyCard(company, missions);
 }
 
 std::optional<HubClient::McpEndpoint> HubClient::mcpEndpoint() const

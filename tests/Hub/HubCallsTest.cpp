@@ -10,6 +10,9 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
 
@@ -99,6 +102,30 @@ QString render(const QList<HubClient::Mission>& missions)
     return parts.join(u" | "_s);
 }
 
+QString render(const QList<WaitingMessage>& messages)
+{
+    QStringList parts;
+    for (const WaitingMessage& message : messages)
+        parts.append(message.id + u' ' + message.contact + u" : "_s + message.last);
+    return parts.join(u" | "_s);
+}
+
+QString render(const QList<OrbelineTicket>& tickets)
+{
+    QStringList parts;
+    for (const OrbelineTicket& ticket : tickets)
+        parts.append(ticket.number.value_or(u"?"_s) + u' ' + ticket.priority.value_or(u"-"_s));
+    return parts.join(u" | "_s);
+}
+
+QString render(const QList<OpenBug>& bugs)
+{
+    QStringList parts;
+    for (const OpenBug& bug : bugs)
+        parts.append(bug.id + u' ' + bug.title + u" ("_s + bug.gravity + u')');
+    return parts.join(u" | "_s);
+}
+
 QString render(const HubClient::SendResult& result)
 {
     QStringList saved = result.saved.values();
@@ -121,6 +148,33 @@ WorkBlock block(const QString& id, std::optional<qint64> mission, std::optional<
     const QDateTime start(QDate(2025, 6, 2), QTime(8, 0), Qt::UTC);
     return WorkBlock { id, start, start.addSecs(1800), 1800, u"Code"_s, u"Code"_s, std::nullopt,
         mission, step };
+}
+
+const QString mcpPath = u"/api/index.php/v1/mcp"_s;
+
+// A JSON-RPC reply of the tool endpoint carrying the tool's object as text.
+Reply toolReply(const QJsonObject& payload, bool isError = false, const QString& text = QString())
+{
+    const QString carried
+        = isError ? text : QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    QJsonObject result { { u"content"_s,
+        QJsonArray { QJsonObject { { u"type"_s, u"text"_s }, { u"text"_s, carried } } } } };
+    if (isError)
+        result.insert(u"isError"_s, true);
+    return Reply::json(
+        200, QJsonObject { { u"jsonrpc"_s, u"2.0"_s }, { u"id"_s, 1 }, { u"result"_s, result } });
+}
+
+Reply toolError(const QString& text)
+{
+    return toolReply({}, true, text);
+}
+
+Reply rpcError(int code, const QString& message)
+{
+    return Reply::json(200,
+        QJsonObject { { u"jsonrpc"_s, u"2.0"_s }, { u"id"_s, 1 },
+            { u"error"_s, QJsonObject { { u"code"_s, code }, { u"message"_s, message } } } });
 }
 
 QString decodedQuery(const HttpServer::Request& request)
@@ -177,6 +231,17 @@ private:
             co_return render(co_await client().targets(false));
         if (operation == u"missions"_s)
             co_return render(co_await client().missions());
+        if (operation == u"waitingMessages"_s)
+            co_return render(co_await client().waitingMessages());
+        if (operation == u"openTickets"_s)
+            co_return render(co_await client().openTickets());
+        if (operation == u"openBugs"_s)
+            co_return render(co_await client().openBugs());
+        if (operation == u"figures"_s)
+            co_return QString::fromUtf8(
+                QJsonDocument(co_await client().figures()).toJson(QJsonDocument::Compact));
+        if (operation == u"companyCard"_s)
+            co_return (co_await client().companyCard(u"Garno"_s)).value_or(u"(rien)"_s);
         if (operation == u"ticketsClosedToday"_s)
             co_return (co_await client().ticketsClosedToday()).join(u" | "_s);
         if (operation == u"lateTickets"_s)
@@ -258,6 +323,22 @@ private Q_SLOTS:
         QTest::newRow("missions") << u"missions"_s << QByteArray("GET") << homePath << QString()
                                   << api << none << fixture(u"home.json"_s)
                                   << u"7 Site Garno | 12 Boutique"_s;
+        QTest::newRow("waiting messages")
+            << u"waitingMessages"_s << QByteArray("GET")
+            << u"/api/index.php/v1/interactions/chat/conversations"_s << QString() << api << none
+            << fixture(u"conversations.json"_s)
+            << u"c1 Léa Martin : Vous avez reçu le devis ? | c3 Zoé : Rappelle-moi"_s;
+        QTest::newRow("open tickets")
+            << u"openTickets"_s << QByteArray("GET") << ticketsPath << u"page[limit]=100"_s << api
+            << none << fixture(u"tickets.json"_s) << u"T-3 urgent | T-1 low"_s;
+        QTest::newRow("open bugs")
+            << u"openBugs"_s << QByteArray("GET") << u"/api/index.php/v1/interactions/bugs"_s
+            << u"limit=100&status=open"_s << api << none << fixture(u"bugs.json"_s)
+            << u"b2 Paiement bloqué (critical) | b1 Bouton gris (low)"_s;
+        QTest::newRow("figures") << u"figures"_s << QByteArray("GET")
+                                 << u"/api/index.php/v1/work/figures"_s << QString() << api << none
+                                 << fixture(u"figures.json"_s)
+                                 << uR"({"overdue":{"items":[]},"revenue":{"month":1200.5}})"_s;
         QTest::newRow("tickets closed today")
             << u"ticketsClosedToday"_s << QByteArray("GET") << ticketsPath << u"page[limit]=100"_s
             << api << none << fixture(u"tickets.json"_s) << u"T-2 · Wifi"_s;
@@ -383,6 +464,7 @@ private Q_SLOTS:
         QCOMPARE(call(u"lateTickets"_s).value, u"T-3 · Messagerie"_s);
         m_clock->advanceSeconds(60);
         QCOMPARE(call(u"ticketsClosedToday"_s).value, u"T-2 · Wifi"_s);
+        QCOMPARE(call(u"openTickets"_s).value, u"T-3 urgent | T-1 low"_s);
         QCOMPARE(hits(ticketsPath), 1);
         m_clock->advanceSeconds(60);
         QVERIFY(call(u"lateTickets"_s).value);
@@ -416,6 +498,177 @@ private Q_SLOTS:
         QCOMPARE(hits(homePath), 2);
     }
 
+    void unreadableListIs502_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("conversations") << u"waitingMessages"_s << QByteArray(R"({"data":{}})");
+        QTest::newRow("tickets") << u"openTickets"_s << QByteArray("<html></html>");
+        QTest::newRow("bugs") << u"openBugs"_s << QByteArray(R"({"items":[]})");
+        QTest::newRow("figures") << u"figures"_s << QByteArray("[1,2]");
+    }
+
+    void unreadableListIs502()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, reply);
+        useServer();
+        server().always("GET", QString(), Reply::json(200, reply));
+        for (int i = 0; i < 2; ++i) {
+            const CallOutcome<QString> outcome = call(operation);
+            QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(502));
+            QCOMPARE(description(outcome), u"Orbeline a répondu 502."_s);
+            m_clock->advanceSeconds(60);
+        }
+        QCOMPARE(server().requestCount(), 1);
+    }
+
+    void companyCard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("missions"); // 200: the list; else how the call fails
+        QTest::addColumn<qint64>("chosen"); // 0: none
+        QTest::addColumn<bool>("withProjects");
+
+        const QStringList several { u"Garnier Frères"_s, u"Garno"_s, u"Lumen"_s };
+        QTest::newRow("best match") << u"garno"_s << several << 200 << qint64(102) << true;
+        QTest::newRow("lone company, other name")
+            << u"Zébulon"_s << QStringList { u"Garno"_s } << 200 << qint64(101) << true;
+        QTest::newRow("several, none matches")
+            << u"Zébulon"_s << several << 200 << qint64(0) << false;
+        QTest::newRow("none found") << u"Garno"_s << QStringList() << 200 << qint64(0) << false;
+        QTest::newRow("missions call refused")
+            << u"Garno"_s << several << -32601 << qint64(102) << false;
+        QTest::newRow("missions tool failed") << u"Garno"_s << several << 1 << qint64(102) << false;
+        QTest::newRow("missions hub error") << u"Garno"_s << several << 503 << qint64(102) << false;
+    }
+
+    void companyCard()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, found);
+        QFETCH(int, missions);
+        QFETCH(qint64, chosen);
+        QFETCH(bool, withProjects);
+        useServer();
+        QJsonArray companies;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            companies.append(
+                QJsonObject { { u"id"_s, QString::number(101 + i) }, { u"name"_s, found.at(i) } });
+        const QJsonObject company { { u"company"_s,
+            QJsonObject { { u"name"_s, u"Garno"_s }, { u"industry"_s, u"Bâtiment"_s } } } };
+        const QJsonObject running { { u"missions"_s,
+            QJsonArray { QJsonObject { { u"title"_s, u"Refonte"_s }, { u"status"_s, u"active"_s } },
+                QJsonObject { { u"title"_s, u"Ancien"_s }, { u"status"_s, u"completed"_s } } } } };
+        server().handle("POST", mcpPath, [&](const HttpServer::Request& request) {
+            const QString tool
+                = request.json().object().value(u"params"_s).toObject().value(u"name"_s).toString();
+            if (tool == u"humans_search_companies"_s)
+                return toolReply(QJsonObject { { u"companies"_s, companies } });
+            if (tool == u"humans_get_company"_s)
+                return toolReply(company);
+            if (missions == 200)
+                return toolReply(running);
+            if (missions == 1)
+                return toolError(u"liste indisponible"_s);
+            if (missions < 0)
+                return rpcError(missions, u"outil inconnu"_s);
+            return Reply::json(missions, QByteArray());
+        });
+
+        const CallOutcome<std::optional<QString>> outcome
+            = CallTasks::run(client().companyCard(name));
+        QVERIFY(outcome.value);
+        if (chosen == 0) {
+            QVERIFY(!*outcome.value);
+            QCOMPARE(server().requestCount(), 1);
+            return;
+        }
+        QCOMPARE(*outcome.value,
+            ::companyCard(company, withProjects ? std::optional(running) : std::nullopt));
+        QCOMPARE(outcome.value->value_or(QString()).contains(u"Refonte"_s), withProjects);
+
+        const QList<HttpServer::Request>& requests = server().requests();
+        QCOMPARE(requests.size(), 3);
+        const QString id = QString::number(chosen);
+        // Keys sorted, "/" written "\/", as every hub body.
+        const QStringList expected {
+            uR"({"id":1,"jsonrpc":"2.0","method":"tools\/call","params":{"arguments":{"limit":10,"query":"%1"},"name":"humans_search_companies"}})"_s
+                .arg(name),
+            uR"({"id":1,"jsonrpc":"2.0","method":"tools\/call","params":{"arguments":{"id":%1},"name":"humans_get_company"}})"_s
+                .arg(id),
+            uR"({"id":1,"jsonrpc":"2.0","method":"tools\/call","params":{"arguments":{"client_company_id":%1,"limit":25},"name":"work_list_missions"}})"_s
+                .arg(id),
+        };
+        for (int i = 0; i < 3; ++i) {
+            const HttpServer::Request& request = requests.at(i);
+            QCOMPARE(QString::fromUtf8(request.body), expected.at(i));
+            QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+            QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+            QCOMPARE(request.header("X-Joomla-Token"), token.toUtf8());
+            QVERIFY(!request.hasHeader("Idempotency-Key"));
+        }
+    }
+
+    void companyCardFailures_data()
+    {
+        QTest::addColumn<QString>("failing"); // the tool whose call fails
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("search refused") << u"humans_search_companies"_s << u"rpc"_s
+                                        << u"Orbeline a refusé la demande (outil inconnu)."_s;
+        QTest::newRow("search tool error")
+            << u"humans_search_companies"_s << u"tool"_s
+            << u"Orbeline n'a pas pu répondre : recherche impossible"_s;
+        QTest::newRow("search unreadable") << u"humans_search_companies"_s << u"unreadable"_s
+                                           << u"Réponse de Orbeline illisible."_s;
+        QTest::newRow("search expired") << u"humans_search_companies"_s << u"401"_s
+                                        << u"Reconnecte-toi à Orbeline : ton accès a expiré."_s;
+        QTest::newRow("company refused") << u"humans_get_company"_s << u"rpc"_s
+                                         << u"Orbeline a refusé la demande (outil inconnu)."_s;
+        QTest::newRow("company hub error")
+            << u"humans_get_company"_s << u"503"_s << u"Orbeline a répondu 503."_s;
+        QTest::newRow("company connection dropped")
+            << u"humans_get_company"_s << u"drop"_s << QString();
+    }
+
+    void companyCardFailures()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        useServer();
+        const QJsonObject found { { u"companies"_s,
+            QJsonArray { QJsonObject { { u"id"_s, 7 }, { u"name"_s, u"Garno"_s } } } } };
+        server().handle("POST", mcpPath, [&](const HttpServer::Request& request) {
+            const QString tool
+                = request.json().object().value(u"params"_s).toObject().value(u"name"_s).toString();
+            if (tool != failing)
+                return toolReply(tool == u"humans_search_companies"_s ? found : QJsonObject());
+            if (how == u"rpc"_s)
+                return rpcError(-32601, u"outil inconnu"_s);
+            if (how == u"tool"_s)
+                return toolError(u"recherche impossible"_s);
+            if (how == u"unreadable"_s)
+                return Reply::json(200, QByteArray(R"({"jsonrpc":"2.0","id":1,"result":{}})"));
+            if (how == u"drop"_s)
+                return Reply::drop();
+            return Reply::json(how.toInt(), QByteArray());
+        });
+        const CallOutcome<std::optional<QString>> outcome
+            = CallTasks::run(client().companyCard(u"Garno"_s));
+        QVERIFY(!outcome.value);
+        if (how == u"drop"_s) {
+            QVERIFY(outcome.failure<TransportFailure>());
+            return;
+        }
+        const std::optional<McpFailure> mcp = outcome.failure<McpFailure>();
+        const std::optional<HubClient::Failure> hub = outcome.failure<HubClient::Failure>();
+        QVERIFY(mcp || hub);
+        QCOMPARE(mcp ? mcp->description() : hub->description(), text);
+    }
+
     void failuresReachTheCaller_data()
     {
         QTest::addColumn<QString>("operation");
@@ -440,6 +693,15 @@ private Q_SLOTS:
             << u"postNote"_s << 503 << QByteArray() << u"Orbeline a répondu 503."_s;
         QTest::newRow("missions, not connected")
             << u"missions"_s << 0 << QByteArray() << u"Tavio n'est pas connecté à Orbeline."_s;
+        QTest::newRow("bugs, expired") << u"openBugs"_s << 401 << QByteArray()
+                                       << u"Reconnecte-toi à Orbeline : ton accès a expiré."_s;
+        QTest::newRow("conversations, not found")
+            << u"waitingMessages"_s << 404 << QByteArray()
+            << u"Orbeline ne sait pas encore faire ça (mise à jour à venir)."_s;
+        QTest::newRow("card, refused data") << u"companyCard"_s << 422 << QByteArray()
+                                            << u"Orbeline a refusé les données (nom vide ?)."_s;
+        QTest::newRow("figures, not connected")
+            << u"figures"_s << 0 << QByteArray() << u"Tavio n'est pas connecté à Orbeline."_s;
         QTest::newRow("closed tickets, not connected")
             << u"ticketsClosedToday"_s << 0 << QByteArray()
             << u"Tavio n'est pas connecté à Orbeline."_s;
