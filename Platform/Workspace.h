@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // The desktop's workspace: opening addresses with their default handler or a chosen application.
 class Workspace {
 public:
@@ -13,4 +15,7 @@ public:
     // Opens the URL with the application of a desktop entry file; false when the entry cannot be
     // read or its program cannot be started.
     virtual bool open(const QUrl& url, const QString& desktopEntry) = 0;
+    // The desktop entry file of an installed application, found by its desktop id, else by
+    // its displayed name; nothing for a name that could be a path.
+    virtual std::optional<QString> application(const QString& name) const = 0;
 };

@@ -1,9 +1,12 @@
 #include "Platform/WorkspaceDesktop.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -202,4 +205,31 @@ bool WorkspaceDesktop::open(const QUrl& url, const QString& desktopEntry)
         return false;
     }
     return true;
+}
+
+std::optional<QString> WorkspaceDesktop::application(const QString& name) const
+{
+    // Names come from files and the hub: never let one climb out of the folders.
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\')
+        || name.contains(QChar(0)))
+        return std::nullopt;
+    const QStringList folders
+        = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(name + u".desktop"_s);
+        if (QFileInfo(path).isFile() && DesktopEntry::read(path))
+            return path;
+    }
+    const QString wanted = name.toCaseFolded();
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        const QStringList entries
+            = dir.entryList({ u"*.desktop"_s }, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& entry : entries) {
+            const auto read = DesktopEntry::read(dir.filePath(entry));
+            if (read && read->name.toCaseFolded() == wanted)
+                return read->path;
+        }
+    }
+    return std::nullopt;
 }

@@ -28,4 +28,6 @@ class WorkspaceDesktop final : public Workspace {
 public:
     bool open(const QUrl& url) override;
     bool open(const QUrl& url, const QString& desktopEntry) override;
+    // Looks in the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
+    std::optional<QString> application(const QString& name) const override;
 };

@@ -7,6 +7,7 @@
 #include "Support/Json.h"
 #include "Time/CreatedProject.h"
 #include "Time/WorkBlock.h"
+#include "Tools/TavioSetup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -108,6 +109,10 @@ public:
     // The cache key: the path, "?", then "name=value" pairs sorted by name joined by "&",
     // nothing percent-encoded.
     static QString readKey(const QString& path, const QMap<QString, QString>& query);
+
+    // The person's setup, never cached; nothing when the hub has none (404) or the reply is no
+    // JSON object.
+    QCoro::Task<std::optional<TavioSetup>> setup();
 
     // How long the home reply is reused, and the time targets parsed from it.
     static constexpr qint64 homeCacheMs = 120000;

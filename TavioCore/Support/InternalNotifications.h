@@ -8,6 +8,10 @@ class InternalNotifications : public QObject {
 public:
     static InternalNotifications& shared();
 
+Q_SIGNALS:
+    // "sources.json" was changed: rules, sources and openers are to be read again.
+    void tavioSourcesChanged();
+
 private:
     InternalNotifications() = default;
 };

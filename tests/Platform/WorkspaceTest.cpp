@@ -133,6 +133,27 @@ private Q_SLOTS:
         QCOMPARE(opened[3].url, QUrl(u"odrin://today"_s));
         QVERIFY(!opened[3].desktopEntry);
     }
+
+    void findsApplicationsByIdThenName()
+    {
+        TempEnv env;
+        env.setVariable("XDG_DATA_DIRS", env.path(u"system"_s).toUtf8());
+        const QString elvane = env.path(u"system/applications/fr.vun.elvane.desktop"_s);
+        QVERIFY(env.writeFile(elvane, "[Desktop Entry]\nName=Elvane\nExec=elvane\n"));
+        const QString nyra = env.data() + u"/applications/nyra-app.desktop"_s;
+        QVERIFY(env.writeFile(nyra, "[Desktop Entry]\nName=Nyra\nExec=nyra\n"));
+        QVERIFY(env.writeFile(env.data() + u"/x.desktop"_s, "[Desktop Entry]\nName=X\nExec=x\n"));
+
+        const WorkspaceDesktop workspace;
+        QCOMPARE(workspace.application(u"fr.vun.elvane"_s), std::optional(elvane));
+        QCOMPARE(workspace.application(u"nyra"_s), std::optional(nyra));
+        QCOMPARE(workspace.application(u"nyra-app"_s), std::optional(nyra));
+        QVERIFY(!workspace.application(u"fr.vun.garno"_s));
+        // Names that are paths never reach a file outside the applications folders.
+        QVERIFY(!workspace.application(u"../x"_s));
+        QVERIFY(!workspace.application(u"../applications/nyra-app"_s));
+        QVERIFY(!workspace.application(QString()));
+    }
 };
 
 TAVIO_TEST(WorkspaceTest)

@@ -2,6 +2,7 @@
 
 #include "Platform/Workspace.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -17,6 +18,10 @@ public:
 
     bool open(const QUrl& url) override;
     bool open(const QUrl& url, const QString& desktopEntry) override;
+    std::optional<QString> application(const QString& name) const override;
+
+    // Makes an application installed under that desktop id or name.
+    void install(const QString& name, const QString& desktopEntry) { m_installed.insert(name, desktopEntry); }
 
     // Entries whose application fails to start.
     void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }
@@ -25,4 +30,5 @@ public:
 private:
     QList<Opened> m_opened;
     QSet<QString> m_failing;
+    QHash<QString, QString> m_installed;
 };

@@ -1,0 +1,129 @@
+#include "Tavio/Tools/PersonSetup.h"
+
+#include "Hub/HubClient.h"
+#include "Notifications/SourcesConfig.h"
+#include "Platform/Workspace.h"
+#include "Support/Defaults.h"
+#include "Support/Failure.h"
+#include "Support/InternalNotifications.h"
+#include "Tavio/Tools/Machine.h"
+#include "VunLinks/LinkFailure.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSetup, "fr.vun.tavio.setup")
+
+namespace {
+
+const QString givenKey = u"setup.givenLinks"_s;
+
+QSet<QString> givenLinks(const Defaults& defaults)
+{
+    QSet<QString> given;
+    for (const QVariant& item : defaults.list(givenKey).value_or(QVariantList {})) {
+        if (item.metaType().id() == QMetaType::QString)
+            given.insert(item.toString());
+    }
+    return given;
+}
+
+} // namespace
+
+namespace PersonSetup {
+
+void refresh()
+{
+    // Dropping the task leaves it running to its end.
+    [[maybe_unused]] QCoro::Task<> task
+        = refresh(HubClient::shared(), Defaults::shared(), LinkStore::standard());
+}
+
+QCoro::Task<> refresh(HubClient& client, Defaults& defaults, LinkStore links)
+{
+    std::optional<TavioSetup> setup;
+    try {
+        setup = co_await client.setup();
+    } catch (const Failure& failure) {
+        qCInfo(lcSetup).noquote() << u"Tavio: réglages personnels non lus (%1)"_s.arg(failure.description());
+        co_return;
+    } catch (...) {
+        co_return;
+    }
+    if (setup)
+        apply(*setup, defaults, links);
+}
+
+void apply(const TavioSetup& setup)
+{
+    apply(setup, Defaults::shared(), LinkStore::standard());
+}
+
+void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
+{
+    try {
+        setup.save(TavioSetup::url());
+    } catch (const Failure& failure) {
+        // The links and openers still apply.
+        qCWarning(lcSetup).noquote() << u"Tavio: setup.json non écrit (%1)"_s.arg(failure.description());
+    }
+
+    QSet<QString> given = givenLinks(defaults);
+    const QList<QuickLink> fresh = setup.newLinks(given);
+    if (!fresh.isEmpty()) {
+        try {
+            links.merge(fresh);
+            for (const QuickLink& link : fresh)
+                given.insert(link.url.toLower());
+            QStringList stored(given.cbegin(), given.cend());
+            stored.sort();
+            defaults.set(givenKey, stored);
+        } catch (const LinkFailure& failure) {
+            // Not recorded as given: offered again at the next refresh.
+            qCWarning(lcSetup).noquote() << u"Tavio: liens non ajoutés (%1)"_s.arg(failure.description());
+        }
+    }
+
+    const QString sourcesPath = SourcesConfig::url();
+    const SourcesConfig loaded = SourcesConfig::load(sourcesPath);
+    const SourcesConfig merged = setup.merged(loaded);
+    if (merged == loaded)
+        return;
+    try {
+        SourcesConfig::save(merged, sourcesPath);
+    } catch (const Failure& failure) {
+        qCWarning(lcSetup).noquote() << u"Tavio: ouvreurs non ajoutés (%1)"_s.arg(failure.description());
+        return;
+    }
+    Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
+}
+
+void seedLinksIfNew()
+{
+    seedLinksIfNew(Machine::workspace(), Defaults::shared(), LinkStore::standard());
+}
+
+void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkStore& links)
+{
+    const QFileInfo file(links.path());
+    if (file.exists() || file.isSymLink())
+        return;
+    std::optional<QUrl> sandbox;
+    if (Machine::installed(bundleID(VunApp::elvane), workspace))
+        sandbox = QUrl::fromLocalFile(Machine::home() + u"/Documents/Elvane/Bac à sable/"_s);
+    const QList<QuickLink> starters = starterLinks(sandbox);
+    try {
+        links.save(starters);
+    } catch (const LinkFailure& failure) {
+        qCWarning(lcSetup).noquote() << u"Tavio: liens de départ non écrits (%1)"_s.arg(failure.description());
+    }
+    QStringList given;
+    for (const QuickLink& link : starters)
+        given.append(link.url.toLower());
+    defaults.set(givenKey, given);
+}
+
+} // namespace PersonSetup

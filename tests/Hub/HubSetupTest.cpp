@@ -1,0 +1,114 @@
+#include "Hub/HubClient.h"
+#include "support/HttpServer.h"
+#include "support/MemorySecretStore.h"
+#include "support/TempEnv.h"
+#include "support/TestClock.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+using Reply = HttpServer::Reply;
+
+namespace {
+
+struct SetupOutcome {
+    std::optional<TavioSetup> setup;
+    std::exception_ptr error;
+};
+
+SetupOutcome fetch(HubClient& client)
+{
+    SetupOutcome outcome;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            outcome.setup = co_await client.setup();
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        done = true;
+    };
+    QCoro::Task<> task = run();
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qFatal("the setup request did not end");
+    return outcome;
+}
+
+std::optional<HubClient::Failure> failureOf(const SetupOutcome& outcome)
+{
+    try {
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+    } catch (const HubClient::Failure& failure) {
+        return failure;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+const QString setupPath = u"/api/index.php/v1/connect/tavio/setup"_s;
+
+} // namespace
+
+class HubSetupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsTheSetup()
+    {
+        TempEnv env;
+        HttpServer server;
+        MemorySecretStore secrets;
+        TestClock clock;
+        HubClient client(secrets, clock);
+        client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
+        server.enqueue("GET", setupPath,
+            Reply::json(200, QByteArray("{\"data\": {\"attributes\": {\"report_mission\": 4}}}")));
+        server.enqueue("GET", setupPath, Reply::json(200, QByteArray("[1]")));
+        server.enqueue("GET", setupPath, Reply::json(200, QByteArray("{\"data\": {}}")));
+
+        QCOMPARE(fetch(client).setup, std::optional(TavioSetup { .reportMission = 4 }));
+        const HttpServer::Request request = server.lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/vnd.api+json"));
+        QCOMPARE(request.header("X-Joomla-Token"), QByteArray("tok-1"));
+        QVERIFY(request.body.isEmpty());
+
+        const SetupOutcome array = fetch(client);
+        QVERIFY(!array.error);
+        QVERIFY(!array.setup);
+        // Never cached: every call asks the hub.
+        QCOMPARE(fetch(client).setup, std::optional(TavioSetup {}));
+        QCOMPARE(server.requestCount(), 3);
+    }
+
+    void failures()
+    {
+        TempEnv env;
+        HttpServer server;
+        MemorySecretStore secrets;
+        TestClock clock;
+        HubClient client(secrets, clock);
+        client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
+        server.enqueue("GET", setupPath, Reply::fixed(404));
+        server.enqueue("GET", setupPath,
+            Reply::json(404, QByteArray("{\"errors\": [{\"title\": \"Aucun réglage pour toi\"}]}")));
+        server.enqueue("GET", setupPath, Reply::fixed(500));
+
+        for (int i = 0; i < 2; ++i) {
+            const SetupOutcome missing = fetch(client);
+            QVERIFY(!missing.error);
+            QVERIFY(!missing.setup);
+        }
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::http(500)));
+
+        client.setTestTarget(std::nullopt);
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::notConnected()));
+        QCOMPARE(server.requestCount(), 3);
+    }
+};
+
+TAVIO_TEST(HubSetupTest)
+#include "HubSetupTest.moc"

@@ -1,0 +1,196 @@
+#include "Platform/SessionEnvironmentSystemd.h"
+#include "Tavio/Tools/ToolsModel.h"
+#include "support/FakeSessionEnvironment.h"
+#include "support/TempEnv.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Pairs = QList<QPair<QString, QString>>;
+
+namespace {
+
+// Puts a shell script in the folder, executable.
+void script(const TempEnv& env, const QString& relative, const QByteArray& body)
+{
+    QVERIFY(env.writeFile(relative, "#!/bin/sh\n" + body,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+// Stub systemctl and dbus-update-activation-environment first on PATH: each call appends its
+// arguments, each in brackets, to calls.log.
+void stubSessionCommands(TempEnv& env)
+{
+    const QByteArray bin = env.path(u"bin"_s).toUtf8();
+    const QByteArray log = "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> " + bin
+        + "/calls.log; echo >> " + bin + "/calls.log\n";
+    script(env, u"bin/systemctl"_s,
+        log + "case \"$2\" in\n"
+              "show-environment) cat " + bin + "/env.txt ;;\n"
+              "show) if [ -e " + bin + "/unit ]; then echo loaded; else echo not-found; fi ;;\n"
+              "esac\n");
+    script(env, u"bin/dbus-update-activation-environment"_s, log);
+    env.setVariable("PATH", bin + ':' + qgetenv("PATH"));
+}
+
+} // namespace
+
+class ToolsModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void run()
+    {
+        const ProgramRun both
+            = ToolsModel::run(u"/bin/sh"_s, { u"-c"_s, u"echo out; echo err >&2; exit 3"_s });
+        QCOMPARE(both.status, 3);
+        QCOMPARE(both.out, u"out\nerr\n"_s);
+
+        // Standard input is /dev/null: a read ends at once.
+        const ProgramRun input = ToolsModel::run(u"/bin/sh"_s, { u"-c"_s, u"read x; echo got:$x"_s });
+        QCOMPARE(input.status, 0);
+        QCOMPARE(input.out, u"got:\n"_s);
+
+        const ProgramRun missing = ToolsModel::run(u"/nonexistent/tool"_s, {});
+        QCOMPARE(missing.status, -1);
+        QCOMPARE(missing.out, QString());
+    }
+
+    void runStopsAHungProgram()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const ProgramRun hung
+            = ToolsModel::run(u"/bin/sh"_s, { u"-c"_s, u"echo started; exec sleep 30"_s }, 300);
+        QCOMPARE(hung.status, -1);
+        QCOMPARE(hung.out, u"started\n"_s);
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void apply_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("session"); // NAME=value
+        QTest::addColumn<bool>("unit");
+        QTest::addColumn<Pairs>("set");
+        QTest::addColumn<bool>("restarted");
+
+        const Pairs ab { { u"A"_s, u"1"_s }, { u"B"_s, u"x y"_s } };
+        QTest::newRow("already the session's")
+            << u"A=1\nB=\"x y\""_s << QStringList { u"A=1"_s, u"B=x y"_s } << true << ab << false;
+        QTest::newRow("changed, no unit")
+            << u"A=1\nB=\"x y\""_s << QStringList { u"A=0"_s, u"B=x y"_s } << false << ab << false;
+        QTest::newRow("changed with the unit")
+            << u"A=1\nB=\"x y\""_s << QStringList { u"B=x y"_s } << true << ab << true;
+        // Only the last value of a name counts, in the place of its first definition.
+        QTest::newRow("twice defined, last already set")
+            << u"A=1\nB=x y\nA=2"_s << QStringList { u"A=2"_s, u"B=x y"_s } << true
+            << Pairs { { u"A"_s, u"2"_s }, { u"B"_s, u"x y"_s } } << false;
+        QTest::newRow("twice defined, last differs")
+            << u"A=2\nA=1"_s << QStringList { u"A=2"_s } << true << Pairs { { u"A"_s, u"1"_s } }
+            << true;
+    }
+
+    void apply()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, session);
+        QFETCH(bool, unit);
+        QFETCH(Pairs, set);
+        QFETCH(bool, restarted);
+
+        FakeSessionEnvironment fake;
+        for (const QString& line : session)
+            fake.variables->insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        if (unit)
+            fake.units.insert(u"ollama.service"_s);
+        ToolsModel::apply(ToolsEnv { text }, fake);
+        QCOMPARE(fake.reads, 1);
+        QCOMPARE(fake.sets, QList<Pairs> { set });
+        QCOMPARE(fake.restarts, restarted ? QStringList { u"ollama.service"_s } : QStringList {});
+    }
+
+    void applyNothing()
+    {
+        FakeSessionEnvironment fake;
+        fake.units.insert(u"ollama.service"_s);
+        ToolsModel::apply(ToolsEnv { u"# rien\n"_s }, fake);
+        QCOMPARE(fake.reads, 0);
+        QVERIFY(fake.sets.isEmpty());
+
+        // A session that cannot be read counts as empty.
+        fake.variables.reset();
+        ToolsModel::apply(ToolsEnv { u"A=1"_s }, fake);
+        QCOMPARE(fake.restarts, QStringList { u"ollama.service"_s });
+    }
+
+    void systemdBackend()
+    {
+        TempEnv env;
+        stubSessionCommands(env);
+        QVERIFY(env.writeFile(u"bin/env.txt"_s,
+            "PLAIN=1\nSPACED=$'a b\\'c\\tt\\303\\251'\nDQ=\"x\\\"y\\$z\"\nSQ='q'\nnoequals\n"));
+        SessionEnvironmentSystemd session;
+        QCOMPARE(session.read(),
+            (std::optional(QMap<QString, QString> { { u"PLAIN"_s, u"1"_s },
+                { u"SPACED"_s, u"a b'c\tté"_s }, { u"DQ"_s, u"x\"y$z"_s },
+                { u"SQ"_s, u"q"_s } })));
+
+        session.set({ { u"A"_s, u"a b"_s }, { u"Q"_s, u"\"q' `x`"_s }, { u"D"_s, u"$HOME; x"_s } });
+        QVERIFY(!session.hasUnit(u"ollama.service"_s));
+        QVERIFY(env.writeFile(u"bin/unit"_s, ""));
+        QVERIFY(session.hasUnit(u"ollama.service"_s));
+        session.restart(u"ollama.service"_s);
+
+        QCOMPARE(QString::fromUtf8(env.readFile(u"bin/calls.log"_s)),
+            u"[--user][show-environment]\n"
+            "[--user][set-environment][A=a b][Q=\"q' `x`][D=$HOME; x]\n"
+            "[A=a b][Q=\"q' `x`][D=$HOME; x]\n"
+            "[--user][show][--property=LoadState][--value][ollama.service]\n"
+            "[--user][show][--property=LoadState][--value][ollama.service]\n"
+            "[--user][restart][ollama.service]\n"_s);
+    }
+
+    void systemdBackendGivesUpOnAHang()
+    {
+        TempEnv env;
+        script(env, u"bin/systemctl"_s, "exec sleep 30\n");
+        env.setVariable("PATH", env.path(u"bin"_s).toUtf8() + ':' + qgetenv("PATH"));
+        QElapsedTimer timer;
+        timer.start();
+        SessionEnvironmentSystemd session(300);
+        QVERIFY(!session.read());
+        QVERIFY(!session.hasUnit(u"ollama.service"_s));
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void locate()
+    {
+        TempEnv env;
+        const DevTool tool { u"Ollama"_s, u"ollama"_s, {}, {}, {} };
+        QVERIFY(env.writeFile(u"a/ollama"_s, "not executable"));
+        script(env, u"home/bin/ollama"_s, "echo \"ollama version is 0.5.7\"\n");
+        script(env, u"c/ollama"_s, "echo 9.9.9\n");
+        const QStringList folders { env.path(u"a"_s), env.path(u"none"_s), u"~/bin"_s,
+            env.path(u"c"_s) };
+        QCOMPARE(ToolsModel::locate(tool, env.home(), folders),
+            (std::optional(ToolsModel::Located { env.home() + u"/bin/ollama"_s, u"0.5.7"_s })));
+
+        // The first executable wins even without a version.
+        script(env, u"home/bin/ollama"_s, "echo unknown\n");
+        QCOMPARE(ToolsModel::locate(tool, env.home(), folders),
+            (std::optional(ToolsModel::Located { env.home() + u"/bin/ollama"_s, std::nullopt })));
+        QVERIFY(!ToolsModel::locate(tool, env.home(), { env.path(u"a"_s) }));
+
+        // A tool that never answers "--version" is still found, without a version.
+        script(env, u"home/bin/ollama"_s, "exec sleep 30\n");
+        QCOMPARE(ToolsModel::locate(tool, env.home(), folders, 300),
+            (std::optional(ToolsModel::Located { env.home() + u"/bin/ollama"_s, std::nullopt })));
+    }
+};
+
+TAVIO_TEST(ToolsModelTest)
+#include "ToolsModelTest.moc"
