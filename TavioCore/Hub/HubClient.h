@@ -163,8 +163,9 @@ public:
     QCoro::Task<> postNote(qint64 mission, QString title, QString content);
 
     // The card of the hub company that best matches the name, with its running projects;
-    // nothing when several or none were found and none matches. Throws McpFailure for a
-    // failed search or company call; a failed missions call only leaves the projects out.
+    // nothing when several or none were found and none matches. A failed search or company
+    // call is thrown (McpFailure for the tool's own); a failed missions call only leaves the
+    // projects out.
     QCoro::Task<std::optional<QString>> companyCard(QString name);
 
     // The hub's tool endpoint as the agent connector calls it.
