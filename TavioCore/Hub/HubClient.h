@@ -1,15 +1,24 @@
 #pragma once
 
+#include "Family/HubTools.h"
+#include "Family/OrbelineHome.h"
+#include "Family/WaitingAnswers.h"
 #include "Support/Failure.h"
 #include "Support/Json.h"
+#include "Time/CreatedProject.h"
+#include "Time/WorkBlock.h"
 #include "Tools/TavioSetup.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -105,6 +114,68 @@ public:
     // JSON object.
     QCoro::Task<std::optional<TavioSetup>> setup();
 
+    // How long the home reply is reused, and the time targets parsed from it.
+    static constexpr qint64 homeCacheMs = 120000;
+    static constexpr qint64 targetsCacheMs = 21600000;
+
+    // A hub mission time can be booked on.
+    struct Mission {
+        qint64 id = 0;
+        QString title;
+
+        bool operator==(const Mission& other) const = default;
+    };
+
+    // The hub's digest of the day, its dates read in Paris time.
+    QCoro::Task<OrbelineHome> home();
+    // The bookable steps and missions, parsed at most every six hours unless refreshed.
+    QCoro::Task<QList<WorkTarget>> targets(bool refresh);
+    // The missions of the targets, each id once, first title met.
+    QCoro::Task<QList<Mission>> missions();
+    // The conversations waiting for the user's reply; an unreadable reply is http(502).
+    QCoro::Task<QList<WaitingMessage>> waitingMessages();
+    // The open support tickets, most urgent first; an unreadable reply is http(502).
+    QCoro::Task<QList<OrbelineTicket>> openTickets();
+    // The tickets resolved or closed today, as "number · subject".
+    QCoro::Task<QStringList> ticketsClosedToday();
+    // The open tickets waiting too long or past due, as "number · subject".
+    QCoro::Task<QStringList> lateTickets();
+    // The bugs to handle, gravest first; an unreadable reply is http(502).
+    QCoro::Task<QList<OpenBug>> openBugs();
+    // The hub's figures object; an unreadable reply is http(502).
+    QCoro::Task<QJsonObject> figures();
+    // The raw list of documents modified in the last 180 days.
+    QCoro::Task<QByteArray> documents();
+    // A company's contact e-mail; nothing for every failure but an expired access (401), and
+    // for an id that is not a number.
+    QCoro::Task<std::optional<QString>> contactEmail(QString company);
+
+    // What a time booking gave: the client ids saved and the reasons of those refused.
+    struct SendResult {
+        QSet<QString> saved;
+        QHash<QString, QString> refused;
+    };
+    // Books the blocks that have a mission; the same blocks always carry the same key.
+    QCoro::Task<SendResult> send(QList<WorkBlock> blocks);
+    // Creates a project; a reply without one is http(500). Empties the time targets.
+    QCoro::Task<CreatedProject> createProject(QString title, QString client);
+    // Puts a note on a mission.
+    QCoro::Task<> postNote(qint64 mission, QString title, QString content);
+
+    // The card of the hub company that best matches the name, with its running projects;
+    // nothing when several or none were found and none matches. A failed search or company
+    // call is thrown (McpFailure for the tool's own); a failed missions call only leaves the
+    // projects out.
+    QCoro::Task<std::optional<QString>> companyCard(QString name);
+
+    // The hub's tool endpoint as the agent connector calls it.
+    struct McpEndpoint {
+        QUrl url;
+        QMap<QString, QString> headers;
+    };
+    // Nothing without a trusted hub or a token; sends nothing.
+    std::optional<McpEndpoint> mcpEndpoint() const;
+
     void setTestTarget(std::optional<TestTarget> target) { m_testTarget = std::move(target); }
     // Tests shorten it to see a silent server end in the time-out.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -115,6 +186,17 @@ private:
         QByteArray data;
     };
 
+    struct CachedTargets {
+        qint64 atMs;
+        QList<WorkTarget> targets;
+    };
+
+    QCoro::Task<QByteArray> homeData();
+    // One call of a hub tool: the object it returned, or McpFailure.
+    QCoro::Task<QJsonObject> tool(QString name, QJsonObject arguments);
+    // A GET outside the read cache.
+    QCoro::Task<QByteArray> direct(QString path);
+
     std::optional<QUrl> base() const;
     std::optional<QString> token() const;
     QUrl address(const QUrl& base, const QString& path, const QMap<QString, QString>& query) const;
@@ -124,5 +206,7 @@ private:
     QNetworkAccessManager m_network;
     std::optional<TestTarget> m_testTarget;
     QHash<QString, CachedRead> m_reads;
+    std::optional<CachedRead> m_home;
+    std::optional<CachedTargets> m_targets;
     int m_timeoutMs = defaultTimeoutMs;
 };
