@@ -256,6 +256,8 @@ private Q_SLOTS:
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().queryValue(u"filter"_s), u"createTime > \"%1\""_s.arg(since));
         QCOMPARE(read.first().queryValue(u"pageSize"_s), u"100"_s);
+        // The cached access token serves the later calls too.
+        QCOMPARE(read.first().header("Authorization"), QByteArray("Bearer at-1"));
         QVERIFY(rig.google.requestsTo(u"/v1/spaces/BBB/messages"_s).isEmpty());
     }
 
@@ -294,6 +296,7 @@ private Q_SLOTS:
         QVERIFY(rig.waitForWaits(2));
         QCOMPARE(rig.google.server.requestCount(), 1);
         QCOMPARE(rig.google.server.lastRequest().path, u"/v1/spaces"_s);
+        QCOMPARE(rig.google.server.lastRequest().header("Authorization"), QByteArray("Bearer at-1"));
         QCOMPARE(rig.received.size(), 3);
 
         // A new message in one space only.
