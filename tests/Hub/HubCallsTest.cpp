@@ -1,4 +1,4 @@
-#include "CallTasks.h"
+#include "support/TaskOutcome.h"
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
@@ -265,12 +265,12 @@ private:
         qFatal("unknown operation");
     }
 
-    CallOutcome<QString> call(const QString& operation)
+    TaskOutcome<QString> call(const QString& operation)
     {
-        return CallTasks::run(perform(operation));
+        return Tasks::run(perform(operation));
     }
 
-    QString description(const CallOutcome<QString>& outcome)
+    QString description(const TaskOutcome<QString>& outcome)
     {
         const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
         return failure ? failure->description() : u"(pas d’échec du hub)"_s;
@@ -389,7 +389,7 @@ private Q_SLOTS:
         useServer();
         server().always(method, path, Reply::json(200, reply));
 
-        const CallOutcome<QString> outcome = call(operation);
+        const TaskOutcome<QString> outcome = call(operation);
         QVERIFY2(outcome.value, qPrintable(description(outcome)));
         QCOMPARE(*outcome.value, result);
         QCOMPARE(server().requestCount(), 1);
@@ -421,25 +421,25 @@ private Q_SLOTS:
         QCOMPARE(hits(homePath), 1);
 
         // A refresh reads the home reply again, which is fetched only once it is 120 s old.
-        QVERIFY(CallTasks::run(client().home()).value);
+        QVERIFY(Tasks::run(client().home()).value);
         QCOMPARE(hits(homePath), 2);
         m_clock->advanceSeconds(30);
-        QCOMPARE(render(*CallTasks::run(client().targets(true)).value),
+        QCOMPARE(render(*Tasks::run(client().targets(true)).value),
             u"7/3 Maquette (Site Garno) | 9/4 Relecture | 7 Refonte du site (Garno) | 12 Boutique"_s);
         // Each answer from the cache leaves the cached reply whole.
         QCOMPARE(call(u"home"_s).value, call(u"home"_s).value);
         QVERIFY(call(u"home"_s).value->startsWith(u"tâches 3 Maquette"_s));
         QCOMPARE(hits(homePath), 2);
         m_clock->advanceSeconds(100);
-        QVERIFY(CallTasks::run(client().targets(true)).value);
+        QVERIFY(Tasks::run(client().targets(true)).value);
         QCOMPARE(hits(homePath), 3);
 
         // Six hours after the last parse the targets are read anew.
         m_clock->advanceSeconds(21599);
-        QVERIFY(CallTasks::run(client().targets(false)).value);
+        QVERIFY(Tasks::run(client().targets(false)).value);
         QCOMPARE(hits(homePath), 3);
         m_clock->advanceSeconds(1);
-        QVERIFY(CallTasks::run(client().targets(false)).value);
+        QVERIFY(Tasks::run(client().targets(false)).value);
         QCOMPARE(hits(homePath), 4);
     }
 
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(call(u"targets"_s).value);
         m_clock->advanceSeconds(121);
         QCOMPARE(description(call(u"home"_s)), u"Orbeline a répondu 503."_s);
-        const CallOutcome<QList<WorkTarget>> refresh = CallTasks::run(client().targets(true));
+        const TaskOutcome<QList<WorkTarget>> refresh = Tasks::run(client().targets(true));
         QVERIFY(refresh.failure<HubClient::Failure>() == HubClient::Failure::http(503));
         QCOMPARE(call(u"missions"_s).value, u"7 Site Garno | 12 Boutique"_s);
         QCOMPARE(hits(homePath), 3);
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(call(u"missions"_s).value, before);
 
         // A creation the hub answers without a project keeps the targets.
-        const CallOutcome<QString> unreadable = call(u"createProject"_s);
+        const TaskOutcome<QString> unreadable = call(u"createProject"_s);
         QVERIFY(unreadable.failure<HubClient::Failure>() == HubClient::Failure::http(500));
         QCOMPARE(description(unreadable), u"Orbeline a répondu 500."_s);
         QCOMPARE(call(u"missions"_s).value, before);
@@ -515,7 +515,7 @@ private Q_SLOTS:
         useServer();
         server().always("GET", QString(), Reply::json(200, reply));
         for (int i = 0; i < 2; ++i) {
-            const CallOutcome<QString> outcome = call(operation);
+            const TaskOutcome<QString> outcome = call(operation);
             QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(502));
             QCOMPARE(description(outcome), u"Orbeline a répondu 502."_s);
             m_clock->advanceSeconds(60);
@@ -577,8 +577,8 @@ private Q_SLOTS:
             return Reply::json(missions, QByteArray());
         });
 
-        const CallOutcome<std::optional<QString>> outcome
-            = CallTasks::run(client().companyCard(name));
+        const TaskOutcome<std::optional<QString>> outcome
+            = Tasks::run(client().companyCard(name));
         QVERIFY(outcome.value);
         if (chosen == 0) {
             QVERIFY(!*outcome.value);
@@ -656,8 +656,8 @@ private Q_SLOTS:
                 return Reply::drop();
             return Reply::json(how.toInt(), QByteArray());
         });
-        const CallOutcome<std::optional<QString>> outcome
-            = CallTasks::run(client().companyCard(u"Garno"_s));
+        const TaskOutcome<std::optional<QString>> outcome
+            = Tasks::run(client().companyCard(u"Garno"_s));
         QVERIFY(!outcome.value);
         if (how == u"drop"_s) {
             QVERIFY(outcome.failure<TransportFailure>());
@@ -767,7 +767,7 @@ private Q_SLOTS:
         if (status != 0)
             useServer();
         server().always("", QString(), status == -1 ? Reply::drop() : Reply::json(status, body));
-        const CallOutcome<QString> outcome = call(u"contactEmail"_s);
+        const TaskOutcome<QString> outcome = call(u"contactEmail"_s);
         if (throws) {
             QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(401));
             QCOMPARE(description(outcome), u"Reconnecte-toi à Orbeline : ton accès a expiré."_s);
@@ -795,8 +795,8 @@ private Q_SLOTS:
         QFETCH(QString, company);
         useServer();
         server().always("", QString(), Reply::json(200, fixture(u"company.json"_s)));
-        const CallOutcome<std::optional<QString>> outcome
-            = CallTasks::run(client().contactEmail(company));
+        const TaskOutcome<std::optional<QString>> outcome
+            = Tasks::run(client().contactEmail(company));
         QVERIFY(outcome.value);
         QVERIFY(!*outcome.value);
         QTest::qWait(20);
@@ -809,14 +809,14 @@ private Q_SLOTS:
         server().setDefaultReply(Reply::json(200, QByteArray(R"({"data":{"id":9}})")));
         const QList<WorkBlock> blocks { block(u"tavio-1-0"_s, 7, std::nullopt) };
         const QList<WorkBlock> unbooked { block(u"tavio-1-0"_s, std::nullopt, std::nullopt) };
-        QVERIFY(CallTasks::run(client().send(blocks)).value);
-        QVERIFY(CallTasks::run(client().send(blocks)).value);
-        QVERIFY(CallTasks::run(client().send(unbooked)).value);
-        QVERIFY(CallTasks::run(client().send({})).value);
+        QVERIFY(Tasks::run(client().send(blocks)).value);
+        QVERIFY(Tasks::run(client().send(blocks)).value);
+        QVERIFY(Tasks::run(client().send(unbooked)).value);
+        QVERIFY(Tasks::run(client().send({})).value);
         for (int i = 0; i < 2; ++i)
-            QVERIFY(CallTasks::run(client().createProject(u"Site"_s, u"Garno"_s)).value);
+            QVERIFY(Tasks::run(client().createProject(u"Site"_s, u"Garno"_s)).value);
         for (int i = 0; i < 2; ++i)
-            QVERIFY(CallTasks::run(client().postNote(7, u"Titre"_s, u"Même texte"_s)).value);
+            QVERIFY(Tasks::run(client().postNote(7, u"Titre"_s, u"Même texte"_s)).value);
 
         const QList<HttpServer::Request>& requests = server().requests();
         QCOMPARE(requests.size(), 8);
@@ -894,7 +894,7 @@ private Q_SLOTS:
                 QByteArray(
                     R"({"data":[{"id":"5","attributes":{"ticket_number":"T-5","subject":"Paris","ticket_status":"resolved","resolved_at":"2025-06-02 20:00:00"}},{"id":"6","attributes":{"ticket_number":"T-6","subject":"Local","ticket_status":"closed","closed_date":"2025-06-03 15:00:00"}}]})")));
 
-        const CallOutcome<OrbelineHome> home = CallTasks::run(client().home());
+        const TaskOutcome<OrbelineHome> home = Tasks::run(client().home());
         QVERIFY(home.value && home.value->events.size() == 1);
         QCOMPARE(home.value->events.first().start,
             QDateTime(QDate(2025, 6, 3), QTime(9, 0), QTimeZone("Europe/Paris")));
@@ -907,7 +907,7 @@ private Q_SLOTS:
         MachineZone::set("America/New_York"); // UTC-4 in June, UTC-5 in December
         restartClock(QDateTime(QDate(2025, 6, 2), QTime(4, 30), Qt::UTC)); // 00:30 there
         const auto since = [this] {
-            const CallOutcome<QByteArray> outcome = CallTasks::run(client().documents());
+            const TaskOutcome<QByteArray> outcome = Tasks::run(client().documents());
             return outcome.value ? server().lastRequest().queryValue(u"modified_since"_s)
                                  : u"(échec)"_s;
         };

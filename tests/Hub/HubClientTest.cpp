@@ -1,7 +1,7 @@
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
-#include "HubTasks.h"
+#include "support/TaskOutcome.h"
 #include "Notifications/SourcesConfig.h"
 #include "Support/Uuid.h"
 #include "support/HttpServer.h"
@@ -70,16 +70,16 @@ private:
         SourcesConfig::save(config, SourcesConfig::url());
     }
 
-    TaskOutcome get(const QString& path, const QMap<QString, QString>& query = {})
+    TaskOutcome<QByteArray> get(const QString& path, const QMap<QString, QString>& query = {})
     {
-        return HubTasks::run(client().read(path, query));
+        return Tasks::run(client().read(path, query));
     }
 
-    TaskOutcome post(const QString& path, const std::optional<Json>& body = sampleBody(),
+    TaskOutcome<QByteArray> post(const QString& path, const std::optional<Json>& body = sampleBody(),
         const std::optional<QUuid>& action = std::nullopt,
         const QString& accept = u"application/vnd.api+json"_s)
     {
-        return HubTasks::run(client().request(path, u"POST"_s, {}, body, accept, action));
+        return Tasks::run(client().request(path, u"POST"_s, {}, body, accept, action));
     }
 
 private Q_SLOTS:
@@ -127,7 +127,7 @@ private Q_SLOTS:
         useServer();
         const QUuid action = QUuid::createUuid();
 
-        TaskOutcome outcome;
+        TaskOutcome<QByteArray> outcome;
         QString path;
         if (kind == u"read"_s) {
             path = u"api/index.php/work/home"_s;
@@ -264,7 +264,7 @@ private Q_SLOTS:
         useServer();
         server().always("", QString(), Reply::json(status, body));
 
-        const TaskOutcome outcome = post(u"api/index.php/v1/work/time"_s);
+        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work/time"_s);
         const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
         QVERIFY(failure);
         QVERIFY(failure->kind()
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         useServer();
         server().always("", QString(), Reply::fixed(status, body, "application/octet-stream"));
-        const TaskOutcome outcome = post(u"api/index.php/v1/notes"_s);
+        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/notes"_s);
         QVERIFY(outcome.value);
         QCOMPARE(*outcome.value, body);
     }
@@ -345,7 +345,7 @@ private Q_SLOTS:
             m_secrets->put(u"tavio"_s, u"hub"_s, token.toUtf8());
 
         QVERIFY(!client().isConnected());
-        const TaskOutcome read = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> read = get(u"work/home"_s);
         QVERIFY(read.failure<HubClient::Failure>() == HubClient::Failure::notConnected());
         QCOMPARE(read.failure<HubClient::Failure>()->description(),
             u"Tavio n'est pas connecté à Orbeline."_s);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         useServer();
         server().always("", u"/api/index.php/work/home"_s,
             Reply::fixed(302).withHeader("Location", elsewhere.url(u"/steal"_s).toEncoded()));
-        const TaskOutcome outcome = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(302));
         QTest::qWait(50);
         QCOMPARE(elsewhere.requestCount(), 0);
@@ -402,7 +402,7 @@ private Q_SLOTS:
             Reply::fixed(302).withHeader("Location", server().url(u"/moved/home"_s).toEncoded()));
         server().enqueue(
             "GET", u"/moved/home"_s, Reply::json(200, QByteArray(R"({"moved":true})")));
-        const TaskOutcome outcome = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         QVERIFY(outcome.value);
         QCOMPARE(*outcome.value, QByteArray(R"({"moved":true})"));
         QCOMPARE(server().requestCount(), 2);
@@ -414,7 +414,7 @@ private Q_SLOTS:
         useServer();
         client().setTimeoutMs(300);
         server().always("", QString(), Reply::hold());
-        const TaskOutcome outcome = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();
         QVERIFY(failure);
         QVERIFY(failure->isTimeout());
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QFETCH(Reply, reply);
         useServer();
         server().always("", QString(), reply);
-        const TaskOutcome outcome = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         QVERIFY(!outcome.value);
         QVERIFY(outcome.failure<TransportFailure>());
         QVERIFY(!outcome.failure<TransportFailure>()->description().isEmpty());
@@ -474,7 +474,7 @@ private Q_SLOTS:
 
         m_client->setTestTarget(HubClient::TestTarget {
             QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token });
-        const TaskOutcome outcome = get(u"work/home"_s);
+        const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();
         QVERIFY(failure);
         QVERIFY(failure->error() == QNetworkReply::SslHandshakeFailedError);
@@ -487,7 +487,7 @@ private Q_SLOTS:
         useServer();
         Json body = Json::object();
         body.insert(u"seconds"_s, Json(std::numeric_limits<double>::quiet_NaN()));
-        const TaskOutcome outcome = post(u"api/index.php/v1/work/time"_s, body);
+        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work/time"_s, body);
         QVERIFY(outcome.threw<Failure>());
         QVERIFY(!outcome.threw<HubClient::Failure>());
         QTest::qWait(50);

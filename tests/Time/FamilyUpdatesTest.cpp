@@ -2,7 +2,7 @@
 
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
-#include "TaskRun.h"
+#include "support/TaskOutcome.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -30,7 +30,7 @@ QByteArray item(const QByteArray& version)
 QString fetched(VunApp app, QNetworkAccessManager& network, const QUrl& base,
     int timeoutMs = FamilyUpdates::fetchTimeoutMs)
 {
-    const auto result = TaskRun::run(fetchLatestVersion(app, network, base, timeoutMs));
+    const auto result = Tasks::result(fetchLatestVersion(app, network, base, timeoutMs));
     if (!result)
         return u"<unfinished>"_s;
     return result->value_or(u"<absent>"_s);

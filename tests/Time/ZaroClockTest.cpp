@@ -10,7 +10,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 #include "support/ZaroDatabase.h"
-#include "TaskRun.h"
+#include "support/TaskOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(rig.gatherOneStretch());
         const QList<FolderTime> gathered = rig.clock->clock().pending();
 
-        QVERIFY(TaskRun::run(rig.clock->send()));
+        QVERIFY(Tasks::result(rig.clock->send()));
 
         QCOMPARE(rig.clock->clock().pending(), delivered ? QList<FolderTime>() : gathered);
         QCOMPARE(keptLines(), delivered ? 0 : 1);
@@ -235,7 +235,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.setKey("clé");
-        QVERIFY(TaskRun::run(rig.clock->send()));
+        QVERIFY(Tasks::result(rig.clock->send()));
         QCOMPARE(rig.runner.requestCount(), 0);
         QCOMPARE(keptLines(), 0);
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         rig.runner.enqueue("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(500, QByteArray("{}")).delayed(300));
         rig.clock->start();
         QVERIFY(QTest::qWaitFor([&] { return !rig.clock->clock().pending().isEmpty(); }));
-        QVERIFY(TaskRun::run(rig.clock->send()));
+        QVERIFY(Tasks::result(rig.clock->send()));
 
         const QList<FolderTime> pending = rig.clock->clock().pending();
         QCOMPARE(pending.size(), 2);
@@ -282,12 +282,12 @@ private Q_SLOTS:
         Json record = Json::object();
         record.insert(u"kind"_s, u"human"_s);
 
-        QCOMPARE(TaskRun::run(rig.clock->post(record)), std::optional<bool>(false));
+        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(false));
         QCOMPARE(rig.runner.requestCount(), 0);
         rig.setKey("premier\n");
-        QCOMPARE(TaskRun::run(rig.clock->post(record)), std::optional<bool>(true));
+        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(true));
         rig.setKey("second");
-        QCOMPARE(TaskRun::run(rig.clock->post(record)), std::optional<bool>(false));
+        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(false));
         QCOMPARE(rig.runner.requestCount(), 2);
         QCOMPARE(rig.runner.requests()[0].header("Authorization"), QByteArray("Bearer premier"));
         QCOMPARE(rig.runner.requests()[1].header("Authorization"), QByteArray("Bearer second"));
@@ -299,16 +299,16 @@ private Q_SLOTS:
     {
         Rig rig;
         using Pairs = QList<QPair<QString, QString>>;
-        QCOMPARE(TaskRun::run(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
+        QCOMPARE(Tasks::result(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
         QCOMPARE(rig.runner.requestCount(), 0);
 
         rig.setKey("clé");
         const QByteArray list = "{\"projects\":[{\"id\":\"p9\",\"name\":\"Zulk\"},{\"id\":\"p10\",\"name\":\"atelier\"}]}";
         rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(200, list));
         rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(201, list));
-        QCOMPARE(TaskRun::run(rig.clock->projects()),
+        QCOMPARE(Tasks::result(rig.clock->projects()),
             std::optional<Pairs>(Pairs { { u"p10"_s, u"atelier"_s }, { u"p9"_s, u"Zulk"_s } }));
-        QCOMPARE(TaskRun::run(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
+        QCOMPARE(Tasks::result(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
         const HttpServer::Request request = rig.runner.lastRequest();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer cl\xc3\xa9"));
@@ -321,7 +321,7 @@ private Q_SLOTS:
         Rig rig(1'000'000, 400);
         QSignalSpy costsChanged(rig.clock.get(), &ZaroClock::costsChanged);
         QSignalSpy errorChanged(rig.clock.get(), &ZaroClock::costsErrorChanged);
-        const auto load = [&] { return TaskRun::run(rig.clock->loadCosts()); };
+        const auto load = [&] { return Tasks::result(rig.clock->loadCosts()); };
 
         QVERIFY(load());
         QCOMPARE(rig.clock->costsError().value_or(QString()),
@@ -370,7 +370,7 @@ private Q_SLOTS:
         Rig rig;
         rig.setKey("clé");
         rig.runner.always("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::drop());
-        QVERIFY(TaskRun::run(rig.clock->loadCosts()));
+        QVERIFY(Tasks::result(rig.clock->loadCosts()));
         QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
     }
 };
