@@ -1,52 +1,34 @@
 #include "Hub/HubClient.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 using Reply = HttpServer::Reply;
 
 namespace {
 
-struct SetupOutcome {
-    std::optional<TavioSetup> setup;
-    std::exception_ptr error;
-};
+using SetupOutcome = TaskOutcome<std::optional<TavioSetup>>;
 
 SetupOutcome fetch(HubClient& client)
 {
-    SetupOutcome outcome;
-    bool done = false;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            outcome.setup = co_await client.setup();
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        done = true;
-    };
-    QCoro::Task<> task = run();
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qFatal("the setup request did not end");
-    return outcome;
+    return Tasks::run(client.setup());
+}
+
+// The setup read, or nothing when there was none or the call threw.
+std::optional<TavioSetup> setupOf(const SetupOutcome& outcome)
+{
+    return outcome.value.value_or(std::nullopt);
 }
 
 std::optional<HubClient::Failure> failureOf(const SetupOutcome& outcome)
 {
-    try {
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-    } catch (const HubClient::Failure& failure) {
-        return failure;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return outcome.failure<HubClient::Failure>();
 }
 
 const QString setupPath = u"/api/index.php/v1/connect/tavio/setup"_s;
@@ -69,7 +51,7 @@ private Q_SLOTS:
         server.enqueue("GET", setupPath, Reply::json(200, QByteArray("[1]")));
         server.enqueue("GET", setupPath, Reply::json(200, QByteArray("{\"data\": {}}")));
 
-        QCOMPARE(fetch(client).setup, std::optional(TavioSetup { .reportMission = 4 }));
+        QCOMPARE(setupOf(fetch(client)), std::optional(TavioSetup { .reportMission = 4 }));
         const HttpServer::Request request = server.lastRequest();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.header("Accept"), QByteArray("application/vnd.api+json"));
@@ -78,9 +60,9 @@ private Q_SLOTS:
 
         const SetupOutcome array = fetch(client);
         QVERIFY(!array.error);
-        QVERIFY(!array.setup);
+        QVERIFY(!setupOf(array));
         // Never cached: every call asks the hub.
-        QCOMPARE(fetch(client).setup, std::optional(TavioSetup {}));
+        QCOMPARE(setupOf(fetch(client)), std::optional(TavioSetup {}));
         QCOMPARE(server.requestCount(), 3);
     }
 
@@ -100,7 +82,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             const SetupOutcome missing = fetch(client);
             QVERIFY(!missing.error);
-            QVERIFY(!missing.setup);
+            QVERIFY(!setupOf(missing));
         }
         QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::http(500)));
 
