@@ -1,11 +1,15 @@
 # make test   installs what is missing, builds and runs every test inside a private test session
 # make bench  builds and runs the benchmarks
+# make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 1000000
+FUZZERS := http_request mcp_hub
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build test bench format clean
+.PHONY: deps configure build test bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -24,9 +28,24 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done
+	@bench/mcp-load.sh $(BUILD)/Tavio/tavio
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTAVIO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach f,$(FUZZERS),--target fuzz_$(f))
+	@for f in $(FUZZERS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes/$$f; \
+		echo "fuzz_$$f: $(FUZZ_RUNS) runs"; \
+		$(FUZZ_BUILD)/fuzz/fuzz_$$f -runs=$(FUZZ_RUNS) -max_len=8192 -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$f/ \
+			$(FUZZ_BUILD)/corpus/$$f fuzz/seeds/$$f 2>$(FUZZ_BUILD)/fuzz_$$f.log \
+			|| { tail -40 $(FUZZ_BUILD)/fuzz_$$f.log; exit 1; }; \
+		grep -E '^stat::number_of_executed_units|Done' $(FUZZ_BUILD)/fuzz_$$f.log; \
+	done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD)

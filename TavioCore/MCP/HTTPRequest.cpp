@@ -1,0 +1,126 @@
+#include "MCP/HTTPRequest.h"
+
+#include <QStringList>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An optional sign then ASCII digits only; nothing on overflow.
+std::optional<qint64> declaredLength(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+HTTPRequest::Parse HTTPRequest::parse(const QByteArray& buffer, qsizetype limit)
+{
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return buffer.size() <= headLimit ? Parse::incomplete() : Parse::invalid();
+
+    const QString head = QString::fromUtf8(buffer.constData(), end);
+    const QStringList lines = head.split(u"\r\n"_s);
+    const QStringList requestLine = lines.first().split(u' ', Qt::SkipEmptyParts);
+    if (requestLine.size() != 3 || !requestLine[2].startsWith(u"HTTP/1."_s))
+        return Parse::invalid();
+
+    HTTPRequest request;
+    request.method = requestLine[0];
+    request.path = requestLine[1];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            return Parse::invalid();
+        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    // No chunked bodies: a length we cannot know is refused rather than guessed.
+    if (request.headers.contains(u"transfer-encoding"_s))
+        return Parse::invalid();
+
+    const auto length = declaredLength(request.headers.value(u"content-length"_s, u"0"_s));
+    if (!length || *length < 0)
+        return Parse::invalid();
+    if (*length > limit)
+        return Parse::tooLarge();
+    const qsizetype bodyStart = end + 4;
+    if (buffer.size() - bodyStart < *length)
+        return Parse::incomplete();
+    request.body = buffer.mid(bodyStart, *length);
+    return Parse::done(std::move(request));
+}
+
+QString toString(HTTPRequest::Parse::Case kind)
+{
+    switch (kind) {
+    case HTTPRequest::Parse::Case::done:
+        return u"done"_s;
+    case HTTPRequest::Parse::Case::incomplete:
+        return u"incomplete"_s;
+    case HTTPRequest::Parse::Case::invalid:
+        return u"invalid"_s;
+    case HTTPRequest::Parse::Case::tooLarge:
+        return u"tooLarge"_s;
+    }
+    return {};
+}
+
+QString httpReason(int status)
+{
+    switch (status) {
+    case 200:
+        return u"OK"_s;
+    case 202:
+        return u"Accepted"_s;
+    case 400:
+        return u"Bad Request"_s;
+    case 401:
+        return u"Unauthorized"_s;
+    case 403:
+        return u"Forbidden"_s;
+    case 404:
+        return u"Not Found"_s;
+    case 405:
+        return u"Method Not Allowed"_s;
+    case 413:
+        return u"Payload Too Large"_s;
+    default:
+        return u"Error"_s;
+    }
+}
+
+QByteArray httpResponse(
+    int status, const QByteArray& body, const QString& type, const QMap<QString, QString>& headers)
+{
+    QString head = u"HTTP/1.1 %1 %2\r\n"_s.arg(status).arg(httpReason(status));
+    head += u"Content-Length: %1\r\n"_s.arg(body.size());
+    head += u"Connection: close\r\n"_s;
+    if (!body.isEmpty())
+        head += u"Content-Type: "_s + type + u"\r\n"_s;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        head += it.key() + u": "_s + it.value() + u"\r\n"_s;
+    head += u"\r\n"_s;
+    return head.toUtf8() + body;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "MCP/MCPAsk.h"
+#include "MCP/MCPLog.h"
+#include "MCP/MCPRules.h"
+#include "MCP/MCPUpstream.h"
+#include "Support/Clock.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One exposed tool, as the settings pane lists it.
+struct MCPToolInfo {
+    QString name; // "<upstream>_<tool>"
+    QString upstream;
+    bool readOnly = false;
+    QString description;
+
+    QString id() const { return name; }
+    bool operator==(const MCPToolInfo&) const = default;
+};
+
+// Answers the connector's JSON-RPC traffic (initialize, ping, tools/list, tools/call) over the
+// tools of several upstreams, deciding every call from the caller's rules. Confined to the
+// thread it lives in: handle() and toolInfos() are called there, and every callback below runs
+// there too. Several requests may be in flight at once; each call keeps its own copy of its
+// tool, so a refresh during a long approval does not disturb it.
+class MCPHub : public QObject {
+    Q_OBJECT
+
+public:
+    using Upstreams = QList<std::shared_ptr<const MCPUpstream>>;
+    using RulesSource = std::function<MCPRules()>;
+    using ConfirmDone = std::function<void(bool allowed)>;
+    using Cancel = std::function<void()>;
+    // Starts asking the person and answers through done, once. The returned function withdraws
+    // the ask (the hub's time-out); a done called after it is ignored.
+    using Confirm = std::function<Cancel(const MCPAsk& ask, ConfirmDone done)>;
+    using Session = std::function<bool(const MCPGrant& grant)>;
+    using Log = std::function<void(const MCPLogEntry& entry)>;
+
+    static bool noSession(const MCPGrant&) { return false; }
+
+    // Newest first.
+    static const QStringList& protocolVersions();
+    static QString instructions();
+
+    MCPHub(Upstreams upstreams, RulesSource rules, Confirm confirm, Session session = noSession,
+        Log log = {}, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~MCPHub() override;
+
+    // The reply body; nothing for a notification. Never throws: every error is a reply.
+    QCoro::Task<std::optional<QByteArray>> handle(QByteArray body, QString client);
+    // The exposed tools in listing order, refreshed first when asked or when none are known.
+    QCoro::Task<QList<MCPToolInfo>> toolInfos(bool refresh);
+
+private:
+    struct Entry {
+        QString upstream;
+        QString original;
+        bool readOnly = false;
+        QJsonObject wire;
+    };
+
+    QCoro::Task<void> refresh();
+    QCoro::Task<QJsonObject> call(Entry entry, QString name, QJsonObject arguments, QString client);
+    // The person's answer; nothing when the time ran out (the ask is then withdrawn).
+    QCoro::Task<std::optional<bool>> ask(MCPAsk ask, std::chrono::milliseconds timeout);
+    QCoro::Task<QJsonObject> listing(QString client);
+
+    Upstreams m_upstreams;
+    RulesSource m_rules;
+    Confirm m_confirm;
+    Session m_session;
+    Log m_log;
+    Clock& m_clock;
+    QHash<QString, Entry> m_catalog;
+    QStringList m_order;
+};
