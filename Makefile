@@ -1,3 +1,4 @@
+# make run    installs what is missing, builds and starts Tavio (ARGS= hands it arguments)
 # make test   installs what is missing, builds and runs every test inside a private test session
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build test bench fuzz format clean
+.PHONY: deps configure build run test bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -22,6 +23,9 @@ configure: deps $(BUILD)/build.ninja
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/Tavio/tavio $(ARGS)
 
 test: build
 	@scripts/test-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
