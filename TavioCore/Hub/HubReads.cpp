@@ -1,4 +1,5 @@
 #include "Hub/HubClient.h"
+#include "Hub/HubPaths.h"
 
 #include "Family/MoneyAnswers.h"
 #include "Summaries/DayEndFacts.h"
@@ -47,7 +48,7 @@ QCoro::Task<QByteArray> HubClient::homeData()
     // Returned as const: QCoro moves out of a non-const lvalue given to co_return.
     if (m_home && m_clock.elapsedMs() - m_home->atMs < homeCacheMs)
         co_return std::as_const(m_home->data);
-    const QByteArray data = co_await direct(u"api/index.php/v1/work/home"_s);
+    const QByteArray data = co_await direct(u"api/index.php/"_s + HubPaths::work(u"home"_s));
     m_home = CachedRead { m_clock.elapsedMs(), data };
     co_return data;
 }
@@ -131,7 +132,7 @@ QCoro::Task<QList<OpenBug>> HubClient::openBugs()
 
 QCoro::Task<QJsonObject> HubClient::figures()
 {
-    const QByteArray data = co_await read(u"v1/work/figures"_s, {});
+    const QByteArray data = co_await read(HubPaths::work(u"figures"_s), {});
     std::optional<QJsonObject> figures = figuresData(data);
     if (!figures)
         throw Failure::http(502);

@@ -1,4 +1,5 @@
 #include "Hub/HubClient.h"
+#include "Hub/HubPaths.h"
 
 #include "Actions/TavioAction.h"
 
@@ -26,7 +27,7 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 {
     // No action: the same blocks sent again carry the same key, so the hub books them once.
     const QByteArray data = co_await request(
-        u"api/index.php/v1/work/time"_s, u"POST"_s, {}, timePayload(blocks), vndApi, std::nullopt);
+        u"api/index.php/"_s + HubPaths::work(u"time"_s), u"POST"_s, {}, timePayload(blocks), vndApi, std::nullopt);
 
     QJsonObject reply = QJsonDocument::fromJson(data).object();
     if (const QJsonValue inner = reply.value(u"data"_s); inner.isObject())
@@ -47,7 +48,7 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 
 QCoro::Task<CreatedProject> HubClient::createProject(QString title, QString client)
 {
-    const QByteArray data = co_await request(u"api/index.php/v1/work/missions/create"_s, u"POST"_s,
+    const QByteArray data = co_await request(u"api/index.php/"_s + HubPaths::work(u"missions/create"_s), u"POST"_s,
         {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
     const std::optional<CreatedProject> project = parseCreatedProject(data);
     if (!project)

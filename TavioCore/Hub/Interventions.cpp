@@ -1,4 +1,5 @@
 #include "Hub/Interventions.h"
+#include "Hub/HubPaths.h"
 
 #include "Family/OrbelineHome.h"
 #include "Hub/HubRecords.h"
@@ -63,7 +64,7 @@ namespace Interventions {
 
 QString path()
 {
-    return u"v1/work/interventions"_s;
+    return HubPaths::work(u"interventions"_s);
 }
 
 QMap<QString, QString> query(const QString& search, const std::optional<qint64>& company)

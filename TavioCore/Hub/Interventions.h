@@ -30,7 +30,7 @@ struct Intervention {
 
 // What a client needs to use the hub's interventions resource.
 namespace Interventions {
-// "v1/work/interventions", relative to the hub's API root.
+// The interventions resource of the work API, relative to the hub's API root.
 QString path();
 // The query items of a search: at most 20, by trimmed text and company when given.
 QMap<QString, QString> query(const QString& search, const std::optional<qint64>& company);

@@ -1,4 +1,5 @@
 #include "Hub/OrbelineWrite.h"
+#include "Hub/HubPaths.h"
 
 #include "Hub/Idempotency.h"
 #include "Launch/MarkdownNote.h"
@@ -56,7 +57,7 @@ OrbelineWrite OrbelineWrite::time(
     if (!title.isEmpty())
         block.window = title;
     block.missionID = mission;
-    return OrbelineWrite(u"POST"_s, u"v1/work/time"_s, timePayload({ block }), action);
+    return OrbelineWrite(u"POST"_s, HubPaths::work(u"time"_s), timePayload({ block }), action);
 }
 
 OrbelineWrite OrbelineWrite::photo(qint64 mission, const QByteArray& jpeg, const QUuid& action)
@@ -64,5 +65,5 @@ OrbelineWrite OrbelineWrite::photo(qint64 mission, const QByteArray& jpeg, const
     Json value = Json::object();
     value.insert(u"image"_s, u"data:image/jpeg;base64,"_s + QString::fromLatin1(jpeg.toBase64()));
     return OrbelineWrite(u"POST"_s,
-        u"v1/work/missions/"_s + QString::number(mission) + u"/capture"_s, value, action);
+        HubPaths::work(u"missions/"_s + QString::number(mission) + u"/capture"_s), value, action);
 }

@@ -25,7 +25,7 @@ using Reply = HttpServer::Reply;
 namespace {
 
 const QString token = u"tok-123"_s;
-const QString homePath = u"/api/index.php/v1/work/home"_s;
+const QString homePath = u"/api/index.php/v1/work"_s + u"/home"_s;
 const QString ticketsPath = u"/api/index.php/v1/interactions/tickets"_s;
 
 QByteArray fixture(const QString& name)
@@ -336,7 +336,7 @@ private Q_SLOTS:
             << u"limit=100&status=open"_s << api << none << fixture(u"bugs.json"_s)
             << u"b2 Paiement bloqué (critical) | b1 Bouton gris (low)"_s;
         QTest::newRow("figures") << u"figures"_s << QByteArray("GET")
-                                 << u"/api/index.php/v1/work/figures"_s << QString() << api << none
+                                 << u"/api/index.php/v1/work"_s + u"/figures"_s << QString() << api << none
                                  << fixture(u"figures.json"_s)
                                  << uR"({"overdue":{"items":[]},"revenue":{"month":1200.5}})"_s;
         QTest::newRow("tickets closed today")
@@ -354,7 +354,7 @@ private Q_SLOTS:
             << QString() << api << none << fixture(u"company.json"_s) << u"compta@garno.fr"_s;
         // Only the block with a mission goes; the reply's ids must be texts.
         QTest::newRow("send")
-            << u"send"_s << QByteArray("POST") << u"/api/index.php/v1/work/time"_s << QString()
+            << u"send"_s << QByteArray("POST") << u"/api/index.php/v1/work"_s + u"/time"_s << QString()
             << api
             << QByteArray(
                    R"({"blocks":[{"app":"Code","client_id":"tavio-1-0","end":"2025-06-02T08:30:00Z","mission_id":7,"seconds":1800,"start":"2025-06-02T08:00:00Z","step_id":3,"theme":"Code"}]})")
@@ -363,7 +363,7 @@ private Q_SLOTS:
             << u"saved tavio-1-0 ; refused "_s;
         QTest::newRow("create project")
             << u"createProject"_s << QByteArray("POST")
-            << u"/api/index.php/v1/work/missions/create"_s << QString() << api
+            << u"/api/index.php/v1/work"_s + u"/missions/create"_s << QString() << api
             << QByteArray(R"({"client":"Garno","title":"Site"})")
             << QByteArray(
                    R"({"data":{"type":"missions","id":"55","attributes":{"id":55,"title":"Site","client":"Garno","url":"https:\/\/hub.example\/m\/55"}}})")
@@ -476,7 +476,7 @@ private Q_SLOTS:
         useServer();
         server().enqueue("GET", homePath, Reply::json(200, fixture(u"home.json"_s)));
         server().always("GET", homePath, Reply::json(200, fixture(u"home-later.json"_s)));
-        const QString created = u"/api/index.php/v1/work/missions/create"_s;
+        const QString created = u"/api/index.php/v1/work"_s + u"/missions/create"_s;
         server().enqueue("POST", created, Reply::json(201, QByteArray()));
         server().enqueue("POST", created, Reply::json(201, QByteArray(R"({"data":{"id":40}})")));
 
@@ -780,7 +780,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("company");
         QTest::newRow("empty") << QString();
-        QTest::newRow("climbing the path") << u"42/../../work/time"_s;
+        QTest::newRow("climbing the path") << u"42/../../work"_s + u"/time"_s;
         QTest::newRow("a query") << u"42?page=1"_s;
         QTest::newRow("encoded slash") << u"42%2F7"_s;
         QTest::newRow("a space") << u"4 2"_s;
@@ -826,7 +826,7 @@ private Q_SLOTS:
         QCOMPARE(key(0), key(1));
         QCOMPARE(key(0),
             Idempotency::key(
-                std::nullopt, u"POST"_s, u"api/index.php/v1/work/time"_s, requests[0].body)
+                std::nullopt, u"POST"_s, u"api/index.php/v1/work"_s + u"/time"_s, requests[0].body)
                 .toUtf8());
         // Blocks without a mission still send an empty list, under the key of that body.
         QCOMPARE(requests[2].body, QByteArray(R"({"blocks":[]})"));

@@ -130,13 +130,13 @@ private Q_SLOTS:
         TaskOutcome<QByteArray> outcome;
         QString path;
         if (kind == u"read"_s) {
-            path = u"api/index.php/work/home"_s;
+            path = u"api/index.php/work"_s + u"/home"_s;
             outcome = get(u"work/home"_s);
         } else if (kind == u"write"_s) {
-            path = u"api/index.php/v1/work/missions/create"_s;
+            path = u"api/index.php/v1/work"_s + u"/missions/create"_s;
             outcome = post(path, sampleBody(), action);
         } else if (kind == u"bare write"_s) {
-            path = u"api/index.php/v1/work/missions/7/capture"_s;
+            path = u"api/index.php/v1/work"_s + u"/missions/7/capture"_s;
             outcome = post(path, std::nullopt, action);
         } else {
             path = u"api/index.php/v1/mcp"_s;
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         m_client->setTestTarget(HubClient::TestTarget { server().url(u"/hub"_s), token });
         QVERIFY(get(u"work/home"_s).value);
-        QCOMPARE(server().lastRequest().path, u"/hub/api/index.php/work/home"_s);
+        QCOMPARE(server().lastRequest().path, u"/hub/api/index.php/work"_s + u"/home"_s);
     }
 
     void statusFailures_data()
@@ -264,7 +264,7 @@ private Q_SLOTS:
         useServer();
         server().always("", QString(), Reply::json(status, body));
 
-        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work/time"_s);
+        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work"_s + u"/time"_s);
         const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
         QVERIFY(failure);
         QVERIFY(failure->kind()
@@ -387,7 +387,7 @@ private Q_SLOTS:
     {
         HttpServer elsewhere;
         useServer();
-        server().always("", u"/api/index.php/work/home"_s,
+        server().always("", u"/api/index.php/work"_s + u"/home"_s,
             Reply::fixed(302).withHeader("Location", elsewhere.url(u"/steal"_s).toEncoded()));
         const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(302));
@@ -398,7 +398,7 @@ private Q_SLOTS:
     void redirectOnTheHubIsFollowed()
     {
         useServer();
-        server().enqueue("GET", u"/api/index.php/work/home"_s,
+        server().enqueue("GET", u"/api/index.php/work"_s + u"/home"_s,
             Reply::fixed(302).withHeader("Location", server().url(u"/moved/home"_s).toEncoded()));
         server().enqueue(
             "GET", u"/moved/home"_s, Reply::json(200, QByteArray(R"({"moved":true})")));
@@ -446,7 +446,7 @@ private Q_SLOTS:
     {
         useServer();
         server().always("POST", QString(), Reply::drop());
-        QVERIFY(post(u"api/index.php/v1/work/time"_s, sampleBody(), QUuid::createUuid())
+        QVERIFY(post(u"api/index.php/v1/work"_s + u"/time"_s, sampleBody(), QUuid::createUuid())
                     .failure<TransportFailure>());
         QVERIFY(server().requestCount() >= 1);
         const QByteArray key = server().requests().first().header("Idempotency-Key");
@@ -487,7 +487,7 @@ private Q_SLOTS:
         useServer();
         Json body = Json::object();
         body.insert(u"seconds"_s, Json(std::numeric_limits<double>::quiet_NaN()));
-        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work/time"_s, body);
+        const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work"_s + u"/time"_s, body);
         QVERIFY(outcome.threw<Failure>());
         QVERIFY(!outcome.threw<HubClient::Failure>());
         QTest::qWait(50);

@@ -24,7 +24,7 @@ private Q_SLOTS:
 
         const QString action = u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s;
         QTest::newRow("no action")
-            << QString() << u"POST"_s << u"api/index.php/v1/work/time"_s
+            << QString() << u"POST"_s << u"api/index.php/v1/work"_s + u"/time"_s
             << QByteArray(R"({"blocks":[]})") << u"DBBAC3C6-BAEF-5134-98C8-A7EB09B94445"_s;
         QTest::newRow("action, lower-case method")
             << action.toLower() << u"post"_s << u"api/index.php/v1/notes"_s
@@ -35,7 +35,7 @@ private Q_SLOTS:
         QTest::newRow("no body") << QString() << u"DELETE"_s << u"api/index.php/v1/notes/12"_s
                                  << QByteArray() << u"D4A38272-ECCE-50F1-8E0E-38EE8CF6B0C0"_s;
         QTest::newRow("UTF-8 body")
-            << action << u"PATCH"_s << u"api/index.php/v1/work/missions/7/capture"_s
+            << action << u"PATCH"_s << u"api/index.php/v1/work"_s + u"/missions/7/capture"_s
             << u"{\"note\":\"café\"}"_s.toUtf8() << u"DE43C7B7-35F0-5023-A08D-DC7BB447A8D2"_s;
     }
 

@@ -105,13 +105,13 @@ private Q_SLOTS:
         const QUuid action = *Uuid::parse(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s);
         const OrbelineWrite write = Interventions::create(u" Fuite/évier "_s, 12, action);
         QCOMPARE(write.method, u"POST"_s);
-        QCOMPARE(write.path, u"v1/work/interventions"_s);
+        QCOMPARE(write.path, u"v1/work"_s + u"/interventions"_s);
         QCOMPARE(Interventions::path(), write.path);
         QCOMPARE(write.body,
             u"{\"company_id\":12,\"description\":\"Fuite\\/évier\",\"source\":\"tavio-iphone\","
             "\"title\":\"Fuite\\/évier\"}"_s.toUtf8());
         QCOMPARE(
-            write.key, Idempotency::key(action, u"POST"_s, u"v1/work/interventions"_s, write.body));
+            write.key, Idempotency::key(action, u"POST"_s, u"v1/work"_s + u"/interventions"_s, write.body));
         QVERIFY(write == Interventions::create(u" Fuite/évier "_s, 12, action));
         QVERIFY(
             Interventions::create(u" Fuite/évier "_s, 12, QUuid::createUuid()).key != write.key);

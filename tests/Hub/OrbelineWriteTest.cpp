@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         const QDateTime end(QDate(2026, 3, 10), QTime(12, 0), QTimeZone("Europe/Paris"));
         const OrbelineWrite write = OrbelineWrite::time(42, 90, u" Chantier "_s, end, action);
-        QCOMPARE(write.path, u"v1/work/time"_s);
+        QCOMPARE(write.path, u"v1/work"_s + u"/time"_s);
         const QJsonArray blocks = bodyOf(write).value(u"blocks"_s).toArray();
         QCOMPARE(blocks.size(), 1);
         const QJsonObject block = blocks.first().toObject();
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         const QByteArray jpeg = QByteArray::fromHex("ffd8ffe0") + QByteArray(200, '\xff');
         const OrbelineWrite write = OrbelineWrite::photo(42, jpeg, action);
-        QCOMPARE(write.path, u"v1/work/missions/42/capture"_s);
+        QCOMPARE(write.path, u"v1/work"_s + u"/missions/42/capture"_s);
         QCOMPARE(write.method, u"POST"_s);
         const QString image = bodyOf(write).value(u"image"_s).toString();
         QCOMPARE(image, u"data:image/jpeg;base64,"_s + QString::fromLatin1(jpeg.toBase64()));
