@@ -1,3 +1,4 @@
+#include "HubRig.h"
 #include "support/TaskOutcome.h"
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
@@ -192,32 +193,27 @@ class HubCallsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempEnv> m_env;
+    std::unique_ptr<HubRig> m_rig;
     std::unique_ptr<MachineZone> m_zone;
-    std::unique_ptr<HttpServer> m_server;
-    std::unique_ptr<MemorySecretStore> m_secrets;
-    std::unique_ptr<TestClock> m_clock;
-    std::unique_ptr<HubClient> m_client;
 
-    HubClient& client() { return *m_client; }
-    HttpServer& server() { return *m_server; }
+    HubClient& client() { return *m_rig->client; }
+    HttpServer& server() { return m_rig->server; }
 
     void useServer()
     {
-        m_client->setTestTarget(HubClient::TestTarget { m_server->baseUrl(), token });
+        m_rig->client->setTestTarget(HubClient::TestTarget { m_rig->server.baseUrl(), token });
     }
 
     void restartClock(const QDateTime& start)
     {
-        m_clock = std::make_unique<TestClock>(start);
-        m_client = std::make_unique<HubClient>(*m_secrets, *m_clock);
+        m_rig->restartClock(start);
         useServer();
     }
 
     int hits(const QString& path) const
     {
         int count = 0;
-        for (const HttpServer::Request& request : m_server->requests())
+        for (const HttpServer::Request& request : m_rig->server.requests())
             count += request.path == path ? 1 : 0;
         return count;
     }
@@ -279,23 +275,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TempEnv>();
+        m_rig = std::make_unique<HubRig>();
         m_zone = std::make_unique<MachineZone>("UTC");
-        m_server = std::make_unique<HttpServer>();
-        m_secrets = std::make_unique<MemorySecretStore>();
-        m_clock = std::make_unique<TestClock>();
-        m_client = std::make_unique<HubClient>(*m_secrets, *m_clock);
-        m_server->setDefaultReply(Reply::json(200, QByteArray(R"({"data":[]})")));
     }
 
     void cleanup()
     {
-        m_client.reset();
-        m_server.reset();
-        m_clock.reset();
-        m_secrets.reset();
+        m_rig.reset();
         m_zone.reset();
-        m_env.reset();
     }
 
     void operations_data()
@@ -416,29 +403,29 @@ private Q_SLOTS:
         QCOMPARE(hits(homePath), 1);
 
         // An empty list is kept like any other for six hours, past the home reply's 120 s.
-        m_clock->advanceSeconds(200);
+        m_rig->clock->advanceSeconds(200);
         QCOMPARE(call(u"missions"_s).value, QString());
         QCOMPARE(hits(homePath), 1);
 
         // A refresh reads the home reply again, which is fetched only once it is 120 s old.
         QVERIFY(Tasks::run(client().home()).value);
         QCOMPARE(hits(homePath), 2);
-        m_clock->advanceSeconds(30);
+        m_rig->clock->advanceSeconds(30);
         QCOMPARE(render(*Tasks::run(client().targets(true)).value),
             u"7/3 Maquette (Site Garno) | 9/4 Relecture | 7 Refonte du site (Garno) | 12 Boutique"_s);
         // Each answer from the cache leaves the cached reply whole.
         QCOMPARE(call(u"home"_s).value, call(u"home"_s).value);
         QVERIFY(call(u"home"_s).value->startsWith(u"tâches 3 Maquette"_s));
         QCOMPARE(hits(homePath), 2);
-        m_clock->advanceSeconds(100);
+        m_rig->clock->advanceSeconds(100);
         QVERIFY(Tasks::run(client().targets(true)).value);
         QCOMPARE(hits(homePath), 3);
 
         // Six hours after the last parse the targets are read anew.
-        m_clock->advanceSeconds(21599);
+        m_rig->clock->advanceSeconds(21599);
         QVERIFY(Tasks::run(client().targets(false)).value);
         QCOMPARE(hits(homePath), 3);
-        m_clock->advanceSeconds(1);
+        m_rig->clock->advanceSeconds(1);
         QVERIFY(Tasks::run(client().targets(false)).value);
         QCOMPARE(hits(homePath), 4);
     }
@@ -449,7 +436,7 @@ private Q_SLOTS:
         server().enqueue("GET", homePath, Reply::json(200, fixture(u"home.json"_s)));
         server().always("GET", homePath, Reply::json(503, QByteArray()));
         QVERIFY(call(u"targets"_s).value);
-        m_clock->advanceSeconds(121);
+        m_rig->clock->advanceSeconds(121);
         QCOMPARE(description(call(u"home"_s)), u"Orbeline a répondu 503."_s);
         const TaskOutcome<QList<WorkTarget>> refresh = Tasks::run(client().targets(true));
         QVERIFY(refresh.failure<HubClient::Failure>() == HubClient::Failure::http(503));
@@ -462,11 +449,11 @@ private Q_SLOTS:
         useServer();
         server().always("GET", ticketsPath, Reply::json(200, fixture(u"tickets.json"_s)));
         QCOMPARE(call(u"lateTickets"_s).value, u"T-3 · Messagerie"_s);
-        m_clock->advanceSeconds(60);
+        m_rig->clock->advanceSeconds(60);
         QCOMPARE(call(u"ticketsClosedToday"_s).value, u"T-2 · Wifi"_s);
         QCOMPARE(call(u"openTickets"_s).value, u"T-3 urgent | T-1 low"_s);
         QCOMPARE(hits(ticketsPath), 1);
-        m_clock->advanceSeconds(60);
+        m_rig->clock->advanceSeconds(60);
         QVERIFY(call(u"lateTickets"_s).value);
         QCOMPARE(hits(ticketsPath), 2);
     }
@@ -482,7 +469,7 @@ private Q_SLOTS:
 
         const QString before = call(u"missions"_s).value.value_or(QString());
         QCOMPARE(before, u"7 Site Garno | 12 Boutique"_s);
-        m_clock->advanceSeconds(121);
+        m_rig->clock->advanceSeconds(121);
         QVERIFY(call(u"home"_s).value); // a fresher home reply; the targets stay as parsed
         QCOMPARE(call(u"missions"_s).value, before);
 
@@ -518,7 +505,7 @@ private Q_SLOTS:
             const TaskOutcome<QString> outcome = call(operation);
             QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(502));
             QCOMPARE(description(outcome), u"Orbeline a répondu 502."_s);
-            m_clock->advanceSeconds(60);
+            m_rig->clock->advanceSeconds(60);
         }
         QCOMPARE(server().requestCount(), 1);
     }
@@ -913,10 +900,10 @@ private Q_SLOTS:
         };
         // 180 days of 86,400 s before local midnight, written in UTC.
         QCOMPARE(since(), u"2024-12-04T04:00:00Z"_s);
-        m_clock->advanceSeconds(23 * 3600 - 1); // 23:29:59 there
+        m_rig->clock->advanceSeconds(23 * 3600 - 1); // 23:29:59 there
         QCOMPARE(since(), u"2024-12-04T04:00:00Z"_s);
         QCOMPARE(server().requestCount(), 2);
-        m_clock->advanceSeconds(3600); // 00:29:59 the next day
+        m_rig->clock->advanceSeconds(3600); // 00:29:59 the next day
         QCOMPARE(since(), u"2024-12-05T04:00:00Z"_s);
     }
 
@@ -924,25 +911,25 @@ private Q_SLOTS:
     {
         QVERIFY(!client().mcpEndpoint());
 
-        m_client->setTestTarget(HubClient::TestTarget { server().url(u"/hub/"_s), token });
+        m_rig->client->setTestTarget(HubClient::TestTarget { server().url(u"/hub/"_s), token });
         std::optional<HubClient::McpEndpoint> endpoint = client().mcpEndpoint();
         QVERIFY(endpoint);
         QCOMPARE(endpoint->url, server().url(u"/hub/api/index.php/v1/mcp"_s));
         QCOMPARE(endpoint->headers, (QMap<QString, QString> { { u"X-Joomla-Token"_s, token } }));
 
-        m_client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"  "_s });
+        m_rig->client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"  "_s });
         QVERIFY(!client().mcpEndpoint());
-        m_client->setTestTarget(HubClient::TestTarget { QUrl(u"http://hub.example.org"_s), token });
+        m_rig->client->setTestTarget(HubClient::TestTarget { QUrl(u"http://hub.example.org"_s), token });
         QVERIFY(!client().mcpEndpoint());
 
         // The paired hub, with its token from the secret store.
-        m_client->setTestTarget(std::nullopt);
+        m_rig->client->setTestTarget(std::nullopt);
         const QString trusted = *Pairing::trustedHubs().constBegin();
         SourcesConfig config;
         config.hub = u"https://"_s + trusted + u"/orbeline"_s;
         SourcesConfig::save(config, SourcesConfig::url());
         QVERIFY(!client().mcpEndpoint());
-        m_secrets->put(u"tavio"_s, u"hub"_s, "secret\n");
+        m_rig->secrets.put(u"tavio"_s, u"hub"_s, "secret\n");
         endpoint = client().mcpEndpoint();
         QVERIFY(endpoint);
         QCOMPARE(endpoint->url.toString(),

@@ -1,6 +1,7 @@
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
+#include "HubRig.h"
 #include "support/TaskOutcome.h"
 #include "Notifications/SourcesConfig.h"
 #include "Support/Uuid.h"
@@ -49,18 +50,14 @@ class HubClientTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempEnv> m_env;
-    std::unique_ptr<HttpServer> m_server;
-    std::unique_ptr<MemorySecretStore> m_secrets;
-    std::unique_ptr<TestClock> m_clock;
-    std::unique_ptr<HubClient> m_client;
+    std::unique_ptr<HubRig> m_rig;
 
-    HubClient& client() { return *m_client; }
-    HttpServer& server() { return *m_server; }
+    HubClient& client() { return *m_rig->client; }
+    HttpServer& server() { return m_rig->server; }
 
     void useServer()
     {
-        m_client->setTestTarget(HubClient::TestTarget { m_server->baseUrl(), token });
+        m_rig->client->setTestTarget(HubClient::TestTarget { m_rig->server.baseUrl(), token });
     }
 
     void configureHub(const QString& hub)
@@ -85,21 +82,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<TempEnv>();
-        m_server = std::make_unique<HttpServer>();
-        m_secrets = std::make_unique<MemorySecretStore>();
-        m_clock = std::make_unique<TestClock>();
-        m_client = std::make_unique<HubClient>(*m_secrets, *m_clock);
-        m_server->setDefaultReply(Reply::json(200, QByteArray(R"({"data":[]})")));
+        m_rig = std::make_unique<HubRig>();
     }
 
     void cleanup()
     {
-        m_client.reset();
-        m_server.reset();
-        m_clock.reset();
-        m_secrets.reset();
-        m_env.reset();
+        m_rig.reset();
     }
 
     void headersPerKind_data()
@@ -215,7 +203,7 @@ private Q_SLOTS:
 
     void baseKeepsItsPath()
     {
-        m_client->setTestTarget(HubClient::TestTarget { server().url(u"/hub"_s), token });
+        m_rig->client->setTestTarget(HubClient::TestTarget { server().url(u"/hub"_s), token });
         QVERIFY(get(u"work/home"_s).value);
         QCOMPARE(server().lastRequest().path, u"/hub/api/index.php/work"_s + u"/home"_s);
     }
@@ -340,9 +328,9 @@ private Q_SLOTS:
         if (!hub.isEmpty())
             configureHub(hub.contains(u"%1"_s) ? hub.arg(port) : hub);
         if (!testBase.isEmpty())
-            m_client->setTestTarget(HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
+            m_rig->client->setTestTarget(HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
         if (hubToken)
-            m_secrets->put(u"tavio"_s, u"hub"_s, token.toUtf8());
+            m_rig->secrets.put(u"tavio"_s, u"hub"_s, token.toUtf8());
 
         QVERIFY(!client().isConnected());
         const TaskOutcome<QByteArray> read = get(u"work/home"_s);
@@ -368,9 +356,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, hub);
         configureHub(hub);
-        m_secrets->put(u"tavio"_s, u"hub"_s, "  " + token.toUtf8() + "\n");
+        m_rig->secrets.put(u"tavio"_s, u"hub"_s, "  " + token.toUtf8() + "\n");
         QVERIFY(client().isConnected());
-        m_secrets->setReachable(false);
+        m_rig->secrets.setReachable(false);
         QVERIFY(!client().isConnected());
     }
 
@@ -378,7 +366,7 @@ private Q_SLOTS:
     {
         useServer();
         QVERIFY(post(u"api/index.php/v1/notes"_s).value);
-        m_client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"other"_s });
+        m_rig->client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"other"_s });
         QVERIFY(post(u"api/index.php/v1/notes"_s).value);
         QCOMPARE(server().lastRequest().header("X-Joomla-Token"), QByteArray("other"));
     }
@@ -472,7 +460,7 @@ private Q_SLOTS:
         });
         QVERIFY(tlsServer.listen(QHostAddress::LocalHost));
 
-        m_client->setTestTarget(HubClient::TestTarget {
+        m_rig->client->setTestTarget(HubClient::TestTarget {
             QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token });
         const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();
@@ -503,12 +491,12 @@ private Q_SLOTS:
         });
         const QMap<QString, QString> query { { u"limit"_s, u"5"_s } };
         QCOMPARE(get(u"work/home"_s, query).value, QByteArray("1"));
-        m_clock->advance(119999);
+        m_rig->clock->advance(119999);
         QCOMPARE(get(u"work/home"_s, query).value, QByteArray("1"));
         QCOMPARE(server().requestCount(), 1);
         // Another query is another entry.
         QCOMPARE(get(u"work/home"_s).value, QByteArray("2"));
-        m_clock->advance(1);
+        m_rig->clock->advance(1);
         QCOMPARE(get(u"work/home"_s, query).value, QByteArray("3"));
         QCOMPARE(server().requestCount(), 3);
     }
@@ -517,10 +505,10 @@ private Q_SLOTS:
     {
         useServer();
         QVERIFY(get(u"work/home"_s).value);
-        m_client->setTestTarget(std::nullopt); // as when the token is removed
-        m_clock->advanceSeconds(119);
+        m_rig->client->setTestTarget(std::nullopt); // as when the token is removed
+        m_rig->clock->advanceSeconds(119);
         QCOMPARE(get(u"work/home"_s).value, QByteArray(R"({"data":[]})"));
-        m_clock->advanceSeconds(2);
+        m_rig->clock->advanceSeconds(2);
         QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>()
             == HubClient::Failure::notConnected());
     }
@@ -532,7 +520,7 @@ private Q_SLOTS:
         server().enqueue("GET", QString(), Reply::json(500, QByteArray()));
         server().enqueue("GET", QString(), Reply::json(200, QByteArray("new")));
         QCOMPARE(get(u"work/home"_s).value, QByteArray("old"));
-        m_clock->advanceSeconds(121);
+        m_rig->clock->advanceSeconds(121);
         QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>() == HubClient::Failure::http(500));
         // The failure stored nothing fresh: the next read goes to the hub again.
         QCOMPARE(get(u"work/home"_s).value, QByteArray("new"));
