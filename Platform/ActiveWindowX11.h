@@ -6,7 +6,6 @@
 
 #include <optional>
 
-
 // What a top-level window says about the application that owns it.
 struct WindowClass {
     QString instance; // WM_CLASS, first string

@@ -69,7 +69,8 @@ public:
     virtual std::optional<QByteArray> read(const QString& service, const QString& account) = 0;
     // Stores the secret: replaces the item of that service and account, or adds it.
     virtual void write(const QString& service, const QString& account, const QByteArray& secret,
-                       const QString& label, const QMap<QString, QString>& attributes = {}) = 0;
+        const QString& label, const QMap<QString, QString>& attributes = {})
+        = 0;
     // Deletes the item; a missing item is no failure.
     virtual void remove(const QString& service, const QString& account) = 0;
     // Every item of the service, attributes only.

@@ -30,13 +30,26 @@ QString unescapeValue(const QString& value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case 's': out += u' '; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case '\\': out += u'\\'; break;
+        case 's':
+            out += u' ';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
         // Other escapes (\" \$ in Exec) belong to the Exec quoting: keep them for it.
-        default: out += c; out += next; break;
+        default:
+            out += c;
+            out += next;
+            break;
         }
     }
     return out;
@@ -190,14 +203,32 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
                 continue;
             }
             switch (token.text[++i].unicode()) {
-            case '%': out += u'%'; onlyCodes = false; break;
-            case 'f': case 'F': if (!files.isEmpty()) out += files.first(); break;
-            case 'u': case 'U': if (!links.isEmpty()) out += links.first(); break;
-            case 'c': out += name; break;
-            case 'k': out += path; break;
-            case 'i': out += icon; break;
+            case '%':
+                out += u'%';
+                onlyCodes = false;
+                break;
+            case 'f':
+            case 'F':
+                if (!files.isEmpty())
+                    out += files.first();
+                break;
+            case 'u':
+            case 'U':
+                if (!links.isEmpty())
+                    out += links.first();
+                break;
+            case 'c':
+                out += name;
+                break;
+            case 'k':
+                out += path;
+                break;
+            case 'i':
+                out += icon;
+                break;
             // Deprecated (%d %D %n %N %v %m) and unknown codes expand to nothing.
-            default: break;
+            default:
+                break;
             }
         }
         // A code with nothing to stand for leaves no empty argument behind.
@@ -307,7 +338,8 @@ std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
             return name;
     // Entries that name their windows' class, the desktop id following the entry's place
     // under the applications folder ("kde/x.desktop" is "kde-x").
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
         const QDir base(folder);
         QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {

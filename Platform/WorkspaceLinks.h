@@ -14,4 +14,4 @@ namespace WorkspaceLinks {
 // be started falls back to the default handler. Reports nothing.
 void open(const QuickLink& link, const QStringList& arguments, const Pasteboard& pasteboard,
     Workspace& workspace, const QDateTime& now = QDateTime::currentDateTime());
-}
+} // namespace WorkspaceLinks

@@ -19,8 +19,7 @@ public:
 };
 
 // Any store with the same three members (the core library's Defaults).
-template<class Store>
-class UserDefaultsOf final : public UserDefaults {
+template<class Store> class UserDefaultsOf final : public UserDefaults {
 public:
     explicit UserDefaultsOf(Store& store)
         : m_store(store)

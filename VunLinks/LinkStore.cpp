@@ -90,7 +90,8 @@ void makeFolder(const QString& folder)
     for (const QString& dir : std::as_const(missing)) {
         if (!QDir().mkdir(dir) && !QFileInfo(dir).isDir())
             throw LinkFailure(u"Impossible de créer le dossier %1."_s.arg(dir));
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     if (!QFileInfo(folder).isDir())
         throw LinkFailure(u"%1 existe déjà et n'est pas un dossier."_s.arg(folder));

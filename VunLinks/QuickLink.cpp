@@ -116,8 +116,8 @@ std::optional<QString> QuickLink::problem(const QString& address)
     if (trimmed.isEmpty())
         return u"Indique une adresse."_s;
     const QuickLink probe { QString(), trimmed, std::nullopt };
-    const QString sample = probe.filled(QStringList(probe.argumentNames().size(), u"x"_s), u"x"_s,
-        QDateTime::currentDateTime());
+    const QString sample = probe.filled(
+        QStringList(probe.argumentNames().size(), u"x"_s), u"x"_s, QDateTime::currentDateTime());
     const QUrl parsed = parseAddress(sample);
     if (!parsed.isValid() || parsed.scheme().isEmpty())
         return u"L'adresse doit commencer par https:// (ou nom-de-app://)."_s;
@@ -154,8 +154,8 @@ std::optional<QUrl> QuickLink::applicationURL(const QString& name)
     wanted.remove(u".app"_s);
     wanted.remove(u".desktop"_s);
     const QString wantedFile = wanted + u".desktop"_s;
-    const QStringList folders =
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    const QStringList folders
+        = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     // The desktop id first, in every folder; then the entry's displayed name.
     QList<QString> byName;
     for (const QString& folder : folders) {
@@ -230,7 +230,8 @@ QList<QuickLink> parseQuickLinks(const QByteArray& data)
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
-        throw LinkFailure(u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(error.offset));
+        throw LinkFailure(
+            u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(error.offset));
     if (!document.isArray())
         throw LinkFailure(u"Ce n'est pas une liste de liens."_s);
     const QJsonArray array = document.array();
@@ -248,15 +249,15 @@ QList<QuickLink> parseQuickLinks(const QByteArray& data)
         const QString name = trimBlanks(nameValue.toString());
         if (name.isEmpty())
             continue;
-        const QJsonValue address =
-            object.contains(u"link"_s) ? object.value(u"link"_s) : object.value(u"url"_s);
+        const QJsonValue address
+            = object.contains(u"link"_s) ? object.value(u"link"_s) : object.value(u"url"_s);
         if (!address.isString())
             continue;
         const QString url = trimBlanks(address.toString());
         if (url.isEmpty())
             continue;
-        const QJsonValue appValue =
-            object.contains(u"openWith"_s) ? object.value(u"openWith"_s) : object.value(u"app"_s);
+        const QJsonValue appValue
+            = object.contains(u"openWith"_s) ? object.value(u"openWith"_s) : object.value(u"app"_s);
         std::optional<QString> app;
         if (appValue.isString())
             app = appValue.toString();

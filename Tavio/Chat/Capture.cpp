@@ -70,7 +70,8 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
         // A picture from before would pass for this one, and must not be overwritten.
         co_return false;
     }
-    const QString work = runtimeFolder() + u"/tavio-capture-"_s + Uuid::make() + (jpeg ? u".jpg"_s : u".png"_s);
+    const QString work
+        = runtimeFolder() + u"/tavio-capture-"_s + Uuid::make() + (jpeg ? u".jpg"_s : u".png"_s);
     // A named awaiter: GCC 12 may destroy a braced temporary inside co_await twice.
     ToolAwaiter waiter { tool, work, jpeg };
     const bool ok = co_await waiter;
@@ -102,8 +103,8 @@ QUrl desktopURL(const Clock& clock)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString stem = u"Capture Tavio "_s
-        + clock.now().toLocalTime().toString(u"yyyy-MM-dd 'à' HH.mm.ss"_s);
+    const QString stem
+        = u"Capture Tavio "_s + clock.now().toLocalTime().toString(u"yyyy-MM-dd 'à' HH.mm.ss"_s);
     QString path = folder + u'/' + stem + u".png"_s;
     for (int n = 2; taken(path); ++n)
         path = folder + u'/' + stem + u" ("_s + QString::number(n) + u").png"_s;
@@ -120,4 +121,4 @@ QUrl tempURL()
     return QUrl::fromLocalFile(runtimeFolder() + u"/tavio-"_s + Uuid::make() + u".jpg"_s);
 }
 
-}
+} // namespace Capture

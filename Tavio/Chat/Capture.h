@@ -26,4 +26,4 @@ QUrl desktopURL();
 // A new "tavio-<UUID>.jpg" in the session's runtime folder, private to the user.
 QUrl tempURL();
 
-}
+} // namespace Capture

@@ -37,7 +37,8 @@ void line(const QString& text)
     const QByteArray bytes = text.toUtf8() + '\n';
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, bytes.constData() + written, bytes.size() - written);
+        const ssize_t n
+            = ::write(STDERR_FILENO, bytes.constData() + written, bytes.size() - written);
         if (n <= 0)
             return;
         written += n;
@@ -146,7 +147,8 @@ QString argumentsText(const QMap<QString, QString>& arguments)
         [](const QString& a, const QString& b) { return compareCodePoints(a, b) < 0; });
     QStringList pairs;
     for (const QString& key : std::as_const(keys))
-        pairs.append(u"(key: "_s + quoted(key) + u", value: "_s + quoted(arguments.value(key)) + u')');
+        pairs.append(
+            u"(key: "_s + quoted(key) + u", value: "_s + quoted(arguments.value(key)) + u')');
     return u'[' + pairs.join(u", "_s) + u']';
 }
 
@@ -193,8 +195,8 @@ void run(const QStringList& arguments)
         }));
     if (const auto orbeline = address("TAVIO_MCP_DEV_ORBELINE")) {
         const QByteArray token = qgetenv("TAVIO_MCP_DEV_ORBELINE_TOKEN");
-        upstreams.append(std::make_shared<HTTPUpstream>(u"orbeline"_s,
-            [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
+        upstreams.append(std::make_shared<HTTPUpstream>(
+            u"orbeline"_s, [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
                 done(MCPEndpoint { url, { { "X-Joomla-Token", token } } });
             }));
     }
@@ -205,8 +207,8 @@ void run(const QStringList& arguments)
         upstreams.append(std::make_shared<ZulkUpstream>(
             *zulk, ZulkUpstream::developmentKey(key), ZulkUpstream::urlSession()));
     }
-    upstreams.append(std::make_shared<VunAppsUpstream>(
-        [](const QUrl& link, VunAppsUpstream::OpenDone done) {
+    upstreams.append(
+        std::make_shared<VunAppsUpstream>([](const QUrl& link, VunAppsUpstream::OpenDone done) {
             line(u"open (not really): "_s + link.toString());
             done(true);
         }));
@@ -218,8 +220,8 @@ void run(const QStringList& arguments)
         confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK")), MCPHub::noSession,
         [log](const MCPLogEntry& entry) { log.append(entry); });
 
-    MCPHTTPServer server(*port, hub,
-        [tokens](const QString& token) { return tokens->client(token); });
+    MCPHTTPServer server(
+        *port, hub, [tokens](const QString& token) { return tokens->client(token); });
     server.onState = [&server](std::optional<QString> failure) {
         if (failure)
             line(u"stopped: "_s + *failure);

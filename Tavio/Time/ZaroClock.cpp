@@ -177,7 +177,8 @@ QCoro::Task<bool> ZaroClock::post(Json record)
     if (!post)
         co_return false;
     post->setRawHeader("Content-Type", "application/json");
-    const std::optional<int> status = co_await finish(m_network.post(*post, JsonWriter::write(record)));
+    const std::optional<int> status
+        = co_await finish(m_network.post(*post, JsonWriter::write(record)));
     co_return status == 201;
 }
 
@@ -198,7 +199,8 @@ QCoro::Task<> ZaroClock::loadCosts()
         co_return;
     }
     if (*status != 200) {
-        setCostsError(u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
+        setCostsError(
+            u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
         co_return;
     }
     setCosts(parseCosts(body));

@@ -101,9 +101,13 @@ void ScriptRunnerRun::startReading(int readFd)
             if (n <= 0)
                 return; // end of the output
             if (buffer->append(QByteArray(chunk.constData(), n))) {
-                QMetaObject::invokeMethod(self, [self] {
-                    QTimer::singleShot(updateDelayMs, self, [self] { self->setOutput(self->m_buffer->takeText()); });
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        QTimer::singleShot(updateDelayMs, self,
+                            [self] { self->setOutput(self->m_buffer->takeText()); });
+                    },
+                    Qt::QueuedConnection);
             }
         }
     });
@@ -179,7 +183,8 @@ void ScriptRunner::run(const ScriptCommand& script, const QStringList& arguments
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         const QString error = QString::fromLocal8Bit(::strerror(errno));
         if (m_assistant)
-            m_assistant->inform(u"✗ "_s + script.title, u"Impossible de lancer le script : "_s + error, true);
+            m_assistant->inform(
+                u"✗ "_s + script.title, u"Impossible de lancer le script : "_s + error, true);
         Q_EMIT launchFailed(script.title, error);
         return;
     }
@@ -253,7 +258,8 @@ void ScriptRunner::onLaunchFailed(const RunPtr& run)
     const QString error = run->m_process->errorString();
     qCInfo(lcScripts) << "Tavio: script failed to launch:" << run->m_script.path << error;
     if (m_assistant)
-        m_assistant->inform(u"✗ "_s + run->m_script.title, u"Impossible de lancer le script : "_s + error, true);
+        m_assistant->inform(
+            u"✗ "_s + run->m_script.title, u"Impossible de lancer le script : "_s + error, true);
     Q_EMIT launchFailed(run->m_script.title, error);
 }
 

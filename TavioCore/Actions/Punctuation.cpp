@@ -20,5 +20,6 @@ QString trimSpaceAndPunctuation(const QString& text)
         ++begin;
     while (end > begin && trimmable(points[end - 1]))
         --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + begin, end - begin);
+    return QString::fromUcs4(
+        reinterpret_cast<const char32_t*>(points.constData()) + begin, end - begin);
 }

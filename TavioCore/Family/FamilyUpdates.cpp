@@ -132,7 +132,8 @@ bool isOlder(const QString& a, const QString& b)
             const qsizetype lengthB = endB - j;
             if (lengthA != lengthB)
                 return lengthA < lengthB;
-            const int order = QStringView(a).mid(i, lengthA).compare(QStringView(b).mid(j, lengthB));
+            const int order
+                = QStringView(a).mid(i, lengthA).compare(QStringView(b).mid(j, lengthB));
             if (order != 0)
                 return order < 0;
             i = endA;

@@ -11,4 +11,4 @@ inline QString work(const QString& rest)
     return QStringLiteral("v1/work") + QLatin1Char('/') + rest;
 }
 
-}
+} // namespace HubPaths

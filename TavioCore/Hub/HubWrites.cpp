@@ -26,8 +26,8 @@ QList<QJsonObject> objectsOf(const QJsonValue& value)
 QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 {
     // No action: the same blocks sent again carry the same key, so the hub books them once.
-    const QByteArray data = co_await request(
-        u"api/index.php/"_s + HubPaths::work(u"time"_s), u"POST"_s, {}, timePayload(blocks), vndApi, std::nullopt);
+    const QByteArray data = co_await request(u"api/index.php/"_s + HubPaths::work(u"time"_s),
+        u"POST"_s, {}, timePayload(blocks), vndApi, std::nullopt);
 
     QJsonObject reply = QJsonDocument::fromJson(data).object();
     if (const QJsonValue inner = reply.value(u"data"_s); inner.isObject())
@@ -48,8 +48,9 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 
 QCoro::Task<CreatedProject> HubClient::createProject(QString title, QString client)
 {
-    const QByteArray data = co_await request(u"api/index.php/"_s + HubPaths::work(u"missions/create"_s), u"POST"_s,
-        {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
+    const QByteArray data
+        = co_await request(u"api/index.php/"_s + HubPaths::work(u"missions/create"_s), u"POST"_s,
+            {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
     const std::optional<CreatedProject> project = parseCreatedProject(data);
     if (!project)
         throw Failure::http(500);

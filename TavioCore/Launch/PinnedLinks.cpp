@@ -92,8 +92,8 @@ bool PinnedLinks::toggle(const QuickLink& link) const
         reason = file.reason;
     }
     if (reason)
-        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s
-                                 .arg(QFileInfo(url).fileName(), *reason));
+        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s.arg(
+            QFileInfo(url).fileName(), *reason));
 
     const qsizetype before = links.size();
     links.removeIf([&](const QuickLink& pinned) { return pinned.url == link.url; });

@@ -107,7 +107,8 @@ std::optional<RecentRef> RecentRef::fromJson(const QJsonValue& value, QString* e
     if (!ref)
         return fail(u"« ref » n'est pas une référence valide"_s);
     const QJsonValue at = object.value(u"at"_s);
-    const std::optional<QDateTime> when = at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
+    const std::optional<QDateTime> when
+        = at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
     if (!when)
         return fail(u"« at » n'est pas une date ISO 8601"_s);
     bool ok = true;
@@ -161,8 +162,8 @@ void RecentRefs::record(const RecentRef& entry, int keep) const
             entries.append(e);
     entries = entries.first(std::clamp<qsizetype>(keep, 0, entries.size()));
 
-    FileStore::writeGuarded(url, encode(entries),
-        [](const QByteArray& bytes) -> std::optional<QString> {
+    FileStore::writeGuarded(
+        url, encode(entries), [](const QByteArray& bytes) -> std::optional<QString> {
             QString reason;
             if (decode(bytes, &reason))
                 return std::nullopt;
@@ -170,8 +171,8 @@ void RecentRefs::record(const RecentRef& entry, int keep) const
         });
 }
 
-void RecentRefs::record(const QUrl& opening, const std::optional<QString>& title,
-    const QDateTime& at) const
+void RecentRefs::record(
+    const QUrl& opening, const std::optional<QString>& title, const QDateTime& at) const
 {
     const std::optional<VunRef> ref = VunLink::ref(opening);
     if (!ref)
@@ -211,12 +212,11 @@ QString recentAge(const QDateTime& date, const QDateTime& now, const Calendar& c
 
     const QDateTime from = calendar.local(date);
     const QDateTime to = calendar.local(now);
-    const auto ago = [](qint64 count, QStringView unit) {
-        return u"il y a %1 %2"_s.arg(count).arg(unit);
-    };
+    const auto ago
+        = [](qint64 count, QStringView unit) { return u"il y a %1 %2"_s.arg(count).arg(unit); };
 
-    int months = (to.date().year() - from.date().year()) * 12 + to.date().month()
-        - from.date().month();
+    int months
+        = (to.date().year() - from.date().year()) * 12 + to.date().month() - from.date().month();
     if (months > 0 && from.addMonths(months) > to)
         --months;
     if (months >= 12)

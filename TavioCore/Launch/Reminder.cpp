@@ -139,8 +139,8 @@ QList<Reminder> ReminderStore::load() const
     return readStrict(url, ReminderStoreFailure::During::load);
 }
 
-QList<Reminder> ReminderStore::update(const QDateTime& now,
-    const std::function<void(QList<Reminder>&)>& change) const
+QList<Reminder> ReminderStore::update(
+    const QDateTime& now, const std::function<void(QList<Reminder>&)>& change) const
 {
     QList<Reminder> reminders = readStrict(url, ReminderStoreFailure::During::update);
     change(reminders);

@@ -161,8 +161,7 @@ const QStringList& MCPHTTPServer::originHosts()
     return hosts;
 }
 
-MCPHTTPServer::MCPHTTPServer(
-    quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
+MCPHTTPServer::MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
     : QObject(parent)
     , m_requestedPort(port)
     , m_hub(&hub)
@@ -190,8 +189,8 @@ void MCPHTTPServer::start()
 
 void MCPHTTPServer::stop()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
 }
 
 std::optional<quint16> MCPHTTPServer::port() const
@@ -247,18 +246,16 @@ QCoro::Task<QByteArray> MCPHTTPServer::respond(HTTPRequest request)
                 + "\"}");
 
     const QPointer<MCPHub> hub = m_hub;
-    MCPAwait<std::optional<QByteArray>> answering(
-        m_worker,
-        [hub, body = request.body, name = *client](
-            MCPAwait<std::optional<QByteArray>>::Done done) {
+    MCPAwait<std::optional<QByteArray>> answering(m_worker,
+        [hub, body = request.body, name = *client](MCPAwait<std::optional<QByteArray>>::Done done) {
             if (!hub)
                 return;
             QMetaObject::invokeMethod(
                 hub.data(),
                 [hub, body, name, done] {
                     if (hub)
-                        hub->handle(body, name).then(
-                            [done](const std::optional<QByteArray>& bytes) { done(bytes); });
+                        hub->handle(body, name)
+                            .then([done](const std::optional<QByteArray>& bytes) { done(bytes); });
                 },
                 Qt::QueuedConnection);
         });

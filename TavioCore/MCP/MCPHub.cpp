@@ -72,8 +72,8 @@ bool skipValue(const QByteArray& text, qsizetype& i)
         return false;
     }
     const qsizetype start = i;
-    while (i < text.size() && !isBlank(text[i]) && text[i] != ',' && text[i] != '}'
-        && text[i] != ']')
+    while (
+        i < text.size() && !isBlank(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
         ++i;
     return i > start;
 }
@@ -254,8 +254,8 @@ QCoro::Task<std::optional<QByteArray>> MCPHub::handle(QByteArray body, QString c
             { u"capabilities"_s,
                 QJsonObject { { u"tools"_s, QJsonObject { { u"listChanged"_s, false } } } } },
             { u"serverInfo"_s,
-                QJsonObject {
-                    { u"name"_s, u"tavio"_s }, { u"title"_s, u"Tavio"_s }, { u"version"_s, u"1"_s } } },
+                QJsonObject { { u"name"_s, u"tavio"_s }, { u"title"_s, u"Tavio"_s },
+                    { u"version"_s, u"1"_s } } },
             { u"instructions"_s, instructions() },
         };
         co_return successReply(id, result);
@@ -354,8 +354,8 @@ QCoro::Task<void> MCPHub::refresh()
                 auto answered = [state, id, done](ToolsOutcome outcome) {
                     {
                         QMutexLocker locker(&state->lock);
-                        state->gathered.answers.append({ id,
-                            outcome.ok() ? std::optional(outcome.value()) : std::nullopt });
+                        state->gathered.answers.append(
+                            { id, outcome.ok() ? std::optional(outcome.value()) : std::nullopt });
                     }
                     if (--state->left == 0)
                         done(std::move(state->gathered));
@@ -403,7 +403,8 @@ QCoro::Task<void> MCPHub::refresh()
             wire.insert(u"name"_s, exposed);
             const QJsonValue hint
                 = definition.value(u"annotations").toObject().value(u"readOnlyHint");
-            catalog.insert(exposed, { id, original.toString(), hint.isBool() && hint.toBool(), wire });
+            catalog.insert(
+                exposed, { id, original.toString(), hint.isBool() && hint.toBool(), wire });
             order.append(exposed);
         }
     }
@@ -452,8 +453,8 @@ QCoro::Task<QJsonObject> MCPHub::call(
             }
         }
         using CallOutcome = MCPOutcome<QJsonObject>;
-        MCPAwait<CallOutcome> calling(
-            this, [upstream, id = entry.upstream, original = entry.original, arguments](
+        MCPAwait<CallOutcome> calling(this,
+            [upstream, id = entry.upstream, original = entry.original, arguments](
                 MCPAwait<CallOutcome>::Done done) {
                 if (!upstream)
                     return done(CallOutcome::failed(MCPUpstreamError::notConnected(id)));
@@ -498,8 +499,8 @@ QCoro::Task<std::optional<bool>> MCPHub::ask(MCPAsk question, std::chrono::milli
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     const Confirm confirm = m_confirm;
-    MCPAwait<std::optional<bool>> answering(this,
-        [timer, timeout, confirm, question](MCPAwait<std::optional<bool>>::Done done) {
+    MCPAwait<std::optional<bool>> answering(
+        this, [timer, timeout, confirm, question](MCPAwait<std::optional<bool>>::Done done) {
             auto state = std::make_shared<AskState>();
             // Whichever comes first, the answer or the time-out, is the only one heard.
             QObject::connect(timer, &QTimer::timeout, timer, [state, done] {

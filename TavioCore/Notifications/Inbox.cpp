@@ -138,7 +138,8 @@ void Inbox::save(const QString& path) const
             throw MessageFailure(
                 u"inbox.json est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s);
         qCWarning(lcNotifications).noquote()
-            << u"Tavio: inbox.json illisible mis de côté sous %1"_s.arg(QFileInfo(aside).fileName());
+            << u"Tavio: inbox.json illisible mis de côté sous %1"_s.arg(
+                   QFileInfo(aside).fileName());
     }
     m_damagedPath.clear();
     FileStore::writeAtomic(path, bytes);

@@ -66,7 +66,8 @@ QString displayName(VunApp app)
     return u"Pombo"_s;
 }
 
-QList<NotificationTarget> targets(const SourcesConfig& config, const TavioNotification& notification)
+QList<NotificationTarget> targets(
+    const SourcesConfig& config, const TavioNotification& notification)
 {
     QList<NotificationTarget> list;
     const auto event = notification.event();

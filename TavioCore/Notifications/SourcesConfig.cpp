@@ -62,8 +62,8 @@ public:
 
     static bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
 
-    std::optional<QString> string(const QJsonObject& object, const QString& key,
-        const QString& where, bool required)
+    std::optional<QString> string(
+        const QJsonObject& object, const QString& key, const QString& where, bool required)
     {
         const QJsonValue value = object.value(key);
         if (absent(value)) {
@@ -78,8 +78,8 @@ public:
         return value.toString();
     }
 
-    std::optional<QStringList> strings(const QJsonObject& object, const QString& key,
-        const QString& where, bool required)
+    std::optional<QStringList> strings(
+        const QJsonObject& object, const QString& key, const QString& where, bool required)
     {
         const QJsonValue value = object.value(key);
         if (absent(value)) {
@@ -268,8 +268,8 @@ std::optional<SourcesConfig> SourcesConfig::decode(const QByteArray& bytes, QStr
     if (const auto chat = reader.object(root, u"googleChat"_s)) {
         auto clientID = reader.string(*chat, u"clientID"_s, u"googleChat.clientID"_s, true);
         GoogleChatConfig value { clientID.value_or(QString()) };
-        value.clientSecret =
-            reader.string(*chat, u"clientSecret"_s, u"googleChat.clientSecret"_s, false);
+        value.clientSecret
+            = reader.string(*chat, u"clientSecret"_s, u"googleChat.clientSecret"_s, false);
         value.spaces = reader.strings(*chat, u"spaces"_s, u"googleChat.spaces"_s, false);
         value.pollSeconds = reader.integer(*chat, u"pollSeconds"_s, u"googleChat.pollSeconds"_s);
         config.googleChat = value;
@@ -286,7 +286,8 @@ std::optional<SourcesConfig> SourcesConfig::decode(const QByteArray& bytes, QStr
                 return refuse(u"« %1 » doit être un objet"_s.arg(where));
             const QJsonObject object = array.at(i).toObject();
             NotificationRule rule;
-            rule.match = reader.string(object, u"match"_s, where + u".match"_s, true).value_or(QString());
+            rule.match
+                = reader.string(object, u"match"_s, where + u".match"_s, true).value_or(QString());
             const QJsonValue level = object.value(u"level"_s);
             if (!Reader::absent(level)) {
                 const auto number = JsonRead::integer(level);

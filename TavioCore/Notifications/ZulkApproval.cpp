@@ -32,8 +32,8 @@ bool isValidID(const QString& id)
     return true;
 }
 
-std::optional<QNetworkRequest> request(const QString& id, bool approve, const QString& key,
-    const QString& by, const QUrl& base)
+std::optional<QNetworkRequest> request(
+    const QString& id, bool approve, const QString& key, const QString& by, const QUrl& base)
 {
     if (!isValidID(id))
         return std::nullopt;

@@ -19,6 +19,6 @@ bool isValidID(const QString& id);
 inline constexpr char method[] = "POST";
 // POST <base>/api/v1/approvals/<id>/approve (or reject)?by=<name>, no body, 10 s time-out,
 // bearer key and "X-App-Source: tavio"; nothing for an invalid id.
-std::optional<QNetworkRequest> request(const QString& id, bool approve, const QString& key,
-    const QString& by, const QUrl& base);
+std::optional<QNetworkRequest> request(
+    const QString& id, bool approve, const QString& key, const QString& by, const QUrl& base);
 } // namespace ZulkApproval

@@ -451,7 +451,8 @@ QCoro::Task<QJsonObject> GoogleChatSource::get(QString path, Query query, quint6
 
 QCoro::Task<QString> GoogleChatSource::token(quint64 run)
 {
-    // A copy: QCoro moves out of a non-const lvalue given to co_return, which would empty the cache.
+    // A copy: QCoro moves out of a non-const lvalue given to co_return, which would empty the
+    // cache.
     if (m_accessToken && m_clock.now() < m_accessExpiry)
         co_return std::as_const(*m_accessToken);
     const std::optional<QString> refresh = readRefreshToken(m_secrets);

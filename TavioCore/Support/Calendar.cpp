@@ -4,7 +4,7 @@
 
 Calendar Calendar::current()
 {
-    return Calendar{QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek()};
+    return Calendar { QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek() };
 }
 
 QDateTime Calendar::startOfDay(QDate date) const

@@ -15,7 +15,10 @@ struct Calendar {
     QDateTime local(const QDateTime& instant) const { return instant.toTimeZone(zone); }
     // Midnight at the start of a date in this zone (the first valid instant of that day).
     QDateTime startOfDay(QDate date) const;
-    QDateTime startOfDay(const QDateTime& instant) const { return startOfDay(local(instant).date()); }
+    QDateTime startOfDay(const QDateTime& instant) const
+    {
+        return startOfDay(local(instant).date());
+    }
     // Start of the week, month and year that contain the instant.
     QDateTime startOfWeek(const QDateTime& instant) const;
     QDateTime startOfMonth(const QDateTime& instant) const;

@@ -7,13 +7,15 @@ const char* Failure::what() const noexcept
 }
 
 TransportFailure::TransportFailure(QNetworkReply::NetworkError error, QString detail)
-    : m_error(error), m_detail(std::move(detail))
+    : m_error(error)
+    , m_detail(std::move(detail))
 {
 }
 
 bool TransportFailure::isTimeout() const
 {
-    return m_error == QNetworkReply::TimeoutError || m_error == QNetworkReply::OperationCanceledError;
+    return m_error == QNetworkReply::TimeoutError
+        || m_error == QNetworkReply::OperationCanceledError;
 }
 
 QString TransportFailure::description() const

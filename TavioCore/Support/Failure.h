@@ -20,7 +20,10 @@ private:
 // A failure that is only a French text (decoding, validation, storage).
 class MessageFailure : public Failure {
 public:
-    explicit MessageFailure(QString text) : m_text(std::move(text)) {}
+    explicit MessageFailure(QString text)
+        : m_text(std::move(text))
+    {
+    }
     QString description() const override { return m_text; }
 
 private:

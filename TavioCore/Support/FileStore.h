@@ -12,16 +12,16 @@
 namespace FileStore {
 
 constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions privateDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions publicFile =
-    privateFile | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions privateDir
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions publicFile
+    = privateFile | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 struct Read {
     enum class State { Missing, Ok, Unreadable };
     State state = State::Missing;
     QByteArray bytes; // when Ok
-    QString reason;   // when Unreadable: why, in French
+    QString reason; // when Unreadable: why, in French
     bool ok() const { return state == State::Ok; }
 };
 
@@ -36,7 +36,7 @@ void makeDir(const QString& dir, QFileDevice::Permissions permissions = privateD
 // Writes the whole file atomically (a temporary file renamed over it), creating missing parent
 // folders as 0700, and leaves it with the given permissions. Throws MessageFailure in French.
 void writeAtomic(const QString& path, const QByteArray& bytes,
-                 QFileDevice::Permissions permissions = privateFile);
+    QFileDevice::Permissions permissions = privateFile);
 
 // The decoder a store uses to tell a readable file: nothing when the bytes decode, else why
 // (in French) they do not.
@@ -47,6 +47,6 @@ using Validator = std::function<std::optional<QString>(const QByteArray&)>;
 // "<file name> est illisible : rien n'a été modifié (<reason>)", the file name being the last
 // component of the path; the text has no final full stop (a store that shows one adds it).
 void writeGuarded(const QString& path, const QByteArray& bytes, const Validator& isReadable,
-                  QFileDevice::Permissions permissions = privateFile);
+    QFileDevice::Permissions permissions = privateFile);
 
 } // namespace FileStore

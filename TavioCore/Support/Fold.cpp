@@ -7,14 +7,15 @@ namespace {
 // Latin-1 and Latin Extended-A/B hold nearly every letter French text uses. Their folded forms
 // are computed once; other scripts take the general path through normalisation.
 constexpr char16_t tableEnd = 0x0250;
-constexpr char16_t slow = 0xFFFF;      // needs the general path
+constexpr char16_t slow = 0xFFFF; // needs the general path
 
 const std::array<char16_t, tableEnd>& foldTable()
 {
     static const std::array<char16_t, tableEnd> table = [] {
         std::array<char16_t, tableEnd> t {};
         for (char16_t c = 0; c < tableEnd; ++c) {
-            const QString lower = QString(QChar(c)).toLower().normalized(QString::NormalizationForm_D);
+            const QString lower
+                = QString(QChar(c)).toLower().normalized(QString::NormalizationForm_D);
             QString kept;
             for (QChar k : lower)
                 if (k.category() != QChar::Mark_NonSpacing)

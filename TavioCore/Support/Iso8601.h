@@ -14,4 +14,4 @@ QString format(const QDateTime& instant);
 std::optional<QDateTime> parse(const QString& text);
 // As parse, but also accepts a fraction of a second (".123"), kept to the millisecond.
 std::optional<QDateTime> parseWithFraction(const QString& text);
-}
+} // namespace Iso8601

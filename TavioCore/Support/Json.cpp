@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QVariant>
 
 #include <algorithm>
@@ -403,11 +403,12 @@ std::optional<QJsonDocument> document(const QByteArray& bytes, QString* reason)
     if (error.error == QJsonParseError::NoError)
         return parsed;
     if (reason)
-        *reason = bytes.trimmed().isEmpty() ? QStringLiteral("le fichier est vide")
-                                            : QStringLiteral("JSON invalide à l'octet %1").arg(error.offset);
+        *reason = bytes.trimmed().isEmpty()
+            ? QStringLiteral("le fichier est vide")
+            : QStringLiteral("JSON invalide à l'octet %1").arg(error.offset);
     return std::nullopt;
 }
-}
+} // namespace
 
 std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason)
 {

@@ -20,18 +20,39 @@ public:
     using Array = QList<Json>;
 
     Json() = default; // null
-    Json(std::nullptr_t) {}
-    Json(bool value) : m_value(value) {}
-    Json(int value) : m_value(qint64(value)) {}
-    Json(qint64 value) : m_value(value) {}
-    Json(double value) : m_value(value) {}
-    Json(const QString& value) : m_value(value) {}
+    Json(std::nullptr_t) { }
+    Json(bool value)
+        : m_value(value)
+    {
+    }
+    Json(int value)
+        : m_value(qint64(value))
+    {
+    }
+    Json(qint64 value)
+        : m_value(value)
+    {
+    }
+    Json(double value)
+        : m_value(value)
+    {
+    }
+    Json(const QString& value)
+        : m_value(value)
+    {
+    }
     Json(const char* value) = delete; // say QStringLiteral, to keep the encoding explicit
-    Json(Array value) : m_value(std::move(value)) {}
-    Json(Object value) : m_value(std::move(value)) {}
+    Json(Array value)
+        : m_value(std::move(value))
+    {
+    }
+    Json(Object value)
+        : m_value(std::move(value))
+    {
+    }
 
-    static Json object() { return Json(Object{}); }
-    static Json array() { return Json(Array{}); }
+    static Json object() { return Json(Object {}); }
+    static Json array() { return Json(Array {}); }
     // Converts a parsed value. Object keys come in QJsonObject's (sorted) order; numbers that
     // hold an integer exactly become integers.
     static Json fromQt(const QJsonValue& value);
@@ -55,8 +76,7 @@ public:
     // (a value that is not an object becomes an empty one first).
     Json& insert(const QString& key, Json value);
     // Object building: inserts only when the value is present.
-    template<class T>
-    Json& insertIf(const QString& key, const std::optional<T>& value)
+    template<class T> Json& insertIf(const QString& key, const std::optional<T>& value)
     {
         if (value)
             insert(key, Json(*value));
@@ -75,7 +95,6 @@ public:
 private:
     std::variant<std::monostate, bool, qint64, double, QString, Array, Object> m_value;
 };
-
 
 struct JsonFormat {
     // Line breaks and indentation; compact otherwise.
@@ -98,7 +117,7 @@ namespace JsonWriter {
 // Serialises a value. Doubles print in their shortest round-trip form; NaN and infinities
 // (which JSON cannot hold) print as null.
 QByteArray write(const Json& value, const JsonFormat& format = {});
-}
+} // namespace JsonWriter
 
 // Reading numbers from parsed JSON safely.
 namespace JsonRead {
@@ -112,4 +131,4 @@ std::optional<double> number(const QJsonValue& value);
 // ("le fichier est vide", "JSON invalide à l'octet 12"…).
 std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason = nullptr);
 std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason = nullptr);
-}
+} // namespace JsonRead

@@ -13,4 +13,4 @@ QString dropFirst(const QString& text, qsizetype n);
 QString suffix(const QString& text, qsizetype n);
 // Trims white space and line breaks (Unicode) from both ends.
 QString trimmed(const QString& text);
-}
+} // namespace Text

@@ -12,4 +12,4 @@ QString make();
 QString text(const QUuid& uuid);
 // Parses the 36-character form, either case; nothing for anything else.
 std::optional<QUuid> parse(const QString& text);
-}
+} // namespace Uuid

@@ -14,4 +14,4 @@ std::optional<QJsonObject> unwrapped(const QByteArray& reply);
 // A JSON number holding an integer, or a text of a base-10 integer ("42", "+42", "-3"), within
 // the signed 64-bit range.
 std::optional<qint64> integer(const QJsonValue& value);
-}
+} // namespace HubJson

@@ -70,7 +70,8 @@ std::optional<Segment> Segment::fromJson(const QJsonValue& value)
     if (!app.isString() || !start || !end)
         return std::nullopt;
     Segment segment { app.toString(), std::nullopt, std::nullopt, *start, *end };
-    if (!readText(object, u"title"_s, segment.title) || !readText(object, u"document"_s, segment.document))
+    if (!readText(object, u"title"_s, segment.title)
+        || !readText(object, u"document"_s, segment.document))
         return std::nullopt;
     return segment;
 }
@@ -159,7 +160,8 @@ std::optional<Session> Session::fromJson(const QJsonValue& value)
             return std::nullopt;
         session.segments.append(*segment);
     }
-    if (!readText(object, u"name"_s, session.name) || !readText(object, u"projectID"_s, session.projectID)
+    if (!readText(object, u"name"_s, session.name)
+        || !readText(object, u"projectID"_s, session.projectID)
         || !readText(object, u"projectName"_s, session.projectName))
         return std::nullopt;
     const QJsonValue sent = object.value(u"sentToRuddo"_s);

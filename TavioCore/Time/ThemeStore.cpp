@@ -24,7 +24,8 @@ std::optional<QList<ThemeRule>> decode(const QByteArray& bytes, QString* why = n
         const auto rule = ThemeRule::fromJson(array.at(i));
         if (!rule) {
             if (why)
-                *why = u"le thème n° %1 n'a pas de « name » et de « keywords » valides"_s.arg(i + 1);
+                *why
+                    = u"le thème n° %1 n'a pas de « name » et de « keywords » valides"_s.arg(i + 1);
             return std::nullopt;
         }
         rules.append(*rule);

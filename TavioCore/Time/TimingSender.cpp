@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcTime, "fr.vun.tavio.time")
 
-TimingSender::TimingSender(SessionStore store, QUrl api, KeyProvider key,
-    QNetworkAccessManager* network, QObject* parent)
+TimingSender::TimingSender(
+    SessionStore store, QUrl api, KeyProvider key, QNetworkAccessManager* network, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_api(std::move(api))
@@ -56,7 +56,8 @@ void TimingSender::sendPending()
 {
     if (m_sending)
         return;
-    // Without a key nothing can be posted (and posting would only fail at once, session by session).
+    // Without a key nothing can be posted (and posting would only fail at once, session by
+    // session).
     if (!m_key || m_key().value_or(QString()).trimmed().isEmpty()) {
         Q_EMIT finished(0);
         return;

@@ -146,7 +146,8 @@ std::optional<WorkTarget> WorkTarget::fromJson(const QJsonValue& value)
     const QJsonValue title = object.value(u"title"_s);
     if (!mission || !title.isString())
         return std::nullopt;
-    WorkTarget target { *mission, std::nullopt, title.toString(), optionalText(object, u"subtitle"_s) };
+    WorkTarget target { *mission, std::nullopt, title.toString(),
+        optionalText(object, u"subtitle"_s) };
     const QJsonValue step = object.value(u"stepID"_s);
     if (!step.isUndefined() && !step.isNull()) {
         const auto number = JsonRead::integer(step);
@@ -181,7 +182,8 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
             segmentTheme, segment.app, windowOf(segment), std::nullopt, std::nullopt });
     }
 
-    // Kept blocks are moved out; the others stay for the fallback, which runs only when none is kept.
+    // Kept blocks are moved out; the others stay for the fallback, which runs only when none is
+    // kept.
     QList<WorkBlock> result;
     for (WorkBlock& block : joined)
         if (block.seconds >= minSeconds)
@@ -258,7 +260,8 @@ QString offsetDateTime(const QDateTime& instant, const QTimeZone& zone)
     if (offset == 0)
         return text + u'Z';
     const int minutes = std::abs(offset) / 60;
-    return text + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return text
+        + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 Json timePayload(const QList<WorkBlock>& blocks, const QTimeZone& zone)

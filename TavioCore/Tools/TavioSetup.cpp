@@ -155,8 +155,8 @@ std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
 
     if (const QJsonValue links = root.value(u"links"_s); links.isArray()) {
         const QJsonArray array = links.toArray();
-        const bool allObjects
-            = std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
+        const bool allObjects = std::all_of(
+            array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
         QList<QuickLink> kept;
         for (qsizetype i = 0; allObjects && i < array.size() && kept.size() < 50; ++i) {
             if (const auto link = linkOf(array.at(i).toObject()))

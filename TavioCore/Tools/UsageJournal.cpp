@@ -150,9 +150,10 @@ QString UsageJournal::summary(const QDateTime& ending, const Calendar& calendar,
     lines += listLines(total.elsewhere, top);
     lines += { QString(), u"Ouvert depuis Tavio :"_s };
     lines += listLines(total.fromTavio, top);
-    lines += { QString(), u"Recherches sans résultat : "_s + QString::number(total.noResult),
-        QString(),
-        u"Tavio ne garde que des comptes : ni ce que tu tapes, ni les titres, ni les adresses complètes."_s };
+    lines += {
+        QString(), u"Recherches sans résultat : "_s + QString::number(total.noResult), QString(),
+        u"Tavio ne garde que des comptes : ni ce que tu tapes, ni les titres, ni les adresses complètes."_s
+    };
     return lines.join(u'\n');
 }
 

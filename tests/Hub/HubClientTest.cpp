@@ -2,11 +2,11 @@
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "HubRig.h"
-#include "support/TaskOutcome.h"
 #include "Notifications/SourcesConfig.h"
 #include "Support/Uuid.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -72,7 +72,8 @@ private:
         return Tasks::run(client().read(path, query));
     }
 
-    TaskOutcome<QByteArray> post(const QString& path, const std::optional<Json>& body = sampleBody(),
+    TaskOutcome<QByteArray> post(const QString& path,
+        const std::optional<Json>& body = sampleBody(),
         const std::optional<QUuid>& action = std::nullopt,
         const QString& accept = u"application/vnd.api+json"_s)
     {
@@ -80,15 +81,9 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_rig = std::make_unique<HubRig>();
-    }
+    void init() { m_rig = std::make_unique<HubRig>(); }
 
-    void cleanup()
-    {
-        m_rig.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void headersPerKind_data()
     {
@@ -328,7 +323,8 @@ private Q_SLOTS:
         if (!hub.isEmpty())
             configureHub(hub.contains(u"%1"_s) ? hub.arg(port) : hub);
         if (!testBase.isEmpty())
-            m_rig->client->setTestTarget(HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
+            m_rig->client->setTestTarget(
+                HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
         if (hubToken)
             m_rig->secrets.put(u"tavio"_s, u"hub"_s, token.toUtf8());
 

@@ -76,7 +76,8 @@ private Q_SLOTS:
         client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
         server.enqueue("GET", setupPath, Reply::fixed(404));
         server.enqueue("GET", setupPath,
-            Reply::json(404, QByteArray("{\"errors\": [{\"title\": \"Aucun réglage pour toi\"}]}")));
+            Reply::json(
+                404, QByteArray("{\"errors\": [{\"title\": \"Aucun réglage pour toi\"}]}")));
         server.enqueue("GET", setupPath, Reply::fixed(500));
 
         for (int i = 0; i < 2; ++i) {

@@ -30,8 +30,9 @@ public:
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS,
             XCB_ATOM_STRING, 8, uint32_t(wmClass.size()), wmClass.constData());
         if (!gtkID.isEmpty())
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_GTK_APPLICATION_ID"),
-                atom("UTF8_STRING"), 8, uint32_t(gtkID.size()), gtkID.constData());
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window,
+                atom("_GTK_APPLICATION_ID"), atom("UTF8_STRING"), 8, uint32_t(gtkID.size()),
+                gtkID.constData());
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
     }
@@ -56,8 +57,8 @@ public:
 private:
     xcb_atom_t atom(const char* name)
     {
-        auto* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        auto* reply = xcb_intern_atom_reply(m_connection,
+            xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
@@ -91,7 +92,8 @@ private Q_SLOTS:
 
         OtherWindow files(QByteArrayLiteral("nautilus\0Nautilus\0"), "org.gnome.Nautilus");
         files.activate();
-        QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).gtkApplicationID, u"org.gnome.Nautilus"_s);
+        QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).gtkApplicationID,
+            u"org.gnome.Nautilus"_s);
         // Not installed here: the front application is unknown.
         QCOMPARE(workspace.frontApplication(), std::nullopt);
     }

@@ -20,7 +20,8 @@ private Q_SLOTS:
         QThread::msleep(400);
         const auto second = idle.secondsSinceLastInput();
         QVERIFY(second);
-        QVERIFY2(*second >= *first + 0.3, qPrintable(QStringLiteral("%1 then %2").arg(*first).arg(*second)));
+        QVERIFY2(*second >= *first + 0.3,
+            qPrintable(QStringLiteral("%1 then %2").arg(*first).arg(*second)));
     }
 
     void nothingWithoutDisplay()

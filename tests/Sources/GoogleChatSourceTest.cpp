@@ -296,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(rig.waitForWaits(2));
         QCOMPARE(rig.google.server.requestCount(), 1);
         QCOMPARE(rig.google.server.lastRequest().path, u"/v1/spaces"_s);
-        QCOMPARE(rig.google.server.lastRequest().header("Authorization"), QByteArray("Bearer at-1"));
+        QCOMPARE(
+            rig.google.server.lastRequest().header("Authorization"), QByteArray("Bearer at-1"));
         QCOMPARE(rig.received.size(), 3);
 
         // A new message in one space only.

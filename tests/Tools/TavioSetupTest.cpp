@@ -79,7 +79,8 @@ private Q_SLOTS:
         badApp.insert(u"app"_s, 3);
         const TavioSetup setup = parsed({ { u"links"_s,
             QJsonArray { withApp, badApp, link(QString(81, u'x'), u"https://c.fr"_s),
-                link(u"   "_s, u"https://d.fr"_s), link(QString(80, u'é'), u"https://e.fr"_s) } } });
+                link(u"   "_s, u"https://d.fr"_s),
+                link(QString(80, u'é'), u"https://e.fr"_s) } } });
         const QList<QuickLink> expected { { u"Spaced"_s, u"https://a.fr"_s, u"Firefox"_s },
             { u"B"_s, u"https://b.fr"_s, std::nullopt },
             { QString(80, u'é'), u"https://e.fr"_s, std::nullopt } };
@@ -152,9 +153,8 @@ private Q_SLOTS:
             << QJsonValue(u"a b@c.fr"_s) << QJsonValue(-3) << QString() << qint64(0);
         QTest::newRow("two at, fraction")
             << QJsonValue(u"a@b@c.fr"_s) << QJsonValue(2.5) << QString() << qint64(0);
-        QTest::newRow("too long, letter")
-            << QJsonValue(QString(112, u'a') + u"@b.fr.com"_s) << QJsonValue(u"1a"_s) << QString()
-            << qint64(0);
+        QTest::newRow("too long, letter") << QJsonValue(QString(112, u'a') + u"@b.fr.com"_s)
+                                          << QJsonValue(u"1a"_s) << QString() << qint64(0);
         QTest::newRow("upper case, plus seven")
             << QJsonValue(u"A@B.FR"_s) << QJsonValue(u"+7"_s) << u"A@B.FR"_s << qint64(7);
         QTest::newRow("not text, spaced digits")
@@ -167,7 +167,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, mission);
         QFETCH(QString, reportTo);
         QFETCH(qint64, reportMission);
-        const TavioSetup setup = parsed({ { u"report_to"_s, to }, { u"report_mission"_s, mission } });
+        const TavioSetup setup
+            = parsed({ { u"report_to"_s, to }, { u"report_mission"_s, mission } });
         QCOMPARE(setup.reportTo.value_or(QString()), reportTo);
         QCOMPARE(setup.reportMission.value_or(0), reportMission);
     }
@@ -211,7 +212,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         QCOMPARE(TavioSetup::url(), env.support() + u"/Tavio/setup.json"_s);
-        const TavioSetup setup { .links = QList<QuickLink> { { u"A"_s, u"https://a.fr/x"_s, u"F"_s } },
+        const TavioSetup setup { .links
+            = QList<QuickLink> { { u"A"_s, u"https://a.fr/x"_s, u"F"_s } },
             .apps = QMap<QString, QString> { { u"a"_s, u"Firefox"_s } },
             .reportTo = u"a@b.fr"_s,
             .reportMission = 3,
@@ -240,7 +242,8 @@ private Q_SLOTS:
             = starterLinks(QUrl::fromLocalFile(u"/home/n/Documents/Elvane/Bac à sable/"_s));
         QCOMPARE(withSandbox.size(), 7);
         QCOMPARE(withSandbox.last().name, u"Elvane \u00B7 Bac à sable"_s);
-        QCOMPARE(withSandbox.last().url, u"file:///home/n/Documents/Elvane/Bac%20%C3%A0%20sable/"_s);
+        QCOMPARE(
+            withSandbox.last().url, u"file:///home/n/Documents/Elvane/Bac%20%C3%A0%20sable/"_s);
     }
 };
 

@@ -62,7 +62,8 @@ private Q_SLOTS:
         UserDefaultsOf<Defaults> defaults(store);
         store.set(AutoInstall::versionKey, u"2.4.1"_s);
         QVERIFY(!AutoInstall::note(u"2.4.1"_s, defaults)); // no date yet
-        store.set(AutoInstall::dateKey, QDateTime(QDate(2031, 3, 7), QTime(12, 5), QTimeZone::utc()));
+        store.set(
+            AutoInstall::dateKey, QDateTime(QDate(2031, 3, 7), QTime(12, 5), QTimeZone::utc()));
         const QString note = AutoInstall::note(u"2.4.1"_s, defaults).value_or(QString());
         static const QRegularExpression sentence(
             u"^Mise à jour installée automatiquement \\(2\\.4\\.1, 7 mars à \\d\\d:05\\)$"_s);
