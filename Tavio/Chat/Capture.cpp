@@ -1,9 +1,9 @@
 #include "Tavio/Chat/Capture.h"
 
+#include "Base/Clock.h"
+#include "Base/Uuid.h"
 #include "Platform/CaptureTool.h"
 #include "Platform/CommandCaptureTool.h"
-#include "Support/Clock.h"
-#include "Support/Uuid.h"
 
 #include <QDir>
 #include <QFile>

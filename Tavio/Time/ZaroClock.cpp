@@ -1,9 +1,9 @@
 #include "Tavio/Time/ZaroClock.h"
 
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/WorkspaceDesktop.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
 #include "Time/TimeReport.h"
 #include "Time/Tracker.h"
 #include "Time/Zaro.h"

@@ -1,8 +1,8 @@
 #include "Tavio/Tools/Machine.h"
 
+#include "Base/Defaults.h"
 #include "Notifications/ZulkApproval.h"
 #include "Platform/WorkspaceDesktop.h"
-#include "Support/Defaults.h"
 #include "Tools/ScriptCommand.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "Tavio/Tools/PersonSetup.h"
 
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
 #include "Notifications/SourcesConfig.h"
 #include "Platform/Workspace.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
-#include "Support/InternalNotifications.h"
 #include "Tavio/Tools/Machine.h"
 #include "VunLinks/LinkFailure.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/ProgramRun.h"
 #include "Tools/ModelsCheck.h"
-#include "Tools/ProgramRun.h"
 #include "Tools/ToolsEnv.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Actions/ClaudeMessageBuilder.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "Actions/SpeechChunker.h"
 
-#include "Support/Text.h"
+#include "Base/Text.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "Actions/VoiceIntent.h"
 
-#include "Actions/Punctuation.h"
-#include "Support/Fold.h"
-#include "Support/Text.h"
+#include "Base/Fold.h"
+#include "Base/Punctuation.h"
+#include "Base/Text.h"
 
 #include <QStringList>
 

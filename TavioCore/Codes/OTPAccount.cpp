@@ -1,8 +1,8 @@
 #include "Codes/OTPAccount.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "Codes/OTPImport.h"
 
+#include "Base/Text.h"
 #include "Codes/ProtoReader.h"
-#include "Support/Text.h"
 
 #include <QHash>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "Family/FamilyAnswer.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "Family/FamilyRead.h"
 
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
 
 #include <QJsonArray>
 

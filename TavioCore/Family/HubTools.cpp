@@ -1,8 +1,8 @@
 #include "Family/HubTools.h"
 
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "Family/FamilyRead.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

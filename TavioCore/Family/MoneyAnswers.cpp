@@ -1,9 +1,9 @@
 #include "Family/MoneyAnswers.h"
 
+#include "Base/Defaults.h"
 #include "Family/FamilyRead.h"
 #include "Family/FamilyText.h"
 #include "Family/OrbelineHome.h"
-#include "Support/Defaults.h"
 
 #include <QJsonDocument>
 #include <QStringList>

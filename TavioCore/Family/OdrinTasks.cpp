@@ -1,8 +1,8 @@
 #include "Family/OdrinTasks.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/TavioHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

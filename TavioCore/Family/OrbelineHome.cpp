@@ -1,7 +1,7 @@
 #include "Family/OrbelineHome.h"
 
+#include "Base/Json.h"
 #include "Family/FamilyText.h"
-#include "Support/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

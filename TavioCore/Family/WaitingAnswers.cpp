@@ -1,9 +1,9 @@
 #include "Family/WaitingAnswers.h"
 
+#include "Base/Text.h"
 #include "Family/DayList.h"
 #include "Family/FamilyRead.h"
 #include "Family/FamilyText.h"
-#include "Support/Text.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "Hub/HubClient.h"
 
+#include "Base/Clock.h"
+#include "Base/SecretStore.h"
 #include "Family/OrbelineErrors.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "Hub/Secrets.h"
 #include "Notifications/SourcesConfig.h"
-#include "Platform/SecretStore.h"
-#include "Support/Clock.h"
 
 #include <QCoroNetworkReply>
 #include <QHostAddress>

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Base/Failure.h"
+#include "Base/Json.h"
 #include "Family/HubTools.h"
 #include "Family/OrbelineHome.h"
 #include "Family/WaitingAnswers.h"
-#include "Support/Failure.h"
-#include "Support/Json.h"
+#include "Net/TransportFailure.h"
 #include "Time/CreatedProject.h"
 #include "Time/WorkBlock.h"
 #include "Tools/TavioSetup.h"

@@ -1,12 +1,12 @@
 #include "Hub/HubClient.h"
 #include "Hub/HubPaths.h"
 
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Iso8601.h"
 #include "Family/MoneyAnswers.h"
 #include "Summaries/DayEndFacts.h"
 #include "Summaries/SummaryQueries.h"
-#include "Support/Calendar.h"
-#include "Support/Clock.h"
-#include "Support/Iso8601.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>

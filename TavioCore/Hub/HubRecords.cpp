@@ -1,8 +1,8 @@
 #include "Hub/HubRecords.h"
 
+#include "Base/Fold.h"
+#include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
-#include "Support/Fold.h"
-#include "Support/Text.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

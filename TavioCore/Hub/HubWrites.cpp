@@ -1,7 +1,7 @@
 #include "Hub/HubClient.h"
 #include "Hub/HubPaths.h"
 
-#include "Actions/TavioAction.h"
+#include "Base/BestMatch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

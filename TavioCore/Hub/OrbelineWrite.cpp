@@ -1,10 +1,10 @@
 #include "Hub/OrbelineWrite.h"
 #include "Hub/HubPaths.h"
 
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Launch/MarkdownNote.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
 #include "Time/WorkBlock.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "Hub/Pairing.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "Launch/MarkdownNote.h"
 
-#include "Support/Text.h"
+#include "Base/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "Launch/PinnedLinks.h"
 
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Launch/StoreFile.h"
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

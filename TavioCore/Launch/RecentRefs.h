@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Support/Calendar.h"
-#include "Support/Json.h"
+#include "Base/Calendar.h"
+#include "Base/Json.h"
 #include "VunKit/VunApp.h"
 #include "VunKit/VunRef.h"
 

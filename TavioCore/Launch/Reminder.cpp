@@ -1,11 +1,11 @@
 #include "Launch/Reminder.h"
 
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
+#include "Base/Uuid.h"
 #include "Launch/StoreFile.h"
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
-#include "Support/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

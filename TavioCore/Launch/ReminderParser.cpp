@@ -1,7 +1,7 @@
 #include "Launch/ReminderParser.h"
 
-#include "Support/Fold.h"
-#include "Support/Text.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
 
 #include <QHash>
 #include <QList>

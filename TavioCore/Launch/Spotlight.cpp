@@ -1,6 +1,6 @@
 #include "Launch/Spotlight.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 #include <QStringList>
 

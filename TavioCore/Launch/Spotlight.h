@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/Calendar.h"
 #include "Launch/Query.h"
-#include "Support/Calendar.h"
 
 #include <QDateTime>
 #include <QString>

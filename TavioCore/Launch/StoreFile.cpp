@@ -1,7 +1,7 @@
 #include "Launch/StoreFile.h"
 
-#include "Support/Failure.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/Json.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Base/Clock.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPLog.h"
 #include "MCP/MCPRules.h"
 #include "MCP/MCPUpstream.h"
-#include "Support/Clock.h"
 
 #include <QByteArray>
 #include <QHash>

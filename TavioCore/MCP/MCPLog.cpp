@@ -1,10 +1,10 @@
 #include "MCP/MCPLog.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QFile>
 #include <QFileInfo>

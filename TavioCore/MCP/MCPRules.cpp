@@ -1,8 +1,8 @@
 #include "MCP/MCPRules.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "MCP/ZulkUpstream.h"
 
+#include "Base/FileStore.h"
+#include "Base/Text.h"
 #include "MCP/MCPTool.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/FileStore.h"
-#include "Support/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "Notifications/Inbox.h"
 
+#include "Base/Clock.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Fold.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Notifications/NotificationsLog.h"
-#include "Notifications/TavioHome.h"
-#include "Support/Clock.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Fold.h"
-#include "Support/Json.h"
 
 #include <QDir>
 #include <QFile>

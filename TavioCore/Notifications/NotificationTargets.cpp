@@ -1,7 +1,7 @@
 #include "Notifications/NotificationTargets.h"
 
+#include "Base/Text.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/Text.h"
 #include "VunKit/VunLink.h"
 
 #include <QSet>

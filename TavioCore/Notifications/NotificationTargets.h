@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Base/Calendar.h"
 #include "Family/FamilyAnswer.h"
 #include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
-#include "Support/Calendar.h"
 #include "VunKit/VunApp.h"
 
 #include <QDateTime>

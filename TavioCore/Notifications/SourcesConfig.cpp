@@ -1,13 +1,13 @@
 #include "Notifications/SourcesConfig.h"
 
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Notifications/NotificationsLog.h"
-#include "Notifications/TavioHome.h"
-#include "Sources/Ntfy.h"
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Notifications/NtfyAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "Notifications/TavioNotification.h"
 
-#include "Support/Iso8601.h"
-#include "Support/Text.h"
+#include "Base/Iso8601.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "Sources/GoogleChat.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Iso8601.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Iso8601.h"
+#include "Base/Text.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

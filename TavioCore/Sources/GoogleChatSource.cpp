@@ -1,10 +1,10 @@
 #include "Sources/GoogleChatSource.h"
 
+#include "Base/BuildSettings.h"
+#include "Base/Json.h"
+#include "Base/SecretStore.h"
 #include "Hub/Secrets.h"
-#include "Platform/SecretStore.h"
 #include "Sources/Loopback.h"
-#include "Support/BuildSettings.h"
-#include "Support/Json.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>

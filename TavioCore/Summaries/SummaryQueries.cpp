@@ -1,9 +1,9 @@
 #include "Summaries/SummaryQueries.h"
 
+#include "Base/Json.h"
 #include "Family/FamilyAnswer.h"
 #include "Family/FamilyText.h"
 #include "Summaries/RunnerDate.h"
-#include "Support/Json.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "Time/Category.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 #include "Time/Session.h"
 
 #include <QHash>

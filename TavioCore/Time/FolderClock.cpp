@@ -1,6 +1,6 @@
 #include "Time/FolderClock.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Time/HubJson.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "Time/ProjectCost.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

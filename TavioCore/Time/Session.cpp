@@ -1,6 +1,6 @@
 #include "Time/Session.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

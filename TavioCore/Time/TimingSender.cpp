@@ -1,6 +1,6 @@
 #include "Time/TimingSender.h"
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "Time/TimeReport.h"
 
 #include <QLoggingCategory>

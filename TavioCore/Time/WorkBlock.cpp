@@ -1,7 +1,7 @@
 #include "Time/WorkBlock.h"
 
-#include "Support/Fold.h"
-#include "Support/Iso8601.h"
+#include "Base/Fold.h"
+#include "Base/Iso8601.h"
 #include "Time/Category.h"
 #include "Time/HubJson.h"
 #include "Time/Session.h"

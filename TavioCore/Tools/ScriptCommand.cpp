@@ -1,8 +1,8 @@
 #include "Tools/ScriptCommand.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Fold.h"
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Fold.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "Tools/TavioSetup.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/BuildSettings.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

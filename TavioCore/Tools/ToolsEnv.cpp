@@ -1,7 +1,7 @@
 #include "Tools/ToolsEnv.h"
 
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 
 #include "VunKit/Views/AppBundle.h"
 
+#include "Base/Defaults.h"
 #include "Platform/IdleXScreenSaver.h"
-#include "Support/Defaults.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "VunKit/Views/VunKitApp.h"
 #include "VunKit/Views/WhatsNewView.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 #include <QFile>
 #include <QGuiApplication>

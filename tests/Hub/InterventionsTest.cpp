@@ -1,9 +1,9 @@
 #include "Hub/Interventions.h"
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Hub/MailLine.h"
 #include "RecordsJson.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "Launch/MarkdownNote.h"
-#include "Support/Text.h"
+#include "Base/Text.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

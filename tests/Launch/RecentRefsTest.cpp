@@ -1,6 +1,6 @@
 #include "Launch/RecentRefs.h"
+#include "Base/Failure.h"
 #include "Launch/PinnedLinks.h"
-#include "Support/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"

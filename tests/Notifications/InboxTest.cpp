@@ -1,5 +1,5 @@
 #include "Notifications/Inbox.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "Notifications/NotificationTargets.h"
+#include "Base/BuildSettings.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/BuildSettings.h"
 #include "support/HttpServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"

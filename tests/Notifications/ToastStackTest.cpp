@@ -1,5 +1,5 @@
 #include "Notifications/ToastStack.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"

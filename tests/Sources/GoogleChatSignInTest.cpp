@@ -1,6 +1,6 @@
+#include "Base/Defaults.h"
 #include "Sources/GoogleChatSource.h"
 #include "Sources/Loopback.h"
-#include "Support/Defaults.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"

@@ -1,6 +1,6 @@
 #include "Sources/GoogleChatSource.h"
+#include "Base/Defaults.h"
 #include "Sources/Sleeper.h"
-#include "Support/Defaults.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"

@@ -1,6 +1,6 @@
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
 #include "Sources/Ntfy.h"
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

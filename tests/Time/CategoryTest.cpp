@@ -1,5 +1,5 @@
 #include "Time/Category.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "Time/Session.h"
 #include "Time/ThemeStore.h"
 #include "support/TempEnv.h"

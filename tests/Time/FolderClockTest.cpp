@@ -1,5 +1,5 @@
 #include "Time/FolderClock.h"
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include "support/TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "Time/SessionStore.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "Time/Tracker.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"

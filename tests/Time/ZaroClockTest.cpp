@@ -1,7 +1,7 @@
 #include "Tavio/Time/ZaroClock.h"
 
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Time/Zaro.h"
 
 #include "support/FakeIdle.h"

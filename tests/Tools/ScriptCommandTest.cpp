@@ -1,5 +1,5 @@
 #include "Tools/ScriptCommand.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"

@@ -1,5 +1,5 @@
 #include "Tavio/Tools/ScriptOutputView.h"
-#include "Support/Clock.h"
+#include "Base/Clock.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tools/ScriptRunLog.h"
 

@@ -5,7 +5,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>

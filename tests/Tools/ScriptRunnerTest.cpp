@@ -1,6 +1,6 @@
 #include "Tavio/Tools/ScriptRunner.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Tavio/Tools/OutputBuffer.h"
 #include "Tools/ScriptRunLog.h"
 

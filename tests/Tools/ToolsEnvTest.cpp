@@ -1,5 +1,5 @@
 #include "Tools/ToolsEnv.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

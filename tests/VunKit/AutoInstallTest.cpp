@@ -1,6 +1,6 @@
 #include "VunKit/AutoInstall.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/FakeIdle.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"

@@ -2,7 +2,7 @@
 
 #include "Fixtures.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"

@@ -3,7 +3,7 @@
 #include "VunKit/Views/VunKitApp.h"
 #include "VunKit/Views/WhatsNewView.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
