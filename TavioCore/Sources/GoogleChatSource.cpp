@@ -170,13 +170,10 @@ QString GoogleChatSource::ChatError::description() const
             : u"Google a répondu par le statut HTTP %1 : %2"_s.arg(m_status).arg(body);
     }
     case Kind::badRedirect:
-        if (m_text == u"state mismatch"_s)
-            return u"La réponse de Google ne correspond pas à cette demande de connexion."_s;
-        if (m_text == u"no code"_s)
-            return u"Google n’a pas donné de code d’autorisation."_s;
         if (m_text == u"no refresh token"_s)
             return u"Google n’a pas donné de jeton de renouvellement."_s;
-        return u"Google a refusé l’accès (%1)."_s.arg(m_text);
+        // The listener's own words for what came back to it.
+        return LoopbackFailure(LoopbackFailure::Kind::badRedirect, m_text).description();
     case Kind::signedOut:
         return u"Google Chat n’est pas connecté, ou l’accès a été retiré."_s;
     }
@@ -554,8 +551,15 @@ QCoro::Task<> GoogleChatSource::signIn(GoogleChatConfig config, SignInContext co
         },
         Qt::QueuedConnection);
 
-    const Loopback::Parameters parameters
-        = co_await loopback->waitForRedirect(context.redirectWait);
+    Loopback::Parameters parameters;
+    try {
+        parameters = co_await loopback->waitForRedirect(context.redirectWait);
+    } catch (const LoopbackFailure& failure) {
+        // A redirect without a code is Google's answer, which the sign-in reports as its own.
+        if (failure.kind() == LoopbackFailure::Kind::badRedirect)
+            throw ChatError::badRedirect(failure.detail());
+        throw;
+    }
 
     QMap<QString, QString> fields { { u"client_id"_s, config.clientID },
         { u"code"_s, parameters.value(u"code"_s) }, { u"code_verifier"_s, verifier },
