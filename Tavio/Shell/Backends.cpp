@@ -6,10 +6,18 @@
 #include "Platform/LibsecretStore.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/WorkspaceDesktop.h"
+#include "Platform/XcbDisplay.h"
 
 Backends::Backends() = default;
 
 Backends::~Backends() = default;
+
+XcbDisplay& Backends::display()
+{
+    if (!m_display)
+        m_display = std::make_unique<XcbDisplay>();
+    return *m_display;
+}
 
 SecretStore& Backends::secrets()
 {
@@ -21,14 +29,14 @@ SecretStore& Backends::secrets()
 Workspace& Backends::workspace()
 {
     if (!m_workspace)
-        m_workspace = std::make_unique<WorkspaceDesktop>();
+        m_workspace = std::make_unique<WorkspaceDesktop>(display());
     return *m_workspace;
 }
 
 Idle& Backends::idle()
 {
     if (!m_idle)
-        m_idle = std::make_unique<IdleXScreenSaver>();
+        m_idle = std::make_unique<IdleXScreenSaver>(display());
     return *m_idle;
 }
 

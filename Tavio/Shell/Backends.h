@@ -8,6 +8,7 @@ class Pasteboard;
 class SecretStore;
 class SessionEnvironment;
 class Workspace;
+class XcbDisplay;
 
 // The one owner of the desktop's backends: each is made once, the first time it is asked for,
 // and handed down by reference; no model makes its own. Made on the GUI thread once the
@@ -19,6 +20,7 @@ public:
     Backends(const Backends&) = delete;
     Backends& operator=(const Backends&) = delete;
 
+    XcbDisplay& display();
     SecretStore& secrets();
     Workspace& workspace();
     Idle& idle();
@@ -27,8 +29,11 @@ public:
     CaptureTool& captureTool();
 
 private:
-    // In creation order; they are destroyed in the reverse order.
+    // In creation order. A backend makes what it stands on first (the X connection), and they
+    // are destroyed in the reverse order of this list, so none outlives its display.
 
+    // The X connection: one for the process, shared by the workspace and the idle reader.
+    std::unique_ptr<XcbDisplay> m_display;
     // The session's Secret Service: the hub token and the login codes live there, nowhere else.
     std::unique_ptr<SecretStore> m_secrets;
     // The workspace: opens addresses and applications, and names the front one.
