@@ -52,7 +52,8 @@ public:
     ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock& clock,
         Settings settings = {}, QObject* parent = nullptr);
 
-    // The application's clock, which the owner of the backends makes with makeShared.
+    // The application's clock, which the application makes with makeShared on the backends of
+    // the shell's owner (Tavio/Shell/Backends).
     static ZaroClock& shared();
     // Makes the shared clock on the session's idle time and workspace, which last as long as
     // the process; once, before the first shared().

@@ -82,7 +82,8 @@ public:
     // The output window's "Copier" goes to the pasteboard.
     explicit ScriptRunner(Pasteboard& pasteboard, Clock& clock, QObject* parent = nullptr);
     ~ScriptRunner() override;
-    // The process-wide runner, which the owner of the backends makes with makeShared.
+    // The process-wide runner, which the application makes with makeShared on the pasteboard
+    // of the shell's owner of the backends (Tavio/Shell/Backends).
     static ScriptRunner& shared();
     // Makes the shared runner over the session's clipboard, which lasts as long as the process;
     // once, before the first shared().

@@ -9,7 +9,8 @@
 namespace VunKitApp {
 // The shared Defaults, as the kit reads them.
 UserDefaults& defaults();
-// The process-wide idle installer, which the owner of the backends makes with makeAutoInstaller.
+// The process-wide idle installer, which the application makes with makeAutoInstaller on the
+// idle reader of its owner of the backends.
 AutoInstaller& autoInstaller();
 // Makes the idle installer on the session's idle time, guarded by noSheetOpen() until the
 // application replaces the guard; once, before the first autoInstaller(). Never destroyed.
