@@ -12,13 +12,14 @@
 
 bool ActiveWindowX11::connect()
 {
-    bool fresh = false;
-    if (!m_display.ensure(&fresh))
+    if (!m_display.ensure())
         return false;
-    if (fresh) {
+    // Atoms belong to a connection, which another backend may have made or made again.
+    if (m_atomsGeneration != m_display.generation()) {
         m_activeAtom = atom("_NET_ACTIVE_WINDOW");
         m_gtkAtom = atom("_GTK_APPLICATION_ID");
         m_utf8Atom = atom("UTF8_STRING");
+        m_atomsGeneration = m_display.generation();
     }
     return true;
 }

@@ -34,12 +34,6 @@ CommandCaptureTool::CommandCaptureTool(QObject* parent)
 {
 }
 
-CommandCaptureTool& CommandCaptureTool::shared()
-{
-    static CommandCaptureTool* tool = new CommandCaptureTool;
-    return *tool;
-}
-
 std::optional<QString> CommandCaptureTool::toolName()
 {
     for (const QString& name : { u"gnome-screenshot"_s, u"spectacle"_s, u"maim"_s })

@@ -241,8 +241,8 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
     return args;
 }
 
-WorkspaceDesktop::WorkspaceDesktop()
-    : m_activeWindow(std::make_unique<ActiveWindowX11>())
+WorkspaceDesktop::WorkspaceDesktop(XcbDisplay& display)
+    : m_activeWindow(std::make_unique<ActiveWindowX11>(display))
 {
 }
 

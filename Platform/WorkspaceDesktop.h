@@ -9,6 +9,7 @@
 #include <optional>
 
 class ActiveWindowX11;
+class XcbDisplay;
 struct WindowClass;
 
 // The main group of a freedesktop desktop entry, as far as starting it goes.
@@ -34,7 +35,8 @@ struct DesktopEntry {
 // StartupWMClass matches its WM_CLASS. Without an X display it is unknown.
 class WorkspaceDesktop final : public Workspace {
 public:
-    WorkspaceDesktop();
+    // Reads the front window on the process's display, which must outlive this workspace.
+    explicit WorkspaceDesktop(XcbDisplay& display);
     ~WorkspaceDesktop() override;
     WorkspaceDesktop(const WorkspaceDesktop&) = delete;
     WorkspaceDesktop& operator=(const WorkspaceDesktop&) = delete;

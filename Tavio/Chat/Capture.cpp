@@ -3,7 +3,6 @@
 #include "Base/Clock.h"
 #include "Base/Uuid.h"
 #include "Platform/CaptureTool.h"
-#include "Platform/CommandCaptureTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,11 +90,6 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
     }
     QFile::setPermissions(destination, ownerOnly);
     co_return true;
-}
-
-QCoro::Task<bool> zone(QUrl to, bool jpeg)
-{
-    return zone(std::move(to), jpeg, CommandCaptureTool::shared());
 }
 
 QUrl desktopURL(const Clock& clock)

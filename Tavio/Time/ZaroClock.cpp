@@ -2,8 +2,8 @@
 
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
-#include "Platform/IdleXScreenSaver.h"
-#include "Platform/WorkspaceDesktop.h"
+#include "Platform/Idle.h"
+#include "Platform/Workspace.h"
 #include "Time/TimeReport.h"
 #include "Time/Tracker.h"
 #include "Time/Zaro.h"
@@ -74,12 +74,26 @@ ZaroClock::ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock
 {
 }
 
+namespace {
+
+ZaroClock* sharedClock = nullptr;
+
+} // namespace
+
 ZaroClock& ZaroClock::shared()
 {
-    static IdleXScreenSaver idle;
-    static WorkspaceDesktop workspace;
-    static ZaroClock* clock = new ZaroClock(idle, workspace, Defaults::shared(), Clock::system());
-    return *clock;
+    if (!sharedClock)
+        qFatal("ZaroClock::shared() before makeShared()");
+    return *sharedClock;
+}
+
+ZaroClock& ZaroClock::makeShared(Idle& idle, Workspace& workspace)
+{
+    if (sharedClock)
+        qFatal("ZaroClock::makeShared() called twice");
+    // Never destroyed, like the process's other shared objects.
+    sharedClock = new ZaroClock(idle, workspace, Defaults::shared(), Clock::system());
+    return *sharedClock;
 }
 
 bool ZaroClock::canStart() const

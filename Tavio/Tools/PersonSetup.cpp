@@ -105,9 +105,9 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
     Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
 }
 
-void seedLinksIfNew()
+void seedLinksIfNew(const Workspace& workspace)
 {
-    seedLinksIfNew(Machine::workspace(), Defaults::shared(), LinkStore::standard());
+    seedLinksIfNew(workspace, Defaults::shared(), LinkStore::standard());
 }
 
 void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkStore& links)

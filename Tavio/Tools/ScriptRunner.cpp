@@ -4,7 +4,6 @@
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
 #include "Base/Uuid.h"
-#include "Platform/ClipboardPasteboard.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Tools/ScriptOutputWindow.h"
 #include "Tools/ScriptRun.h"
@@ -145,11 +144,26 @@ ScriptRunner::~ScriptRunner()
     }
 }
 
+namespace {
+
+ScriptRunner* sharedRunner = nullptr;
+
+} // namespace
+
 ScriptRunner& ScriptRunner::shared()
 {
-    static ClipboardPasteboard* pasteboard = new ClipboardPasteboard;
-    static ScriptRunner* runner = new ScriptRunner(*pasteboard, Clock::system());
-    return *runner;
+    if (!sharedRunner)
+        qFatal("ScriptRunner::shared() before makeShared()");
+    return *sharedRunner;
+}
+
+ScriptRunner& ScriptRunner::makeShared(Pasteboard& pasteboard)
+{
+    if (sharedRunner)
+        qFatal("ScriptRunner::makeShared() called twice");
+    // Never destroyed: its runs go on until the process ends.
+    sharedRunner = new ScriptRunner(pasteboard, Clock::system());
+    return *sharedRunner;
 }
 
 void ScriptRunner::setAssistant(Informer* assistant)

@@ -3,10 +3,15 @@
 #include "VunKit/Views/AppBundle.h"
 
 #include "Base/Defaults.h"
-#include "Platform/IdleXScreenSaver.h"
 
 #include <QApplication>
 #include <QWidget>
+
+namespace {
+
+AutoInstaller* sharedInstaller = nullptr;
+
+} // namespace
 
 namespace VunKitApp {
 
@@ -18,10 +23,17 @@ UserDefaults& defaults()
 
 AutoInstaller& autoInstaller()
 {
-    static IdleXScreenSaver* idle = new IdleXScreenSaver;
-    static AutoInstaller* installer = new AutoInstaller(
-        defaults(), [] { return idle->secondsSinceLastInput(); }, &noSheetOpen);
-    return *installer;
+    if (!sharedInstaller)
+        qFatal("VunKitApp::autoInstaller() before makeAutoInstaller()");
+    return *sharedInstaller;
+}
+
+AutoInstaller& makeAutoInstaller(AutoInstaller::IdleTime idleSeconds)
+{
+    if (sharedInstaller)
+        qFatal("VunKitApp::makeAutoInstaller() called twice");
+    sharedInstaller = new AutoInstaller(defaults(), std::move(idleSeconds), &noSheetOpen);
+    return *sharedInstaller;
 }
 
 bool noSheetOpen()

@@ -1,5 +1,6 @@
 #include "Platform/ActiveWindowX11.h"
 #include "Platform/WorkspaceDesktop.h"
+#include "Platform/XcbDisplay.h"
 
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -46,7 +47,8 @@ private Q_SLOTS:
             env.data() + u"/applications/.dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
         QVERIFY(
             env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s, entry("term")));
-        WorkspaceDesktop workspace;
+        XcbDisplay display;
+        WorkspaceDesktop workspace(display);
         QCOMPARE(workspace.hasApplication(id), installed);
     }
 

@@ -1,4 +1,5 @@
 #include "Platform/IdleXScreenSaver.h"
+#include "Platform/XcbDisplay.h"
 
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -13,7 +14,8 @@ private Q_SLOTS:
     void growsWithoutInput()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test session gives an X display");
-        IdleXScreenSaver idle;
+        XcbDisplay display;
+        IdleXScreenSaver idle(display);
         const auto first = idle.secondsSinceLastInput();
         QVERIFY(first);
         QVERIFY(*first >= 0);
@@ -28,7 +30,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         env.unsetVariable("DISPLAY");
-        IdleXScreenSaver idle;
+        XcbDisplay display;
+        IdleXScreenSaver idle(display);
         QVERIFY(!idle.secondsSinceLastInput());
     }
 };

@@ -1,5 +1,6 @@
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/WorkspaceLinks.h"
+#include "Platform/XcbDisplay.h"
 
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
@@ -103,7 +104,8 @@ private Q_SLOTS:
         TestFiles::put(
             entry, "[Desktop Entry]\nName=Record\nExec=" + script.toUtf8() + " --open %u\n");
 
-        WorkspaceDesktop workspace;
+        XcbDisplay display;
+        WorkspaceDesktop workspace(display);
         const QUrl url(u"https://a.example/?q=$(touch%20pwned)&r=;x"_s);
         QVERIFY(workspace.open(url, entry));
         QTRY_VERIFY(QFile::exists(script + u".out"_s));
@@ -165,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(env.writeFile(nyra, "[Desktop Entry]\nName=Nyra\nExec=nyra\n"));
         QVERIFY(env.writeFile(env.data() + u"/x.desktop"_s, "[Desktop Entry]\nName=X\nExec=x\n"));
 
-        const WorkspaceDesktop workspace;
+        XcbDisplay display;
+        const WorkspaceDesktop workspace(display);
         QCOMPARE(workspace.application(u"fr.vun.elvane"_s), std::optional(elvane));
         QCOMPARE(workspace.application(u"nyra"_s), std::optional(nyra));
         QCOMPARE(workspace.application(u"nyra-app"_s), std::optional(nyra));

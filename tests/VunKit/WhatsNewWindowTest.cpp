@@ -129,7 +129,15 @@ private Q_SLOTS:
         QVERIFY(!VunKitApp::noSheetOpen());
         modal.hide();
         QVERIFY(VunKitApp::noSheetOpen());
-        QCOMPARE(VunKitApp::autoInstaller().canRestartNow()(), true);
+
+        // The installer the owner makes waits on the sheets until the application guards it.
+        AutoInstaller& installer
+            = VunKitApp::makeAutoInstaller([] { return std::optional<double>(); });
+        QCOMPARE(&VunKitApp::autoInstaller(), &installer);
+        QCOMPARE(installer.canRestartNow()(), true);
+        modal.show();
+        QCOMPARE(installer.canRestartNow()(), false);
+        modal.hide();
     }
 };
 
