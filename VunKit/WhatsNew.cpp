@@ -134,8 +134,8 @@ QList<ChangelogEntry> entries(const QString& changelog, const QString& newerThan
     return out;
 }
 
-QList<ChangelogEntry> pending(const QString& current, const QString& changelog,
-    UserDefaults& defaults, const std::optional<QString>& domainFile)
+QList<ChangelogEntry> pending(const QString& current, const QString& changelog, Defaults& defaults,
+    const std::optional<QString>& domainFile)
 {
     const auto lastSeen = defaults.string(lastSeenKey);
     const bool populated = !lastSeen && domainPopulated(domainFile);

@@ -15,12 +15,6 @@ AutoInstaller* sharedInstaller = nullptr;
 
 namespace VunKitApp {
 
-UserDefaults& defaults()
-{
-    static UserDefaultsOf<Defaults> shared(Defaults::shared());
-    return shared;
-}
-
 AutoInstaller& autoInstaller()
 {
     if (!sharedInstaller)
@@ -32,7 +26,7 @@ AutoInstaller& makeAutoInstaller(AutoInstaller::IdleTime idleSeconds)
 {
     if (sharedInstaller)
         qFatal("VunKitApp::makeAutoInstaller() called twice");
-    sharedInstaller = new AutoInstaller(defaults(), std::move(idleSeconds), &noSheetOpen);
+    sharedInstaller = new AutoInstaller(Defaults::shared(), std::move(idleSeconds), &noSheetOpen);
     return *sharedInstaller;
 }
 
@@ -50,7 +44,7 @@ bool noSheetOpen()
 
 std::optional<QString> autoInstallNote()
 {
-    return AutoInstall::note(AppBundle::version(), defaults());
+    return AutoInstall::note(AppBundle::version(), Defaults::shared());
 }
 
 } // namespace VunKitApp

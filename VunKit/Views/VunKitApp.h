@@ -1,14 +1,11 @@
 #pragma once
 
 #include "VunKit/AutoInstall.h"
-#include "VunKit/UserDefaults.h"
 
 #include <optional>
 
-// The kit wired to this program: the user's defaults, the session's idle time, its windows.
+// The kit wired to this program: the session's idle time and its windows.
 namespace VunKitApp {
-// The shared Defaults, as the kit reads them.
-UserDefaults& defaults();
 // The process-wide idle installer, which the application makes with makeAutoInstaller on the
 // idle reader of its owner of the backends.
 AutoInstaller& autoInstaller();

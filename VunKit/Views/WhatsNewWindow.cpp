@@ -43,8 +43,7 @@ void showIfUpdated(const QString&)
     const auto version = AppBundle::version();
     if (!version)
         return;
-    WhatsNew::pending(
-        *version, bundledChangelog(), VunKitApp::defaults(), Defaults::shared().path());
+    WhatsNew::pending(*version, bundledChangelog(), Defaults::shared(), Defaults::shared().path());
 }
 
 QWidget* show(const QString& appName, const std::optional<QList<ChangelogEntry>>& entries)

@@ -19,7 +19,7 @@ namespace {
 struct Rig {
     TempEnv env;
     Defaults store { env.path(u"defaults.json"_s) };
-    UserDefaultsOf<Defaults> defaults { store };
+    Defaults& defaults = store;
     FakeIdle idle;
     bool canRestart = true;
     int guardCalls = 0;
@@ -59,7 +59,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         Defaults store(env.path(u"defaults.json"_s));
-        UserDefaultsOf<Defaults> defaults(store);
+        Defaults& defaults = store;
         store.set(AutoInstall::versionKey, u"2.4.1"_s);
         QVERIFY(!AutoInstall::note(u"2.4.1"_s, defaults)); // no date yet
         store.set(

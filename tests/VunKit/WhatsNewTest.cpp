@@ -123,7 +123,7 @@ private Q_SLOTS:
 
         // A new user: nothing, but the version is recorded.
         Defaults store(env.path(u"defaults.json"_s));
-        UserDefaultsOf<Defaults> defaults(store);
+        Defaults& defaults = store;
         QCOMPARE(versions(WhatsNew::pending(u"1.4.0"_s, changelog, defaults, store.path())),
             QStringList());
         QCOMPARE(store.string(WhatsNew::lastSeenKey), std::optional(u"1.4.0"_s));
@@ -146,7 +146,7 @@ private Q_SLOTS:
 
         // An empty or missing domain file is no existing user.
         Defaults fresh(env.path(u"fresh.json"_s));
-        UserDefaultsOf<Defaults> freshDefaults(fresh);
+        Defaults& freshDefaults = fresh;
         TestFiles::put(env.path(u"empty.json"_s), "{}");
         QCOMPARE(WhatsNew::pending(u"1.5.0"_s, changelog, freshDefaults, env.path(u"empty.json"_s))
                      .size(),
