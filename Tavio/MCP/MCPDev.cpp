@@ -1,5 +1,6 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Hub/HubPaths.h"
 #include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHTTPServer.h"
@@ -197,7 +198,7 @@ void run(const QStringList& arguments)
         const QByteArray token = qgetenv("TAVIO_MCP_DEV_ORBELINE_TOKEN");
         upstreams.append(std::make_shared<HTTPUpstream>(
             u"orbeline"_s, [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
-                done(MCPEndpoint { url, { { "X-Joomla-Token", token } } });
+                done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
             }));
     }
     if (const auto zulk = address("TAVIO_MCP_DEV_ZULK")) {

@@ -3,6 +3,7 @@
 #include "Base/Clock.h"
 #include "Base/SecretStore.h"
 #include "Family/OrbelineErrors.h"
+#include "Hub/HubPaths.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "Hub/Secrets.h"
@@ -168,7 +169,7 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
     // No cookie goes out or is kept: the token is the only credential.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("X-Joomla-Token", hubToken->toUtf8());
+    request.setRawHeader(HubPaths::tokenHeader, hubToken->toUtf8());
     request.setRawHeader("Accept", accept.toUtf8());
 
     std::optional<QByteArray> bytes;
@@ -176,7 +177,7 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
         bytes = Idempotency::body(*body);
         request.setRawHeader("Content-Type", "application/json");
     }
-    if (method != u"GET"_s && !path.endsWith(u"v1/mcp"_s))
+    if (method != u"GET"_s && !path.endsWith(HubPaths::mcp()))
         request.setRawHeader(
             Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
 
@@ -218,8 +219,8 @@ QCoro::Task<QByteArray> HubClient::read(QString path, QMap<QString, QString> que
     const auto cached = m_reads.constFind(key);
     if (cached != m_reads.cend() && m_clock.elapsedMs() - cached->atMs < readCacheMs)
         co_return cached->data;
-    const QByteArray data = co_await request(u"api/index.php/"_s + path, u"GET"_s, query,
-        std::nullopt, u"application/vnd.api+json"_s, std::nullopt);
+    const QByteArray data = co_await request(HubPaths::api(path), u"GET"_s, query, std::nullopt,
+        u"application/vnd.api+json"_s, std::nullopt);
     m_reads.insert(key, CachedRead { m_clock.elapsedMs(), data });
     co_return data;
 }

@@ -104,8 +104,8 @@ public:
     // the bytes of any 2xx reply. Nothing is ever retried.
     QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
         std::optional<Json> body, QString accept, std::optional<QUuid> action);
-    // A GET of a path under "api/index.php/", answered from the cache for 120 s after a
-    // successful fetch of the same path and query; a failed fetch leaves the cache as it was.
+    // A GET of a resource under the API root (HubPaths::api), answered from the cache for 120 s
+    // after a successful fetch of the same path and query; a failed fetch leaves it as it was.
     QCoro::Task<QByteArray> read(QString path, QMap<QString, QString> query);
     // The cache key: the path, "?", then "name=value" pairs sorted by name joined by "&",
     // nothing percent-encoded.

@@ -1,4 +1,5 @@
 #include "Hub/HubClient.h"
+#include "Hub/HubPaths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -6,8 +7,8 @@ QCoro::Task<std::optional<TavioSetup>> HubClient::setup()
 {
     QByteArray body;
     try {
-        body = co_await request(u"api/index.php/v1/connect/tavio/setup"_s, u"GET"_s, {},
-            std::nullopt, u"application/vnd.api+json"_s, std::nullopt);
+        body = co_await request(HubPaths::api(HubPaths::setup()), u"GET"_s, {}, std::nullopt,
+            u"application/vnd.api+json"_s, std::nullopt);
     } catch (const Failure& failure) {
         // A hub without a setup for this person answers 404, with or without a message.
         if (failure.kind() != Failure::Kind::notConnected && failure.status() == 404)

@@ -2,6 +2,7 @@
 
 #include "Base/BuildSettings.h"
 #include "Base/Text.h"
+#include "Hub/HubPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,7 +74,7 @@ const QSet<QString>& trustedHubs()
 
 QString exchangePath()
 {
-    return u"/api/index.php/v1/connect/tavio/pair"_s;
+    return u'/' + HubPaths::api(HubPaths::pairing());
 }
 
 QString Failure::description() const
