@@ -50,33 +50,6 @@ bool acceptableTestBase(const QUrl& base)
 
 } // namespace
 
-QString HubClient::Failure::description() const
-{
-    switch (m_kind) {
-    case Kind::notConnected:
-        return u"Tavio n'est pas connecté à Orbeline."_s;
-    case Kind::said:
-        return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s)
-            + m_message;
-    case Kind::http:
-        break;
-    }
-    switch (m_status) {
-    case 401:
-        return OrbelineErrors::reconnect();
-    case 403:
-        return u"Orbeline refuse : ce compte n'a pas le droit de faire ça."_s;
-    case 404:
-        return u"Orbeline ne sait pas encore faire ça (mise à jour à venir)."_s;
-    case 409:
-        return u"Relie ton compte de messagerie dans Orbeline \u203A Messagerie, puis réessaie."_s;
-    case 422:
-        return u"Orbeline a refusé les données (nom vide ?)."_s;
-    default:
-        return u"Orbeline a répondu %1."_s.arg(m_status);
-    }
-}
-
 HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_secrets(&secrets)
@@ -157,10 +130,10 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
 {
     const std::optional<QUrl> hub = base();
     if (!hub)
-        throw Failure::notConnected();
+        throw HubFailure::notConnected();
     const std::optional<QString> hubToken = token();
     if (!hubToken)
-        throw Failure::notConnected();
+        throw HubFailure::notConnected();
 
     QNetworkRequest request(address(*hub, path, query));
     request.setTransferTimeout(m_timeoutMs);
@@ -200,8 +173,8 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
         co_return data;
     }
     if (const std::optional<QString> message = OrbelineErrors::said(status, data))
-        throw Failure::said(status, *message);
-    throw Failure::http(status);
+        throw HubFailure::said(status, *message);
+    throw HubFailure::http(status);
 }
 
 QString HubClient::readKey(const QString& path, const QMap<QString, QString>& query)

@@ -92,7 +92,7 @@ QCoro::Task<QList<WaitingMessage>> HubClient::waitingMessages()
     const QByteArray data = co_await read(HubPaths::conversations(), {});
     std::optional<QList<WaitingMessage>> messages = ::waitingMessages(data);
     if (!messages)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(messages);
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<QList<OrbelineTicket>> HubClient::openTickets()
     const QByteArray data = co_await read(HubPaths::tickets(), ticketsQuery);
     std::optional<QList<OrbelineTicket>> tickets = ::openTickets(data);
     if (!tickets)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(tickets);
 }
 
@@ -125,7 +125,7 @@ QCoro::Task<QList<OpenBug>> HubClient::openBugs()
     const QByteArray data = co_await read(HubPaths::bugs(), query);
     std::optional<QList<OpenBug>> bugs = bugsToHandle(data);
     if (!bugs)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(bugs);
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<QJsonObject> HubClient::figures()
     const QByteArray data = co_await read(HubPaths::work(u"figures"_s), {});
     std::optional<QJsonObject> figures = figuresData(data);
     if (!figures)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(figures);
 }
 
@@ -154,12 +154,12 @@ QCoro::Task<std::optional<QString>> HubClient::contactEmail(QString company)
     QByteArray data;
     try {
         data = co_await direct(HubPaths::api(HubPaths::company(company)));
-    } catch (const Failure& failure) {
+    } catch (const HubFailure& failure) {
         // Only an expired access is worth telling the user about.
-        if (failure.kind() == Failure::Kind::http && failure.status() == 401)
+        if (failure.kind() == HubFailure::Kind::http && failure.status() == 401)
             throw;
         co_return std::nullopt;
-    } catch (const ::Failure&) {
+    } catch (const Failure&) {
         co_return std::nullopt;
     }
     const QJsonValue email = QJsonDocument::fromJson(data)

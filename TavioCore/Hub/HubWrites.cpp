@@ -52,7 +52,7 @@ QCoro::Task<CreatedProject> HubClient::createProject(QString title, QString clie
         u"POST"_s, {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
     const std::optional<CreatedProject> project = parseCreatedProject(data);
     if (!project)
-        throw Failure::http(500);
+        throw HubFailure::http(500);
     // The new project must show among the targets at once.
     m_targets.reset();
     co_return *project;
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<QString>> HubClient::companyCard(QString name)
     std::optional<QJsonObject> missions;
     try {
         missions = co_await tool(u"work_list_missions"_s, ofClient);
-    } catch (const ::Failure&) {
+    } catch (const Failure&) {
         // The card is still worth showing without its projects.
     }
     co_return ::companyCard(company, missions);
