@@ -223,12 +223,12 @@ void run(const QStringList& arguments)
 
     MCPHTTPServer server(
         *port, hub, [tokens](const QString& token) { return tokens->client(token); });
-    server.onState = [&server](std::optional<QString> failure) {
+    server.setOnState([&server](std::optional<QString> failure) {
         if (failure)
             line(u"stopped: "_s + *failure);
         else
             line(u"listening on 127.0.0.1:%1/mcp"_s.arg(server.port().value_or(0)));
-    };
+    });
     server.start();
     const int status = QCoreApplication::exec();
     std::exit(status);
