@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcZaro, "tavio.zaro")
+Q_LOGGING_CATEGORY(lcZaro, "fr.vun.tavio.zaro")
 
 namespace {
 
