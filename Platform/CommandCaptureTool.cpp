@@ -1,13 +1,12 @@
 #include "Platform/CommandCaptureTool.h"
 
+#include "Platform/CaptureLog.h"
+
 #include <QImage>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcCapture, "fr.vun.tavio.capture")
 
 using namespace Qt::StringLiterals;
 

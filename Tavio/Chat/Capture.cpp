@@ -2,17 +2,15 @@
 
 #include "Base/Clock.h"
 #include "Base/Uuid.h"
+#include "Platform/CaptureLog.h"
 #include "Platform/CaptureTool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <coroutine>
-
-Q_LOGGING_CATEGORY(lcChatCapture, "fr.vun.tavio.capture")
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +82,7 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
     QFile::setPermissions(work, ownerOnly);
     // Refuses an existing destination, also across file systems.
     if (!QFile::rename(work, destination)) {
-        qCWarning(lcChatCapture) << "Tavio: capture non déplacée vers" << destination;
+        qCWarning(lcCapture) << "Tavio: capture non déplacée vers" << destination;
         QFile::remove(work);
         co_return false;
     }

@@ -1,5 +1,6 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Hub/HubPaths.h"
 #include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHTTPServer.h"
@@ -197,7 +198,7 @@ void run(const QStringList& arguments)
         const QByteArray token = qgetenv("TAVIO_MCP_DEV_ORBELINE_TOKEN");
         upstreams.append(std::make_shared<HTTPUpstream>(
             u"orbeline"_s, [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
-                done(MCPEndpoint { url, { { "X-Joomla-Token", token } } });
+                done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
             }));
     }
     if (const auto zulk = address("TAVIO_MCP_DEV_ZULK")) {
@@ -222,12 +223,12 @@ void run(const QStringList& arguments)
 
     MCPHTTPServer server(
         *port, hub, [tokens](const QString& token) { return tokens->client(token); });
-    server.onState = [&server](std::optional<QString> failure) {
+    server.setOnState([&server](std::optional<QString> failure) {
         if (failure)
             line(u"stopped: "_s + *failure);
         else
             line(u"listening on 127.0.0.1:%1/mcp"_s.arg(server.port().value_or(0)));
-    };
+    });
     server.start();
     const int status = QCoreApplication::exec();
     std::exit(status);

@@ -8,7 +8,6 @@
 #include "Time/Tracker.h"
 #include "Time/Zaro.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QNetworkReply>
@@ -19,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcZaro, "tavio.zaro")
+Q_LOGGING_CATEGORY(lcZaro, "fr.vun.tavio.zaro")
 
 namespace {
 
@@ -54,7 +53,7 @@ QCoro::Task<std::optional<int>> finish(QPointer<QNetworkReply> reply, QByteArray
 
 QString ZaroClockSettings::defaultKeyPath()
 {
-    return QDir::homePath() + u"/.config/zulk/api_key"_s;
+    return RunnerClient::keyPath();
 }
 
 QString ZaroClockSettings::defaultDatabase()
@@ -131,24 +130,15 @@ void ZaroClock::sample()
 
 std::optional<QNetworkRequest> ZaroClock::request(const QString& path) const
 {
-    QFile file(m_settings.keyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString key = QString::fromUtf8(file.readAll()).trimmed();
-    if (key.isEmpty())
+    const std::optional<QString> key = RunnerClient::readKey(m_settings.keyPath);
+    if (!key)
         return std::nullopt;
     // A line break inside the key would end the header and start another.
-    for (const QChar c : key)
+    for (const QChar c : *key)
         if (c.category() == QChar::Other_Control)
             return std::nullopt;
-    QUrl url = m_settings.api;
-    QString base = url.path();
-    if (!base.endsWith(u'/'))
-        base += u'/';
-    url.setPath(base + path);
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.setTransferTimeout(m_settings.requestTimeoutMs);
+    QNetworkRequest request = RunnerClient::request(RunnerClient::appended(m_settings.api, path),
+        *key, m_settings.requestTimeoutMs, RunnerClient::Source::unnamed);
     // The key must not follow a redirect to another host.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/Json.h"
+#include "Runner/RunnerClient.h"
 #include "Time/FolderClock.h"
 #include "Time/ProjectCost.h"
 
@@ -28,7 +29,7 @@ struct ZaroClockSettings {
     static QString defaultDatabase();
 
     // The runner's API base, without a trailing "/".
-    QUrl api = QUrl(QStringLiteral("http://127.0.0.1:18080/api/v1"));
+    QUrl api = RunnerClient::apiURL();
     // The runner's bearer key, read anew for every request.
     QString keyPath = defaultKeyPath();
     QString database = defaultDatabase();

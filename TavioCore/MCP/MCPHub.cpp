@@ -193,6 +193,25 @@ QString refusal(const QString& reason)
 
 } // namespace
 
+QString toString(MCPHub::Decision decision)
+{
+    switch (decision) {
+    case MCPHub::Decision::allow:
+        return u"allow"_s;
+    case MCPHub::Decision::session:
+        return u"session"_s;
+    case MCPHub::Decision::askYes:
+        return u"ask:yes"_s;
+    case MCPHub::Decision::askNo:
+        return u"ask:no"_s;
+    case MCPHub::Decision::askTimeout:
+        return u"ask:timeout"_s;
+    case MCPHub::Decision::deny:
+        break;
+    }
+    return u"deny"_s;
+}
+
 const QStringList& MCPHub::protocolVersions()
 {
     static const QStringList versions { u"2025-11-25"_s, u"2025-06-18"_s, u"2025-03-26"_s,
@@ -417,34 +436,35 @@ QCoro::Task<QJsonObject> MCPHub::call(
 {
     const qint64 started = m_clock.elapsedMs();
     const MCPRules rules = m_rules();
-    QString outcome;
+    Decision decision = Decision::deny;
     switch (rules.decision(client, name, entry.upstream, entry.readOnly)) {
     case MCPDecision::allow:
-        outcome = u"allow"_s;
+        decision = Decision::allow;
         break;
     case MCPDecision::deny:
-        outcome = u"deny"_s;
+        decision = Decision::deny;
         break;
     case MCPDecision::ask:
         if (m_session && m_session(MCPGrant { client, name })) {
-            outcome = u"session"_s;
+            decision = Decision::session;
             break;
         }
         const MCPAsk question { client, name, mcpSummary(arguments, mcpSummaryLimit) };
         const std::chrono::milliseconds timeout = rules.askTimeout();
         QCoro::Task<std::optional<bool>> asking = ask(question, timeout);
         const std::optional<bool> answer = co_await asking;
-        outcome = !answer ? u"ask:timeout"_s : *answer ? u"ask:yes"_s : u"ask:no"_s;
+        decision = !answer ? Decision::askTimeout : *answer ? Decision::askYes : Decision::askNo;
         break;
     }
 
     auto logged = [&](bool ok, std::optional<QString> error) {
         if (m_log)
-            m_log(MCPLogEntry { m_clock.now(), client, name, outcome, ok,
+            m_log(MCPLogEntry { m_clock.now(), client, name, toString(decision), ok,
                 m_clock.elapsedMs() - started, std::move(error) });
     };
 
-    if (outcome == u"allow" || outcome == u"session" || outcome == u"ask:yes") {
+    if (decision == Decision::allow || decision == Decision::session
+        || decision == Decision::askYes) {
         std::shared_ptr<const MCPUpstream> upstream;
         for (const auto& candidate : std::as_const(m_upstreams)) {
             if (candidate->id() == entry.upstream) {
@@ -476,9 +496,9 @@ QCoro::Task<QJsonObject> MCPHub::call(
     }
 
     logged(false, std::nullopt);
-    if (outcome == u"ask:timeout")
+    if (decision == Decision::askTimeout)
         co_return toolError(refusal(u"personne n'a répondu à temps"_s));
-    if (outcome == u"ask:no")
+    if (decision == Decision::askNo)
         co_return toolError(refusal(u"la personne a refusé"_s));
     co_return toolError(refusal(u"les règles de Tavio l'interdisent"_s));
 }

@@ -1,9 +1,8 @@
 #include "MCP/ZulkUpstream.h"
 
-#include "Base/FileStore.h"
-#include "Base/Text.h"
 #include "MCP/MCPTool.h"
 #include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,13 +72,7 @@ const QStringList& ZulkUpstream::roles()
 
 std::optional<QString> ZulkUpstream::readKey(const QString& path)
 {
-    const FileStore::Read read = FileStore::read(path);
-    if (!read.ok())
-        return std::nullopt;
-    const QString key = Text::trimmed(QString::fromUtf8(read.bytes));
-    if (key.isEmpty())
-        return std::nullopt;
-    return key;
+    return RunnerClient::readKey(path);
 }
 
 std::optional<QString> ZulkUpstream::readKey()
@@ -159,10 +152,8 @@ void ZulkUpstream::tools(ToolsDone done) const
 MCPHttpRequest ZulkUpstream::request(const QString& path, const QString& key) const
 {
     MCPHttpRequest request;
-    request.request.setUrl(m_base.resolved(QUrl(u"api/v1/"_s + path)));
-    request.request.setTransferTimeout(timeoutMs);
-    request.request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.request.setRawHeader("X-App-Source", "tavio");
+    request.request = RunnerClient::request(
+        RunnerClient::resolved(m_base, path), key, timeoutMs, RunnerClient::Source::named);
     return request;
 }
 

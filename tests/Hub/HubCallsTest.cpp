@@ -265,7 +265,7 @@ private:
 
     QString description(const TaskOutcome<QString>& outcome)
     {
-        const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
+        const std::optional<HubFailure> failure = outcome.failure<HubFailure>();
         return failure ? failure->description() : u"(pas d’échec du hub)"_s;
     }
 
@@ -436,7 +436,7 @@ private Q_SLOTS:
         m_rig->clock->advanceSeconds(121);
         QCOMPARE(description(call(u"home"_s)), u"Orbeline a répondu 503."_s);
         const TaskOutcome<QList<WorkTarget>> refresh = Tasks::run(client().targets(true));
-        QVERIFY(refresh.failure<HubClient::Failure>() == HubClient::Failure::http(503));
+        QVERIFY(refresh.failure<HubFailure>() == HubFailure::http(503));
         QCOMPARE(call(u"missions"_s).value, u"7 Site Garno | 12 Boutique"_s);
         QCOMPARE(hits(homePath), 3);
     }
@@ -472,7 +472,7 @@ private Q_SLOTS:
 
         // A creation the hub answers without a project keeps the targets.
         const TaskOutcome<QString> unreadable = call(u"createProject"_s);
-        QVERIFY(unreadable.failure<HubClient::Failure>() == HubClient::Failure::http(500));
+        QVERIFY(unreadable.failure<HubFailure>() == HubFailure::http(500));
         QCOMPARE(description(unreadable), u"Orbeline a répondu 500."_s);
         QCOMPARE(call(u"missions"_s).value, before);
 
@@ -500,7 +500,7 @@ private Q_SLOTS:
         server().always("GET", QString(), Reply::json(200, reply));
         for (int i = 0; i < 2; ++i) {
             const TaskOutcome<QString> outcome = call(operation);
-            QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(502));
+            QVERIFY(outcome.failure<HubFailure>() == HubFailure::http(502));
             QCOMPARE(description(outcome), u"Orbeline a répondu 502."_s);
             m_rig->clock->advanceSeconds(60);
         }
@@ -647,7 +647,7 @@ private Q_SLOTS:
             return;
         }
         const std::optional<McpFailure> mcp = outcome.failure<McpFailure>();
-        const std::optional<HubClient::Failure> hub = outcome.failure<HubClient::Failure>();
+        const std::optional<HubFailure> hub = outcome.failure<HubFailure>();
         QVERIFY(mcp || hub);
         QCOMPARE(mcp ? mcp->description() : hub->description(), text);
     }
@@ -752,7 +752,7 @@ private Q_SLOTS:
         server().always("", QString(), status == -1 ? Reply::drop() : Reply::json(status, body));
         const TaskOutcome<QString> outcome = call(u"contactEmail"_s);
         if (throws) {
-            QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(401));
+            QVERIFY(outcome.failure<HubFailure>() == HubFailure::http(401));
             QCOMPARE(description(outcome), u"Reconnecte-toi à Orbeline : ton accès a expiré."_s);
         } else {
             QCOMPARE(outcome.value, email);

@@ -26,9 +26,9 @@ std::optional<TavioSetup> setupOf(const SetupOutcome& outcome)
     return outcome.value.value_or(std::nullopt);
 }
 
-std::optional<HubClient::Failure> failureOf(const SetupOutcome& outcome)
+std::optional<HubFailure> failureOf(const SetupOutcome& outcome)
 {
-    return outcome.failure<HubClient::Failure>();
+    return outcome.failure<HubFailure>();
 }
 
 const QString setupPath = u"/api/index.php/v1/connect/tavio/setup"_s;
@@ -85,10 +85,10 @@ private Q_SLOTS:
             QVERIFY(!missing.error);
             QVERIFY(!setupOf(missing));
         }
-        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::http(500)));
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::http(500)));
 
         client.setTestTarget(std::nullopt);
-        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::notConnected()));
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::notConnected()));
         QCOMPARE(server.requestCount(), 3);
     }
 };

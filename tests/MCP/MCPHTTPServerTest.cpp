@@ -64,7 +64,7 @@ class MCPHTTPServerTest : public QObject {
     static quint16 listen(MCPHTTPServer& server)
     {
         auto state = std::make_shared<std::optional<std::optional<QString>>>();
-        server.onState = [state](std::optional<QString> failure) { state->emplace(failure); };
+        server.setOnState([state](std::optional<QString> failure) { state->emplace(failure); });
         server.start();
         if (!QTest::qWaitFor([&] { return state->has_value(); }, 3000) || state->value())
             return 0;
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<MCPHTTPServer>(
             0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
-        m_server->requestTimeoutMs = 300;
+        m_server->setRequestTimeoutMs(300);
         const quint16 port = listen(*m_server);
         MCPWire::Client slow;
         QVERIFY(slow.connect(port));
@@ -258,7 +258,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<MCPHTTPServer>(
             0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
-        m_server->maxConnections = 2;
+        m_server->setMaxConnections(2);
         const quint16 port = listen(*m_server);
         MCPWire::Client first, second, third;
         QVERIFY(first.connect(port));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         MCPHTTPServer server(
             holder.serverPort(), *m_hub, [](const QString&) { return std::nullopt; });
         auto state = std::make_shared<std::optional<std::optional<QString>>>();
-        server.onState = [state](std::optional<QString> failure) { state->emplace(failure); };
+        server.setOnState([state](std::optional<QString> failure) { state->emplace(failure); });
         server.start();
         QVERIFY(QTest::qWaitFor([&] { return state->has_value(); }, 3000));
         QVERIFY(state->value().has_value());

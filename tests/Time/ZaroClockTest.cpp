@@ -38,7 +38,7 @@ void recordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 qsizetype keptLines()
 {
-    return logged.filter(u"tavio.zaro: Ruddo unreachable: "_s).size();
+    return logged.filter(u"fr.vun.tavio.zaro: Ruddo unreachable: "_s).size();
 }
 
 // A clock on a scripted runner, a fixture database whose focused folder is `folder`, and
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(rig.clock->clock().pending(), delivered ? QList<FolderTime>() : gathered);
         QCOMPARE(keptLines(), delivered ? 0 : 1);
         if (!delivered)
-            QVERIFY(logged.contains(u"tavio.zaro: Ruddo unreachable: 1 Zaro blocks kept"_s));
+            QVERIFY(logged.contains(u"fr.vun.tavio.zaro: Ruddo unreachable: 1 Zaro blocks kept"_s));
         const bool sent = key.trimmed() != "-" && !key.trimmed().isEmpty() && !key.contains("\nX");
         QCOMPARE(rig.runner.requestCount() > 0, sent);
         if (sent) {

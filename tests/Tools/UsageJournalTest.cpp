@@ -194,10 +194,17 @@ private Q_SLOTS:
             << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201.4.2%20%C2%B7%20Linux%206.1.0"_s;
         QTest::newRow("none")
             << QString() << OSVersion { 15, 3, 1 }
-            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%20%3F%20%C2%B7%20Linux%2015.3.1"_s;
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%20?%20%C2%B7%20Linux%2015.3.1"_s;
         QTest::newRow("plus and ampersand")
             << u"2.0+7&x=1"_s << OSVersion { 14, 0, 0 }
             << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%202.0%2B7%26x%3D1%20%C2%B7%20Linux%2014.0.0"_s;
+        // What a query allows stays as it is; what would split or end it is encoded.
+        QTest::newRow("query characters as they are")
+            << u"1?!$'()*,;:@/"_s << OSVersion { 6, 12, 3 }
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201?!$'()*,;:@/%20%C2%B7%20Linux%206.12.3"_s;
+        QTest::newRow("separators encoded")
+            << u"1&=+#%[]\"<>"_s << OSVersion { 6, 1, 0 }
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201%26%3D%2B%23%25%5B%5D%22%3C%3E%20%C2%B7%20Linux%206.1.0"_s;
     }
 
     void reportLinks()
@@ -206,7 +213,14 @@ private Q_SLOTS:
         QFETCH(OSVersion, os);
         QFETCH(QString, link);
         const auto given = version.isNull() ? std::nullopt : std::optional<QString>(version);
-        QCOMPARE(reportProblemURL(given, os).toString(QUrl::FullyEncoded), link);
+        const QUrl url = reportProblemURL(given, os);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), link);
+        // Read back, the items are whole.
+        const QUrlQuery items(url);
+        QCOMPARE(items.queryItems().size(), 4);
+        QCOMPARE(items.queryItemValue(u"body"_s, QUrl::FullyDecoded),
+            u"Tavio "_s + given.value_or(u"?"_s)
+                + u" \u00B7 Linux %1.%2.%3"_s.arg(os.major).arg(os.minor).arg(os.patch));
     }
 
     void kernelHasAVersion() { QVERIFY(kernelVersion().major > 0); }
