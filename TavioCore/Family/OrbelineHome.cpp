@@ -1,5 +1,6 @@
 #include "Family/OrbelineHome.h"
 
+#include "Base/Decimal.h"
 #include "Base/Json.h"
 #include "Family/FamilyText.h"
 
@@ -13,26 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Exactly count ASCII digits at the given place, as a number.
-std::optional<int> digits(QStringView text, qsizetype at, qsizetype count)
-{
-    if (at + count > text.size())
-        return std::nullopt;
-    int value = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 std::optional<QDate> readDay(QStringView text)
 {
-    const auto year = digits(text, 0, 4);
-    const auto month = digits(text, 5, 2);
-    const auto day = digits(text, 8, 2);
+    const auto year = Decimal::digits(text, 0, 4);
+    const auto month = Decimal::digits(text, 5, 2);
+    const auto day = Decimal::digits(text, 8, 2);
     if (!year || !month || !day || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
     const QDate date(*year, *month, *day);
@@ -41,9 +27,9 @@ std::optional<QDate> readDay(QStringView text)
 
 std::optional<QTime> readTime(QStringView text)
 {
-    const auto hour = digits(text, 0, 2);
-    const auto minute = digits(text, 3, 2);
-    const auto second = digits(text, 6, 2);
+    const auto hour = Decimal::digits(text, 0, 2);
+    const auto minute = Decimal::digits(text, 3, 2);
+    const auto second = Decimal::digits(text, 6, 2);
     if (text.size() != 8 || !hour || !minute || !second || text[2] != u':' || text[5] != u':')
         return std::nullopt;
     const QTime time(*hour, *minute, *second);

@@ -1,6 +1,7 @@
 #include "Sources/GoogleChat.h"
 
 #include "Base/BuildSettings.h"
+#include "Base/Decimal.h"
 #include "Base/Iso8601.h"
 #include "Base/Text.h"
 
@@ -333,9 +334,8 @@ std::optional<QString> sortable(const QString& timestamp)
     const QString fraction = dot < 0 ? QString() : rest.mid(dot + 1);
     if (seconds.size() != 19 || fraction.size() > 9)
         return std::nullopt;
-    for (const QChar c : fraction)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+    if (!fraction.isEmpty() && !Decimal::isDigits(fraction))
+        return std::nullopt;
     return seconds + u'.' + fraction.leftJustified(9, u'0') + u'Z';
 }
 
