@@ -1,5 +1,7 @@
 #include "Base/Json.h"
 
+#include "Base/Decimal.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -375,6 +377,13 @@ std::optional<qint64> integer(const QJsonValue& value)
     if (holdsInteger(value))
         return value.toInteger();
     return exactInteger(value.toDouble());
+}
+
+std::optional<qint64> integerOrText(const QJsonValue& value)
+{
+    if (value.isString())
+        return Decimal::integer(value.toString());
+    return integer(value);
 }
 
 std::optional<int> int32(const QJsonValue& value)

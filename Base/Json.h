@@ -125,6 +125,9 @@ namespace JsonRead {
 // values, out-of-range numbers and non-numbers.
 std::optional<qint64> integer(const QJsonValue& value);
 std::optional<int> int32(const QJsonValue& value);
+// integer(value) for a number; for a text, an optional "+" or "-" then ASCII digits, within
+// 64 bits (Decimal::integer). Peers that write ids as texts are read the same as the others.
+std::optional<qint64> integerOrText(const QJsonValue& value);
 // A finite number; nothing otherwise.
 std::optional<double> number(const QJsonValue& value);
 // A stored file's bytes as a JSON array or object; nothing otherwise, with the reason in French

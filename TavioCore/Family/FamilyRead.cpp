@@ -1,6 +1,5 @@
 #include "Family/FamilyRead.h"
 
-#include "Base/Decimal.h"
 #include "Base/Json.h"
 #include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
@@ -10,15 +9,6 @@
 #include <cmath>
 
 namespace FamilyRead {
-
-std::optional<qint64> integer(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return JsonRead::integer(value);
-    if (value.isString())
-        return Decimal::integer(value.toString());
-    return std::nullopt;
-}
 
 qint64 wholeNumber(const QJsonValue& value)
 {

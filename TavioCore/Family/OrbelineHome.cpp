@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,42 +32,6 @@ std::optional<QTime> readTime(QStringView text)
         return std::nullopt;
     const QTime time(*hour, *minute, *second);
     return time.isValid() ? std::optional(time) : std::nullopt;
-}
-
-// A JSON number holding an exact integer, or a text of an optional sign and digits, in 64 bits.
-std::optional<qint64> integerOf(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return JsonRead::integer(value);
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    // Accumulated as a negative number, whose range reaches the minimum.
-    qint64 result = 0;
-    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (result < (minimum + digit) / 10)
-            return std::nullopt;
-        result = result * 10 - digit;
-    }
-    if (!negative) {
-        if (result == minimum)
-            return std::nullopt;
-        result = -result;
-    }
-    return result;
 }
 
 // A text trimmed of tabs and spaces; nothing when empty or not a text.
@@ -143,7 +105,7 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
 
     OrbelineHome home;
     for (const QJsonObject& entry : section(source, u"tasks"_s)) {
-        const auto id = integerOf(entry.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(entry.value(u"id"_s));
         const auto title = textOf(entry.value(u"title"_s));
         if (!id || !title)
             continue;
@@ -160,7 +122,7 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
             orbelineDate(entry.value(u"end"_s), zone), entry.value(u"all_day"_s).toBool(false) });
     }
     for (const QJsonObject& entry : section(source, u"tickets"_s)) {
-        const auto id = integerOf(entry.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(entry.value(u"id"_s));
         if (!id)
             continue;
         home.tickets.append(OrbelineTicket { *id, textOf(entry.value(u"ticket_number"_s)),
@@ -168,8 +130,8 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
             textOf(entry.value(u"priority"_s)), textOf(entry.value(u"company_name"_s)) });
     }
     if (const QJsonValue tickets = source.value(u"tickets"_s); tickets.isObject()) {
-        home.ticketTotal
-            = integerOf(tickets.toObject().value(u"total"_s)).value_or(qint64(home.tickets.size()));
+        home.ticketTotal = JsonRead::integerOrText(tickets.toObject().value(u"total"_s))
+                               .value_or(qint64(home.tickets.size()));
     }
     return home;
 }

@@ -2,6 +2,7 @@
 
 #include "Base/Fold.h"
 #include "Base/Iso8601.h"
+#include "Base/Json.h"
 #include "Time/Category.h"
 #include "Time/HubJson.h"
 #include "Time/Session.h"
@@ -64,13 +65,13 @@ QList<WorkTarget> targetsIn(const QJsonObject& reply, const QString& member, boo
             continue;
         const QJsonObject object = item.toObject();
         const QJsonValue title = object.value(u"title"_s);
-        const auto id = HubJson::integer(object.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(object.value(u"id"_s));
         if (!title.isString() || !id)
             continue;
         WorkTarget target;
         target.title = title.toString();
         if (steps) {
-            const auto mission = HubJson::integer(object.value(u"mission_id"_s));
+            const auto mission = JsonRead::integerOrText(object.value(u"mission_id"_s));
             if (!mission)
                 continue;
             target.missionID = *mission;

@@ -43,19 +43,7 @@ bool isAllowedAddress(const QString& address)
 
 std::optional<qint64> missionOf(const QJsonValue& value)
 {
-    std::optional<qint64> number;
-    if (value.isDouble()) {
-        number = JsonRead::integer(value);
-    } else if (value.isString()) {
-        static const QRegularExpression digits(u"^[+-]?[0-9]+$"_s);
-        const QString text = value.toString();
-        if (digits.match(text).hasMatch()) {
-            bool ok = false;
-            const qint64 parsed = text.toLongLong(&ok, 10);
-            if (ok)
-                number = parsed;
-        }
-    }
+    const auto number = JsonRead::integerOrText(value);
     if (number && *number >= 1)
         return number;
     return std::nullopt;

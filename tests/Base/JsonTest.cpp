@@ -322,6 +322,38 @@ private Q_SLOTS:
         QCOMPARE(JsonRead::number(value), number);
     }
 
+    void readsIntegersFromNumbersOrTexts_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<std::optional<qint64>>("expected");
+
+        const std::optional<qint64> none;
+        QTest::newRow("number") << parsed("42") << std::optional<qint64>(42);
+        QTest::newRow("integer past 2^53")
+            << parsed("9007199254740993") << std::optional<qint64>(9007199254740993LL);
+        QTest::newRow("fraction") << parsed("3.5") << none;
+        QTest::newRow("text") << parsed("\"42\"") << std::optional<qint64>(42);
+        QTest::newRow("text with plus") << parsed("\"+42\"") << std::optional<qint64>(42);
+        QTest::newRow("negative text") << parsed("\"-3\"") << std::optional<qint64>(-3);
+        QTest::newRow("lowest text") << parsed("\"-9223372036854775808\"")
+                                     << std::optional(std::numeric_limits<qint64>::min());
+        QTest::newRow("text past the range") << parsed("\"9223372036854775808\"") << none;
+        QTest::newRow("spaced text") << parsed("\" 7\"") << none;
+        QTest::newRow("fraction text") << parsed("\"4.5\"") << none;
+        QTest::newRow("empty text") << parsed("\"\"") << none;
+        QTest::newRow("Arabic-Indic digits") << QJsonValue(s("\u0664\u0662")) << none;
+        QTest::newRow("bool") << parsed("true") << none;
+        QTest::newRow("null") << parsed("null") << none;
+        QTest::newRow("array") << parsed("[1]") << none;
+    }
+
+    void readsIntegersFromNumbersOrTexts()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(JsonRead::integerOrText(value), expected);
+    }
+
     void accessorsOfOtherTypesGiveDefaults()
     {
         const Json text(s("x"));
