@@ -2,6 +2,7 @@
 
 #include "Base/BuildSettings.h"
 #include "Base/Defaults.h"
+#include "Base/PlainName.h"
 #include "Base/Text.h"
 #include "VunKit/VunLink.h"
 
@@ -154,16 +155,7 @@ namespace Ntfy {
 
 bool isValidTopic(const QString& topic)
 {
-    if (topic.isEmpty() || topic.size() > 64)
-        return false;
-    for (const QChar c : topic) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(topic);
 }
 
 std::optional<NtfyEvent> parse(const QByteArray& line)

@@ -3,6 +3,7 @@
 #include "Base/BuildSettings.h"
 #include "Base/FileStore.h"
 #include "Base/Json.h"
+#include "Base/PlainName.h"
 #include "Base/TavioHome.h"
 #include "Base/Text.h"
 
@@ -115,16 +116,7 @@ bool TavioSetup::isAllowedOpener(const QString& opener)
 
 bool TavioSetup::isAllowedSourceName(const QString& name)
 {
-    if (name.isEmpty() || name.size() > 64)
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(name);
 }
 
 std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
