@@ -1,6 +1,7 @@
 #include "Family/MoneyAnswers.h"
 
 #include "Base/Defaults.h"
+#include "Base/Plural.h"
 #include "Family/FamilyRead.h"
 #include "Family/FamilyText.h"
 #include "Family/OrbelineHome.h"

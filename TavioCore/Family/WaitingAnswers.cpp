@@ -1,6 +1,7 @@
 #include "Family/WaitingAnswers.h"
 
 #include "Base/Decimal.h"
+#include "Base/Plural.h"
 #include "Base/Text.h"
 #include "Family/DayList.h"
 #include "Family/FamilyRead.h"
