@@ -404,6 +404,33 @@ std::optional<double> number(const QJsonValue& value)
     return result;
 }
 
+std::optional<QString> string(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<bool> boolean(const QJsonValue& value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)
+{
+    QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QStringList> strings(const QJsonValue& value)
+{
+    return list(value, string);
+}
+
 namespace {
 std::optional<QJsonDocument> document(const QByteArray& bytes, QString* reason)
 {

@@ -354,6 +354,49 @@ private Q_SLOTS:
         QCOMPARE(JsonRead::integerOrText(value), expected);
     }
 
+    void readsFieldsStrictly()
+    {
+        const QJsonObject object = parsed("{\"s\":\"x\",\"b\":false,\"n\":null,\"i\":3,"
+                                          "\"texts\":[\"a\",\"b\"],\"mixed\":[\"a\",1]}")
+                                       .toObject();
+        QCOMPARE(JsonRead::present(object, s("s")), std::optional(QJsonValue(s("x"))));
+        QVERIFY(!JsonRead::present(object, s("n"))); // null
+        QVERIFY(!JsonRead::present(object, s("missing")));
+        QCOMPARE(JsonRead::present(object, s("b")), std::optional(QJsonValue(false)));
+
+        QCOMPARE(JsonRead::string(object.value(s("s"))), std::optional(s("x")));
+        QVERIFY(!JsonRead::string(object.value(s("i"))));
+        QVERIFY(!JsonRead::string(object.value(s("n"))));
+        QCOMPARE(JsonRead::boolean(object.value(s("b"))), std::optional(false));
+        QVERIFY(!JsonRead::boolean(object.value(s("i"))));
+
+        QCOMPARE(JsonRead::strings(object.value(s("texts"))),
+            std::optional(QStringList { s("a"), s("b") }));
+        QCOMPARE(JsonRead::strings(parsed("[]")), std::optional(QStringList()));
+        QVERIFY(!JsonRead::strings(object.value(s("mixed"))));
+        QVERIFY(!JsonRead::strings(object.value(s("s"))));
+        QCOMPARE(JsonRead::list(object.value(s("mixed")),
+                     [](const QJsonValue& v) { return std::optional(v.isString()); }),
+            std::optional(QList<bool> { true, false }));
+    }
+
+    void readsOptionalKeys()
+    {
+        const QJsonObject object = parsed("{\"s\":\"x\",\"n\":null,\"i\":3}").toObject();
+        std::optional<QString> out = s("kept");
+        QVERIFY(JsonRead::optional(object, s("missing"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("kept")));
+        QVERIFY(JsonRead::optional(object, s("n"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("kept")));
+        QVERIFY(JsonRead::optional(object, s("s"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("x")));
+        QVERIFY(!JsonRead::optional(object, s("i"), out, JsonRead::string));
+        QVERIFY(!out);
+        std::optional<qint64> number;
+        QVERIFY(JsonRead::optional(object, s("i"), number, JsonRead::integer));
+        QCOMPARE(number, std::optional<qint64>(3));
+    }
+
     void accessorsOfOtherTypesGiveDefaults()
     {
         const Json text(s("x"));
