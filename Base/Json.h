@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -103,6 +104,9 @@ struct JsonFormat {
     bool pretty = false;
     // Spaces per level when pretty.
     int indent = 2;
+    // When pretty, containers at this depth or deeper (the top value is at 0) stay on one line,
+    // with ", " between items: {"a": 1, "b": [2, 3]}.
+    int oneLineDepth = std::numeric_limits<int>::max();
     // " : " between key and value when pretty (some peers' style), else ": " (pretty) or ":".
     bool spaceBeforeColon = false;
     // Object keys sorted by their UTF-16 code units instead of insertion order.
@@ -111,6 +115,9 @@ struct JsonFormat {
     bool escapeSlashes = false;
     // Every character outside ASCII written as \uXXXX (surrogate pairs for the others).
     bool asciiOnly = false;
+    // A surrogate without its pair written as \uXXXX, as Qt's writer does, so that a reader
+    // gets the same text back; otherwise it is written as "?".
+    bool escapeUnpairedSurrogates = false;
     // Doubles that hold a whole number keep a ".0" ("3.0"); otherwise they print as "3".
     bool wholeDoublesWithPoint = false;
 };

@@ -98,6 +98,26 @@ private Q_SLOTS:
                                                                     "        \"s\" : \"x\"\n"
                                                                     "    }\n"
                                                                     "}");
+        JsonFormat inner = prettyFormat();
+        inner.oneLineDepth = 1;
+        QTest::newRow("one line from depth 1") << inner
+                                               << QByteArray("{\n"
+                                                             "  \"a\": 1,\n"
+                                                             "  \"list\": [true, null, {}],\n"
+                                                             "  \"empty\": [],\n"
+                                                             "  \"o\": {\"s\": \"x\"}\n"
+                                                             "}");
+        JsonFormat top = prettyFormat();
+        top.oneLineDepth = 0;
+        QTest::newRow("one line from the top")
+            << top
+            << QByteArray(
+                   "{\"a\": 1, \"list\": [true, null, {}], \"empty\": [], \"o\": {\"s\": \"x\"}}");
+        JsonFormat compactOneLine;
+        compactOneLine.oneLineDepth = 0;
+        QTest::newRow("one line ignored when compact")
+            << compactOneLine
+            << QByteArray("{\"a\":1,\"list\":[true,null,{}],\"empty\":[],\"o\":{\"s\":\"x\"}}");
         JsonFormat compactSpaced;
         compactSpaced.spaceBeforeColon = true;
         QTest::newRow("space before colon ignored when compact")
@@ -161,6 +181,23 @@ private Q_SLOTS:
         // Keys go through the same escaping, and any JSON reader gets the text back.
         const QByteArray object = JsonWriter::write(Json::object().insert(text, 0), format);
         QCOMPARE(QJsonDocument::fromJson(object).object().keys(), QStringList { text });
+    }
+
+    void unpairedSurrogates()
+    {
+        // Every Latin-1 character, a pair, then a lone high, a lone low and a high at the end.
+        QString text;
+        for (char16_t c = 0; c < 0x100; ++c)
+            text += QChar(c);
+        text += s("😀") + QChar(0xd800) + s("x") + QChar(0xdc00) + s("\u2028/") + QChar(0xdbff);
+        JsonFormat format;
+        format.escapeUnpairedSurrogates = true;
+        // As Qt's own writer puts it, so a file it wrote reads back the same.
+        const QByteArray qt = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        QCOMPARE(JsonWriter::write(Json(text), format), qt.mid(1, qt.size() - 2));
+        QVERIFY(JsonWriter::write(Json(text), format).endsWith("x\\udc00\xe2\x80\xa8/\\udbff\""));
+
+        QCOMPARE(JsonWriter::write(Json(QString(QChar(0xd800)) + s("x"))), QByteArray("\"?x\""));
     }
 
     void writesNumbers_data()
