@@ -134,32 +134,13 @@ std::optional<QuickLink::Target> QuickLink::target(const QStringList& arguments,
     return result;
 }
 
-QJsonObject QuickLink::toJson() const
+Json QuickLink::toJson() const
 {
-    QJsonObject object { { u"name"_s, name }, { u"url"_s, url } };
-    if (app)
-        object.insert(u"app"_s, *app);
+    Json object = Json::object();
+    object.insert(u"name"_s, name);
+    object.insert(u"url"_s, url);
+    object.insertIf(u"app"_s, app);
     return object;
-}
-
-namespace {
-
-QByteArray jsonString(const QString& text)
-{
-    // Qt's writer escapes as JSON requires and leaves "/" alone; strip the array around it.
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
-
-QByteArray QuickLink::toJsonText() const
-{
-    // QJsonObject sorts its keys; the file keeps name, url, app.
-    QByteArray out = "{\"name\": " + jsonString(name) + ", \"url\": " + jsonString(url);
-    if (app)
-        out += ", \"app\": " + jsonString(*app);
-    return out + '}';
 }
 
 std::optional<QuickLink> QuickLink::fromJson(const QJsonValue& value)

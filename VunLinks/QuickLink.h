@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Base/Json.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,8 +46,7 @@ struct QuickLink {
         const ApplicationLookup& application) const;
 
     // The keyed form: name, url, then app when present.
-    QJsonObject toJson() const;
-    QByteArray toJsonText() const;
+    Json toJson() const;
     static std::optional<QuickLink> fromJson(const QJsonValue& value);
 
     bool operator==(const QuickLink& other) const = default;

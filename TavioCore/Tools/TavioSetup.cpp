@@ -213,13 +213,8 @@ QByteArray TavioSetup::encoded() const
     }
     if (links) {
         Json array = Json::array();
-        for (const QuickLink& link : *links) {
-            Json object = Json::object();
-            object.insert(u"name"_s, link.name);
-            object.insert(u"url"_s, link.url);
-            object.insertIf(u"app"_s, link.app);
-            array.append(object);
-        }
+        for (const QuickLink& link : *links)
+            array.append(link.toJson());
         root.insert(u"links"_s, array);
     }
     root.insertIf(u"report_mission"_s, reportMission);
@@ -259,30 +254,16 @@ TavioSetup TavioSetup::load(const QString& path)
         }
         setup.apps = apps;
     }
+    // A key that is there must hold its type, null included.
     if (root.contains(u"install"_s)) {
-        const QJsonValue value = root.value(u"install"_s);
-        if (!value.isArray())
+        setup.install = JsonRead::strings(root.value(u"install"_s));
+        if (!setup.install)
             return {};
-        QStringList names;
-        for (const QJsonValue& item : value.toArray()) {
-            if (!item.isString())
-                return {};
-            names.append(item.toString());
-        }
-        setup.install = names;
     }
     if (root.contains(u"links"_s)) {
-        const QJsonValue value = root.value(u"links"_s);
-        if (!value.isArray())
+        setup.links = JsonRead::list(root.value(u"links"_s), &QuickLink::fromJson);
+        if (!setup.links)
             return {};
-        QList<QuickLink> links;
-        for (const QJsonValue& item : value.toArray()) {
-            const auto link = QuickLink::fromJson(item);
-            if (!link)
-                return {};
-            links.append(*link);
-        }
-        setup.links = links;
     }
     if (root.contains(u"report_mission"_s)) {
         const auto mission = JsonRead::integer(root.value(u"report_mission"_s));
@@ -291,10 +272,9 @@ TavioSetup TavioSetup::load(const QString& path)
         setup.reportMission = mission;
     }
     if (root.contains(u"report_to"_s)) {
-        const QJsonValue value = root.value(u"report_to"_s);
-        if (!value.isString())
+        setup.reportTo = JsonRead::string(root.value(u"report_to"_s));
+        if (!setup.reportTo)
             return {};
-        setup.reportTo = value.toString();
     }
     return setup;
 }

@@ -235,13 +235,13 @@ private Q_SLOTS:
     void keyedJson()
     {
         const QuickLink full { u"A/é"_s, u"https://a/b?\"q\""_s, u"Notes"_s };
-        QCOMPARE(full.toJsonText(),
-            QByteArray(
-                "{\"name\": \"A/é\", \"url\": \"https://a/b?\\\"q\\\"\", \"app\": \"Notes\"}"));
-        QCOMPARE(QuickLink::fromJson(full.toJson()), std::optional(full));
+        QCOMPARE(JsonWriter::write(full.toJson()),
+            QByteArray("{\"name\":\"A/é\",\"url\":\"https://a/b?\\\"q\\\"\",\"app\":\"Notes\"}"));
+        QCOMPARE(QuickLink::fromJson(full.toJson().toQt()), std::optional(full));
         const QuickLink bare { u"A"_s, u"x://a"_s, std::nullopt };
-        QCOMPARE(bare.toJsonText(), QByteArray("{\"name\": \"A\", \"url\": \"x://a\"}"));
-        QCOMPARE(QuickLink::fromJson(bare.toJson()), std::optional(bare));
+        QCOMPARE(
+            JsonWriter::write(bare.toJson()), QByteArray("{\"name\":\"A\",\"url\":\"x://a\"}"));
+        QCOMPARE(QuickLink::fromJson(bare.toJson().toQt()), std::optional(bare));
         QVERIFY(!QuickLink::fromJson(QJsonObject { { u"name"_s, u"A"_s } }));
     }
 };
