@@ -106,7 +106,7 @@ bool TavioSetup::isAllowedOpener(const QString& opener)
         const QUrl url(opener, QUrl::StrictMode);
         return url.isValid() && !url.host().isEmpty();
     }
-    if (opener.isEmpty() || opener.size() > 60 || opener.contains(u"://"))
+    if (opener.isEmpty() || Text::length(opener) > 60 || opener.contains(u"://"))
         return false;
     // An application's name: never a path, nor something a path could be made of.
     if (opener.contains(u'/') || opener.contains(u'\\') || opener.contains(QChar(0)))
@@ -162,7 +162,7 @@ std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
 
     if (const QJsonValue to = root.value(u"report_to"_s); to.isString()) {
         const QString address = trimSpacesAndTabs(to.toString());
-        if (address.size() <= 120 && isAllowedAddress(address))
+        if (Text::length(address) <= 120 && isAllowedAddress(address))
             setup.reportTo = address;
     }
 
