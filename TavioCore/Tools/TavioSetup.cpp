@@ -37,8 +37,9 @@ QString title(VunApp app)
 
 bool isAllowedAddress(const QString& address)
 {
-    static const QRegularExpression pattern(
-        u"^[^@\\s]+@[^@\\s]+\\.[a-z]{2,}$"_s, QRegularExpression::CaseInsensitiveOption);
+    // With Unicode properties, \s also takes the no-break space and the other Unicode spaces.
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[a-z]{2,}$"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(address).hasMatch();
 }
 

@@ -175,6 +175,17 @@ private Q_SLOTS:
             << QJsonValue(longest) << QJsonValue(1) << longest << qint64(1);
         QTest::newRow("121 accented characters")
             << QJsonValue(u"b"_s + longest) << QJsonValue(1) << QString() << qint64(1);
+        // Every Unicode space is a space.
+        QTest::newRow("no-break space")
+            << QJsonValue(u"a\u00A0b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("narrow no-break space in the domain")
+            << QJsonValue(u"a@b\u202Fc.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("em space") << QJsonValue(u"a\u2003b@c.fr"_s) << QJsonValue(1) << QString()
+                                  << qint64(1);
+        QTest::newRow("ideographic space")
+            << QJsonValue(u"a\u3000b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("line separator")
+            << QJsonValue(u"a\u2028b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
     }
 
     void reportFields()
