@@ -1,21 +1,8 @@
 #include "Base/Iso8601.h"
 
-namespace {
+#include "Base/Decimal.h"
 
-// Reads `count` ASCII digits at `pos` (QChar::isDigit would also take other scripts' digits).
-std::optional<int> digits(QStringView text, qsizetype pos, qsizetype count)
-{
-    if (pos + count > text.size())
-        return std::nullopt;
-    int value = 0;
-    for (qsizetype i = pos; i < pos + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + int(c - u'0');
-    }
-    return value;
-}
+namespace {
 
 bool charAt(QStringView text, qsizetype pos, char16_t expected)
 {
@@ -27,12 +14,12 @@ std::optional<QDateTime> parseStrict(QStringView text, bool allowFraction)
     // YYYY-MM-DDTHH:MM:SS, fixed positions.
     if (text.size() < 20)
         return std::nullopt;
-    const auto year = digits(text, 0, 4);
-    const auto month = digits(text, 5, 2);
-    const auto day = digits(text, 8, 2);
-    const auto hour = digits(text, 11, 2);
-    const auto minute = digits(text, 14, 2);
-    const auto second = digits(text, 17, 2);
+    const auto year = Decimal::digits(text, 0, 4);
+    const auto month = Decimal::digits(text, 5, 2);
+    const auto day = Decimal::digits(text, 8, 2);
+    const auto hour = Decimal::digits(text, 11, 2);
+    const auto minute = Decimal::digits(text, 14, 2);
+    const auto second = Decimal::digits(text, 17, 2);
     if (!year || !month || !day || !hour || !minute || !second || !charAt(text, 4, u'-')
         || !charAt(text, 7, u'-') || !charAt(text, 10, u'T') || !charAt(text, 13, u':')
         || !charAt(text, 16, u':'))
@@ -46,7 +33,7 @@ std::optional<QDateTime> parseStrict(QStringView text, bool allowFraction)
         ++pos;
         const qsizetype start = pos;
         int scale = 100;
-        while (pos < text.size() && text[pos].unicode() >= u'0' && text[pos].unicode() <= u'9') {
+        while (pos < text.size() && Decimal::isDigit(text[pos])) {
             // Digits past the millisecond are read and dropped (truncated, not rounded).
             millisecond += int(text[pos].unicode() - u'0') * scale;
             scale /= 10;
@@ -61,8 +48,8 @@ std::optional<QDateTime> parseStrict(QStringView text, bool allowFraction)
         ++pos;
     } else if (charAt(text, pos, u'+') || charAt(text, pos, u'-')) {
         const int sign = charAt(text, pos, u'-') ? -1 : 1;
-        const auto offsetHour = digits(text, pos + 1, 2);
-        const auto offsetMinute = digits(text, pos + 4, 2);
+        const auto offsetHour = Decimal::digits(text, pos + 1, 2);
+        const auto offsetMinute = Decimal::digits(text, pos + 4, 2);
         if (!offsetHour || !offsetMinute || !charAt(text, pos + 3, u':') || *offsetHour > 23
             || *offsetMinute > 59)
             return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Base/Json.h"
 
+#include "Base/Decimal.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,7 +140,9 @@ private:
             default:
                 break;
             }
-            const bool needsUnit = !escape && (c < 0x20 || (c >= 0x80 && m_format.asciiOnly));
+            const bool unpaired = m_format.escapeUnpairedSurrogates && isUnpairedSurrogate(text, i);
+            const bool needsUnit
+                = !escape && (c < 0x20 || (c >= 0x80 && m_format.asciiOnly) || unpaired);
             if (!escape && !needsUnit)
                 continue;
             flush(i);
@@ -152,12 +156,26 @@ private:
         m_out += '"';
     }
 
-    void newline(int depth)
+    static bool isUnpairedSurrogate(const QString& text, qsizetype i)
     {
-        if (!m_format.pretty)
+        if (text[i].isHighSurrogate())
+            return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+        if (text[i].isLowSurrogate())
+            return i == 0 || !text[i - 1].isHighSurrogate();
+        return false;
+    }
+
+    bool oneLine(int depth) const { return m_format.pretty && depth >= m_format.oneLineDepth; }
+
+    const char* comma(int depth) const { return oneLine(depth) ? ", " : ","; }
+
+    // A line break in a container at this depth, then the indentation of a value at level.
+    void newline(int depth, int level)
+    {
+        if (!m_format.pretty || oneLine(depth))
             return;
         m_out += '\n';
-        m_out += QByteArray(qsizetype(depth) * m_format.indent, ' ');
+        m_out += QByteArray(qsizetype(level) * m_format.indent, ' ');
     }
 
     void array(const Json::Array& items, int depth)
@@ -169,11 +187,11 @@ private:
         m_out += '[';
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i > 0)
-                m_out += ',';
-            newline(depth + 1);
+                m_out += comma(depth);
+            newline(depth, depth + 1);
             value(items[i], depth + 1);
         }
-        newline(depth);
+        newline(depth, depth);
         m_out += ']';
     }
 
@@ -196,13 +214,13 @@ private:
         m_out += '{';
         for (qsizetype i = 0; i < order.size(); ++i) {
             if (i > 0)
-                m_out += ',';
-            newline(depth + 1);
+                m_out += comma(depth);
+            newline(depth, depth + 1);
             string(order[i]->first);
             m_out += colon;
             value(order[i]->second, depth + 1);
         }
-        newline(depth);
+        newline(depth, depth);
         m_out += '}';
     }
 
@@ -377,6 +395,13 @@ std::optional<qint64> integer(const QJsonValue& value)
     return exactInteger(value.toDouble());
 }
 
+std::optional<qint64> integerOrText(const QJsonValue& value)
+{
+    if (value.isString())
+        return Decimal::integer(value.toString());
+    return integer(value);
+}
+
 std::optional<int> int32(const QJsonValue& value)
 {
     const auto wide = integer(value);
@@ -393,6 +418,33 @@ std::optional<double> number(const QJsonValue& value)
     if (!std::isfinite(result))
         return std::nullopt;
     return result;
+}
+
+std::optional<QString> string(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<bool> boolean(const QJsonValue& value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)
+{
+    QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QStringList> strings(const QJsonValue& value)
+{
+    return list(value, string);
 }
 
 namespace {

@@ -7,8 +7,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
+#include <limits>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 // A JSON value that keeps what QJsonValue loses: the order of object keys as inserted, and
@@ -101,6 +104,9 @@ struct JsonFormat {
     bool pretty = false;
     // Spaces per level when pretty.
     int indent = 2;
+    // When pretty, containers at this depth or deeper (the top value is at 0) stay on one line,
+    // with ", " between items: {"a": 1, "b": [2, 3]}.
+    int oneLineDepth = std::numeric_limits<int>::max();
     // " : " between key and value when pretty (some peers' style), else ": " (pretty) or ":".
     bool spaceBeforeColon = false;
     // Object keys sorted by their UTF-16 code units instead of insertion order.
@@ -109,6 +115,9 @@ struct JsonFormat {
     bool escapeSlashes = false;
     // Every character outside ASCII written as \uXXXX (surrogate pairs for the others).
     bool asciiOnly = false;
+    // A surrogate without its pair written as \uXXXX, as Qt's writer does, so that a reader
+    // gets the same text back; otherwise it is written as "?".
+    bool escapeUnpairedSurrogates = false;
     // Doubles that hold a whole number keep a ".0" ("3.0"); otherwise they print as "3".
     bool wholeDoublesWithPoint = false;
 };
@@ -119,14 +128,61 @@ namespace JsonWriter {
 QByteArray write(const Json& value, const JsonFormat& format = {});
 } // namespace JsonWriter
 
-// Reading numbers from parsed JSON safely.
+// Reading parsed JSON strictly: each reader gives the value when it has the right type and
+// nothing otherwise, so that a caller decides what a wrong value costs (the field, the record or
+// the whole file).
 namespace JsonRead {
 // The integer a JSON number holds exactly, within range; nothing for fractions, non-finite
 // values, out-of-range numbers and non-numbers.
 std::optional<qint64> integer(const QJsonValue& value);
 std::optional<int> int32(const QJsonValue& value);
+// integer(value) for a number; for a text, an optional "+" or "-" then ASCII digits, within
+// 64 bits (Decimal::integer). Peers that write ids as texts are read the same as the others.
+std::optional<qint64> integerOrText(const QJsonValue& value);
 // A finite number; nothing otherwise.
 std::optional<double> number(const QJsonValue& value);
+std::optional<QString> string(const QJsonValue& value);
+std::optional<bool> boolean(const QJsonValue& value);
+
+// The value of a key; nothing when the key is missing or its value is null, which optional keys
+// both read as absent.
+std::optional<QJsonValue> present(const QJsonObject& object, const QString& key);
+
+// An array whose every element reads (read gives a std::optional): the values in order; nothing
+// for another value or when one element does not read.
+template<class Read>
+auto list(const QJsonValue& value, Read read)
+    -> std::optional<QList<typename std::invoke_result_t<Read, QJsonValue>::value_type>>
+{
+    using Item = typename std::invoke_result_t<Read, QJsonValue>::value_type;
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QList<Item> items;
+    items.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        auto item = read(element);
+        if (!item)
+            return std::nullopt;
+        items.append(std::move(*item));
+    }
+    return items;
+}
+// An array of texts only.
+std::optional<QStringList> strings(const QJsonValue& value);
+
+// An optional key of a record: missing or null leaves out as it is and gives true; any other
+// value goes through read into out, and false tells that it had the wrong type.
+template<class T, class Read>
+bool optional(const QJsonObject& object, const QString& key, std::optional<T>& out, Read read)
+{
+    const auto value = present(object, key);
+    if (!value)
+        return true;
+    out = read(*value);
+    return out.has_value();
+}
+
 // A stored file's bytes as a JSON array or object; nothing otherwise, with the reason in French
 // ("le fichier est vide", "JSON invalide à l'octet 12"…).
 std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason = nullptr);

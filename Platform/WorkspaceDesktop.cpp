@@ -104,29 +104,6 @@ QString asFile(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
 }
 
-// The StartupWMClass key of an entry's main group; empty when it has none.
-QString startupWMClass(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            if (inMain)
-                break;
-            inMain = line == u"[Desktop Entry]";
-        } else if (inMain && line.startsWith(u"StartupWMClass")) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0 && line.left(equals).trimmed() == u"StartupWMClass")
-                return line.mid(equals + 1).trimmed();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
@@ -163,6 +140,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.exec = value;
         else if (key == u"Icon")
             entry.icon = value;
+        else if (key == u"StartupWMClass")
+            entry.startupWMClass = value;
     }
     if (!seenMain)
         return {};
@@ -344,7 +323,8 @@ std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
         QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString wmClass = startupWMClass(path);
+            const auto entry = DesktopEntry::read(path);
+            const QString wmClass = entry ? entry->startupWMClass : QString();
             if (wmClass.isEmpty() || (wmClass != window.className && wmClass != window.instance))
                 continue;
             QString id = base.relativeFilePath(path);

@@ -12,12 +12,13 @@ class ActiveWindowX11;
 class XcbDisplay;
 struct WindowClass;
 
-// The main group of a freedesktop desktop entry, as far as starting it goes.
+// The main group of a freedesktop desktop entry, as far as finding and starting it goes.
 struct DesktopEntry {
     QString path;
     QString name;
     QString exec;
     QString icon;
+    QString startupWMClass; // the class of the application's windows; empty when not given
 
     // Reads the "[Desktop Entry]" group, with the value escapes (\s, \n, \t, \r, \\) decoded.
     static std::optional<DesktopEntry> read(const QString& path);

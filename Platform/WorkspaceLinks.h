@@ -8,6 +8,8 @@
 #include <QStringList>
 
 namespace WorkspaceLinks {
+// The workspace's application lookup, for QuickLink::target. The workspace must outlive it.
+QuickLink::ApplicationLookup applications(const Workspace& workspace);
 // Opens a quick link filled with the arguments, the clipboard's text and today's date: with
 // its application when that is installed, else with the default handler. An address that does
 // not parse, or that names a local file or a script, is not opened; an application that cannot

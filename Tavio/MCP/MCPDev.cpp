@@ -1,5 +1,6 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Base/Decimal.h"
 #include "Hub/HubPaths.h"
 #include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
@@ -90,19 +91,8 @@ MCPHub::Confirm confirm(const QString& mode)
 
 std::optional<quint16> parsePort(const QString& text)
 {
-    qsizetype i = text.startsWith(u'+') ? 1 : 0;
-    if (i == text.size())
-        return std::nullopt;
-    int value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    return quint16(value);
+    const auto port = Decimal::integer(text, Decimal::Sign::plus, 0, 65535);
+    return port ? std::optional(quint16(*port)) : std::nullopt;
 }
 
 QString quoted(const QString& text)

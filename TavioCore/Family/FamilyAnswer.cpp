@@ -29,13 +29,6 @@ QString shortest(double value)
 
 } // namespace
 
-QString plural(qint64 count, const QString& singular, const QString& pluralWording)
-{
-    if (count == 1)
-        return QStringLiteral("1 ") + singular;
-    return QString::number(count) + u' ' + pluralWording;
-}
-
 std::optional<QUrl> FamilyButton::url() const
 {
     if (ref)

@@ -3,6 +3,7 @@
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
+#include "Base/Decimal.h"
 #include "Base/Iso8601.h"
 #include "Family/MoneyAnswers.h"
 #include "Summaries/DayEndFacts.h"
@@ -27,12 +28,7 @@ QTimeZone hubZone()
 // Company ids are numbers; anything else would change the path the request goes to.
 bool isCompanyID(const QString& id)
 {
-    if (id.isEmpty())
-        return false;
-    for (const QChar c : id)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return Decimal::isDigits(id);
 }
 
 } // namespace

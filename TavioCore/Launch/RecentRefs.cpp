@@ -47,18 +47,6 @@ QByteArray encode(const QList<RecentRef>& entries)
     return JsonWriter::write(array);
 }
 
-std::optional<QString> optionalString(const QJsonObject& object, const QString& key, bool* ok)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString()) {
-        *ok = false;
-        return std::nullopt;
-    }
-    return value.toString();
-}
-
 } // namespace
 
 RecentRef::RecentRef(const VunRef& reference, std::optional<VunApp> app,
@@ -111,10 +99,10 @@ std::optional<RecentRef> RecentRef::fromJson(const QJsonValue& value, QString* e
         = at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
     if (!when)
         return fail(u"« at » n'est pas une date ISO 8601"_s);
-    bool ok = true;
-    std::optional<QString> title = optionalString(object, u"title"_s, &ok);
-    std::optional<QString> app = optionalString(object, u"app"_s, &ok);
-    if (!ok)
+    std::optional<QString> title;
+    std::optional<QString> app;
+    if (!JsonRead::optional(object, u"title"_s, title, JsonRead::string)
+        || !JsonRead::optional(object, u"app"_s, app, JsonRead::string))
         return fail(u"« title » ou « app » n'est pas un texte"_s);
     RecentRef entry(*ref, std::nullopt, std::move(title), *when);
     entry.appName = std::move(app);

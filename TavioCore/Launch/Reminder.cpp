@@ -51,8 +51,7 @@ std::optional<Reminder> decodeOne(const QJsonValue& value, QString* reason)
     if (!done.isBool())
         return fail(u"« done » n'est pas un booléen"_s);
     reminder.done = done.toBool();
-    const QJsonValue snoozed = object.value(u"snoozedFrom"_s);
-    if (!snoozed.isUndefined() && !snoozed.isNull()) {
+    if (JsonRead::present(object, u"snoozedFrom"_s)) {
         reminder.snoozedFrom = date(object, u"snoozedFrom"_s);
         if (!reminder.snoozedFrom)
             return fail(u"« snoozedFrom » n'est pas une date ISO 8601"_s);

@@ -1,5 +1,6 @@
 #include "Launch/ReminderParser.h"
 
+#include "Base/Decimal.h"
 #include "Base/Fold.h"
 #include "Base/Text.h"
 
@@ -84,43 +85,24 @@ QString token(const QString& word)
     return trimPunctuation(fold(word), false);
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// ASCII digits only, within range; nothing otherwise.
+// ASCII digits only, at most 15 of them; nothing otherwise.
 std::optional<qint64> wholeNumber(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 15)
+    if (text.size() > 15)
         return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (!isAsciiDigit(c))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-qsizetype leadingDigits(QStringView text)
-{
-    qsizetype n = 0;
-    while (n < text.size() && isAsciiDigit(text[n]))
-        ++n;
-    return n;
+    return Decimal::integer(text, Decimal::Sign::none);
 }
 
 // Digits with an optional "." fraction.
 std::optional<double> decimalNumber(const QString& text)
 {
-    const qsizetype whole = leadingDigits(text);
+    const qsizetype whole = Decimal::leadingDigits(text);
     if (whole == 0 || whole > 15)
         return std::nullopt;
     if (whole < text.size()) {
         if (text[whole] != u'.')
             return std::nullopt;
-        const qsizetype fraction = leadingDigits(QStringView(text).sliced(whole + 1));
+        const qsizetype fraction = Decimal::leadingDigits(QStringView(text).sliced(whole + 1));
         if (fraction == 0 || whole + 1 + fraction != text.size())
             return std::nullopt;
     }
@@ -199,11 +181,11 @@ std::optional<Duration> Scan::duration(qsizetype p) const
     }
 
     const QStringView view(first);
-    const qsizetype digits = leadingDigits(view);
+    const qsizetype digits = Decimal::leadingDigits(view);
     if (digits > 0 && digits < view.size()) {
         // « 1h30 »
-        if (view[digits] == u'h' && view.size() == digits + 3 && isAsciiDigit(view[digits + 1])
-            && isAsciiDigit(view[digits + 2])) {
+        if (view[digits] == u'h' && view.size() == digits + 3 && Decimal::isDigit(view[digits + 1])
+            && Decimal::isDigit(view[digits + 2])) {
             const auto hours = wholeNumber(view.first(digits));
             const auto minutes = wholeNumber(view.sliced(digits + 1));
             if (hours && minutes)
@@ -268,14 +250,14 @@ std::optional<ClockTime> Scan::clockTime(qsizetype p) const
     if (first.isEmpty())
         return std::nullopt;
     const QStringView view(first);
-    const qsizetype digits = leadingDigits(view);
+    const qsizetype digits = Decimal::leadingDigits(view);
 
     // « 14h », « 14h30 », « 9:05 »
     if ((digits == 1 || digits == 2) && digits < view.size()
         && (view[digits] == u'h' || view[digits] == u':')) {
         const qsizetype rest = view.size() - digits - 1;
         const bool withMinutes
-            = rest == 2 && isAsciiDigit(view[digits + 1]) && isAsciiDigit(view[digits + 2]);
+            = rest == 2 && Decimal::isDigit(view[digits + 1]) && Decimal::isDigit(view[digits + 2]);
         if (rest == 0 || withMinutes) {
             const int hour = int(*wholeNumber(view.first(digits)));
             const int minute = withMinutes ? int(*wholeNumber(view.sliced(digits + 1))) : 0;

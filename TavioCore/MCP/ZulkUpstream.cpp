@@ -1,5 +1,6 @@
 #include "MCP/ZulkUpstream.h"
 
+#include "Base/Json.h"
 #include "MCP/MCPTool.h"
 #include "Notifications/ZulkApproval.h"
 #include "Runner/RunnerClient.h"
@@ -34,8 +35,7 @@ QList<QJsonObject> objectsOf(const QJsonValue& value)
 // The member when present, else the fallback.
 QJsonValue orElse(const QJsonObject& object, const QString& key, const QJsonValue& fallback)
 {
-    const QJsonValue value = object.value(key);
-    return value.isUndefined() || value.isNull() ? fallback : value;
+    return JsonRead::present(object, key).value_or(fallback);
 }
 
 QJsonValue orEmpty(const QJsonObject& object, const QString& key)
@@ -322,8 +322,8 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
                                 { u"prompt"_s, *prompt }, { u"role"_s, role } })
                   .toJson(QJsonDocument::Compact);
         json(post, std::move(done), [](const QJsonObject& reply) {
-            const QJsonValue id = reply.value(u"id"_s);
-            const QString text = id.isUndefined() || id.isNull() ? u"?"_s : textOf(id);
+            const auto id = JsonRead::present(reply, u"id"_s);
+            const QString text = id ? textOf(*id) : u"?"_s;
             return mcpText(
                 u"Tâche ajoutée (id "_s + text + u"). Ruddo la lancera avec le projet."_s);
         });

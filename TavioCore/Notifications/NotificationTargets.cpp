@@ -1,5 +1,6 @@
 #include "Notifications/NotificationTargets.h"
 
+#include "Base/Plural.h"
 #include "Base/Text.h"
 #include "Notifications/ZulkApproval.h"
 #include "VunKit/VunLink.h"

@@ -1,5 +1,6 @@
 #include "Notifications/ZulkApproval.h"
 
+#include "Base/PlainName.h"
 #include "Runner/RunnerClient.h"
 
 using namespace Qt::StringLiterals;
@@ -19,16 +20,7 @@ const QString& keyPath()
 
 bool isValidID(const QString& id)
 {
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    for (QChar c : id) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(id);
 }
 
 std::optional<QNetworkRequest> request(

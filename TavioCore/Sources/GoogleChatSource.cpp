@@ -116,21 +116,10 @@ std::optional<GoogleChatSource::TokenResponse> GoogleChatSource::TokenResponse::
     if (!value.isObject() || !access.isString())
         return std::nullopt;
     TokenResponse response { .access_token = access.toString() };
-    const QJsonValue expires = object.value(u"expires_in"_s);
-    if (!expires.isUndefined() && !expires.isNull()) {
-        response.expires_in = JsonRead::integer(expires);
-        if (!response.expires_in)
-            return std::nullopt;
-    }
-    for (const auto& [key, field] : { std::pair { u"refresh_token"_s, &response.refresh_token },
-             std::pair { u"id_token"_s, &response.id_token } }) {
-        const QJsonValue text = object.value(key);
-        if (text.isUndefined() || text.isNull())
-            continue;
-        if (!text.isString())
-            return std::nullopt;
-        *field = text.toString();
-    }
+    if (!JsonRead::optional(object, u"expires_in"_s, response.expires_in, JsonRead::integer)
+        || !JsonRead::optional(object, u"refresh_token"_s, response.refresh_token, JsonRead::string)
+        || !JsonRead::optional(object, u"id_token"_s, response.id_token, JsonRead::string))
+        return std::nullopt;
     return response;
 }
 

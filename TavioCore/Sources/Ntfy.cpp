@@ -2,6 +2,8 @@
 
 #include "Base/BuildSettings.h"
 #include "Base/Defaults.h"
+#include "Base/Json.h"
+#include "Base/PlainName.h"
 #include "Base/Text.h"
 #include "VunKit/VunLink.h"
 
@@ -13,50 +15,6 @@
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Missing and null are both absent.
-std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return value;
-}
-
-// A listed optional key: absent, or a value of the right type; false for the wrong type.
-template<class T, class Read>
-bool readOptional(const QJsonObject& object, const QString& key, std::optional<T>& out, Read read)
-{
-    const auto value = present(object, key);
-    if (!value)
-        return true;
-    out = read(*value);
-    return out.has_value();
-}
-
-std::optional<QString> readString(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QStringList> readStrings(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList list;
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
-
-} // namespace
 
 QString toString(NtfyEvent::Kind kind)
 {
@@ -103,27 +61,27 @@ std::optional<NtfyMessage> NtfyMessage::fromJson(const QJsonValue& value)
     std::optional<QString> text;
     std::optional<qint64> number;
 
-    if (!readOptional(object, u"id"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"id"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.id = *text;
     text.reset();
-    if (!readOptional(object, u"time"_s, number, JsonRead::integer) || !number)
+    if (!JsonRead::optional(object, u"time"_s, number, JsonRead::integer) || !number)
         return std::nullopt;
     result.time = *number;
-    if (!readOptional(object, u"event"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"event"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.event = *text;
     text.reset();
-    if (!readOptional(object, u"topic"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"topic"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.topic = *text;
 
-    if (!readOptional(object, u"message"_s, result.message, readString)
-        || !readOptional(object, u"title"_s, result.title, readString)
-        || !readOptional(object, u"tags"_s, result.tags, readStrings)
-        || !readOptional(object, u"priority"_s, result.priority, JsonRead::integer)
-        || !readOptional(object, u"click"_s, result.click, readString)
-        || !readOptional(object, u"sequence_id"_s, result.sequence_id, readString))
+    if (!JsonRead::optional(object, u"message"_s, result.message, JsonRead::string)
+        || !JsonRead::optional(object, u"title"_s, result.title, JsonRead::string)
+        || !JsonRead::optional(object, u"tags"_s, result.tags, JsonRead::strings)
+        || !JsonRead::optional(object, u"priority"_s, result.priority, JsonRead::integer)
+        || !JsonRead::optional(object, u"click"_s, result.click, JsonRead::string)
+        || !JsonRead::optional(object, u"sequence_id"_s, result.sequence_id, JsonRead::string))
         return std::nullopt;
     return result;
 }
@@ -154,16 +112,7 @@ namespace Ntfy {
 
 bool isValidTopic(const QString& topic)
 {
-    if (topic.isEmpty() || topic.size() > 64)
-        return false;
-    for (const QChar c : topic) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(topic);
 }
 
 std::optional<NtfyEvent> parse(const QByteArray& line)

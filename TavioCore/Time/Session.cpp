@@ -1,6 +1,7 @@
 #include "Time/Session.h"
 
 #include "Base/Iso8601.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,13 +27,7 @@ std::optional<QDateTime> readDate(const QJsonValue& value)
 // An optional text member: absent or null reads as absent, another type fails.
 bool readText(const QJsonObject& object, const QString& key, std::optional<QString>& out)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
+    return JsonRead::optional(object, key, out, JsonRead::string);
 }
 
 } // namespace
@@ -147,13 +142,8 @@ std::optional<Session> Session::fromJson(const QJsonValue& value)
         return std::nullopt;
 
     Session session(*start);
-    const QJsonValue end = object.value(u"end"_s);
-    if (!end.isUndefined() && !end.isNull()) {
-        const auto date = readDate(end);
-        if (!date)
-            return std::nullopt;
-        session.end = *date;
-    }
+    if (!JsonRead::optional(object, u"end"_s, session.end, readDate))
+        return std::nullopt;
     for (const QJsonValue& item : list.toArray()) {
         const auto segment = Segment::fromJson(item);
         if (!segment)
@@ -164,11 +154,7 @@ std::optional<Session> Session::fromJson(const QJsonValue& value)
         || !readText(object, u"projectID"_s, session.projectID)
         || !readText(object, u"projectName"_s, session.projectName))
         return std::nullopt;
-    const QJsonValue sent = object.value(u"sentToRuddo"_s);
-    if (!sent.isUndefined() && !sent.isNull()) {
-        if (!sent.isBool())
-            return std::nullopt;
-        session.sentToRuddo = sent.toBool();
-    }
+    if (!JsonRead::optional(object, u"sentToRuddo"_s, session.sentToRuddo, JsonRead::boolean))
+        return std::nullopt;
     return session;
 }

@@ -98,6 +98,26 @@ private Q_SLOTS:
                                                                     "        \"s\" : \"x\"\n"
                                                                     "    }\n"
                                                                     "}");
+        JsonFormat inner = prettyFormat();
+        inner.oneLineDepth = 1;
+        QTest::newRow("one line from depth 1") << inner
+                                               << QByteArray("{\n"
+                                                             "  \"a\": 1,\n"
+                                                             "  \"list\": [true, null, {}],\n"
+                                                             "  \"empty\": [],\n"
+                                                             "  \"o\": {\"s\": \"x\"}\n"
+                                                             "}");
+        JsonFormat top = prettyFormat();
+        top.oneLineDepth = 0;
+        QTest::newRow("one line from the top")
+            << top
+            << QByteArray(
+                   "{\"a\": 1, \"list\": [true, null, {}], \"empty\": [], \"o\": {\"s\": \"x\"}}");
+        JsonFormat compactOneLine;
+        compactOneLine.oneLineDepth = 0;
+        QTest::newRow("one line ignored when compact")
+            << compactOneLine
+            << QByteArray("{\"a\":1,\"list\":[true,null,{}],\"empty\":[],\"o\":{\"s\":\"x\"}}");
         JsonFormat compactSpaced;
         compactSpaced.spaceBeforeColon = true;
         QTest::newRow("space before colon ignored when compact")
@@ -161,6 +181,23 @@ private Q_SLOTS:
         // Keys go through the same escaping, and any JSON reader gets the text back.
         const QByteArray object = JsonWriter::write(Json::object().insert(text, 0), format);
         QCOMPARE(QJsonDocument::fromJson(object).object().keys(), QStringList { text });
+    }
+
+    void unpairedSurrogates()
+    {
+        // Every Latin-1 character, a pair, then a lone high, a lone low and a high at the end.
+        QString text;
+        for (char16_t c = 0; c < 0x100; ++c)
+            text += QChar(c);
+        text += s("😀") + QChar(0xd800) + s("x") + QChar(0xdc00) + s("\u2028/") + QChar(0xdbff);
+        JsonFormat format;
+        format.escapeUnpairedSurrogates = true;
+        // As Qt's own writer puts it, so a file it wrote reads back the same.
+        const QByteArray qt = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        QCOMPARE(JsonWriter::write(Json(text), format), qt.mid(1, qt.size() - 2));
+        QVERIFY(JsonWriter::write(Json(text), format).endsWith("x\\udc00\xe2\x80\xa8/\\udbff\""));
+
+        QCOMPARE(JsonWriter::write(Json(QString(QChar(0xd800)) + s("x"))), QByteArray("\"?x\""));
     }
 
     void writesNumbers_data()
@@ -320,6 +357,81 @@ private Q_SLOTS:
         if (fitsInt32)
             QCOMPARE(qint64(*JsonRead::int32(value)), *integer);
         QCOMPARE(JsonRead::number(value), number);
+    }
+
+    void readsIntegersFromNumbersOrTexts_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<std::optional<qint64>>("expected");
+
+        const std::optional<qint64> none;
+        QTest::newRow("number") << parsed("42") << std::optional<qint64>(42);
+        QTest::newRow("integer past 2^53")
+            << parsed("9007199254740993") << std::optional<qint64>(9007199254740993LL);
+        QTest::newRow("fraction") << parsed("3.5") << none;
+        QTest::newRow("text") << parsed("\"42\"") << std::optional<qint64>(42);
+        QTest::newRow("text with plus") << parsed("\"+42\"") << std::optional<qint64>(42);
+        QTest::newRow("negative text") << parsed("\"-3\"") << std::optional<qint64>(-3);
+        QTest::newRow("lowest text") << parsed("\"-9223372036854775808\"")
+                                     << std::optional(std::numeric_limits<qint64>::min());
+        QTest::newRow("text past the range") << parsed("\"9223372036854775808\"") << none;
+        QTest::newRow("spaced text") << parsed("\" 7\"") << none;
+        QTest::newRow("fraction text") << parsed("\"4.5\"") << none;
+        QTest::newRow("empty text") << parsed("\"\"") << none;
+        QTest::newRow("Arabic-Indic digits") << QJsonValue(s("\u0664\u0662")) << none;
+        QTest::newRow("bool") << parsed("true") << none;
+        QTest::newRow("null") << parsed("null") << none;
+        QTest::newRow("array") << parsed("[1]") << none;
+    }
+
+    void readsIntegersFromNumbersOrTexts()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(JsonRead::integerOrText(value), expected);
+    }
+
+    void readsFieldsStrictly()
+    {
+        const QJsonObject object = parsed("{\"s\":\"x\",\"b\":false,\"n\":null,\"i\":3,"
+                                          "\"texts\":[\"a\",\"b\"],\"mixed\":[\"a\",1]}")
+                                       .toObject();
+        QCOMPARE(JsonRead::present(object, s("s")), std::optional(QJsonValue(s("x"))));
+        QVERIFY(!JsonRead::present(object, s("n"))); // null
+        QVERIFY(!JsonRead::present(object, s("missing")));
+        QCOMPARE(JsonRead::present(object, s("b")), std::optional(QJsonValue(false)));
+
+        QCOMPARE(JsonRead::string(object.value(s("s"))), std::optional(s("x")));
+        QVERIFY(!JsonRead::string(object.value(s("i"))));
+        QVERIFY(!JsonRead::string(object.value(s("n"))));
+        QCOMPARE(JsonRead::boolean(object.value(s("b"))), std::optional(false));
+        QVERIFY(!JsonRead::boolean(object.value(s("i"))));
+
+        QCOMPARE(JsonRead::strings(object.value(s("texts"))),
+            std::optional(QStringList { s("a"), s("b") }));
+        QCOMPARE(JsonRead::strings(parsed("[]")), std::optional(QStringList()));
+        QVERIFY(!JsonRead::strings(object.value(s("mixed"))));
+        QVERIFY(!JsonRead::strings(object.value(s("s"))));
+        QCOMPARE(JsonRead::list(object.value(s("mixed")),
+                     [](const QJsonValue& v) { return std::optional(v.isString()); }),
+            std::optional(QList<bool> { true, false }));
+    }
+
+    void readsOptionalKeys()
+    {
+        const QJsonObject object = parsed("{\"s\":\"x\",\"n\":null,\"i\":3}").toObject();
+        std::optional<QString> out = s("kept");
+        QVERIFY(JsonRead::optional(object, s("missing"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("kept")));
+        QVERIFY(JsonRead::optional(object, s("n"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("kept")));
+        QVERIFY(JsonRead::optional(object, s("s"), out, JsonRead::string));
+        QCOMPARE(out, std::optional(s("x")));
+        QVERIFY(!JsonRead::optional(object, s("i"), out, JsonRead::string));
+        QVERIFY(!out);
+        std::optional<qint64> number;
+        QVERIFY(JsonRead::optional(object, s("i"), number, JsonRead::integer));
+        QCOMPARE(number, std::optional<qint64>(3));
     }
 
     void accessorsOfOtherTypesGiveDefaults()

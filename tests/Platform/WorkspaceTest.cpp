@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, exec);
         QFETCH(QStringList, urls);
         QFETCH(QStringList, expected);
-        DesktopEntry entry { u"/x/app.desktop"_s, u"Mon App"_s, exec, u"mon-icone"_s };
+        DesktopEntry entry { u"/x/app.desktop"_s, u"Mon App"_s, exec, u"mon-icone"_s, QString() };
         QList<QUrl> list;
         for (const QString& url : urls)
             list.append(QUrl(url));
@@ -80,11 +80,12 @@ private Q_SLOTS:
         TestFiles::put(path,
             "# comment\n[Desktop Entry]\nType=Application\nName=Mon\\sApp\n"
             "Name[fr]=Mon appli\nExec=\"/opt/a b/run\" --dir=C:\\\\x %u\nIcon=mon-icone\n"
-            "[Desktop Action new]\nExec=other\n");
+            "StartupWMClass=mon-app\n[Desktop Action new]\nExec=other\nStartupWMClass=Autre\n");
         const auto entry = DesktopEntry::read(path);
         QVERIFY(entry);
         QCOMPARE(entry->name, u"Mon App"_s);
         QCOMPARE(entry->icon, u"mon-icone"_s);
+        QCOMPARE(entry->startupWMClass, u"mon-app"_s);
         QCOMPARE(entry->command({ QUrl(u"x://y"_s) }).value_or(QStringList()),
             (QStringList { u"/opt/a b/run"_s, u"--dir=C:\\x"_s, u"x://y"_s }));
         TestFiles::put(env.path(u"other.desktop"_s), "[Other]\nExec=x\n");
@@ -122,14 +123,11 @@ private Q_SLOTS:
 
     void opensQuickLinks()
     {
-        TempEnv env;
-        env.setVariable("XDG_DATA_DIRS", env.path(u"system"_s).toUtf8());
-        const QString entry = env.data() + u"/applications/odrin.desktop"_s;
-        QVERIFY(env.writeFile(entry, "[Desktop Entry]\nName=Odrin\nExec=odrin %u\n"));
-
+        const QString entry = u"/applications/odrin.desktop"_s;
         FakePasteboard pasteboard;
         pasteboard.preset(u"é/?"_s);
         FakeWorkspace workspace;
+        workspace.install(u"odrin"_s, entry);
         const QDateTime now(QDate(2031, 3, 7), QTime(12, 0));
         WorkspaceLinks::open(
             { u"O"_s, u"odrin://search?q={argument}&c={clipboard}&d={date}"_s, u"Odrin"_s },
@@ -155,6 +153,37 @@ private Q_SLOTS:
         QCOMPARE(opened[2].desktopEntry, std::optional(entry));
         QCOMPARE(opened[3].url, QUrl(u"odrin://today"_s));
         QVERIFY(!opened[3].desktopEntry);
+    }
+
+    void findsLinkApplicationsByIdOrName()
+    {
+        TempEnv env;
+        const QString local = env.data() + u"/applications/"_s;
+        const QString system = env.path(u"system/applications/"_s);
+        env.setVariable("XDG_DATA_DIRS", env.path(u"system"_s).toUtf8());
+        QVERIFY(env.writeFile(
+            system + u"notes.desktop"_s, "[Desktop Entry]\nName=Notes\nExec=notes %u\n"));
+        QVERIFY(env.writeFile(local + u"org.example.Notes.desktop"_s,
+            "[Desktop Entry]\nName=Bloc Notes\nExec=bloc\n"));
+        QVERIFY(env.writeFile(system + u"firefox-esr.desktop"_s,
+            "[Desktop Entry]\nName=Firefox ESR\nGenericName=Notes\nExec=firefox-esr %u\n"
+            "[Desktop Action new]\nName=Notes\n"));
+
+        XcbDisplay display;
+        const WorkspaceDesktop workspace(display);
+        const auto application = [&](const QString& app) {
+            const QuickLink link { u"N"_s, u"notes://x"_s, app };
+            return link
+                .target(
+                    {}, {}, QDateTime::currentDateTime(), WorkspaceLinks::applications(workspace))
+                ->application;
+        };
+        for (const QString& name : { u"Notes"_s, u"notes"_s, u"Notes.app"_s, u"notes.desktop"_s })
+            QCOMPARE(application(name), std::optional(system + u"notes.desktop"_s));
+        QCOMPARE(application(u"Firefox ESR"_s), std::optional(system + u"firefox-esr.desktop"_s));
+        QCOMPARE(
+            application(u"bloc notes"_s), std::optional(local + u"org.example.Notes.desktop"_s));
+        QVERIFY(!application(u"Absente"_s));
     }
 
     void findsApplicationsByIdThenName()

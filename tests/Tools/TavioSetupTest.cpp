@@ -24,6 +24,12 @@ QJsonObject link(const QString& name, const QString& url)
     return { { u"name"_s, name }, { u"url"_s, url } };
 }
 
+// Characters of two UTF-16 units each: "e" and a combining acute accent.
+QString accented(int count)
+{
+    return u"e\u0301"_s.repeated(count);
+}
+
 } // namespace
 
 class TavioSetupTest : public QObject {
@@ -113,6 +119,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << u"a"_s << QString() << false;
         QTest::newRow("60 characters") << u"a"_s << QString(60, u'n') << true;
         QTest::newRow("61 characters") << u"a"_s << QString(61, u'n') << false;
+        // Characters, not UTF-16 units.
+        QTest::newRow("60 accented characters") << u"a"_s << accented(60) << true;
+        QTest::newRow("61 accented characters") << u"a"_s << accented(61) << false;
+        QTest::newRow("60 emoji") << u"a"_s << u"😀"_s.repeated(60) << true;
         QTest::newRow("key with a space") << u"a b"_s << u"Firefox"_s << false;
         QTest::newRow("key of 65") << QString(65, u'k') << u"Firefox"_s << false;
         QTest::newRow("key of 64") << QString(64, u'k') << u"Firefox"_s << true;
@@ -159,6 +169,23 @@ private Q_SLOTS:
             << QJsonValue(u"A@B.FR"_s) << QJsonValue(u"+7"_s) << u"A@B.FR"_s << qint64(7);
         QTest::newRow("not text, spaced digits")
             << QJsonValue(3) << QJsonValue(u" 7"_s) << QString() << qint64(0);
+        // 120 characters of 170 UTF-16 units are kept, 121 refused.
+        const QString longest = accented(50) + u"@"_s + QString(66, u'b') + u".fr"_s;
+        QTest::newRow("120 accented characters")
+            << QJsonValue(longest) << QJsonValue(1) << longest << qint64(1);
+        QTest::newRow("121 accented characters")
+            << QJsonValue(u"b"_s + longest) << QJsonValue(1) << QString() << qint64(1);
+        // Every Unicode space is a space.
+        QTest::newRow("no-break space")
+            << QJsonValue(u"a\u00A0b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("narrow no-break space in the domain")
+            << QJsonValue(u"a@b\u202Fc.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("em space") << QJsonValue(u"a\u2003b@c.fr"_s) << QJsonValue(1) << QString()
+                                  << qint64(1);
+        QTest::newRow("ideographic space")
+            << QJsonValue(u"a\u3000b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("line separator")
+            << QJsonValue(u"a\u2028b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
     }
 
     void reportFields()

@@ -71,6 +71,18 @@ private Q_SLOTS:
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(document.array().size(), 2);
         QCOMPARE(store.loadStrict(), links);
+
+        // One link a line, keys in order, slashes and letters as they are.
+        store.save(
+            { make(u"A/é"_s, u"https://a/b?\"q\""_s, u"Notes"_s), make(u"A"_s, u"x://a"_s) });
+        QCOMPARE(TestFiles::contents(store.path()),
+            QByteArray("[\n  {\"name\": \"A/é\", \"url\": \"https://a/b?\\\"q\\\"\", \"app\": "
+                       "\"Notes\"},\n  {\"name\": \"A\", \"url\": \"x://a\"}\n]\n"));
+        // A name cut inside a character (half of a surrogate pair) reads back as it was.
+        const QList<QuickLink> cut { make(QString(QChar(0xd83d)) + u"x"_s, u"x://c"_s) };
+        store.save(cut);
+        QCOMPARE(store.loadStrict(), cut);
+
         store.save({});
         QCOMPARE(TestFiles::contents(store.path()), QByteArray("[]\n"));
     }

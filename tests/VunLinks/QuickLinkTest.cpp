@@ -1,7 +1,6 @@
 #include "VunLinks/QuickLink.h"
 #include "VunLinks/LinkFailure.h"
 
-#include "support/TempEnv.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -128,43 +127,61 @@ private Q_SLOTS:
     {
         const QDateTime now = QDateTime::currentDateTime();
         // The scheme may come from an argument; the filled address is what is checked.
-        QVERIFY(!link(u"{argument}:///etc/passwd"_s).target({ u"file"_s }, {}, now));
-        QVERIFY(!link(u"javascript:alert(1)"_s).target({}, {}, now));
-        QVERIFY(!link(u"pas une adresse"_s).target({}, {}, now));
+        QVERIFY(!link(u"{argument}:///etc/passwd"_s).target({ u"file"_s }, {}, now, {}));
+        QVERIFY(!link(u"javascript:alert(1)"_s).target({}, {}, now, {}));
+        QVERIFY(!link(u"pas une adresse"_s).target({}, {}, now, {}));
         const auto target
-            = link(u"https://example.org/?q={argument}"_s).target({ u"a b"_s }, {}, now);
+            = link(u"https://example.org/?q={argument}"_s).target({ u"a b"_s }, {}, now, {});
         QVERIFY(target);
         QCOMPARE(target->url.toString(QUrl::FullyEncoded), u"https://example.org/?q=a%20b"_s);
         QVERIFY(!target->application);
     }
 
-    void applicationFoundByIdOrName()
+    void targetLooksItsApplicationUp_data()
     {
-        TempEnv env;
-        const QString local = env.data() + u"/applications/"_s;
-        const QString system = env.path(u"system/applications/"_s);
-        env.setVariable("XDG_DATA_DIRS", env.path(u"system"_s).toUtf8());
-        QVERIFY(env.writeFile(
-            system + u"notes.desktop"_s, "[Desktop Entry]\nName=Notes\nExec=notes %u\n"));
-        QVERIFY(env.writeFile(local + u"org.example.Notes.desktop"_s,
-            "[Desktop Entry]\nName=Bloc Notes\nExec=bloc\n"));
-        QVERIFY(env.writeFile(system + u"firefox-esr.desktop"_s,
-            "[Desktop Entry]\nName=Firefox ESR\nGenericName=Notes\nExec=firefox-esr %u\n"
-            "[Desktop Action new]\nName=Notes\n"));
-        for (const QString& name : { u"Notes"_s, u"notes"_s, u"Notes.app"_s, u"notes.desktop"_s })
-            QCOMPARE(QuickLink::applicationURL(name),
-                std::optional(QUrl::fromLocalFile(system + u"notes.desktop"_s)));
-        QCOMPARE(QuickLink::applicationURL(u"Firefox ESR"_s),
-            std::optional(QUrl::fromLocalFile(system + u"firefox-esr.desktop"_s)));
-        QCOMPARE(QuickLink::applicationURL(u"bloc notes"_s),
-            std::optional(QUrl::fromLocalFile(local + u"org.example.Notes.desktop"_s)));
-        QVERIFY(!QuickLink::applicationURL(u"Absente"_s));
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QStringList>("installed"); // the names the lookup knows
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("application"); // empty: none
+        QTest::newRow("desktop id") << u"notes"_s << QStringList { u"notes"_s }
+                                    << QStringList { u"notes"_s } << u"/a/notes.desktop"_s;
+        QTest::newRow("lower case first") << u"Notes"_s << QStringList { u"notes"_s }
+                                          << QStringList { u"notes"_s } << u"/a/notes.desktop"_s;
+        QTest::newRow("then as written")
+            << u"Org.Example.Notes"_s << QStringList { u"Org.Example.Notes"_s }
+            << QStringList { u"org.example.notes"_s, u"Org.Example.Notes"_s }
+            << u"/a/Org.Example.Notes.desktop"_s;
+        QTest::newRow("without .app") << u"Notes.app"_s << QStringList { u"notes"_s }
+                                      << QStringList { u"notes"_s } << u"/a/notes.desktop"_s;
+        QTest::newRow("without .desktop") << u"notes.desktop"_s << QStringList { u"notes"_s }
+                                          << QStringList { u"notes"_s } << u"/a/notes.desktop"_s;
+        QTest::newRow("not installed") << u"Absente"_s << QStringList { u"notes"_s }
+                                       << QStringList { u"absente"_s, u"Absente"_s } << QString();
+    }
+    void targetLooksItsApplicationUp()
+    {
+        QFETCH(QString, app);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, application);
+        QStringList questions;
+        const auto lookup = [&](const QString& name) -> std::optional<QString> {
+            questions.append(name);
+            if (!installed.contains(name))
+                return std::nullopt;
+            return u"/a/"_s + name + u".desktop"_s;
+        };
+        const QuickLink withApp { u"N"_s, u"notes://x"_s, app };
+        const auto target = withApp.target({}, {}, QDateTime::currentDateTime(), lookup);
+        QVERIFY(target);
+        QCOMPARE(target->url, QUrl(u"notes://x"_s));
+        QCOMPARE(target->application.value_or(QString()), application);
+        QCOMPARE(questions, asked);
 
-        const QuickLink withApp { u"N"_s, u"notes://x"_s, u"Notes"_s };
-        QCOMPARE(withApp.target({}, {}, QDateTime::currentDateTime())->application,
-            std::optional(system + u"notes.desktop"_s));
-        const QuickLink missingApp { u"N"_s, u"notes://x"_s, u"Absente"_s };
-        QVERIFY(!missingApp.target({}, {}, QDateTime::currentDateTime())->application);
+        // A link without an application asks for none.
+        questions.clear();
+        QVERIFY(link(u"notes://x"_s).target({}, {}, QDateTime::currentDateTime(), lookup));
+        QVERIFY(questions.isEmpty());
     }
 
     void raycastExport()
@@ -218,13 +235,13 @@ private Q_SLOTS:
     void keyedJson()
     {
         const QuickLink full { u"A/é"_s, u"https://a/b?\"q\""_s, u"Notes"_s };
-        QCOMPARE(full.toJsonText(),
-            QByteArray(
-                "{\"name\": \"A/é\", \"url\": \"https://a/b?\\\"q\\\"\", \"app\": \"Notes\"}"));
-        QCOMPARE(QuickLink::fromJson(full.toJson()), std::optional(full));
+        QCOMPARE(JsonWriter::write(full.toJson()),
+            QByteArray("{\"name\":\"A/é\",\"url\":\"https://a/b?\\\"q\\\"\",\"app\":\"Notes\"}"));
+        QCOMPARE(QuickLink::fromJson(full.toJson().toQt()), std::optional(full));
         const QuickLink bare { u"A"_s, u"x://a"_s, std::nullopt };
-        QCOMPARE(bare.toJsonText(), QByteArray("{\"name\": \"A\", \"url\": \"x://a\"}"));
-        QCOMPARE(QuickLink::fromJson(bare.toJson()), std::optional(bare));
+        QCOMPARE(
+            JsonWriter::write(bare.toJson()), QByteArray("{\"name\":\"A\",\"url\":\"x://a\"}"));
+        QCOMPARE(QuickLink::fromJson(bare.toJson().toQt()), std::optional(bare));
         QVERIFY(!QuickLink::fromJson(QJsonObject { { u"name"_s, u"A"_s } }));
     }
 };
