@@ -1,5 +1,6 @@
 # make run    installs what is missing, builds and starts Tavio (ARGS= hands it arguments)
-# make test   installs what is missing, builds and runs every test inside a private test session
+# make test   installs what is missing, builds, checks the layers and the format, and runs every
+#             test inside a private test session
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
 BUILD ?= build
@@ -28,6 +29,8 @@ run: build
 	@$(BUILD)/Tavio/tavio $(ARGS)
 
 test: build
+	@scripts/check-layers
+	@scripts/check-format
 	@scripts/test-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build

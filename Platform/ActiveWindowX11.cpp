@@ -12,20 +12,22 @@
 
 bool ActiveWindowX11::connect()
 {
-    bool fresh = false;
-    if (!m_display.ensure(&fresh))
+    if (!m_display.ensure())
         return false;
-    if (fresh) {
+    // Atoms belong to a connection, which another backend may have made or made again.
+    if (m_atomsGeneration != m_display.generation()) {
         m_activeAtom = atom("_NET_ACTIVE_WINDOW");
         m_gtkAtom = atom("_GTK_APPLICATION_ID");
         m_utf8Atom = atom("UTF8_STRING");
+        m_atomsGeneration = m_display.generation();
     }
     return true;
 }
 
 unsigned ActiveWindowX11::atom(const char* name)
 {
-    const auto cookie = xcb_intern_atom(m_display.connection(), 0, uint16_t(std::strlen(name)), name);
+    const auto cookie
+        = xcb_intern_atom(m_display.connection(), 0, uint16_t(std::strlen(name)), name);
     xcb_generic_error_t* error = nullptr;
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_display.connection(), cookie, &error);
     std::free(error);
@@ -36,16 +38,19 @@ unsigned ActiveWindowX11::atom(const char* name)
     return value;
 }
 
-std::optional<QByteArray> ActiveWindowX11::property(unsigned window, unsigned property, unsigned type)
+std::optional<QByteArray> ActiveWindowX11::property(
+    unsigned window, unsigned property, unsigned type)
 {
     if (property == XCB_ATOM_NONE)
         return std::nullopt;
     // Class names and ids are short: 4 KiB is plenty.
-    const auto cookie = xcb_get_property(m_display.connection(), 0, window, property, type, 0, 1024);
+    const auto cookie
+        = xcb_get_property(m_display.connection(), 0, window, property, type, 0, 1024);
     // Errors are taken here (a window gone meanwhile): left to the event queue, which nobody
     // reads, they would pile up.
     xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_display.connection(), cookie, &error);
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(m_display.connection(), cookie, &error);
     std::free(error);
     if (!reply)
         return std::nullopt;
@@ -53,7 +58,8 @@ std::optional<QByteArray> ActiveWindowX11::property(unsigned window, unsigned pr
     if (reply->type == type && reply->format == 8)
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
             xcb_get_property_value_length(reply));
-    else if (reply->type == type && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+    else if (reply->type == type && reply->format == 32
+        && xcb_get_property_value_length(reply) >= 4)
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), 4);
     std::free(reply);
     return bytes;
@@ -80,7 +86,8 @@ std::optional<WindowClass> ActiveWindowX11::windowClass()
     }
     if (const auto gtk = property(window, m_gtkAtom, m_utf8Atom))
         result.gtkApplicationID = QString::fromUtf8(*gtk);
-    if (result.instance.isEmpty() && result.className.isEmpty() && result.gtkApplicationID.isEmpty())
+    if (result.instance.isEmpty() && result.className.isEmpty()
+        && result.gtkApplicationID.isEmpty())
         return std::nullopt;
     return result;
 }

@@ -1,13 +1,12 @@
 #include "Platform/CommandCaptureTool.h"
 
+#include "Platform/CaptureLog.h"
+
 #include <QImage>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcCapture, "fr.vun.tavio.capture")
 
 using namespace Qt::StringLiterals;
 
@@ -29,12 +28,9 @@ bool toJpeg(const QString& path)
 
 } // namespace
 
-CommandCaptureTool::CommandCaptureTool(QObject* parent) : QObject(parent) { }
-
-CommandCaptureTool& CommandCaptureTool::shared()
+CommandCaptureTool::CommandCaptureTool(QObject* parent)
+    : QObject(parent)
 {
-    static CommandCaptureTool* tool = new CommandCaptureTool;
-    return *tool;
 }
 
 std::optional<QString> CommandCaptureTool::toolName()
@@ -51,15 +47,15 @@ void CommandCaptureTool::captureZone(const QString& path, bool jpeg, std::functi
 {
     const std::optional<QString> name = toolName();
     if (!name) {
-        qCWarning(lcCapture) << "Tavio: aucun outil de capture (gnome-screenshot, spectacle, maim, grim)";
+        qCWarning(lcCapture)
+            << "Tavio: aucun outil de capture (gnome-screenshot, spectacle, maim, grim)";
         done(false);
         return;
     }
     const QString program = find(*name);
     // The PNG-only tools are converted once they are done.
-    const auto converted = [path, jpeg, done](bool ok, const QByteArray&) {
-        done(ok && (!jpeg || toJpeg(path)));
-    };
+    const auto converted
+        = [path, jpeg, done](bool ok, const QByteArray&) { done(ok && (!jpeg || toJpeg(path))); };
     if (name == u"gnome-screenshot") {
         run(program, { u"-a"_s, u"-f"_s, path }, converted);
     } else if (name == u"spectacle") {
@@ -69,15 +65,16 @@ void CommandCaptureTool::captureZone(const QString& path, bool jpeg, std::functi
             [done](bool ok, const QByteArray&) { done(ok); });
     } else {
         const QString grim = program;
-        run(find(u"slurp"_s), {}, [this, grim, path, jpeg, done](bool ok, const QByteArray& output) {
-            const QString geometry = QString::fromUtf8(output).trimmed();
-            if (!ok || geometry.isEmpty()) {
-                done(false);
-                return;
-            }
-            run(grim, { u"-g"_s, geometry, u"-t"_s, jpeg ? u"jpeg"_s : u"png"_s, path },
-                [done](bool written, const QByteArray&) { done(written); });
-        });
+        run(find(u"slurp"_s), {},
+            [this, grim, path, jpeg, done](bool ok, const QByteArray& output) {
+                const QString geometry = QString::fromUtf8(output).trimmed();
+                if (!ok || geometry.isEmpty()) {
+                    done(false);
+                    return;
+                }
+                run(grim, { u"-g"_s, geometry, u"-t"_s, jpeg ? u"jpeg"_s : u"png"_s, path },
+                    [done](bool written, const QByteArray&) { done(written); });
+            });
     }
 }
 
@@ -98,14 +95,17 @@ void CommandCaptureTool::run(const QString& program, const QStringList& argument
         process->deleteLater();
         callback(ok, output);
     };
-    connect(process, &QProcess::finished, this, [process, report](int code, QProcess::ExitStatus status) {
-        report(status == QProcess::NormalExit && code == 0);
-    });
-    connect(process, &QProcess::errorOccurred, this, [process, report](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            qCWarning(lcCapture) << "Tavio: capture impossible à lancer" << process->program() << process->errorString();
-            report(false);
-        }
-    });
+    connect(process, &QProcess::finished, this,
+        [process, report](int code, QProcess::ExitStatus status) {
+            report(status == QProcess::NormalExit && code == 0);
+        });
+    connect(
+        process, &QProcess::errorOccurred, this, [process, report](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                qCWarning(lcCapture) << "Tavio: capture impossible à lancer" << process->program()
+                                     << process->errorString();
+                report(false);
+            }
+        });
     process->start(program, arguments);
 }

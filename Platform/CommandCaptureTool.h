@@ -14,8 +14,6 @@ class CommandCaptureTool final : public QObject, public CaptureTool {
     Q_OBJECT
 public:
     explicit CommandCaptureTool(QObject* parent = nullptr);
-    // The process-wide tool, never destroyed.
-    static CommandCaptureTool& shared();
 
     void captureZone(const QString& path, bool jpeg, std::function<void(bool)> done) override;
 

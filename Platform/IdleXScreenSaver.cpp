@@ -22,7 +22,8 @@ std::optional<double> IdleXScreenSaver::secondsSinceLastInput()
     if (!connect())
         return {};
     const auto cookie = xcb_screensaver_query_info(m_display.connection(), m_display.root());
-    xcb_screensaver_query_info_reply_t* reply = xcb_screensaver_query_info_reply(m_display.connection(), cookie, nullptr);
+    xcb_screensaver_query_info_reply_t* reply
+        = xcb_screensaver_query_info_reply(m_display.connection(), cookie, nullptr);
     if (!reply)
         return {};
     const double seconds = reply->ms_since_user_input / 1000.0;

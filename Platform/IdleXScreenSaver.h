@@ -3,14 +3,21 @@
 #include "Platform/Idle.h"
 #include "Platform/XcbDisplay.h"
 
-// Idle time from the X server's MIT-SCREEN-SAVER extension, on its own connection to $DISPLAY,
-// so it works whatever Qt's platform is. Without an X server or the extension it tells nothing.
+// Idle time from the X server's MIT-SCREEN-SAVER extension, on the process's own connection to
+// $DISPLAY, so it works whatever Qt's platform is. Without an X server or the extension it tells
+// nothing.
 class IdleXScreenSaver final : public Idle {
 public:
+    // The display must outlive this reader.
+    explicit IdleXScreenSaver(XcbDisplay& display)
+        : m_display(display)
+    {
+    }
+
     std::optional<double> secondsSinceLastInput() override;
 
 private:
     bool connect();
 
-    XcbDisplay m_display;
+    XcbDisplay& m_display;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SecretStore.h"
+#include "Base/SecretStore.h"
 
 // The session's Secret Service (GNOME Keyring, KWallet, KeePassXC…) through libsecret. Items
 // carry the attributes "service" and "account" and are matched without a schema name, so

@@ -27,13 +27,27 @@ QString unescapeC(const QString& text)
         }
         const char next = in[++i];
         switch (next) {
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'v': out += '\v'; break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'v':
+            out += '\v';
+            break;
         case 'x':
             if (const auto byte = digits(i + 1, 2, 16)) {
                 out += *byte;
@@ -61,8 +75,7 @@ QString unescapeDouble(const QString& text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size()
-            && QStringView(u"\\\"$`").contains(text[i + 1]))
+        if (text[i] == u'\\' && i + 1 < text.size() && QStringView(u"\\\"$`").contains(text[i + 1]))
             ++i;
         out += text[i];
     }
@@ -115,8 +128,8 @@ void SessionEnvironmentSystemd::set(const QList<QPair<QString, QString>>& values
     if (values.isEmpty())
         return;
     const QStringList arguments = assignments(values);
-    ProgramRun::run(u"systemctl"_s, QStringList { u"--user"_s, u"set-environment"_s } + arguments,
-        m_timeoutMs);
+    ProgramRun::run(
+        u"systemctl"_s, QStringList { u"--user"_s, u"set-environment"_s } + arguments, m_timeoutMs);
     ProgramRun::run(u"dbus-update-activation-environment"_s, arguments, m_timeoutMs);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/ProgramRun.h"
 #include "Platform/SessionEnvironment.h"
-#include "Tools/ProgramRun.h"
 
 // The user's systemd manager ("systemctl --user") and the session bus's activation
 // environment. Each value is its own "NAME=value" argument; no shell is involved.

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The desktop's workspace: opening addresses with their default handler or a chosen application,
-// the front application and the installed ones, each named by its desktop id ("org.gnome.Nautilus").
+// the front application and the installed ones, each named by its desktop id
+// ("org.gnome.Nautilus").
 class Workspace {
 public:
     virtual ~Workspace() = default;

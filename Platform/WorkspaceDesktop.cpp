@@ -30,13 +30,26 @@ QString unescapeValue(const QString& value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case 's': out += u' '; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case '\\': out += u'\\'; break;
+        case 's':
+            out += u' ';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
         // Other escapes (\" \$ in Exec) belong to the Exec quoting: keep them for it.
-        default: out += c; out += next; break;
+        default:
+            out += c;
+            out += next;
+            break;
         }
     }
     return out;
@@ -91,29 +104,6 @@ QString asFile(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
 }
 
-// The StartupWMClass key of an entry's main group; empty when it has none.
-QString startupWMClass(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            if (inMain)
-                break;
-            inMain = line == u"[Desktop Entry]";
-        } else if (inMain && line.startsWith(u"StartupWMClass")) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0 && line.left(equals).trimmed() == u"StartupWMClass")
-                return line.mid(equals + 1).trimmed();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
@@ -150,6 +140,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.exec = value;
         else if (key == u"Icon")
             entry.icon = value;
+        else if (key == u"StartupWMClass")
+            entry.startupWMClass = value;
     }
     if (!seenMain)
         return {};
@@ -190,14 +182,32 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
                 continue;
             }
             switch (token.text[++i].unicode()) {
-            case '%': out += u'%'; onlyCodes = false; break;
-            case 'f': case 'F': if (!files.isEmpty()) out += files.first(); break;
-            case 'u': case 'U': if (!links.isEmpty()) out += links.first(); break;
-            case 'c': out += name; break;
-            case 'k': out += path; break;
-            case 'i': out += icon; break;
+            case '%':
+                out += u'%';
+                onlyCodes = false;
+                break;
+            case 'f':
+            case 'F':
+                if (!files.isEmpty())
+                    out += files.first();
+                break;
+            case 'u':
+            case 'U':
+                if (!links.isEmpty())
+                    out += links.first();
+                break;
+            case 'c':
+                out += name;
+                break;
+            case 'k':
+                out += path;
+                break;
+            case 'i':
+                out += icon;
+                break;
             // Deprecated (%d %D %n %N %v %m) and unknown codes expand to nothing.
-            default: break;
+            default:
+                break;
             }
         }
         // A code with nothing to stand for leaves no empty argument behind.
@@ -210,8 +220,8 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
     return args;
 }
 
-WorkspaceDesktop::WorkspaceDesktop()
-    : m_activeWindow(std::make_unique<ActiveWindowX11>())
+WorkspaceDesktop::WorkspaceDesktop(XcbDisplay& display)
+    : m_activeWindow(std::make_unique<ActiveWindowX11>(display))
 {
 }
 
@@ -307,12 +317,14 @@ std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
             return name;
     // Entries that name their windows' class, the desktop id following the entry's place
     // under the applications folder ("kde/x.desktop" is "kde-x").
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
         const QDir base(folder);
         QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString wmClass = startupWMClass(path);
+            const auto entry = DesktopEntry::read(path);
+            const QString wmClass = entry ? entry->startupWMClass : QString();
             if (wmClass.isEmpty() || (wmClass != window.className && wmClass != window.instance))
                 continue;
             QString id = base.relativeFilePath(path);

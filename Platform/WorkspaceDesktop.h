@@ -9,14 +9,16 @@
 #include <optional>
 
 class ActiveWindowX11;
+class XcbDisplay;
 struct WindowClass;
 
-// The main group of a freedesktop desktop entry, as far as starting it goes.
+// The main group of a freedesktop desktop entry, as far as finding and starting it goes.
 struct DesktopEntry {
     QString path;
     QString name;
     QString exec;
     QString icon;
+    QString startupWMClass; // the class of the application's windows; empty when not given
 
     // Reads the "[Desktop Entry]" group, with the value escapes (\s, \n, \t, \r, \\) decoded.
     static std::optional<DesktopEntry> read(const QString& path);
@@ -34,7 +36,8 @@ struct DesktopEntry {
 // StartupWMClass matches its WM_CLASS. Without an X display it is unknown.
 class WorkspaceDesktop final : public Workspace {
 public:
-    WorkspaceDesktop();
+    // Reads the front window on the process's display, which must outlive this workspace.
+    explicit WorkspaceDesktop(XcbDisplay& display);
     ~WorkspaceDesktop() override;
     WorkspaceDesktop(const WorkspaceDesktop&) = delete;
     WorkspaceDesktop& operator=(const WorkspaceDesktop&) = delete;

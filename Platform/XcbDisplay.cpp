@@ -17,10 +17,8 @@ void XcbDisplay::drop()
     m_root = 0;
 }
 
-bool XcbDisplay::ensure(bool* fresh)
+bool XcbDisplay::ensure()
 {
-    if (fresh)
-        *fresh = false;
     if (m_connection && !xcb_connection_has_error(m_connection))
         return true;
     drop();
@@ -41,7 +39,6 @@ bool XcbDisplay::ensure(bool* fresh)
     }
     m_connection = connection;
     m_root = screens.data->root;
-    if (fresh)
-        *fresh = true;
+    ++m_generation;
     return true;
 }

@@ -3,7 +3,8 @@
 struct xcb_connection_t;
 
 // A connection of our own to $DISPLAY and its default screen, made on first use and made again
-// after it broke, so that a backend works whatever Qt's platform is.
+// after it broke, so that a backend works whatever Qt's platform is. The process has one, which
+// the X11 backends share; the owner of the backends makes it before them.
 class XcbDisplay {
 public:
     XcbDisplay() = default;
@@ -11,15 +12,18 @@ public:
     XcbDisplay(const XcbDisplay&) = delete;
     XcbDisplay& operator=(const XcbDisplay&) = delete;
 
-    // Whether a working connection is there, connecting first when needed; `fresh` tells that
-    // it was just made (a caller then looks up its atoms again).
-    bool ensure(bool* fresh = nullptr);
+    // Whether a working connection is there, connecting first when needed.
+    bool ensure();
     xcb_connection_t* connection() const { return m_connection; }
     unsigned root() const { return m_root; }
+    // Counts the connections made: a backend that keeps what belongs to one connection (atoms)
+    // looks it up again when this changed, whichever backend made the new connection.
+    unsigned generation() const { return m_generation; }
 
 private:
     void drop();
 
     xcb_connection_t* m_connection = nullptr;
     unsigned m_root = 0;
+    unsigned m_generation = 0;
 };

@@ -11,7 +11,7 @@ bool shouldInstallNow(double idleSeconds, bool canRestart)
     return idleSeconds >= idleThreshold && canRestart;
 }
 
-std::optional<QString> note(const std::optional<QString>& current, const UserDefaults& defaults)
+std::optional<QString> note(const std::optional<QString>& current, const Defaults& defaults)
 {
     if (!current)
         return {};
@@ -28,7 +28,7 @@ std::optional<QString> note(const std::optional<QString>& current, const UserDef
 
 } // namespace AutoInstall
 
-AutoInstaller::AutoInstaller(UserDefaults& defaults, IdleTime idleSeconds, Guard canRestartNow,
+AutoInstaller::AutoInstaller(Defaults& defaults, IdleTime idleSeconds, Guard canRestartNow,
     std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)

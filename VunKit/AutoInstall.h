@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VunKit/UserDefaults.h"
+#include "Base/Defaults.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +20,7 @@ inline const QString dateKey = QStringLiteral("VunAutoInstalledDate");
 bool shouldInstallNow(double idleSeconds, bool canRestart);
 // "Mise à jour installée automatiquement (<version>, <date>)" while the running version is the
 // one installed while the user was away; nothing otherwise.
-std::optional<QString> note(const std::optional<QString>& current, const UserDefaults& defaults);
+std::optional<QString> note(const std::optional<QString>& current, const Defaults& defaults);
 } // namespace AutoInstall
 
 // Holds one downloaded update and installs it once the user has been away long enough and the
@@ -33,7 +33,7 @@ public:
     // Seconds since the last input; nothing when the session cannot tell, which never installs.
     using IdleTime = std::function<std::optional<double>()>;
 
-    AutoInstaller(UserDefaults& defaults, IdleTime idleSeconds, Guard canRestartNow,
+    AutoInstaller(Defaults& defaults, IdleTime idleSeconds, Guard canRestartNow,
         std::chrono::milliseconds interval = std::chrono::seconds(60), QObject* parent = nullptr);
 
     const Guard& canRestartNow() const { return m_canRestartNow; }
@@ -47,7 +47,7 @@ public:
 private:
     void onTick();
 
-    UserDefaults& m_defaults;
+    Defaults& m_defaults;
     IdleTime m_idleSeconds;
     Guard m_canRestartNow;
     QTimer m_timer;

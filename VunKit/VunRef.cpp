@@ -1,5 +1,6 @@
 #include "VunKit/VunRef.h"
 
+#include "Base/PlainName.h"
 #include "VunKit/VunApp.h"
 
 #include <QMimeData>
@@ -32,15 +33,6 @@ constexpr std::array<std::pair<Kind, const char*>, 19> kindNames { {
     { Kind::run, "run" },
     { Kind::marjoletProject, "marjolet-project" },
 } };
-
-constexpr qsizetype maxIdLength = 64;
-
-bool isIdCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
-        || u == u'-' || u == u'_' || u == u'.';
-}
 
 QString jsonTypeName(const QJsonValue& value)
 {
@@ -126,15 +118,8 @@ std::optional<VunRef> VunRef::make(Kind kind, const QString& id)
 
 bool VunRef::isValidID(const QString& id)
 {
-    // Every accepted character is ASCII, so UTF-16 units count characters here.
-    if (id.isEmpty() || id.size() > maxIdLength)
-        return false;
-    if (id == u"." || id == u"..")
-        return false;
-    for (QChar c : id)
-        if (!isIdCharacter(c))
-            return false;
-    return true;
+    // Dots too, but never a name that means a folder.
+    return isPlainName(id, u".") && id != u"." && id != u"..";
 }
 
 QString VunRef::description() const

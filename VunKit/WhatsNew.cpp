@@ -1,5 +1,7 @@
 #include "VunKit/WhatsNew.h"
 
+#include "Base/Decimal.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,12 +44,7 @@ QString clean(QString text)
 // A decimal integer with an optional sign, or 0.
 qint64 part(const QString& text)
 {
-    static const QRegularExpression integer(u"^[+-]?[0-9]+$"_s);
-    if (!integer.match(text).hasMatch())
-        return 0;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? value : 0;
+    return Decimal::integer(text).value_or(0);
 }
 
 QList<qint64> parts(const QString& version)
@@ -134,8 +131,8 @@ QList<ChangelogEntry> entries(const QString& changelog, const QString& newerThan
     return out;
 }
 
-QList<ChangelogEntry> pending(const QString& current, const QString& changelog,
-    UserDefaults& defaults, const std::optional<QString>& domainFile)
+QList<ChangelogEntry> pending(const QString& current, const QString& changelog, Defaults& defaults,
+    const std::optional<QString>& domainFile)
 {
     const auto lastSeen = defaults.string(lastSeenKey);
     const bool populated = !lastSeen && domainPopulated(domainFile);

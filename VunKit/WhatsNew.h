@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VunKit/UserDefaults.h"
+#include "Base/Defaults.h"
 
 #include <QList>
 #include <QString>
@@ -38,8 +38,8 @@ QList<ChangelogEntry> entries(const QString& changelog, const QString& newerThan
 // The entries to show for this launch, and records current as the last seen version.
 // domainFile is the persistent file of the application's defaults: with no last seen version,
 // every entry is pending when that file holds any setting (an existing user), none otherwise.
-QList<ChangelogEntry> pending(const QString& current, const QString& changelog,
-    UserDefaults& defaults, const std::optional<QString>& domainFile);
+QList<ChangelogEntry> pending(const QString& current, const QString& changelog, Defaults& defaults,
+    const std::optional<QString>& domainFile);
 // The text split at "**": odd parts are strong.
 QList<Run> styled(const QString& text);
 } // namespace WhatsNew

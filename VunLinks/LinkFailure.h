@@ -1,23 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "Base/Failure.h"
 
-#include <exception>
-
-// What the link store and the export reader throw. The kit sits below the core library, so this
-// is not a Failure; description() is the French text all the same.
-class LinkFailure : public std::exception {
+// What the link store and the export reader throw; description() is the French text.
+class LinkFailure : public MessageFailure {
 public:
-    explicit LinkFailure(QString text)
-        : m_text(std::move(text))
-        , m_what(m_text.toUtf8())
-    {
-    }
-    QString description() const { return m_text; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_text;
-    QByteArray m_what;
+    using MessageFailure::MessageFailure;
 };

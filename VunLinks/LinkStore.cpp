@@ -1,11 +1,10 @@
 #include "VunLinks/LinkStore.h"
 
+#include "Base/FileStore.h"
+#include "Base/Json.h"
 #include "VunLinks/LinkFailure.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -13,41 +12,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class ReadState { Missing, Ok };
-
-struct FileRead {
-    ReadState state = ReadState::Missing;
-    QByteArray bytes;
-};
-
 QString fileName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
 
 // Throws with the reason when the file exists and cannot be read.
-FileRead readFile(const QString& path)
+FileStore::Read readFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    const auto refuse = [&](const QString& reason) {
-        return LinkFailure(u"Le fichier « %1 » est illisible : %2."_s.arg(fileName(path), reason));
-    };
-    if (info.isDir())
-        throw refuse(u"c'est un dossier"_s);
-    if (!info.isFile())
-        throw refuse(u"ce n'est pas un fichier ordinaire"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
-            throw refuse(u"accès refusé"_s);
-        throw refuse(u"ouverture impossible"_s);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw refuse(u"erreur de lecture"_s);
-    return { ReadState::Ok, std::move(bytes) };
+    FileStore::Read read = FileStore::read(path);
+    // A link to nowhere is not a missing file: it may be the user's way of keeping it elsewhere.
+    if (read.state == FileStore::Read::State::Missing && QFileInfo(path).isSymLink())
+        read = { FileStore::Read::State::Unreadable, {}, u"ce n'est pas un fichier ordinaire"_s };
+    if (read.state == FileStore::Read::State::Unreadable)
+        throw LinkFailure(
+            u"Le fichier « %1 » est illisible : %2."_s.arg(fileName(path), read.reason));
+    return read;
 }
 
 QList<QuickLink> parseFile(const QString& path, const QByteArray& bytes)
@@ -62,38 +42,17 @@ QList<QuickLink> parseFile(const QString& path, const QByteArray& bytes)
     }
 }
 
+// One link a line, keys in the order name, url, app.
 QByteArray encode(const QList<QuickLink>& links)
 {
-    if (links.isEmpty())
-        return "[]\n";
-    QByteArray out = "[\n";
-    for (qsizetype i = 0; i < links.size(); ++i) {
-        out += "  " + links[i].toJsonText();
-        out += i + 1 < links.size() ? ",\n" : "\n";
-    }
-    return out + "]\n";
-}
-
-void makeFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return;
-    // Only the folders made here are 0700; existing parents keep theirs.
-    QStringList missing;
-    for (QString current = QDir::cleanPath(folder); !QFileInfo::exists(current);) {
-        missing.prepend(current);
-        const QString parent = QFileInfo(current).path();
-        if (parent == current)
-            break;
-        current = parent;
-    }
-    for (const QString& dir : std::as_const(missing)) {
-        if (!QDir().mkdir(dir) && !QFileInfo(dir).isDir())
-            throw LinkFailure(u"Impossible de créer le dossier %1."_s.arg(dir));
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    if (!QFileInfo(folder).isDir())
-        throw LinkFailure(u"%1 existe déjà et n'est pas un dossier."_s.arg(folder));
+    Json array = Json::array();
+    for (const QuickLink& link : links)
+        array.append(link.toJson());
+    JsonFormat format;
+    format.pretty = true;
+    format.oneLineDepth = 1;
+    format.escapeUnpairedSurrogates = true;
+    return JsonWriter::write(array, format) + '\n';
 }
 
 } // namespace
@@ -133,8 +92,8 @@ QList<QuickLink> LinkStore::load() const
 
 QList<QuickLink> LinkStore::loadStrict() const
 {
-    const FileRead read = readFile(m_path);
-    if (read.state == ReadState::Missing)
+    const FileStore::Read read = readFile(m_path);
+    if (!read.ok())
         return {};
     return parseFile(m_path, read.bytes);
 }
@@ -142,19 +101,15 @@ QList<QuickLink> LinkStore::loadStrict() const
 void LinkStore::save(const QList<QuickLink>& links) const
 {
     // A file that was there but cannot be read may be the user's only copy: keep it.
-    const FileRead current = readFile(m_path);
-    if (current.state == ReadState::Ok)
+    const FileStore::Read current = readFile(m_path);
+    if (current.ok())
         parseFile(m_path, current.bytes);
 
-    makeFolder(QFileInfo(m_path).absolutePath());
-    const QString failed = u"Impossible d'écrire %1."_s.arg(m_path);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw LinkFailure(failed);
-    const QByteArray bytes = encode(links);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw LinkFailure(failed);
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        FileStore::writeAtomic(m_path, encode(links));
+    } catch (const MessageFailure& failure) {
+        throw LinkFailure(failure.description());
+    }
 }
 
 LinkStore::MergeResult LinkStore::merge(const QList<QuickLink>& links) const

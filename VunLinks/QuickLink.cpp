@@ -2,13 +2,9 @@
 
 #include "VunLinks/LinkFailure.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -57,27 +53,13 @@ QUrl parseAddress(const QString& text)
     return QUrl(text, QUrl::TolerantMode);
 }
 
-// The Name of a desktop entry's main group, or nothing.
-std::optional<QString> entryName(const QString& path)
+// The names a link's application is looked up by, in order.
+QStringList lookupNames(const QString& app)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    bool inMain = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            if (inMain)
-                return {};
-            inMain = line == u"[Desktop Entry]";
-        } else if (inMain && line.startsWith(u"Name")) {
-            const qsizetype equals = line.indexOf(u'=');
-            if (equals > 0 && line.left(equals).trimmed() == u"Name")
-                return line.mid(equals + 1).trimmed();
-        }
-    }
-    return {};
+    QString id = app.toLower();
+    id.remove(u".app"_s);
+    id.remove(u".desktop"_s);
+    return id == app ? QStringList { id } : QStringList { id, app };
 }
 
 } // namespace
@@ -116,8 +98,8 @@ std::optional<QString> QuickLink::problem(const QString& address)
     if (trimmed.isEmpty())
         return u"Indique une adresse."_s;
     const QuickLink probe { QString(), trimmed, std::nullopt };
-    const QString sample = probe.filled(QStringList(probe.argumentNames().size(), u"x"_s), u"x"_s,
-        QDateTime::currentDateTime());
+    const QString sample = probe.filled(
+        QStringList(probe.argumentNames().size(), u"x"_s), u"x"_s, QDateTime::currentDateTime());
     const QUrl parsed = parseAddress(sample);
     if (!parsed.isValid() || parsed.scheme().isEmpty())
         return u"L'adresse doit commencer par https:// (ou nom-de-app://)."_s;
@@ -132,7 +114,8 @@ std::optional<QString> QuickLink::problem(const QString& address)
 }
 
 std::optional<QuickLink::Target> QuickLink::target(const QStringList& arguments,
-    const std::optional<QString>& clipboard, const QDateTime& now) const
+    const std::optional<QString>& clipboard, const QDateTime& now,
+    const ApplicationLookup& application) const
 {
     const QUrl parsed = parseAddress(filled(arguments, clipboard, now));
     if (!parsed.isValid() || parsed.scheme().isEmpty())
@@ -141,70 +124,23 @@ std::optional<QuickLink::Target> QuickLink::target(const QStringList& arguments,
     if (isForbiddenScheme(parsed.scheme().toLower()))
         return {};
     Target result { parsed, std::nullopt };
-    if (app) {
-        if (const auto entry = applicationURL(*app))
-            result.application = entry->toLocalFile();
+    if (app && application) {
+        for (const QString& candidate : lookupNames(*app)) {
+            result.application = application(candidate);
+            if (result.application)
+                break;
+        }
     }
     return result;
 }
 
-std::optional<QUrl> QuickLink::applicationURL(const QString& name)
+Json QuickLink::toJson() const
 {
-    QString wanted = name.toLower();
-    wanted.remove(u".app"_s);
-    wanted.remove(u".desktop"_s);
-    const QString wantedFile = wanted + u".desktop"_s;
-    const QStringList folders =
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    // The desktop id first, in every folder; then the entry's displayed name.
-    QList<QString> byName;
-    for (const QString& folder : folders) {
-        const QDir dir(folder);
-        const QStringList entries = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
-        for (const QString& entry : entries) {
-            if (entry.toLower() == wantedFile)
-                return QUrl::fromLocalFile(dir.absoluteFilePath(entry));
-        }
-        for (const QString& entry : entries) {
-            if (entry.endsWith(u".desktop"_s))
-                byName.append(dir.absoluteFilePath(entry));
-        }
-    }
-    const QString wantedName = name.toLower();
-    for (const QString& path : std::as_const(byName)) {
-        const auto shown = entryName(path);
-        if (shown && shown->toLower() == wantedName)
-            return QUrl::fromLocalFile(path);
-    }
-    return {};
-}
-
-QJsonObject QuickLink::toJson() const
-{
-    QJsonObject object { { u"name"_s, name }, { u"url"_s, url } };
-    if (app)
-        object.insert(u"app"_s, *app);
+    Json object = Json::object();
+    object.insert(u"name"_s, name);
+    object.insert(u"url"_s, url);
+    object.insertIf(u"app"_s, app);
     return object;
-}
-
-namespace {
-
-QByteArray jsonString(const QString& text)
-{
-    // Qt's writer escapes as JSON requires and leaves "/" alone; strip the array around it.
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
-
-QByteArray QuickLink::toJsonText() const
-{
-    // QJsonObject sorts its keys; the file keeps name, url, app.
-    QByteArray out = "{\"name\": " + jsonString(name) + ", \"url\": " + jsonString(url);
-    if (app)
-        out += ", \"app\": " + jsonString(*app);
-    return out + '}';
 }
 
 std::optional<QuickLink> QuickLink::fromJson(const QJsonValue& value)
@@ -230,7 +166,8 @@ QList<QuickLink> parseQuickLinks(const QByteArray& data)
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError)
-        throw LinkFailure(u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(error.offset));
+        throw LinkFailure(
+            u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(error.offset));
     if (!document.isArray())
         throw LinkFailure(u"Ce n'est pas une liste de liens."_s);
     const QJsonArray array = document.array();
@@ -248,15 +185,15 @@ QList<QuickLink> parseQuickLinks(const QByteArray& data)
         const QString name = trimBlanks(nameValue.toString());
         if (name.isEmpty())
             continue;
-        const QJsonValue address =
-            object.contains(u"link"_s) ? object.value(u"link"_s) : object.value(u"url"_s);
+        const QJsonValue address
+            = object.contains(u"link"_s) ? object.value(u"link"_s) : object.value(u"url"_s);
         if (!address.isString())
             continue;
         const QString url = trimBlanks(address.toString());
         if (url.isEmpty())
             continue;
-        const QJsonValue appValue =
-            object.contains(u"openWith"_s) ? object.value(u"openWith"_s) : object.value(u"app"_s);
+        const QJsonValue appValue
+            = object.contains(u"openWith"_s) ? object.value(u"openWith"_s) : object.value(u"app"_s);
         std::optional<QString> app;
         if (appValue.isString())
             app = appValue.toString();

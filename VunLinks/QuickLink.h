@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Base/Json.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // A named address opened from the launcher. The url may hold placeholders: "{argument…}" (the
@@ -23,6 +26,9 @@ struct QuickLink {
         QUrl url;
         std::optional<QString> application;
     };
+    // The desktop entry file of an installed application, found by a desktop id or a displayed
+    // name; the desktop's workspace gives it.
+    using ApplicationLookup = std::function<std::optional<QString>(const QString& name)>;
 
     // One name per argument placeholder, in order; "texte" when it carries none.
     QStringList argumentNames() const;
@@ -32,15 +38,15 @@ struct QuickLink {
     // Why a typed address is refused, in French; nothing when it is acceptable.
     static std::optional<QString> problem(const QString& address);
     // What opening the link does: nothing when the filled address does not parse or uses a
-    // scheme that is never opened; the application when it is installed.
+    // scheme that is never opened; the application when it is installed. The application is
+    // looked up by its name in lower case without ".app" and ".desktop" (links imported from
+    // elsewhere name it so), then as written.
     std::optional<Target> target(const QStringList& arguments,
-        const std::optional<QString>& clipboard, const QDateTime& now) const;
-    // The desktop entry file of an installed application, found by its desktop id or its name.
-    static std::optional<QUrl> applicationURL(const QString& name);
+        const std::optional<QString>& clipboard, const QDateTime& now,
+        const ApplicationLookup& application) const;
 
     // The keyed form: name, url, then app when present.
-    QJsonObject toJson() const;
-    QByteArray toJsonText() const;
+    Json toJson() const;
     static std::optional<QuickLink> fromJson(const QJsonValue& value);
 
     bool operator==(const QuickLink& other) const = default;

@@ -23,16 +23,17 @@ constexpr int pieces = 400;
 
 QString answer()
 {
-    const QString section = u"## Ta journée\n\n"
-                            "Tu as **trois** rendez-vous aujourd’hui : le point avec Ternavia à 10:30, "
-                            "la revue du [devis](https://garno.vun.fr/devis/42) et un appel à 16 h. 🙂\n\n"
-                            "- Relancer `facture-2026-03` (3.5 k€ en retard)\n"
-                            "- Finir la maquette dans Marjolet…\n"
-                            "1. Lire les tickets ouverts\n"
-                            "2. Répondre à Nilo’s café ? Oui !\n\n"
-                            "| Projet | Heures |\n|:---|---:|\n| Refonte | 4 |\n\n"
-                            "> Pense à la note d’Odrin.\n\n"
-                            "```\nlet total = 12\n```\n\n"_s;
+    const QString section
+        = u"## Ta journée\n\n"
+          "Tu as **trois** rendez-vous aujourd’hui : le point avec Ternavia à 10:30, "
+          "la revue du [devis](https://garno.vun.fr/devis/42) et un appel à 16 h. 🙂\n\n"
+          "- Relancer `facture-2026-03` (3.5 k€ en retard)\n"
+          "- Finir la maquette dans Marjolet…\n"
+          "1. Lire les tickets ouverts\n"
+          "2. Répondre à Nilo’s café ? Oui !\n\n"
+          "| Projet | Heures |\n|:---|---:|\n| Refonte | 4 |\n\n"
+          "> Pense à la note d’Odrin.\n\n"
+          "```\nlet total = 12\n```\n\n"_s;
     QString text;
     while (text.size() < answerLength)
         text += section;

@@ -17,12 +17,16 @@ QList<NotificationRule> tenRules()
         QStringLiteral("disque plein"), QStringLiteral("déploiement") };
     for (const QString& word : words)
         rules.append({ .match = word, .level = Level::interrupt });
-    rules.append({ .match = QStringLiteral("info"), .level = Level::dot,
+    rules.append({ .match = QStringLiteral("info"),
+        .level = Level::dot,
         .source = QStringLiteral("Serveurs") });
-    for (const QString& group : { QStringLiteral("Orbeline"), QStringLiteral("Ruddo"),
-             QStringLiteral("Serveurs") })
-        rules.append({ .match = QString(), .level = Level::glance, .source = group,
-            .quietStart = 22, .quietEnd = 7 });
+    for (const QString& group :
+        { QStringLiteral("Orbeline"), QStringLiteral("Ruddo"), QStringLiteral("Serveurs") })
+        rules.append({ .match = QString(),
+            .level = Level::glance,
+            .source = group,
+            .quietStart = 22,
+            .quietEnd = 7 });
     return rules;
 }
 
@@ -67,8 +71,8 @@ void BM_AddToFullInbox(benchmark::State& state)
             benchmark::DoNotOptimize(inbox.add(n, rules, false, 12));
     }
     // Seconds per add: one iteration files 1,000.
-    state.counters["s_per_add"] = benchmark::Counter(
-        1000.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_add"] = benchmark::Counter(1000.0 * double(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AddToFullInbox)->Unit(benchmark::kMillisecond);
 

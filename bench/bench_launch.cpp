@@ -26,16 +26,20 @@ struct Sequence {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
         return (seed >> 33) % bound;
     }
-    const QString& pick(const QStringList& pool) { return pool.at(qsizetype(next(std::uint64_t(pool.size())))); }
+    const QString& pick(const QStringList& pool)
+    {
+        return pool.at(qsizetype(next(std::uint64_t(pool.size()))));
+    }
 };
 
 const QStringList& candidates()
 {
     static const QStringList titles = [] {
-        const QStringList apps { u"Calculatrice"_s, u"Terminal"_s, u"Fichiers"_s, u"Éditeur de texte"_s,
-            u"Firefox"_s, u"Thunderbird"_s, u"LibreOffice Writer"_s, u"LibreOffice Calc"_s,
-            u"Paramètres"_s, u"Notes du jour"_s, u"Agenda"_s, u"Musique"_s, u"Visionneuse d’images"_s,
-            u"Capture d’écran"_s, u"Moniteur système"_s, u"Horloges"_s, u"Météo"_s, u"Cartes"_s };
+        const QStringList apps { u"Calculatrice"_s, u"Terminal"_s, u"Fichiers"_s,
+            u"Éditeur de texte"_s, u"Firefox"_s, u"Thunderbird"_s, u"LibreOffice Writer"_s,
+            u"LibreOffice Calc"_s, u"Paramètres"_s, u"Notes du jour"_s, u"Agenda"_s, u"Musique"_s,
+            u"Visionneuse d’images"_s, u"Capture d’écran"_s, u"Moniteur système"_s, u"Horloges"_s,
+            u"Météo"_s, u"Cartes"_s };
         const QStringList words { u"Facture"_s, u"Réunion"_s, u"équipe"_s, u"Budget"_s, u"Devis"_s,
             u"contrat"_s, u"Présentation"_s, u"projet"_s, u"Orbeline"_s, u"notes"_s, u"Marché"_s,
             u"client"_s, u"Rapport"_s, u"annuel"_s, u"Photos"_s, u"vacances"_s, u"Noël"_s,
@@ -57,7 +61,8 @@ const QStringList& candidates()
                 QString name = s.pick(words);
                 for (int w = int(s.next(4)); w > 0; --w)
                     name += (s.next(2) ? u'_' : u' ') + s.pick(words);
-                name += u'-' + QString::number(2020 + s.next(6)) + u'-' + QString::number(1 + s.next(12));
+                name += u'-' + QString::number(2020 + s.next(6)) + u'-'
+                    + QString::number(1 + s.next(12));
                 out.append(name + s.pick(extensions));
             }
             }
@@ -72,7 +77,8 @@ void rank(benchmark::State& state, const QString& query)
     const QStringList& titles = candidates();
     qsizetype kept = 0;
     for ([[maybe_unused]] auto _ : state) {
-        QStringList ranked = fuzzyRank(titles, query, [](const QString& t) -> const QString& { return t; });
+        QStringList ranked
+            = fuzzyRank(titles, query, [](const QString& t) -> const QString& { return t; });
         kept = ranked.size();
         benchmark::DoNotOptimize(ranked);
     }
@@ -80,19 +86,31 @@ void rank(benchmark::State& state, const QString& query)
     state.SetLabel("per query over 20000 titles");
 }
 
-void rankOneLetter(benchmark::State& state) { rank(state, u"n"_s); }
-void rankThreeLetters(benchmark::State& state) { rank(state, u"ntd"_s); }
-void rankEightLetters(benchmark::State& state) { rank(state, u"document"_s); }
+void rankOneLetter(benchmark::State& state)
+{
+    rank(state, u"n"_s);
+}
+void rankThreeLetters(benchmark::State& state)
+{
+    rank(state, u"ntd"_s);
+}
+void rankEightLetters(benchmark::State& state)
+{
+    rank(state, u"document"_s);
+}
 
 const QStringList& phrases()
 {
     static const QStringList list = [] {
-        const QStringList wake { u""_s, u"rappelle-moi "_s, u"Tavio, rappel "_s, u"rappelle moi "_s };
-        const QStringList what { u"d’appeler la banque"_s, u"de sortir le linge"_s, u"que le plombier vient"_s,
-            u"réunion avec l’équipe"_s, u"payer le loyer"_s, u"acheter du pain"_s, u"arroser les plantes"_s };
-        const QStringList when { u"demain matin"_s, u"à 14h30"_s, u"ce soir"_s, u"lundi prochain à 9 heures et demie"_s,
-            u"dans 10 minutes"_s, u"dans une demi-heure"_s, u"le 14 juillet"_s, u"après-demain vers 17h"_s,
-            u"à 9h moins le quart"_s, u"cet après midi"_s, u"le 5"_s, u"dans 2 heures 15"_s, u""_s };
+        const QStringList wake { u""_s, u"rappelle-moi "_s, u"Tavio, rappel "_s,
+            u"rappelle moi "_s };
+        const QStringList what { u"d’appeler la banque"_s, u"de sortir le linge"_s,
+            u"que le plombier vient"_s, u"réunion avec l’équipe"_s, u"payer le loyer"_s,
+            u"acheter du pain"_s, u"arroser les plantes"_s };
+        const QStringList when { u"demain matin"_s, u"à 14h30"_s, u"ce soir"_s,
+            u"lundi prochain à 9 heures et demie"_s, u"dans 10 minutes"_s, u"dans une demi-heure"_s,
+            u"le 14 juillet"_s, u"après-demain vers 17h"_s, u"à 9h moins le quart"_s,
+            u"cet après midi"_s, u"le 5"_s, u"dans 2 heures 15"_s, u""_s };
         Sequence s;
         QStringList out;
         for (int i = 0; i < phraseCount; ++i)

@@ -34,7 +34,10 @@ BENCHMARK(BM_HTTPRequestParse);
 class Upstream final : public MCPUpstream {
 public:
     QString id() const override { return u"fake"_s; }
-    void tools(ToolsDone done) const override { done(Tools { mcpToolDef(u"lire"_s, u"Lit."_s, true) }); }
+    void tools(ToolsDone done) const override
+    {
+        done(Tools { mcpToolDef(u"lire"_s, u"Lit."_s, true) });
+    }
     void call(const QString&, const QJsonObject&, CallDone done) const override
     {
         done(mcpText(u"fait"_s));
@@ -58,7 +61,9 @@ void BM_HubToolCall(benchmark::State& state)
         MCPHub::noSession, [](const MCPLogEntry&) {});
     for (auto _ : state) {
         bool finished = false;
-        hub.handle(body, u"agent"_s).then([&](const std::optional<QByteArray>&) { finished = true; });
+        hub.handle(body, u"agent"_s).then([&](const std::optional<QByteArray>&) {
+            finished = true;
+        });
         while (!finished)
             QCoreApplication::processEvents();
     }

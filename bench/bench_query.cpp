@@ -1,7 +1,7 @@
 // Folding and query parsing over a corpus of 10,000 French launcher lines. One iteration is the
 // whole corpus on one core; the target is under 20 ms per corpus for each.
+#include "Base/Fold.h"
 #include "Launch/Query.h"
-#include "Support/Fold.h"
 
 #include <QStringList>
 

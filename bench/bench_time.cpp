@@ -17,8 +17,8 @@ const QList<Session>& year()
 {
     static const QList<Session> sessions = [] {
         using namespace Qt::StringLiterals;
-        const QStringList apps { u"Xcode"_s, u"Google Chrome"_s, u"Mail"_s, u"Aperçu"_s, u"Cursor"_s,
-            u"Slack"_s, u"Figma"_s, u"Terminal"_s, u"Pages"_s, u"Calculator"_s };
+        const QStringList apps { u"Xcode"_s, u"Google Chrome"_s, u"Mail"_s, u"Aperçu"_s,
+            u"Cursor"_s, u"Slack"_s, u"Figma"_s, u"Terminal"_s, u"Pages"_s, u"Calculator"_s };
         const QStringList titles { u"main.swift — Tavio"_s, u"Boîte de réception - Gmail"_s,
             u"Devis Ternavia"_s, u"nginx.conf — vun-observe"_s, u"Le Monde"_s, u"Réunion équipe"_s,
             u"Pull requests · GitHub"_s, u"Rapport - Pages"_s };
@@ -33,8 +33,9 @@ const QList<Session>& year()
                 const int length = 30 + (i * 7 + s * 13) % 600;
                 const int gap = (i + s) % 4 == 0 ? 150 : 10;
                 Segment segment { apps[(i + s) % apps.size()], titles[(i * 3 + s) % titles.size()],
-                    s % 3 == 0 ? std::optional<QString>(u"devis-%1.pdf"_s.arg(i % 50)) : std::nullopt, cursor,
-                    cursor.addSecs(length) };
+                    s % 3 == 0 ? std::optional<QString>(u"devis-%1.pdf"_s.arg(i % 50))
+                               : std::nullopt,
+                    cursor, cursor.addSecs(length) };
                 session.segments.append(segment);
                 cursor = segment.end.addSecs(gap);
             }
@@ -74,10 +75,18 @@ void BM_kind(benchmark::State& state)
         qsizetype blocks = 0;
         for (const Session& session : sessions) {
             switch (state.range(0)) {
-            case 0: blocks += session.byCategory(60).size(); break;
-            case 1: blocks += session.byTheme(rules, 60).size(); break;
-            case 2: blocks += session.byItem(60).size(); break;
-            default: blocks += session.blocks(60).size(); break;
+            case 0:
+                blocks += session.byCategory(60).size();
+                break;
+            case 1:
+                blocks += session.byTheme(rules, 60).size();
+                break;
+            case 2:
+                blocks += session.byItem(60).size();
+                break;
+            default:
+                blocks += session.blocks(60).size();
+                break;
             }
         }
         benchmark::DoNotOptimize(blocks);

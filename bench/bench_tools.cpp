@@ -21,9 +21,12 @@ QByteArray scriptText(int n)
     text += "# Optional parameters:\n# @raycast.icon 🤖\n";
     text += "# @raycast.packageName Paquet " + QByteArray::number(n % 7) + "\n";
     text += "# @raycast.argument1 { \"type\": \"text\", \"placeholder\": \"Message\" }\n";
-    text += "# @raycast.argument2 { \"type\": \"dropdown\", \"placeholder\": \"Env\", \"optional\": true,"
-            " \"data\": [{\"title\": \"Production\", \"value\": \"prod\"}, {\"title\": \"Préprod\", \"value\": \"pre\"}] }\n";
-    text += "# Documentation:\n# @raycast.description Fait quelque chose d’utile.\n# @raycast.author Nilo\n\n";
+    text += "# @raycast.argument2 { \"type\": \"dropdown\", \"placeholder\": \"Env\", "
+            "\"optional\": true,"
+            " \"data\": [{\"title\": \"Production\", \"value\": \"prod\"}, {\"title\": "
+            "\"Préprod\", \"value\": \"pre\"}] }\n";
+    text += "# Documentation:\n# @raycast.description Fait quelque chose d’utile.\n# "
+            "@raycast.author Nilo\n\n";
     while (text.size() < 12000)
         text += "echo \"ligne de travail $1 $2\" && sleep 0\n";
     return text;

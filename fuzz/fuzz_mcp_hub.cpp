@@ -17,7 +17,8 @@ public:
     QString id() const override { return u"fake"_s; }
     void tools(ToolsDone done) const override
     {
-        done(Tools { mcpToolDef(u"lire"_s, u"Lit."_s, true), mcpToolDef(u"ecrire"_s, u"Écrit."_s, false) });
+        done(Tools {
+            mcpToolDef(u"lire"_s, u"Lit."_s, true), mcpToolDef(u"ecrire"_s, u"Écrit."_s, false) });
     }
     void call(const QString& name, const QJsonObject&, CallDone done) const override
     {

@@ -1,19 +1,16 @@
 #include "Tavio/Chat/Capture.h"
 
+#include "Base/Clock.h"
+#include "Base/Uuid.h"
+#include "Platform/CaptureLog.h"
 #include "Platform/CaptureTool.h"
-#include "Platform/CommandCaptureTool.h"
-#include "Support/Clock.h"
-#include "Support/Uuid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <coroutine>
-
-Q_LOGGING_CATEGORY(lcChatCapture, "fr.vun.tavio.capture")
 
 using namespace Qt::StringLiterals;
 
@@ -70,7 +67,8 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
         // A picture from before would pass for this one, and must not be overwritten.
         co_return false;
     }
-    const QString work = runtimeFolder() + u"/tavio-capture-"_s + Uuid::make() + (jpeg ? u".jpg"_s : u".png"_s);
+    const QString work
+        = runtimeFolder() + u"/tavio-capture-"_s + Uuid::make() + (jpeg ? u".jpg"_s : u".png"_s);
     // A named awaiter: GCC 12 may destroy a braced temporary inside co_await twice.
     ToolAwaiter waiter { tool, work, jpeg };
     const bool ok = co_await waiter;
@@ -84,7 +82,7 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
     QFile::setPermissions(work, ownerOnly);
     // Refuses an existing destination, also across file systems.
     if (!QFile::rename(work, destination)) {
-        qCWarning(lcChatCapture) << "Tavio: capture non déplacée vers" << destination;
+        qCWarning(lcCapture) << "Tavio: capture non déplacée vers" << destination;
         QFile::remove(work);
         co_return false;
     }
@@ -92,18 +90,13 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool)
     co_return true;
 }
 
-QCoro::Task<bool> zone(QUrl to, bool jpeg)
-{
-    return zone(std::move(to), jpeg, CommandCaptureTool::shared());
-}
-
 QUrl desktopURL(const Clock& clock)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString stem = u"Capture Tavio "_s
-        + clock.now().toLocalTime().toString(u"yyyy-MM-dd 'à' HH.mm.ss"_s);
+    const QString stem
+        = u"Capture Tavio "_s + clock.now().toLocalTime().toString(u"yyyy-MM-dd 'à' HH.mm.ss"_s);
     QString path = folder + u'/' + stem + u".png"_s;
     for (int n = 2; taken(path); ++n)
         path = folder + u'/' + stem + u" ("_s + QString::number(n) + u").png"_s;
@@ -120,4 +113,4 @@ QUrl tempURL()
     return QUrl::fromLocalFile(runtimeFolder() + u"/tavio-"_s + Uuid::make() + u".jpg"_s);
 }
 
-}
+} // namespace Capture

@@ -15,8 +15,6 @@ namespace Capture {
 // (that gives false), and never throws. The tool writes into a private 0600 file in the
 // session's runtime folder first.
 QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool);
-// With the desktop's screenshot tool.
-QCoro::Task<bool> zone(QUrl to, bool jpeg);
 
 // "Capture Tavio <date> à <time>.png" on the Desktop (the home folder when there is none), in
 // local time; " (2)", " (3)"… when a capture of that second is already there.
@@ -26,4 +24,4 @@ QUrl desktopURL();
 // A new "tavio-<UUID>.jpg" in the session's runtime folder, private to the user.
 QUrl tempURL();
 
-}
+} // namespace Capture

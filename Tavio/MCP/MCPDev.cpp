@@ -1,5 +1,7 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Base/Decimal.h"
+#include "Hub/HubPaths.h"
 #include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHTTPServer.h"
@@ -37,7 +39,8 @@ void line(const QString& text)
     const QByteArray bytes = text.toUtf8() + '\n';
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, bytes.constData() + written, bytes.size() - written);
+        const ssize_t n
+            = ::write(STDERR_FILENO, bytes.constData() + written, bytes.size() - written);
         if (n <= 0)
             return;
         written += n;
@@ -88,19 +91,8 @@ MCPHub::Confirm confirm(const QString& mode)
 
 std::optional<quint16> parsePort(const QString& text)
 {
-    qsizetype i = text.startsWith(u'+') ? 1 : 0;
-    if (i == text.size())
-        return std::nullopt;
-    int value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    return quint16(value);
+    const auto port = Decimal::integer(text, Decimal::Sign::plus, 0, 65535);
+    return port ? std::optional(quint16(*port)) : std::nullopt;
 }
 
 QString quoted(const QString& text)
@@ -146,7 +138,8 @@ QString argumentsText(const QMap<QString, QString>& arguments)
         [](const QString& a, const QString& b) { return compareCodePoints(a, b) < 0; });
     QStringList pairs;
     for (const QString& key : std::as_const(keys))
-        pairs.append(u"(key: "_s + quoted(key) + u", value: "_s + quoted(arguments.value(key)) + u')');
+        pairs.append(
+            u"(key: "_s + quoted(key) + u", value: "_s + quoted(arguments.value(key)) + u')');
     return u'[' + pairs.join(u", "_s) + u']';
 }
 
@@ -193,9 +186,9 @@ void run(const QStringList& arguments)
         }));
     if (const auto orbeline = address("TAVIO_MCP_DEV_ORBELINE")) {
         const QByteArray token = qgetenv("TAVIO_MCP_DEV_ORBELINE_TOKEN");
-        upstreams.append(std::make_shared<HTTPUpstream>(u"orbeline"_s,
-            [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
-                done(MCPEndpoint { url, { { "X-Joomla-Token", token } } });
+        upstreams.append(std::make_shared<HTTPUpstream>(
+            u"orbeline"_s, [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
+                done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
             }));
     }
     if (const auto zulk = address("TAVIO_MCP_DEV_ZULK")) {
@@ -205,8 +198,8 @@ void run(const QStringList& arguments)
         upstreams.append(std::make_shared<ZulkUpstream>(
             *zulk, ZulkUpstream::developmentKey(key), ZulkUpstream::urlSession()));
     }
-    upstreams.append(std::make_shared<VunAppsUpstream>(
-        [](const QUrl& link, VunAppsUpstream::OpenDone done) {
+    upstreams.append(
+        std::make_shared<VunAppsUpstream>([](const QUrl& link, VunAppsUpstream::OpenDone done) {
             line(u"open (not really): "_s + link.toString());
             done(true);
         }));
@@ -218,14 +211,14 @@ void run(const QStringList& arguments)
         confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK")), MCPHub::noSession,
         [log](const MCPLogEntry& entry) { log.append(entry); });
 
-    MCPHTTPServer server(*port, hub,
-        [tokens](const QString& token) { return tokens->client(token); });
-    server.onState = [&server](std::optional<QString> failure) {
+    MCPHTTPServer server(
+        *port, hub, [tokens](const QString& token) { return tokens->client(token); });
+    server.setOnState([&server](std::optional<QString> failure) {
         if (failure)
             line(u"stopped: "_s + *failure);
         else
             line(u"listening on 127.0.0.1:%1/mcp"_s.arg(server.port().value_or(0)));
-    };
+    });
     server.start();
     const int status = QCoreApplication::exec();
     std::exit(status);

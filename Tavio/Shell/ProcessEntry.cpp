@@ -1,6 +1,7 @@
 #include "Tavio/Shell/ProcessEntry.h"
 
 #include "Tavio/MCP/MCPDev.h"
+#include "Tavio/Shell/Backends.h"
 
 #include <cstdio>
 
@@ -33,6 +34,9 @@ int run(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const Choice choice = choose(arguments);
+    // The one owner of the desktop's backends, until the application delegate holds them: each
+    // is made when a mode first asks for it, and the development server asks for none.
+    Backends backends;
     switch (choice.mode) {
     case Mode::mcpDev:
         MCPDev::run(choice.handedOn);

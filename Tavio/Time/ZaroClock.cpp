@@ -1,14 +1,13 @@
 #include "Tavio/Time/ZaroClock.h"
 
-#include "Platform/IdleXScreenSaver.h"
-#include "Platform/WorkspaceDesktop.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Platform/Idle.h"
+#include "Platform/Workspace.h"
 #include "Time/TimeReport.h"
 #include "Time/Tracker.h"
 #include "Time/Zaro.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QNetworkReply>
@@ -19,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcZaro, "tavio.zaro")
+Q_LOGGING_CATEGORY(lcZaro, "fr.vun.tavio.zaro")
 
 namespace {
 
@@ -54,7 +53,7 @@ QCoro::Task<std::optional<int>> finish(QPointer<QNetworkReply> reply, QByteArray
 
 QString ZaroClockSettings::defaultKeyPath()
 {
-    return QDir::homePath() + u"/.config/zulk/api_key"_s;
+    return RunnerClient::keyPath();
 }
 
 QString ZaroClockSettings::defaultDatabase()
@@ -74,12 +73,26 @@ ZaroClock::ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock
 {
 }
 
+namespace {
+
+ZaroClock* sharedClock = nullptr;
+
+} // namespace
+
 ZaroClock& ZaroClock::shared()
 {
-    static IdleXScreenSaver idle;
-    static WorkspaceDesktop workspace;
-    static ZaroClock* clock = new ZaroClock(idle, workspace, Defaults::shared(), Clock::system());
-    return *clock;
+    if (!sharedClock)
+        qFatal("ZaroClock::shared() before makeShared()");
+    return *sharedClock;
+}
+
+ZaroClock& ZaroClock::makeShared(Idle& idle, Workspace& workspace)
+{
+    if (sharedClock)
+        qFatal("ZaroClock::makeShared() called twice");
+    // Never destroyed, like the process's other shared objects.
+    sharedClock = new ZaroClock(idle, workspace, Defaults::shared(), Clock::system());
+    return *sharedClock;
 }
 
 bool ZaroClock::canStart() const
@@ -117,24 +130,15 @@ void ZaroClock::sample()
 
 std::optional<QNetworkRequest> ZaroClock::request(const QString& path) const
 {
-    QFile file(m_settings.keyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString key = QString::fromUtf8(file.readAll()).trimmed();
-    if (key.isEmpty())
+    const std::optional<QString> key = RunnerClient::readKey(m_settings.keyPath);
+    if (!key)
         return std::nullopt;
     // A line break inside the key would end the header and start another.
-    for (const QChar c : key)
+    for (const QChar c : *key)
         if (c.category() == QChar::Other_Control)
             return std::nullopt;
-    QUrl url = m_settings.api;
-    QString base = url.path();
-    if (!base.endsWith(u'/'))
-        base += u'/';
-    url.setPath(base + path);
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.setTransferTimeout(m_settings.requestTimeoutMs);
+    QNetworkRequest request = RunnerClient::request(RunnerClient::appended(m_settings.api, path),
+        *key, m_settings.requestTimeoutMs, RunnerClient::Source::unnamed);
     // The key must not follow a redirect to another host.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -177,7 +181,8 @@ QCoro::Task<bool> ZaroClock::post(Json record)
     if (!post)
         co_return false;
     post->setRawHeader("Content-Type", "application/json");
-    const std::optional<int> status = co_await finish(m_network.post(*post, JsonWriter::write(record)));
+    const std::optional<int> status
+        = co_await finish(m_network.post(*post, JsonWriter::write(record)));
     co_return status == 201;
 }
 
@@ -198,7 +203,8 @@ QCoro::Task<> ZaroClock::loadCosts()
         co_return;
     }
     if (*status != 200) {
-        setCostsError(u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
+        setCostsError(
+            u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
         co_return;
     }
     setCosts(parseCosts(body));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
+#include "Runner/RunnerClient.h"
 #include "Time/FolderClock.h"
 #include "Time/ProjectCost.h"
 
@@ -28,7 +29,7 @@ struct ZaroClockSettings {
     static QString defaultDatabase();
 
     // The runner's API base, without a trailing "/".
-    QUrl api = QUrl(QStringLiteral("http://127.0.0.1:18080/api/v1"));
+    QUrl api = RunnerClient::apiURL();
     // The runner's bearer key, read anew for every request.
     QString keyPath = defaultKeyPath();
     QString database = defaultDatabase();
@@ -52,8 +53,12 @@ public:
     ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock& clock,
         Settings settings = {}, QObject* parent = nullptr);
 
-    // The application's clock, on the session's idle time and workspace.
+    // The application's clock, which the application makes with makeShared on the backends of
+    // the shell's owner (Tavio/Shell/Backends).
     static ZaroClock& shared();
+    // Makes the shared clock on the session's idle time and workspace, which last as long as
+    // the process; once, before the first shared().
+    static ZaroClock& makeShared(Idle& idle, Workspace& workspace);
 
     const QList<ProjectCost>& costs() const { return m_costs; }
     // Why the last load of the costs failed, in French; nothing after a successful load.

@@ -1,8 +1,8 @@
 #include "Tavio/Tools/Machine.h"
 
+#include "Base/Defaults.h"
 #include "Notifications/ZulkApproval.h"
-#include "Platform/WorkspaceDesktop.h"
-#include "Support/Defaults.h"
+#include "Platform/Workspace.h"
 #include "Tools/ScriptCommand.h"
 
 #include <QDir>
@@ -26,12 +26,6 @@ namespace Machine {
 QString home()
 {
     return QDir::homePath();
-}
-
-Workspace& workspace()
-{
-    static WorkspaceDesktop* desktop = new WorkspaceDesktop;
-    return *desktop;
 }
 
 bool installed(const QString& bundleID, const Workspace& workspace)

@@ -9,10 +9,8 @@ class Workspace;
 namespace Machine {
 // The user's home folder ($HOME), read at each call so a changed environment takes effect.
 QString home();
-// The desktop's workspace, created on first use.
-Workspace& workspace();
 // Whether an application with that desktop id (the family's bundle id) is installed.
-bool installed(const QString& bundleID, const Workspace& workspace = Machine::workspace());
+bool installed(const QString& bundleID, const Workspace& workspace);
 // The agent runner's key file, or a ".claude" or ".codex" item in the home folder.
 bool hasAgents();
 // Whether one of the script folders exists.

@@ -1,11 +1,11 @@
 #include "Tavio/Tools/PersonSetup.h"
 
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
 #include "Notifications/SourcesConfig.h"
 #include "Platform/Workspace.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
-#include "Support/InternalNotifications.h"
 #include "Tavio/Tools/Machine.h"
 #include "VunLinks/LinkFailure.h"
 
@@ -48,7 +48,8 @@ QCoro::Task<> refresh(HubClient& client, Defaults& defaults, LinkStore links)
     try {
         setup = co_await client.setup();
     } catch (const Failure& failure) {
-        qCInfo(lcSetup).noquote() << u"Tavio: réglages personnels non lus (%1)"_s.arg(failure.description());
+        qCInfo(lcSetup).noquote() << u"Tavio: réglages personnels non lus (%1)"_s.arg(
+            failure.description());
         co_return;
     } catch (...) {
         co_return;
@@ -68,7 +69,8 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
         setup.save(TavioSetup::url());
     } catch (const Failure& failure) {
         // The links and openers still apply.
-        qCWarning(lcSetup).noquote() << u"Tavio: setup.json non écrit (%1)"_s.arg(failure.description());
+        qCWarning(lcSetup).noquote()
+            << u"Tavio: setup.json non écrit (%1)"_s.arg(failure.description());
     }
 
     QSet<QString> given = givenLinks(defaults);
@@ -83,7 +85,8 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
             defaults.set(givenKey, stored);
         } catch (const LinkFailure& failure) {
             // Not recorded as given: offered again at the next refresh.
-            qCWarning(lcSetup).noquote() << u"Tavio: liens non ajoutés (%1)"_s.arg(failure.description());
+            qCWarning(lcSetup).noquote()
+                << u"Tavio: liens non ajoutés (%1)"_s.arg(failure.description());
         }
     }
 
@@ -95,15 +98,16 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
     try {
         SourcesConfig::save(merged, sourcesPath);
     } catch (const Failure& failure) {
-        qCWarning(lcSetup).noquote() << u"Tavio: ouvreurs non ajoutés (%1)"_s.arg(failure.description());
+        qCWarning(lcSetup).noquote()
+            << u"Tavio: ouvreurs non ajoutés (%1)"_s.arg(failure.description());
         return;
     }
     Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
 }
 
-void seedLinksIfNew()
+void seedLinksIfNew(const Workspace& workspace)
 {
-    seedLinksIfNew(Machine::workspace(), Defaults::shared(), LinkStore::standard());
+    seedLinksIfNew(workspace, Defaults::shared(), LinkStore::standard());
 }
 
 void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkStore& links)
@@ -118,7 +122,8 @@ void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkSt
     try {
         links.save(starters);
     } catch (const LinkFailure& failure) {
-        qCWarning(lcSetup).noquote() << u"Tavio: liens de départ non écrits (%1)"_s.arg(failure.description());
+        qCWarning(lcSetup).noquote()
+            << u"Tavio: liens de départ non écrits (%1)"_s.arg(failure.description());
     }
     QStringList given;
     for (const QuickLink& link : starters)

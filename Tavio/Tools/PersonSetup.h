@@ -21,7 +21,8 @@ QCoro::Task<> refresh(HubClient& client, Defaults& defaults, LinkStore links);
 // when "sources.json" changed.
 void apply(const TavioSetup& setup);
 void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links);
-// Writes the starter links when there is no quick-link file yet.
-void seedLinksIfNew();
+// Writes the starter links when there is no quick-link file yet; the workspace tells whether
+// the sandbox's application is installed.
+void seedLinksIfNew(const Workspace& workspace);
 void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkStore& links);
 } // namespace PersonSetup

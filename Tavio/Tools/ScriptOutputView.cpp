@@ -28,8 +28,8 @@ void setColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-ScriptOutputView::ScriptOutputView(ScriptRunner::RunPtr run, ScriptRunner& runner,
-    Pasteboard& pasteboard, QWidget* parent)
+ScriptOutputView::ScriptOutputView(
+    ScriptRunner::RunPtr run, ScriptRunner& runner, Pasteboard& pasteboard, QWidget* parent)
     : QWidget(parent)
     , m_run(std::move(run))
     , m_runner(runner)

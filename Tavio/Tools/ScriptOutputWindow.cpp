@@ -5,8 +5,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-ScriptOutputWindow::ScriptOutputWindow(ScriptRunner::RunPtr run, ScriptRunner& runner,
-    Pasteboard& pasteboard, QWidget* parent)
+ScriptOutputWindow::ScriptOutputWindow(
+    ScriptRunner::RunPtr run, ScriptRunner& runner, Pasteboard& pasteboard, QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("scriptOutputWindow"));

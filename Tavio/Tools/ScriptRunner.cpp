@@ -1,10 +1,9 @@
 #include "Tavio/Tools/ScriptRunner.h"
 
-#include "Platform/ClipboardPasteboard.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
-#include "Support/Uuid.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/Uuid.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Tools/ScriptOutputWindow.h"
 #include "Tools/ScriptRun.h"
@@ -101,9 +100,13 @@ void ScriptRunnerRun::startReading(int readFd)
             if (n <= 0)
                 return; // end of the output
             if (buffer->append(QByteArray(chunk.constData(), n))) {
-                QMetaObject::invokeMethod(self, [self] {
-                    QTimer::singleShot(updateDelayMs, self, [self] { self->setOutput(self->m_buffer->takeText()); });
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        QTimer::singleShot(updateDelayMs, self,
+                            [self] { self->setOutput(self->m_buffer->takeText()); });
+                    },
+                    Qt::QueuedConnection);
             }
         }
     });
@@ -141,11 +144,26 @@ ScriptRunner::~ScriptRunner()
     }
 }
 
+namespace {
+
+ScriptRunner* sharedRunner = nullptr;
+
+} // namespace
+
 ScriptRunner& ScriptRunner::shared()
 {
-    static ClipboardPasteboard* pasteboard = new ClipboardPasteboard;
-    static ScriptRunner* runner = new ScriptRunner(*pasteboard, Clock::system());
-    return *runner;
+    if (!sharedRunner)
+        qFatal("ScriptRunner::shared() before makeShared()");
+    return *sharedRunner;
+}
+
+ScriptRunner& ScriptRunner::makeShared(Pasteboard& pasteboard)
+{
+    if (sharedRunner)
+        qFatal("ScriptRunner::makeShared() called twice");
+    // Never destroyed: its runs go on until the process ends.
+    sharedRunner = new ScriptRunner(pasteboard, Clock::system());
+    return *sharedRunner;
 }
 
 void ScriptRunner::setAssistant(Informer* assistant)
@@ -179,7 +197,8 @@ void ScriptRunner::run(const ScriptCommand& script, const QStringList& arguments
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         const QString error = QString::fromLocal8Bit(::strerror(errno));
         if (m_assistant)
-            m_assistant->inform(u"✗ "_s + script.title, u"Impossible de lancer le script : "_s + error, true);
+            m_assistant->inform(
+                u"✗ "_s + script.title, u"Impossible de lancer le script : "_s + error, true);
         Q_EMIT launchFailed(script.title, error);
         return;
     }
@@ -253,7 +272,8 @@ void ScriptRunner::onLaunchFailed(const RunPtr& run)
     const QString error = run->m_process->errorString();
     qCInfo(lcScripts) << "Tavio: script failed to launch:" << run->m_script.path << error;
     if (m_assistant)
-        m_assistant->inform(u"✗ "_s + run->m_script.title, u"Impossible de lancer le script : "_s + error, true);
+        m_assistant->inform(
+            u"✗ "_s + run->m_script.title, u"Impossible de lancer le script : "_s + error, true);
     Q_EMIT launchFailed(run->m_script.title, error);
 }
 

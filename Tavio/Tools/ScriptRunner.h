@@ -82,8 +82,12 @@ public:
     // The output window's "Copier" goes to the pasteboard.
     explicit ScriptRunner(Pasteboard& pasteboard, Clock& clock, QObject* parent = nullptr);
     ~ScriptRunner() override;
-    // The process-wide runner over the session's clipboard.
+    // The process-wide runner, which the application makes with makeShared on the pasteboard
+    // of the shell's owner of the backends (Tavio/Shell/Backends).
     static ScriptRunner& shared();
+    // Makes the shared runner over the session's clipboard, which lasts as long as the process;
+    // once, before the first shared().
+    static ScriptRunner& makeShared(Pasteboard& pasteboard);
 
     // Weak: a null or destroyed assistant means no outcome is reported.
     void setAssistant(Informer* assistant);

@@ -1,6 +1,6 @@
 #include "Tavio/Tools/ToolsModel.h"
 
-#include "Platform/SessionEnvironmentSystemd.h"
+#include "Platform/SessionEnvironment.h"
 #include "Tavio/Tools/Machine.h"
 
 #include <QFileInfo>
@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 ProgramRun ToolsModel::run(const QString& path, const QStringList& arguments, int timeoutMs)
 {
     return ProgramRun::run(path, arguments, timeoutMs);
-}
-
-void ToolsModel::apply(const ToolsEnv& env)
-{
-    static SessionEnvironmentSystemd* session = new SessionEnvironmentSystemd;
-    apply(env, *session);
 }
 
 void ToolsModel::apply(const ToolsEnv& env, SessionEnvironment& session)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/ProgramRun.h"
 #include "Tools/ModelsCheck.h"
-#include "Tools/ProgramRun.h"
 #include "Tools/ToolsEnv.h"
 
 #include <QString>
@@ -31,7 +31,6 @@ public:
 
     // Sets each name's last value in the session, compared with the session as read first;
     // restarts the model server when a value changed and the user has its unit.
-    static void apply(const ToolsEnv& env);
     static void apply(const ToolsEnv& env, SessionEnvironment& session);
 
     // The first executable of the tool in the search folders ("~" is the home folder), with

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 
 #include <QString>
 
@@ -21,7 +21,10 @@ public:
         interrupted, // the stream ended before its end event
     };
 
-    static AskError http(int statusCode, const QString& message) { return { Kind::http, statusCode, message }; }
+    static AskError http(int statusCode, const QString& message)
+    {
+        return { Kind::http, statusCode, message };
+    }
     static AskError stream(const QString& message) { return { Kind::stream, 0, message }; }
     static AskError of(Kind kind) { return { kind, 0, {} }; }
 
@@ -34,12 +37,15 @@ public:
 
     bool operator==(const AskError& other) const
     {
-        return m_kind == other.m_kind && m_statusCode == other.m_statusCode && m_message == other.m_message;
+        return m_kind == other.m_kind && m_statusCode == other.m_statusCode
+            && m_message == other.m_message;
     }
 
 private:
     AskError(Kind kind, int statusCode, QString message)
-        : m_kind(kind), m_statusCode(statusCode), m_message(std::move(message))
+        : m_kind(kind)
+        , m_statusCode(statusCode)
+        , m_message(std::move(message))
     {
     }
 

@@ -1,6 +1,6 @@
 #include "Actions/ClaudeMessageBuilder.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,7 +53,8 @@ std::optional<QJsonObject> claudeSSEPayload(const QString& line)
     while (end > begin && isBlank(line[end - 1]))
         --end;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line.mid(begin, end - begin).toUtf8(), &error);
+    const QJsonDocument document
+        = QJsonDocument::fromJson(line.mid(begin, end - begin).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();

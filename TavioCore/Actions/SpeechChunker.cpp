@@ -1,6 +1,6 @@
 #include "Actions/SpeechChunker.h"
 
-#include "Support/Text.h"
+#include "Base/Text.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -30,7 +30,8 @@ const std::array<Pass, 9>& passes()
 {
     static const std::array<Pass, 9> all { {
         { compiled(u"```[\\s\\S]*?(```|$)"_s), u" "_s }, // fenced code, unclosed to the end
-        { compiled(u"!?\\[([^\\]]*)\\]\\([^)]*\\)"_s), u"\\1"_s }, // links and images keep their label
+        { compiled(u"!?\\[([^\\]]*)\\]\\([^)]*\\)"_s),
+            u"\\1"_s }, // links and images keep their label
         { compiled(u"<?(https?|ftp)://[^\\s>)]+>?"_s), QString() }, // bare addresses
         { compiled(u"`([^`]*)`"_s), u"\\1"_s }, // inline code keeps its text
         { compiled(u"(?m)^\\s{0,3}(#{1,6}|>|[-*+]|\\d+[.)])\\s+"_s), QString() }, // line markers
@@ -88,11 +89,12 @@ std::optional<QString> SpeechChunker::feed(const QString& text)
     if (m_spoken > count - 2)
         return std::nullopt;
     for (qsizetype i = count - 2; i >= m_spoken; --i) {
-        const QStringView character = QStringView(cleaned).mid(bounds[i], bounds[i + 1] - bounds[i]);
+        const QStringView character
+            = QStringView(cleaned).mid(bounds[i], bounds[i + 1] - bounds[i]);
         // A line feed always ends a chunk; the other ends only before white space, so that
         // "3.5" or "10:30" stay whole.
-        const bool cut = character == u"\n"
-            || (isSentenceEnd(character) && cleaned[bounds[i + 1]].isSpace());
+        const bool cut
+            = character == u"\n" || (isSentenceEnd(character) && cleaned[bounds[i + 1]].isSpace());
         if (cut)
             return take(cleaned, bounds, i + 1);
     }
@@ -106,7 +108,8 @@ std::optional<QString> SpeechChunker::finish(const QString& text)
     return take(cleaned, bounds, bounds.size() - 1);
 }
 
-std::optional<QString> SpeechChunker::take(const QString& cleaned, const QList<qsizetype>& bounds, qsizetype end)
+std::optional<QString> SpeechChunker::take(
+    const QString& cleaned, const QList<qsizetype>& bounds, qsizetype end)
 {
     if (m_spoken >= end)
         return std::nullopt;

@@ -27,7 +27,8 @@ public:
 
 private:
     // Hands out the characters from spoken() up to end; bounds are the characters' offsets.
-    std::optional<QString> take(const QString& cleaned, const QList<qsizetype>& bounds, qsizetype end);
+    std::optional<QString> take(
+        const QString& cleaned, const QList<qsizetype>& bounds, qsizetype end);
 
     qsizetype m_spoken = 0;
 };

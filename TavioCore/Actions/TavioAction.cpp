@@ -1,10 +1,6 @@
 #include "Actions/TavioAction.h"
 
-#include "Actions/Punctuation.h"
 #include "Launch/WindowAction.h"
-#include "Support/Fold.h"
-
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +34,8 @@ QList<TavioAction> build()
         { u"ouvrir_app"_s, u"Ouvre une application installée sur l'ordinateur."_s,
             { { u"nom"_s, u"Nom de l'application, ex. « Firefox »."_s } } },
         { u"minuteur"_s, u"Démarre ou arrête le minuteur de temps de travail."_s,
-            { { u"action"_s, u"demarrer ou arreter."_s, QStringList { u"demarrer"_s, u"arreter"_s } } } },
+            { { u"action"_s, u"demarrer ou arreter."_s,
+                QStringList { u"demarrer"_s, u"arreter"_s } } } },
         { u"rappel"_s, u"Crée un rappel dans Tavio."_s,
             { { u"texte"_s, u"De quoi se rappeler, ex. « appeler Tilo »."_s },
                 { u"quand"_s,
@@ -74,8 +71,8 @@ QList<TavioAction> build()
             {} },
         { u"devis_a_relancer"_s,
             u"Lit les devis envoyés restés sans réponse, à relancer. Lecture seule."_s, {} },
-        { u"factures_en_retard"_s, u"Lit les factures clients en retard de paiement. Lecture seule."_s,
-            {} },
+        { u"factures_en_retard"_s,
+            u"Lit les factures clients en retard de paiement. Lecture seule."_s, {} },
         { u"cout_ia_du_mois"_s,
             u"Lit le coût IA estimé du mois (agents Ruddo), en tout et par projet. Lecture seule."_s,
             {} },
@@ -88,14 +85,6 @@ QList<TavioAction> build()
             u"Crée une note perso dans le Bac à sable d'Odrin (jamais partagée) et l'ouvre dans Odrin."_s,
             { titre, contenu } },
     };
-}
-
-const QSet<QString>& stopWords()
-{
-    static const QSet<QString> words { u"le"_s, u"la"_s, u"les"_s, u"l"_s, u"un"_s, u"une"_s,
-        u"de"_s, u"du"_s, u"des"_s, u"d"_s, u"mon"_s, u"ma"_s, u"mes"_s, u"lien"_s, u"app"_s,
-        u"application"_s, u"appli"_s };
-    return words;
 }
 
 } // namespace
@@ -135,53 +124,4 @@ Json TavioAction::claudeTool() const
     tool.insert(u"strict"_s, true);
     tool.insert(u"input_schema"_s, schema);
     return tool;
-}
-
-std::optional<qsizetype> bestMatch(const QString& query, const QStringList& candidates)
-{
-    const QString wanted = trimSpaceAndPunctuation(fold(query));
-    if (wanted.isEmpty() || candidates.isEmpty())
-        return std::nullopt;
-
-    QStringList folded;
-    folded.reserve(candidates.size());
-    for (const QString& candidate : candidates)
-        folded.append(fold(candidate));
-
-    if (const qsizetype exact = folded.indexOf(wanted); exact >= 0)
-        return exact;
-
-    QStringList words;
-    QString word;
-    for (const QChar c : wanted) {
-        if (c == u' ' || c == u'\'' || c == u'\u2019') {
-            if (!word.isEmpty() && !stopWords().contains(word))
-                words.append(word);
-            word.clear();
-        } else {
-            word.append(c);
-        }
-    }
-    if (!word.isEmpty() && !stopWords().contains(word))
-        words.append(word);
-    if (words.isEmpty())
-        return std::nullopt;
-
-    qsizetype best = -1;
-    int bestScore = 0;
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        int score = 0;
-        for (const QString& w : words)
-            if (folded[i].contains(w))
-                ++score;
-        if (score == words.size())
-            return i;
-        if (score > bestScore) {
-            best = i;
-            bestScore = score;
-        }
-    }
-    if (best < 0)
-        return std::nullopt;
-    return best;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QList>
 #include <QString>
@@ -34,8 +34,3 @@ struct TavioAction {
 
     bool operator==(const TavioAction& other) const = default;
 };
-
-// The index of the candidate that best matches a spoken or typed name: an exact match after
-// folding, else the first holding every significant word, else the one holding the most of
-// them (the earliest on a tie); nothing when no word matches.
-std::optional<qsizetype> bestMatch(const QString& query, const QStringList& candidates);

@@ -1,8 +1,8 @@
 #include "Actions/VoiceIntent.h"
 
-#include "Actions/Punctuation.h"
-#include "Support/Fold.h"
-#include "Support/Text.h"
+#include "Base/Fold.h"
+#include "Base/Punctuation.h"
+#include "Base/Text.h"
 
 #include <QStringList>
 
@@ -11,13 +11,20 @@ using namespace Qt::StringLiterals;
 QString toString(VoiceIntent::Kind kind)
 {
     switch (kind) {
-    case VoiceIntent::Kind::ask: return u"ask"_s;
-    case VoiceIntent::Kind::open: return u"open"_s;
-    case VoiceIntent::Kind::search: return u"search"_s;
-    case VoiceIntent::Kind::timer: return u"timer"_s;
-    case VoiceIntent::Kind::remind: return u"remind"_s;
-    case VoiceIntent::Kind::capture: return u"capture"_s;
-    case VoiceIntent::Kind::voiceNote: return u"voiceNote"_s;
+    case VoiceIntent::Kind::ask:
+        return u"ask"_s;
+    case VoiceIntent::Kind::open:
+        return u"open"_s;
+    case VoiceIntent::Kind::search:
+        return u"search"_s;
+    case VoiceIntent::Kind::timer:
+        return u"timer"_s;
+    case VoiceIntent::Kind::remind:
+        return u"remind"_s;
+    case VoiceIntent::Kind::capture:
+        return u"capture"_s;
+    case VoiceIntent::Kind::voiceNote:
+        return u"voiceNote"_s;
     }
     return {};
 }

@@ -1,8 +1,9 @@
 #include "Codes/OTPAccount.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
+#include "Base/Decimal.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -179,15 +180,10 @@ std::optional<RawMembers> rawMembers(const QByteArray& json)
 // A JSON integer literal within 0…2^64-1, read exactly.
 std::optional<quint64> exactUnsigned(const QByteArray& literal)
 {
-    if (literal.isEmpty() || (literal.size() > 1 && literal.front() == '0'))
+    // JSON writes no leading zero.
+    if (literal.size() > 1 && literal.front() == '0')
         return std::nullopt;
-    if (!std::all_of(literal.begin(), literal.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 value = literal.toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return Decimal::unsignedInteger(QString::fromLatin1(literal), Decimal::Sign::none);
 }
 
 // Standard base64 with its padding, and nothing else.

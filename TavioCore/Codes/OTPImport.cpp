@@ -1,7 +1,8 @@
 #include "Codes/OTPImport.h"
 
+#include "Base/Decimal.h"
+#include "Base/Text.h"
 #include "Codes/ProtoReader.h"
-#include "Support/Text.h"
 
 #include <QHash>
 #include <QUrl>
@@ -12,37 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isAsciiDigits(QStringView text)
-{
-    return !text.isEmpty()
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// An optional sign, then ASCII digits; nothing for anything else or out of range.
-std::optional<qint64> signedDecimal(const QString& text)
-{
-    QStringView digits(text);
-    if (digits.startsWith(u'+') || digits.startsWith(u'-'))
-        digits = digits.mid(1);
-    if (!isAsciiDigits(digits))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-std::optional<quint64> unsignedDecimal(const QString& text)
-{
-    QStringView digits(text);
-    if (digits.startsWith(u'+'))
-        digits = digits.mid(1);
-    if (!isAsciiDigits(digits))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 value = digits.toULongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 QString trimSpacesAndTabs(const QString& text)
 {
@@ -165,9 +135,9 @@ std::optional<OTPAccount> accountFromURI(const QString& text)
     const auto algorithm
         = fromString<OTPAccount::Algorithm>(parameters.value(u"algorithm"_s, u"sha1"_s).toLower())
               .value_or(OTPAccount::Algorithm::sha1);
-    const qint64 digits = signedDecimal(parameters.value(u"digits"_s)).value_or(6);
-    const qint64 period = signedDecimal(parameters.value(u"period"_s)).value_or(30);
-    const quint64 counter = unsignedDecimal(parameters.value(u"counter"_s)).value_or(0);
+    const qint64 digits = Decimal::integer(parameters.value(u"digits"_s)).value_or(6);
+    const qint64 period = Decimal::integer(parameters.value(u"period"_s)).value_or(30);
+    const quint64 counter = Decimal::unsignedInteger(parameters.value(u"counter"_s)).value_or(0);
     return OTPAccount { QUuid::createUuid(), issuer, label, *secret, kind, algorithm, digits,
         period, counter };
 }

@@ -1,8 +1,8 @@
 #include "Codes/OTPKeychain.h"
 
+#include "Base/BuildSettings.h"
+#include "Base/Uuid.h"
 #include "Codes/OTPMatch.h"
-#include "Support/BuildSettings.h"
-#include "Support/Uuid.h"
 
 using namespace Qt::StringLiterals;
 

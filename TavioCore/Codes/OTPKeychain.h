@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Base/Failure.h"
+#include "Base/SecretStore.h"
 #include "Codes/OTPAccount.h"
-#include "Platform/SecretStore.h"
-#include "Support/Failure.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "Codes/OTPMatch.h"
 
-#include "Support/Fold.h"
-#include "Support/Text.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
 
 #include <QCollator>
 #include <QUrl>

@@ -1,5 +1,6 @@
 #include "Family/DayList.h"
 
+#include "Base/Plural.h"
 #include "Family/FamilyText.h"
 #include "Family/OdrinAnswers.h"
 
@@ -177,8 +178,7 @@ QString ticketsSummary(const OrbelineHome& home)
         }
         lines.append(u"- "_s + parts.join(u" · "_s));
     }
-    QString head
-        = total == 1 ? u"1 ticket ouvert"_s : QString::number(total) + u" tickets ouverts"_s;
+    QString head = plural(total, u"ticket ouvert"_s, u"tickets ouverts"_s);
     if (home.tickets.size() < total)
         head += u" (les "_s + QString::number(home.tickets.size()) + u" plus urgents) :\n"_s;
     else

@@ -1,7 +1,7 @@
 #include "Family/FamilyAnswer.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
@@ -28,13 +28,6 @@ QString shortest(double value)
 }
 
 } // namespace
-
-QString plural(qint64 count, const QString& singular, const QString& pluralWording)
-{
-    if (count == 1)
-        return QStringLiteral("1 ") + singular;
-    return QString::number(count) + u' ' + pluralWording;
-}
 
 std::optional<QUrl> FamilyButton::url() const
 {

@@ -13,9 +13,6 @@
 
 #include <optional>
 
-// "1 ticket", else the count, a space and the plural wording ("0 tickets", "-2 tickets").
-QString plural(qint64 count, const QString& singular, const QString& pluralWording);
-
 // A button of a short answer: it opens one family app, at a record when it has a reference.
 struct FamilyButton {
     QString title;

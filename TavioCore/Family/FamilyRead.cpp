@@ -1,53 +1,14 @@
 #include "Family/FamilyRead.h"
 
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
 
 #include <QJsonArray>
 
 #include <cmath>
-#include <limits>
 
 namespace FamilyRead {
-
-std::optional<qint64> decimalInteger(const QString& text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    // Accumulated as a negative number, whose range reaches the minimum.
-    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
-    qint64 result = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (result < (minimum + digit) / 10)
-            return std::nullopt;
-        result = result * 10 - digit;
-    }
-    if (negative)
-        return result;
-    if (result == minimum)
-        return std::nullopt;
-    return -result;
-}
-
-std::optional<qint64> integer(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return JsonRead::integer(value);
-    if (value.isString())
-        return decimalInteger(value.toString());
-    return std::nullopt;
-}
 
 qint64 wholeNumber(const QJsonValue& value)
 {

@@ -10,12 +10,6 @@
 // Tolerant readers of hub and runner replies shared by the family answers.
 namespace FamilyRead {
 
-// A text of an optional "+" or "-" and ASCII digits, within 64 bits; nothing otherwise.
-std::optional<qint64> decimalInteger(const QString& text);
-
-// A JSON number holding an exact integer, or a text as decimalInteger reads it.
-std::optional<qint64> integer(const QJsonValue& value);
-
 // number(value) truncated toward zero; 0 when it does not fit 64 bits.
 qint64 wholeNumber(const QJsonValue& value);
 

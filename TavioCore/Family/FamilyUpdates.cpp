@@ -1,5 +1,7 @@
 #include "Family/FamilyUpdates.h"
 
+#include "Base/Decimal.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,14 +16,9 @@ namespace {
 
 const QString versionName = u"sparkle:shortVersionString"_s;
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool isVersionChar(QChar c)
 {
-    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.'
+    return Decimal::isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.'
         || c == u'-';
 }
 
@@ -31,7 +28,7 @@ std::optional<QString> versionIn(const QString& text)
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
         ++i;
-    if (i == text.size() || !isAsciiDigit(text[i]))
+    if (i == text.size() || !Decimal::isDigit(text[i]))
         return std::nullopt;
     const qsizetype start = i;
     while (i < text.size() && isVersionChar(text[i]))
@@ -116,14 +113,10 @@ bool isOlder(const QString& a, const QString& b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
+        if (Decimal::isDigit(a[i]) && Decimal::isDigit(b[j])) {
             // Compared as numbers of any length: leading zeros dropped, then length, then digits.
-            qsizetype endA = i;
-            while (endA < a.size() && isAsciiDigit(a[endA]))
-                ++endA;
-            qsizetype endB = j;
-            while (endB < b.size() && isAsciiDigit(b[endB]))
-                ++endB;
+            const qsizetype endA = i + Decimal::leadingDigits(QStringView(a).sliced(i));
+            const qsizetype endB = j + Decimal::leadingDigits(QStringView(b).sliced(j));
             while (i + 1 < endA && a[i] == u'0')
                 ++i;
             while (j + 1 < endB && b[j] == u'0')
@@ -132,7 +125,8 @@ bool isOlder(const QString& a, const QString& b)
             const qsizetype lengthB = endB - j;
             if (lengthA != lengthB)
                 return lengthA < lengthB;
-            const int order = QStringView(a).mid(i, lengthA).compare(QStringView(b).mid(j, lengthB));
+            const int order
+                = QStringView(a).mid(i, lengthA).compare(QStringView(b).mid(j, lengthB));
             if (order != 0)
                 return order < 0;
             i = endA;

@@ -1,8 +1,8 @@
 #include "Family/HubTools.h"
 
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "Family/FamilyRead.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,7 +112,7 @@ QList<CompanyFound> companiesFound(const QJsonObject& result)
     QList<CompanyFound> out;
     for (const QJsonObject& entry :
         FamilyRead::objects(result.value(u"companies"_s)).value_or(QList<QJsonObject>())) {
-        const auto id = FamilyRead::integer(entry.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(entry.value(u"id"_s));
         const QJsonValue name = entry.value(u"name"_s);
         if (id && name.isString())
             out.append({ *id, name.toString() });
@@ -147,7 +147,7 @@ std::optional<QString> companyCard(
         if (const auto value = field(QString::fromUtf16(key)))
             lines.append(QString::fromUtf16(label) + *value);
     }
-    if (const auto contacts = FamilyRead::integer(fields.value(u"person_count"_s)))
+    if (const auto contacts = JsonRead::integerOrText(fields.value(u"person_count"_s)))
         lines.append(u"Contacts : "_s + QString::number(*contacts));
     if (const auto notes = field(u"description"_s))
         lines.append(u"Notes : "_s + Text::prefix(*notes, 600));

@@ -1,9 +1,11 @@
 #include "Family/MoneyAnswers.h"
 
+#include "Base/Defaults.h"
+#include "Base/Json.h"
+#include "Base/Plural.h"
 #include "Family/FamilyRead.h"
 #include "Family/FamilyText.h"
 #include "Family/OrbelineHome.h"
-#include "Support/Defaults.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -38,8 +40,7 @@ QString text(const QJsonObject& row, const QString& key)
 // A follow-up never tells a client "0,00 €" for an amount the hub did not give.
 bool hasAmount(const QJsonObject& row, const QString& key)
 {
-    const QJsonValue value = row.value(key);
-    return !value.isUndefined() && !value.isNull();
+    return JsonRead::present(row, key).has_value();
 }
 
 std::optional<QString> address(const QJsonObject& row)

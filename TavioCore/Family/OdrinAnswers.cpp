@@ -1,5 +1,6 @@
 #include "Family/OdrinAnswers.h"
 
+#include "Base/Plural.h"
 #include "Family/FamilyText.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "Family/OdrinReminders.h"
 
-#include "Support/Defaults.h"
-#include "Support/Json.h"
+#include "Base/Defaults.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "Family/OdrinSeen.h"
 
+#include "Base/Defaults.h"
+#include "Base/Json.h"
 #include "Family/FamilyText.h"
-#include "Support/Defaults.h"
-#include "Support/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,9 @@
 #include "Family/OdrinTasks.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,36 +18,22 @@ struct Fields {
     const QJsonObject& object;
     bool ok = true;
 
-    QString string(const QString& key)
+    template<class T> T required(const std::optional<T>& value)
     {
-        const QJsonValue value = object.value(key);
-        if (!value.isString())
-            ok = false;
-        return value.toString();
-    }
-    std::optional<QString> optionalString(const QString& key)
-    {
-        const QJsonValue value = object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isString())
-            ok = false;
-        return value.toString();
-    }
-    qint64 integer(const QString& key)
-    {
-        const auto value = JsonRead::integer(object.value(key));
         if (!value)
             ok = false;
-        return value.value_or(0);
+        return value.value_or(T());
     }
-    bool boolean(const QString& key)
+    QString string(const QString& key) { return required(JsonRead::string(object.value(key))); }
+    std::optional<QString> optionalString(const QString& key)
     {
-        const QJsonValue value = object.value(key);
-        if (!value.isBool())
+        std::optional<QString> value;
+        if (!JsonRead::optional(object, key, value, JsonRead::string))
             ok = false;
-        return value.toBool();
+        return value;
     }
+    qint64 integer(const QString& key) { return required(JsonRead::integer(object.value(key))); }
+    bool boolean(const QString& key) { return required(JsonRead::boolean(object.value(key))); }
 };
 
 std::optional<OdrinTasks::Item> readItem(const QJsonValue& value)
@@ -181,19 +168,9 @@ std::optional<OdrinTasks> OdrinTasks::parse(const QByteArray& bytes)
             return std::nullopt;
         tasks.tasks.append(*item);
     }
-    const QJsonValue doneValue = root.value(u"done"_s);
-    if (!doneValue.isUndefined() && !doneValue.isNull()) {
-        if (!doneValue.isArray())
-            return std::nullopt;
-        QList<Done> list;
-        for (const QJsonValue& value : doneValue.toArray()) {
-            auto entry = readDone(value);
-            if (!entry)
-                return std::nullopt;
-            list.append(*entry);
-        }
-        tasks.done = list;
-    }
+    const auto readList = [](const QJsonValue& value) { return JsonRead::list(value, readDone); };
+    if (!JsonRead::optional(root, u"done"_s, tasks.done, readList))
+        return std::nullopt;
     return tasks;
 }
 

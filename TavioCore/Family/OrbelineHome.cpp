@@ -1,38 +1,22 @@
 #include "Family/OrbelineHome.h"
 
+#include "Base/Decimal.h"
+#include "Base/Json.h"
 #include "Family/FamilyText.h"
-#include "Support/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Exactly count ASCII digits at the given place, as a number.
-std::optional<int> digits(QStringView text, qsizetype at, qsizetype count)
-{
-    if (at + count > text.size())
-        return std::nullopt;
-    int value = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 std::optional<QDate> readDay(QStringView text)
 {
-    const auto year = digits(text, 0, 4);
-    const auto month = digits(text, 5, 2);
-    const auto day = digits(text, 8, 2);
+    const auto year = Decimal::digits(text, 0, 4);
+    const auto month = Decimal::digits(text, 5, 2);
+    const auto day = Decimal::digits(text, 8, 2);
     if (!year || !month || !day || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
     const QDate date(*year, *month, *day);
@@ -41,49 +25,13 @@ std::optional<QDate> readDay(QStringView text)
 
 std::optional<QTime> readTime(QStringView text)
 {
-    const auto hour = digits(text, 0, 2);
-    const auto minute = digits(text, 3, 2);
-    const auto second = digits(text, 6, 2);
+    const auto hour = Decimal::digits(text, 0, 2);
+    const auto minute = Decimal::digits(text, 3, 2);
+    const auto second = Decimal::digits(text, 6, 2);
     if (text.size() != 8 || !hour || !minute || !second || text[2] != u':' || text[5] != u':')
         return std::nullopt;
     const QTime time(*hour, *minute, *second);
     return time.isValid() ? std::optional(time) : std::nullopt;
-}
-
-// A JSON number holding an exact integer, or a text of an optional sign and digits, in 64 bits.
-std::optional<qint64> integerOf(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return JsonRead::integer(value);
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    // Accumulated as a negative number, whose range reaches the minimum.
-    qint64 result = 0;
-    constexpr qint64 minimum = std::numeric_limits<qint64>::min();
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (result < (minimum + digit) / 10)
-            return std::nullopt;
-        result = result * 10 - digit;
-    }
-    if (!negative) {
-        if (result == minimum)
-            return std::nullopt;
-        result = -result;
-    }
-    return result;
 }
 
 // A text trimmed of tabs and spaces; nothing when empty or not a text.
@@ -157,7 +105,7 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
 
     OrbelineHome home;
     for (const QJsonObject& entry : section(source, u"tasks"_s)) {
-        const auto id = integerOf(entry.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(entry.value(u"id"_s));
         const auto title = textOf(entry.value(u"title"_s));
         if (!id || !title)
             continue;
@@ -174,7 +122,7 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
             orbelineDate(entry.value(u"end"_s), zone), entry.value(u"all_day"_s).toBool(false) });
     }
     for (const QJsonObject& entry : section(source, u"tickets"_s)) {
-        const auto id = integerOf(entry.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(entry.value(u"id"_s));
         if (!id)
             continue;
         home.tickets.append(OrbelineTicket { *id, textOf(entry.value(u"ticket_number"_s)),
@@ -182,8 +130,8 @@ OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
             textOf(entry.value(u"priority"_s)), textOf(entry.value(u"company_name"_s)) });
     }
     if (const QJsonValue tickets = source.value(u"tickets"_s); tickets.isObject()) {
-        home.ticketTotal
-            = integerOf(tickets.toObject().value(u"total"_s)).value_or(qint64(home.tickets.size()));
+        home.ticketTotal = JsonRead::integerOrText(tickets.toObject().value(u"total"_s))
+                               .value_or(qint64(home.tickets.size()));
     }
     return home;
 }

@@ -1,8 +1,9 @@
 #include "Family/RuddoAnswers.h"
 
-#include "Actions/TavioAction.h"
+#include "Base/BestMatch.h"
 #include "Family/FamilyRead.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
 

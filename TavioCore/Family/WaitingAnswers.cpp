@@ -1,9 +1,11 @@
 #include "Family/WaitingAnswers.h"
 
+#include "Base/Decimal.h"
+#include "Base/Plural.h"
+#include "Base/Text.h"
 #include "Family/DayList.h"
 #include "Family/FamilyRead.h"
 #include "Family/FamilyText.h"
-#include "Support/Text.h"
 
 #include <QStringList>
 
@@ -85,8 +87,7 @@ std::optional<QList<WaitingMessage>> waitingMessages(const QByteArray& body)
             if (*direction != u"inbound" && *direction != u"in")
                 continue;
         } else {
-            const auto unread
-                = FamilyRead::decimalInteger(str(row, u"unread"_s).value_or(QString()));
+            const auto unread = Decimal::integer(str(row, u"unread"_s).value_or(QString()));
             if (!unread || *unread <= 0)
                 continue;
         }
@@ -127,7 +128,7 @@ std::optional<QList<OrbelineTicket>> openTickets(const QByteArray& body)
         return std::nullopt;
     QList<OrbelineTicket> out;
     for (const QJsonObject& row : *rows) {
-        const auto id = FamilyRead::decimalInteger(str(row, u"id"_s).value_or(QString()));
+        const auto id = Decimal::integer(str(row, u"id"_s).value_or(QString()));
         if (!id)
             continue;
         if (str(row, u"state"_s).value_or(u"1"_s) != u"1")

@@ -1,6 +1,6 @@
 #include "Hub/BusinessCard.h"
 
-#include "Support/Text.h"
+#include "Base/Text.h"
 
 #include <QHash>
 #include <QJsonArray>

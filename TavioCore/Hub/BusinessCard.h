@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,12 +1,13 @@
 #include "Hub/HubClient.h"
 
+#include "Base/Clock.h"
+#include "Base/SecretStore.h"
 #include "Family/OrbelineErrors.h"
+#include "Hub/HubPaths.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "Hub/Secrets.h"
 #include "Notifications/SourcesConfig.h"
-#include "Platform/SecretStore.h"
-#include "Support/Clock.h"
 
 #include <QCoroNetworkReply>
 #include <QHostAddress>
@@ -48,33 +49,6 @@ bool acceptableTestBase(const QUrl& base)
 }
 
 } // namespace
-
-QString HubClient::Failure::description() const
-{
-    switch (m_kind) {
-    case Kind::notConnected:
-        return u"Tavio n'est pas connecté à Orbeline."_s;
-    case Kind::said:
-        return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s)
-            + m_message;
-    case Kind::http:
-        break;
-    }
-    switch (m_status) {
-    case 401:
-        return OrbelineErrors::reconnect();
-    case 403:
-        return u"Orbeline refuse : ce compte n'a pas le droit de faire ça."_s;
-    case 404:
-        return u"Orbeline ne sait pas encore faire ça (mise à jour à venir)."_s;
-    case 409:
-        return u"Relie ton compte de messagerie dans Orbeline \u203A Messagerie, puis réessaie."_s;
-    case 422:
-        return u"Orbeline a refusé les données (nom vide ?)."_s;
-    default:
-        return u"Orbeline a répondu %1."_s.arg(m_status);
-    }
-}
 
 HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
     : QObject(parent)
@@ -156,10 +130,10 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
 {
     const std::optional<QUrl> hub = base();
     if (!hub)
-        throw Failure::notConnected();
+        throw HubFailure::notConnected();
     const std::optional<QString> hubToken = token();
     if (!hubToken)
-        throw Failure::notConnected();
+        throw HubFailure::notConnected();
 
     QNetworkRequest request(address(*hub, path, query));
     request.setTransferTimeout(m_timeoutMs);
@@ -168,7 +142,7 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
     // No cookie goes out or is kept: the token is the only credential.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("X-Joomla-Token", hubToken->toUtf8());
+    request.setRawHeader(HubPaths::tokenHeader, hubToken->toUtf8());
     request.setRawHeader("Accept", accept.toUtf8());
 
     std::optional<QByteArray> bytes;
@@ -176,7 +150,7 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
         bytes = Idempotency::body(*body);
         request.setRawHeader("Content-Type", "application/json");
     }
-    if (method != u"GET"_s && !path.endsWith(u"v1/mcp"_s))
+    if (method != u"GET"_s && !path.endsWith(HubPaths::mcp()))
         request.setRawHeader(
             Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
 
@@ -199,8 +173,8 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
         co_return data;
     }
     if (const std::optional<QString> message = OrbelineErrors::said(status, data))
-        throw Failure::said(status, *message);
-    throw Failure::http(status);
+        throw HubFailure::said(status, *message);
+    throw HubFailure::http(status);
 }
 
 QString HubClient::readKey(const QString& path, const QMap<QString, QString>& query)
@@ -218,8 +192,8 @@ QCoro::Task<QByteArray> HubClient::read(QString path, QMap<QString, QString> que
     const auto cached = m_reads.constFind(key);
     if (cached != m_reads.cend() && m_clock.elapsedMs() - cached->atMs < readCacheMs)
         co_return cached->data;
-    const QByteArray data = co_await request(u"api/index.php/"_s + path, u"GET"_s, query,
-        std::nullopt, u"application/vnd.api+json"_s, std::nullopt);
+    const QByteArray data = co_await request(HubPaths::api(path), u"GET"_s, query, std::nullopt,
+        u"application/vnd.api+json"_s, std::nullopt);
     m_reads.insert(key, CachedRead { m_clock.elapsedMs(), data });
     co_return data;
 }

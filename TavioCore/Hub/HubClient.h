@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Base/Json.h"
 #include "Family/HubTools.h"
 #include "Family/OrbelineHome.h"
 #include "Family/WaitingAnswers.h"
-#include "Support/Failure.h"
-#include "Support/Json.h"
+#include "Hub/HubFailure.h"
+#include "Net/TransportFailure.h"
 #include "Time/CreatedProject.h"
 #include "Time/WorkBlock.h"
 #include "Tools/TavioSetup.h"
@@ -30,49 +31,12 @@ class Clock;
 class SecretStore;
 
 // The only road to the work hub's HTTP API. It lives on the main thread; every operation is a
-// coroutine that throws HubClient::Failure for the hub's answers and TransportFailure when no
+// coroutine that throws HubFailure for the hub's answers and TransportFailure when no
 // answer came. The hub's address and token are looked up again for every request.
 class HubClient : public QObject {
     Q_OBJECT
 
 public:
-    class Failure : public ::Failure {
-    public:
-        enum class Kind { http, said, notConnected };
-
-        // A status outside 200-299 without a usable message from the hub.
-        static Failure http(int status) { return Failure(Kind::http, status, {}); }
-        // A status with the hub's own message.
-        static Failure said(int status, const QString& message)
-        {
-            return Failure(Kind::said, status, message);
-        }
-        // No trusted hub address, or no token.
-        static Failure notConnected() { return Failure(Kind::notConnected, 0, {}); }
-
-        Kind kind() const { return m_kind; }
-        int status() const { return m_status; }
-        QString message() const { return m_message; }
-        QString description() const override;
-
-        bool operator==(const Failure& other) const
-        {
-            return m_kind == other.m_kind && m_status == other.m_status
-                && m_message == other.m_message;
-        }
-
-    private:
-        Failure(Kind kind, int status, QString message)
-            : m_kind(kind)
-            , m_status(status)
-            , m_message(std::move(message))
-        {
-        }
-        Kind m_kind;
-        int m_status;
-        QString m_message;
-    };
-
     // A hub that stands in for the configured one; only tests set it. It must be https, or
     // http to 127.0.0.1 or ::1, else the client is not connected.
     struct TestTarget {
@@ -103,8 +67,8 @@ public:
     // the bytes of any 2xx reply. Nothing is ever retried.
     QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
         std::optional<Json> body, QString accept, std::optional<QUuid> action);
-    // A GET of a path under "api/index.php/", answered from the cache for 120 s after a
-    // successful fetch of the same path and query; a failed fetch leaves the cache as it was.
+    // A GET of a resource under the API root (HubPaths::api), answered from the cache for 120 s
+    // after a successful fetch of the same path and query; a failed fetch leaves it as it was.
     QCoro::Task<QByteArray> read(QString path, QMap<QString, QString> query);
     // The cache key: the path, "?", then "name=value" pairs sorted by name joined by "&",
     // nothing percent-encoded.

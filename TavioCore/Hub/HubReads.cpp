@@ -1,12 +1,13 @@
 #include "Hub/HubClient.h"
 #include "Hub/HubPaths.h"
 
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Decimal.h"
+#include "Base/Iso8601.h"
 #include "Family/MoneyAnswers.h"
 #include "Summaries/DayEndFacts.h"
 #include "Summaries/SummaryQueries.h"
-#include "Support/Calendar.h"
-#include "Support/Clock.h"
-#include "Support/Iso8601.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -16,7 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString vndApi = u"application/vnd.api+json"_s;
-const QString ticketsPath = u"v1/interactions/tickets"_s;
 const QMap<QString, QString> ticketsQuery { { u"page[limit]"_s, u"100"_s } };
 
 // The hub writes its dates in Paris time, whatever the zone of this computer.
@@ -28,12 +28,7 @@ QTimeZone hubZone()
 // Company ids are numbers; anything else would change the path the request goes to.
 bool isCompanyID(const QString& id)
 {
-    if (id.isEmpty())
-        return false;
-    for (const QChar c : id)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return Decimal::isDigits(id);
 }
 
 } // namespace
@@ -48,7 +43,7 @@ QCoro::Task<QByteArray> HubClient::homeData()
     // Returned as const: QCoro moves out of a non-const lvalue given to co_return.
     if (m_home && m_clock.elapsedMs() - m_home->atMs < homeCacheMs)
         co_return std::as_const(m_home->data);
-    const QByteArray data = co_await direct(u"api/index.php/"_s + HubPaths::work(u"home"_s));
+    const QByteArray data = co_await direct(HubPaths::api(HubPaths::work(u"home"_s)));
     m_home = CachedRead { m_clock.elapsedMs(), data };
     co_return data;
 }
@@ -90,31 +85,31 @@ QCoro::Task<QList<HubClient::Mission>> HubClient::missions()
 
 QCoro::Task<QList<WaitingMessage>> HubClient::waitingMessages()
 {
-    const QByteArray data = co_await read(u"v1/interactions/chat/conversations"_s, {});
+    const QByteArray data = co_await read(HubPaths::conversations(), {});
     std::optional<QList<WaitingMessage>> messages = ::waitingMessages(data);
     if (!messages)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(messages);
 }
 
 QCoro::Task<QList<OrbelineTicket>> HubClient::openTickets()
 {
-    const QByteArray data = co_await read(ticketsPath, ticketsQuery);
+    const QByteArray data = co_await read(HubPaths::tickets(), ticketsQuery);
     std::optional<QList<OrbelineTicket>> tickets = ::openTickets(data);
     if (!tickets)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(tickets);
 }
 
 QCoro::Task<QStringList> HubClient::ticketsClosedToday()
 {
-    const QByteArray data = co_await read(ticketsPath, ticketsQuery);
+    const QByteArray data = co_await read(HubPaths::tickets(), ticketsQuery);
     co_return ticketsClosed(data, m_clock.now(), hubZone(), Calendar::current().zone);
 }
 
 QCoro::Task<QStringList> HubClient::lateTickets()
 {
-    const QByteArray data = co_await read(ticketsPath, ticketsQuery);
+    const QByteArray data = co_await read(HubPaths::tickets(), ticketsQuery);
     co_return ::lateTickets(data, m_clock.now());
 }
 
@@ -123,10 +118,10 @@ QCoro::Task<QList<OpenBug>> HubClient::openBugs()
     QMap<QString, QString> query;
     query.insert(u"status"_s, u"open"_s);
     query.insert(u"limit"_s, u"100"_s);
-    const QByteArray data = co_await read(u"v1/interactions/bugs"_s, query);
+    const QByteArray data = co_await read(HubPaths::bugs(), query);
     std::optional<QList<OpenBug>> bugs = bugsToHandle(data);
     if (!bugs)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(bugs);
 }
 
@@ -135,7 +130,7 @@ QCoro::Task<QJsonObject> HubClient::figures()
     const QByteArray data = co_await read(HubPaths::work(u"figures"_s), {});
     std::optional<QJsonObject> figures = figuresData(data);
     if (!figures)
-        throw Failure::http(502);
+        throw HubFailure::http(502);
     co_return *std::move(figures);
 }
 
@@ -145,7 +140,7 @@ QCoro::Task<QByteArray> HubClient::documents()
     const QDateTime since = Calendar::current().startOfDay(m_clock.now()).addSecs(-180LL * 86400);
     QMap<QString, QString> query;
     query.insert(u"modified_since"_s, Iso8601::format(since));
-    co_return co_await read(u"v1/vundocs/documents"_s, query);
+    co_return co_await read(HubPaths::documents(), query);
 }
 
 QCoro::Task<std::optional<QString>> HubClient::contactEmail(QString company)
@@ -154,13 +149,13 @@ QCoro::Task<std::optional<QString>> HubClient::contactEmail(QString company)
         co_return std::nullopt;
     QByteArray data;
     try {
-        data = co_await direct(u"api/index.php/v1/humans/companies/"_s + company);
-    } catch (const Failure& failure) {
+        data = co_await direct(HubPaths::api(HubPaths::company(company)));
+    } catch (const HubFailure& failure) {
         // Only an expired access is worth telling the user about.
-        if (failure.kind() == Failure::Kind::http && failure.status() == 401)
+        if (failure.kind() == HubFailure::Kind::http && failure.status() == 401)
             throw;
         co_return std::nullopt;
-    } catch (const ::Failure&) {
+    } catch (const Failure&) {
         co_return std::nullopt;
     }
     const QJsonValue email = QJsonDocument::fromJson(data)

@@ -1,12 +1,12 @@
 #include "Hub/HubRecords.h"
 
+#include "Base/Fold.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
-#include "Support/Fold.h"
-#include "Support/Text.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -57,26 +57,10 @@ std::optional<QList<QJsonObject>> apiList(const QByteArray& data)
 
 std::optional<qint64> integer(const QJsonValue& value)
 {
-    if (value.isDouble()) {
-        // Whole numbers are kept as qint64 by the parser, exactly past 2^53.
-        if (value.toVariant().typeId() == QMetaType::LongLong)
-            return value.toInteger();
-        const double number = std::trunc(value.toDouble());
-        // 2^63 is exact as a double; a cast of anything at or past it is undefined.
-        constexpr double limit = 9223372036854775808.0;
-        if (!std::isfinite(number) || number < -limit || number >= limit)
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (!value.isString())
-        return std::nullopt;
-    static const QRegularExpression digits(u"^[+-]?[0-9]+$"_s);
-    const QString source = value.toString();
-    if (!digits.match(source).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 result = source.toLongLong(&ok);
-    return ok ? std::optional(result) : std::nullopt;
+    // The hub's reader cuts a fraction toward zero where the others refuse it.
+    if (value.isDouble() && !JsonRead::integer(value))
+        return JsonRead::integer(QJsonValue(std::trunc(value.toDouble())));
+    return JsonRead::integerOrText(value);
 }
 
 std::optional<QString> text(const QJsonValue& value)

@@ -1,7 +1,7 @@
 #include "Hub/HubClient.h"
 #include "Hub/HubPaths.h"
 
-#include "Actions/TavioAction.h"
+#include "Base/BestMatch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,8 +26,8 @@ QList<QJsonObject> objectsOf(const QJsonValue& value)
 QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 {
     // No action: the same blocks sent again carry the same key, so the hub books them once.
-    const QByteArray data = co_await request(
-        u"api/index.php/"_s + HubPaths::work(u"time"_s), u"POST"_s, {}, timePayload(blocks), vndApi, std::nullopt);
+    const QByteArray data = co_await request(HubPaths::api(HubPaths::work(u"time"_s)), u"POST"_s,
+        {}, timePayload(blocks), vndApi, std::nullopt);
 
     QJsonObject reply = QJsonDocument::fromJson(data).object();
     if (const QJsonValue inner = reply.value(u"data"_s); inner.isObject())
@@ -48,11 +48,11 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
 
 QCoro::Task<CreatedProject> HubClient::createProject(QString title, QString client)
 {
-    const QByteArray data = co_await request(u"api/index.php/"_s + HubPaths::work(u"missions/create"_s), u"POST"_s,
-        {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
+    const QByteArray data = co_await request(HubPaths::api(HubPaths::work(u"missions/create"_s)),
+        u"POST"_s, {}, createProjectPayload(title, client), vndApi, QUuid::createUuid());
     const std::optional<CreatedProject> project = parseCreatedProject(data);
     if (!project)
-        throw Failure::http(500);
+        throw HubFailure::http(500);
     // The new project must show among the targets at once.
     m_targets.reset();
     co_return *project;
@@ -65,14 +65,15 @@ QCoro::Task<> HubClient::postNote(qint64 mission, QString title, QString content
     note.insert(u"scope_id"_s, mission);
     note.insert(u"title"_s, title);
     note.insert(u"content"_s, content);
-    co_await request(u"api/index.php/v1/notes"_s, u"POST"_s, {}, note, vndApi, QUuid::createUuid());
+    co_await request(
+        HubPaths::api(HubPaths::notes()), u"POST"_s, {}, note, vndApi, QUuid::createUuid());
 }
 
 QCoro::Task<QJsonObject> HubClient::tool(QString name, QJsonObject arguments)
 {
     const Json body = Json::fromQt(mcpCallBody(name, arguments, 1));
     const QByteArray data = co_await request(
-        u"api/index.php/v1/mcp"_s, u"POST"_s, {}, body, u"application/json"_s, std::nullopt);
+        HubPaths::api(HubPaths::mcp()), u"POST"_s, {}, body, u"application/json"_s, std::nullopt);
     co_return mcpToolResult(data);
 }
 
@@ -104,7 +105,7 @@ QCoro::Task<std::optional<QString>> HubClient::companyCard(QString name)
     std::optional<QJsonObject> missions;
     try {
         missions = co_await tool(u"work_list_missions"_s, ofClient);
-    } catch (const ::Failure&) {
+    } catch (const Failure&) {
         // The card is still worth showing without its projects.
     }
     co_return ::companyCard(company, missions);
@@ -118,6 +119,6 @@ std::optional<HubClient::McpEndpoint> HubClient::mcpEndpoint() const
     const std::optional<QString> hubToken = token();
     if (!hubToken)
         return std::nullopt;
-    return McpEndpoint { address(*hub, u"api/index.php/v1/mcp"_s, {}),
-        { { u"X-Joomla-Token"_s, *hubToken } } };
+    return McpEndpoint { address(*hub, HubPaths::api(HubPaths::mcp()), {}),
+        { { QString::fromLatin1(HubPaths::tokenHeader), *hubToken } } };
 }

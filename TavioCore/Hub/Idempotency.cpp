@@ -1,7 +1,7 @@
 #include "Hub/Idempotency.h"
 
-#include "Support/Failure.h"
-#include "Support/Uuid.h"
+#include "Base/Failure.h"
+#include "Base/Uuid.h"
 
 #include <QCryptographicHash>
 

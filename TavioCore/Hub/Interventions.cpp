@@ -1,9 +1,9 @@
 #include "Hub/Interventions.h"
 #include "Hub/HubPaths.h"
 
+#include "Base/Text.h"
 #include "Family/OrbelineHome.h"
 #include "Hub/HubRecords.h"
-#include "Support/Text.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "Hub/OrbelineWrite.h"
 #include "Hub/HubPaths.h"
 
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Launch/MarkdownNote.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
 #include "Time/WorkBlock.h"
 
 using namespace Qt::StringLiterals;
@@ -29,7 +29,7 @@ OrbelineWrite OrbelineWrite::note(
     value.insert(u"scope_id"_s, company);
     value.insert(u"title"_s, heading);
     value.insert(u"content"_s, content);
-    return OrbelineWrite(u"POST"_s, u"v1/notes"_s, value, action);
+    return OrbelineWrite(u"POST"_s, HubPaths::notes(), value, action);
 }
 
 OrbelineWrite OrbelineWrite::ticket(
@@ -42,7 +42,7 @@ OrbelineWrite OrbelineWrite::ticket(
     value.insert(u"source"_s, u"phone"_s);
     value.insert(u"priority"_s, u"normal"_s);
     value.insert(u"ticket_status"_s, u"open"_s);
-    return OrbelineWrite(u"POST"_s, u"v1/interactions/tickets"_s, value, action);
+    return OrbelineWrite(u"POST"_s, HubPaths::tickets(), value, action);
 }
 
 OrbelineWrite OrbelineWrite::time(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 // A ready-made write to the hub with its idempotency key. Nothing here sends it.
 struct OrbelineWrite {
     QString method;
-    QString path; // relative to the hub's API root: "v1/notes"
+    QString path; // relative to the hub's API root, as HubPaths names it
     QByteArray body; // as Idempotency::body writes it
     QString key; // the "Idempotency-Key" value
 

@@ -1,7 +1,8 @@
 #include "Hub/Pairing.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Text.h"
+#include "Hub/HubPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +56,21 @@ std::optional<QString> firstValue(const QList<QueryItem>& items, const QString& 
 
 } // namespace
 
+QString PairingFailure::description() const
+{
+    switch (m_kind) {
+    case Kind::untrustedHub:
+        return u"Lien refusé : %1 n'est pas Orbeline."_s.arg(
+            m_payload.isEmpty() ? u"adresse"_s : m_payload);
+    case Kind::badResponse:
+        return u"Réponse de Orbeline incomplète (%1)."_s.arg(m_payload);
+    case Kind::notAPairingLink:
+    case Kind::badCode:
+        break;
+    }
+    return u"Lien de connexion invalide. Reclique sur « Connecter Tavio » dans Orbeline."_s;
+}
+
 namespace Pairing {
 
 const QSet<QString>& trustedHubs()
@@ -73,22 +89,7 @@ const QSet<QString>& trustedHubs()
 
 QString exchangePath()
 {
-    return u"/api/index.php/v1/connect/tavio/pair"_s;
-}
-
-QString Failure::description() const
-{
-    switch (m_kind) {
-    case Kind::untrustedHub:
-        return u"Lien refusé : %1 n'est pas Orbeline."_s.arg(
-            m_payload.isEmpty() ? u"adresse"_s : m_payload);
-    case Kind::badResponse:
-        return u"Réponse de Orbeline incomplète (%1)."_s.arg(m_payload);
-    case Kind::notAPairingLink:
-    case Kind::badCode:
-        break;
-    }
-    return u"Lien de connexion invalide. Reclique sur « Connecter Tavio » dans Orbeline."_s;
+    return u'/' + HubPaths::api(HubPaths::pairing());
 }
 
 std::optional<QUrl> httpsAddress(const QString& text)
@@ -107,7 +108,7 @@ Link parse(const QString& link)
     // Scheme and host are compared as written: QUrl would lower-case them.
     const QString prefix = u"tavio://"_s;
     if (!link.startsWith(prefix))
-        throw Failure::notAPairingLink();
+        throw PairingFailure::notAPairingLink();
     const qsizetype authorityEnd = [&] {
         for (qsizetype i = prefix.size(); i < link.size(); ++i)
             if (link.at(i) == u'/' || link.at(i) == u'?' || link.at(i) == u'#')
@@ -115,27 +116,27 @@ Link parse(const QString& link)
         return link.size();
     }();
     if (link.mid(prefix.size(), authorityEnd - prefix.size()) != u"pair"_s)
-        throw Failure::notAPairingLink();
+        throw PairingFailure::notAPairingLink();
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid() || !url.hasQuery())
-        throw Failure::notAPairingLink();
+        throw PairingFailure::notAPairingLink();
     const QList<QueryItem> items = queryItems(url.query(QUrl::FullyEncoded));
     if (items.isEmpty()
         || (items.size() == 1 && items.first().name.isEmpty() && !items.first().value))
-        throw Failure::notAPairingLink();
+        throw PairingFailure::notAPairingLink();
 
     const std::optional<QString> hub = firstValue(items, u"hub"_s);
     const std::optional<QUrl> hubURL = httpsAddress(hub.value_or(QString()));
     if (!hubURL)
-        throw Failure::untrustedHub(hub.value_or(QString()));
+        throw PairingFailure::untrustedHub(hub.value_or(QString()));
     const QString host = hubURL->host().toLower();
     if (!trustedHubs().contains(host))
-        throw Failure::untrustedHub(host);
+        throw PairingFailure::untrustedHub(host);
 
     const std::optional<QString> code = firstValue(items, u"code"_s);
     if (!code || Text::length(*code) < 16 || Text::length(*code) > 256
         || !onlyCodeCharacters(*code))
-        throw Failure::badCode();
+        throw PairingFailure::badCode();
 
     QUrl hubAddress;
     hubAddress.setScheme(u"https"_s);
@@ -148,12 +149,12 @@ Settings settings(const QByteArray& reply)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw Failure::badResponse(u"réponse illisible"_s);
+        throw PairingFailure::badResponse(u"réponse illisible"_s);
     const QJsonObject object = document.object();
 
     const QJsonValue server = object.value(u"server"_s);
     if (!server.isString() || !httpsAddress(server.toString()))
-        throw Failure::badResponse(u"serveur de notifications invalide"_s);
+        throw PairingFailure::badResponse(u"serveur de notifications invalide"_s);
 
     QStringList topics;
     const QJsonValue topicsValue = object.value(u"topics"_s);
@@ -167,7 +168,7 @@ Settings settings(const QByteArray& reply)
                     topics.append(topic.toString());
     }
     if (topics.isEmpty())
-        throw Failure::badResponse(u"aucun sujet de notification"_s);
+        throw PairingFailure::badResponse(u"aucun sujet de notification"_s);
 
     const QJsonValue tokenValue = object.value(u"token"_s);
     const QString token = tokenValue.toString();
@@ -176,7 +177,7 @@ Settings settings(const QByteArray& reply)
         && Text::length(token) >= 10
         && std::none_of(token.begin(), token.end(), [](QChar c) { return c.isSpace(); });
     if (!goodToken)
-        throw Failure::badResponse(u"jeton manquant"_s);
+        throw PairingFailure::badResponse(u"jeton manquant"_s);
 
     Settings settings;
     settings.server = server.toString();

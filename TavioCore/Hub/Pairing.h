@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -9,6 +9,44 @@
 #include <QUrl>
 
 #include <optional>
+
+// Why a pairing link or the hub's reply to its code cannot be used.
+class PairingFailure : public Failure {
+public:
+    enum class Kind { untrustedHub, badResponse, notAPairingLink, badCode };
+
+    // The host (lower case) when one was read, else the raw "hub" value (empty when absent).
+    static PairingFailure untrustedHub(const QString& hub)
+    {
+        return PairingFailure(Kind::untrustedHub, hub);
+    }
+    // A short French reason.
+    static PairingFailure badResponse(const QString& reason)
+    {
+        return PairingFailure(Kind::badResponse, reason);
+    }
+    static PairingFailure notAPairingLink() { return PairingFailure(Kind::notAPairingLink, {}); }
+    static PairingFailure badCode() { return PairingFailure(Kind::badCode, {}); }
+
+    Kind kind() const { return m_kind; }
+    // The hub or the reason; empty for the other kinds.
+    QString payload() const { return m_payload; }
+    QString description() const override;
+
+    bool operator==(const PairingFailure& other) const
+    {
+        return m_kind == other.m_kind && m_payload == other.m_payload;
+    }
+
+private:
+    PairingFailure(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
+    Kind m_kind;
+    QString m_payload;
+};
 
 // The rules for pairing this computer with the user's hub account: trusted hosts, the pairing
 // link, the hub's reply to the code exchange and the push topic names.
@@ -38,41 +76,10 @@ struct Settings {
     bool operator==(const Settings& other) const = default;
 };
 
-class Failure : public ::Failure {
-public:
-    enum class Kind { untrustedHub, badResponse, notAPairingLink, badCode };
-
-    // The host (lower case) when one was read, else the raw "hub" value (empty when absent).
-    static Failure untrustedHub(const QString& hub) { return Failure(Kind::untrustedHub, hub); }
-    // A short French reason.
-    static Failure badResponse(const QString& reason) { return Failure(Kind::badResponse, reason); }
-    static Failure notAPairingLink() { return Failure(Kind::notAPairingLink, {}); }
-    static Failure badCode() { return Failure(Kind::badCode, {}); }
-
-    Kind kind() const { return m_kind; }
-    // The hub or the reason; empty for the other kinds.
-    QString payload() const { return m_payload; }
-    QString description() const override;
-
-    bool operator==(const Failure& other) const
-    {
-        return m_kind == other.m_kind && m_payload == other.m_payload;
-    }
-
-private:
-    Failure(Kind kind, QString payload)
-        : m_kind(kind)
-        , m_payload(std::move(payload))
-    {
-    }
-    Kind m_kind;
-    QString m_payload;
-};
-
 // Reads a link as received (its scheme and host are compared in their case, so the raw text is
-// taken). Throws Pairing::Failure.
+// taken). Throws PairingFailure.
 Link parse(const QString& link);
-// Reads the hub's reply to the code exchange. Throws Pairing::Failure (badResponse).
+// Reads the hub's reply to the code exchange. Throws PairingFailure (badResponse).
 Settings settings(const QByteArray& reply);
 // 1 to 64 characters, each an ASCII letter or digit, "-" or "_".
 bool isTopic(const QString& text);

@@ -1,7 +1,7 @@
 #include "Hub/ScreenRecords.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -54,16 +54,18 @@ QJsonObject object(const QJsonValue& value, const QStringList& path)
 
 QString Reader<QString>::read(const QJsonValue& value, const QStringList& path)
 {
-    if (!value.isString())
+    const auto text = JsonRead::string(value);
+    if (!text)
         fail(Kind::typeMismatch, path);
-    return value.toString();
+    return *text;
 }
 
 bool Reader<bool>::read(const QJsonValue& value, const QStringList& path)
 {
-    if (!value.isBool())
+    const auto flag = JsonRead::boolean(value);
+    if (!flag)
         fail(Kind::typeMismatch, path);
-    return value.toBool();
+    return *flag;
 }
 
 qint64 Reader<qint64>::read(const QJsonValue& value, const QStringList& path)

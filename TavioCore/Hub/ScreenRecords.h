@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -92,10 +93,10 @@ template<class T> T required(const QJsonObject& object, const QString& key, cons
 template<class T>
 std::optional<T> optional(const QJsonObject& object, const QString& key, const QStringList& path)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    const auto value = JsonRead::present(object, key);
+    if (!value)
         return std::nullopt;
-    return Reader<T>::read(value, path + QStringList { key });
+    return Reader<T>::read(*value, path + QStringList { key });
 }
 
 } // namespace ScreenDecode

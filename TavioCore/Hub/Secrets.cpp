@@ -1,7 +1,7 @@
 #include "Hub/Secrets.h"
 
-#include "Platform/SecretStore.h"
-#include "Support/Text.h"
+#include "Base/SecretStore.h"
+#include "Base/Text.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "Launch/Fuzzy.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 
 #include <QTextBoundaryFinder>
 

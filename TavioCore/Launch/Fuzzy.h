@@ -17,11 +17,11 @@ public:
     std::optional<int> score(const QString& text) const;
 
 private:
-    QString m_letters;               // folded, without white space
-    QList<qsizetype> m_bounds;       // character starts in m_letters and its end; empty when
-                                     // every UTF-16 unit is one character
-    qsizetype m_count = 0;           // characters in m_letters
-    QString m_trimmed;               // folded, spaces and tabs trimmed at the ends
+    QString m_letters; // folded, without white space
+    QList<qsizetype> m_bounds; // character starts in m_letters and its end; empty when
+                               // every UTF-16 unit is one character
+    qsizetype m_count = 0; // characters in m_letters
+    QString m_trimmed; // folded, spaces and tabs trimmed at the ends
 };
 
 // The score of a name (first) against a typed query (second).
@@ -37,8 +37,8 @@ QList<T> fuzzyRank(const QList<T>& items, const QString& query, Key key)
     for (qsizetype i = 0; i < items.size(); ++i)
         if (const std::optional<int> score = prepared.score(key(items[i])))
             kept.append({ *score, i });
-    std::stable_sort(kept.begin(), kept.end(),
-        [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<T> ranked;
     ranked.reserve(kept.size());
     for (const auto& entry : std::as_const(kept))

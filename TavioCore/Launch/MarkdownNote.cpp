@@ -1,6 +1,6 @@
 #include "Launch/MarkdownNote.h"
 
-#include "Support/Text.h"
+#include "Base/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,8 +140,8 @@ QString content(const QString& title, const QString& body)
     return heading + u"\n\n"_s + text + u'\n';
 }
 
-QString freeURL(const QString& folder, const QString& name,
-    const std::function<bool(const QString&)>& exists)
+QString freeURL(
+    const QString& folder, const QString& name, const std::function<bool(const QString&)>& exists)
 {
     const auto taken = [&exists](const QString& path) {
         if (exists)
@@ -158,7 +158,8 @@ QString freeURL(const QString& folder, const QString& name,
     const QString base = dot > 0 ? name.first(dot) : name;
     for (qint64 n = 2;; ++n) {
         const QString suffix = u' ' + QString::number(n) + u".md"_s;
-        const QString candidate = dir.filePath(fitBytes(base, maxNameBytes - suffix.size()) + suffix);
+        const QString candidate
+            = dir.filePath(fitBytes(base, maxNameBytes - suffix.size()) + suffix);
         if (!taken(candidate))
             return candidate;
     }

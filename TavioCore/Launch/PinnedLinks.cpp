@@ -1,10 +1,10 @@
 #include "Launch/PinnedLinks.h"
 
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Launch/StoreFile.h"
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -92,8 +92,8 @@ bool PinnedLinks::toggle(const QuickLink& link) const
         reason = file.reason;
     }
     if (reason)
-        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s
-                                 .arg(QFileInfo(url).fileName(), *reason));
+        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s.arg(
+            QFileInfo(url).fileName(), *reason));
 
     const qsizetype before = links.size();
     links.removeIf([&](const QuickLink& pinned) { return pinned.url == link.url; });

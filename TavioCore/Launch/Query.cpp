@@ -1,6 +1,6 @@
 #include "Launch/Query.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 
 #include <algorithm>
 #include <array>

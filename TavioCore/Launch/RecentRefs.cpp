@@ -1,11 +1,11 @@
 #include "Launch/RecentRefs.h"
 
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Launch/StoreFile.h"
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
@@ -45,18 +45,6 @@ QByteArray encode(const QList<RecentRef>& entries)
     for (const RecentRef& entry : entries)
         array.append(entry.toJson());
     return JsonWriter::write(array);
-}
-
-std::optional<QString> optionalString(const QJsonObject& object, const QString& key, bool* ok)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString()) {
-        *ok = false;
-        return std::nullopt;
-    }
-    return value.toString();
 }
 
 } // namespace
@@ -107,13 +95,14 @@ std::optional<RecentRef> RecentRef::fromJson(const QJsonValue& value, QString* e
     if (!ref)
         return fail(u"« ref » n'est pas une référence valide"_s);
     const QJsonValue at = object.value(u"at"_s);
-    const std::optional<QDateTime> when = at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
+    const std::optional<QDateTime> when
+        = at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
     if (!when)
         return fail(u"« at » n'est pas une date ISO 8601"_s);
-    bool ok = true;
-    std::optional<QString> title = optionalString(object, u"title"_s, &ok);
-    std::optional<QString> app = optionalString(object, u"app"_s, &ok);
-    if (!ok)
+    std::optional<QString> title;
+    std::optional<QString> app;
+    if (!JsonRead::optional(object, u"title"_s, title, JsonRead::string)
+        || !JsonRead::optional(object, u"app"_s, app, JsonRead::string))
         return fail(u"« title » ou « app » n'est pas un texte"_s);
     RecentRef entry(*ref, std::nullopt, std::move(title), *when);
     entry.appName = std::move(app);
@@ -161,8 +150,8 @@ void RecentRefs::record(const RecentRef& entry, int keep) const
             entries.append(e);
     entries = entries.first(std::clamp<qsizetype>(keep, 0, entries.size()));
 
-    FileStore::writeGuarded(url, encode(entries),
-        [](const QByteArray& bytes) -> std::optional<QString> {
+    FileStore::writeGuarded(
+        url, encode(entries), [](const QByteArray& bytes) -> std::optional<QString> {
             QString reason;
             if (decode(bytes, &reason))
                 return std::nullopt;
@@ -170,8 +159,8 @@ void RecentRefs::record(const RecentRef& entry, int keep) const
         });
 }
 
-void RecentRefs::record(const QUrl& opening, const std::optional<QString>& title,
-    const QDateTime& at) const
+void RecentRefs::record(
+    const QUrl& opening, const std::optional<QString>& title, const QDateTime& at) const
 {
     const std::optional<VunRef> ref = VunLink::ref(opening);
     if (!ref)
@@ -211,12 +200,11 @@ QString recentAge(const QDateTime& date, const QDateTime& now, const Calendar& c
 
     const QDateTime from = calendar.local(date);
     const QDateTime to = calendar.local(now);
-    const auto ago = [](qint64 count, QStringView unit) {
-        return u"il y a %1 %2"_s.arg(count).arg(unit);
-    };
+    const auto ago
+        = [](qint64 count, QStringView unit) { return u"il y a %1 %2"_s.arg(count).arg(unit); };
 
-    int months = (to.date().year() - from.date().year()) * 12 + to.date().month()
-        - from.date().month();
+    int months
+        = (to.date().year() - from.date().year()) * 12 + to.date().month() - from.date().month();
     if (months > 0 && from.addMonths(months) > to)
         --months;
     if (months >= 12)

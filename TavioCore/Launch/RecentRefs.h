@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Support/Calendar.h"
-#include "Support/Json.h"
+#include "Base/Calendar.h"
+#include "Base/Json.h"
 #include "VunKit/VunApp.h"
 #include "VunKit/VunRef.h"
 
@@ -50,7 +50,8 @@ struct RecentRefs {
     // moved aside first. Throws MessageFailure.
     void record(const RecentRef& entry, int keep) const;
     // Records the reference an opened link names, keeping 30; never throws.
-    void record(const QUrl& opening, const std::optional<QString>& title, const QDateTime& at) const;
+    void record(
+        const QUrl& opening, const std::optional<QString>& title, const QDateTime& at) const;
 
     // The newest entry of each family app (the kind's home app when none is named), newest
     // first, at most limit of them.
@@ -59,5 +60,5 @@ struct RecentRefs {
 
 // "à l'instant" under a minute (and for the future), else the short French relative wording
 // of the largest whole unit: "il y a 5 min", "il y a 2 h", "il y a 3 j"…
-QString recentAge(const QDateTime& date, const QDateTime& now,
-    const Calendar& calendar = Calendar::current());
+QString recentAge(
+    const QDateTime& date, const QDateTime& now, const Calendar& calendar = Calendar::current());

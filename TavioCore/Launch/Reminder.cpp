@@ -1,11 +1,11 @@
 #include "Launch/Reminder.h"
 
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
+#include "Base/Uuid.h"
 #include "Launch/StoreFile.h"
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
-#include "Support/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,8 +51,7 @@ std::optional<Reminder> decodeOne(const QJsonValue& value, QString* reason)
     if (!done.isBool())
         return fail(u"« done » n'est pas un booléen"_s);
     reminder.done = done.toBool();
-    const QJsonValue snoozed = object.value(u"snoozedFrom"_s);
-    if (!snoozed.isUndefined() && !snoozed.isNull()) {
+    if (JsonRead::present(object, u"snoozedFrom"_s)) {
         reminder.snoozedFrom = date(object, u"snoozedFrom"_s);
         if (!reminder.snoozedFrom)
             return fail(u"« snoozedFrom » n'est pas une date ISO 8601"_s);
@@ -139,8 +138,8 @@ QList<Reminder> ReminderStore::load() const
     return readStrict(url, ReminderStoreFailure::During::load);
 }
 
-QList<Reminder> ReminderStore::update(const QDateTime& now,
-    const std::function<void(QList<Reminder>&)>& change) const
+QList<Reminder> ReminderStore::update(
+    const QDateTime& now, const std::function<void(QList<Reminder>&)>& change) const
 {
     QList<Reminder> reminders = readStrict(url, ReminderStoreFailure::During::update);
     change(reminders);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 
 #include <QDateTime>
 #include <QList>
@@ -55,6 +55,6 @@ struct ReminderStore {
     // Reads, applies the change once, drops completed reminders due more than keepDone before
     // now, writes atomically and returns what was written. Throws ReminderStoreFailure
     // (During::update) before calling the change when the file cannot be read.
-    QList<Reminder> update(const QDateTime& now,
-        const std::function<void(QList<Reminder>&)>& change) const;
+    QList<Reminder> update(
+        const QDateTime& now, const std::function<void(QList<Reminder>&)>& change) const;
 };

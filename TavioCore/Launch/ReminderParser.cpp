@@ -1,7 +1,8 @@
 #include "Launch/ReminderParser.h"
 
-#include "Support/Fold.h"
-#include "Support/Text.h"
+#include "Base/Decimal.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
 
 #include <QHash>
 #include <QList>
@@ -50,11 +51,10 @@ const Tables& tables()
         for (const auto* word : { u"j", u"jour", u"jours" })
             b.units.insert(QString::fromUtf16(word), 86400);
         b.hourWords = { { u"une"_s, 1 }, { u"deux"_s, 2 }, { u"trois"_s, 3 }, { u"quatre"_s, 4 },
-            { u"cinq"_s, 5 }, { u"six"_s, 6 }, { u"sept"_s, 7 }, { u"huit"_s, 8 },
-            { u"neuf"_s, 9 }, { u"dix"_s, 10 }, { u"onze"_s, 11 }, { u"douze"_s, 12 },
-            { u"treize"_s, 13 }, { u"quatorze"_s, 14 }, { u"quinze"_s, 15 }, { u"seize"_s, 16 },
-            { u"dix-sept"_s, 17 }, { u"dix-huit"_s, 18 }, { u"dix-neuf"_s, 19 },
-            { u"vingt"_s, 20 } };
+            { u"cinq"_s, 5 }, { u"six"_s, 6 }, { u"sept"_s, 7 }, { u"huit"_s, 8 }, { u"neuf"_s, 9 },
+            { u"dix"_s, 10 }, { u"onze"_s, 11 }, { u"douze"_s, 12 }, { u"treize"_s, 13 },
+            { u"quatorze"_s, 14 }, { u"quinze"_s, 15 }, { u"seize"_s, 16 }, { u"dix-sept"_s, 17 },
+            { u"dix-huit"_s, 18 }, { u"dix-neuf"_s, 19 }, { u"vingt"_s, 20 } };
         return b;
     }();
     return t;
@@ -71,7 +71,8 @@ QString trimPunctuation(const QString& text, bool alsoSpace)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
-    const auto trimmable = [alsoSpace](QChar c) { return isPunctuation(c) || (alsoSpace && c.isSpace()); };
+    const auto trimmable
+        = [alsoSpace](QChar c) { return isPunctuation(c) || (alsoSpace && c.isSpace()); };
     while (from < to && trimmable(text[from]))
         ++from;
     while (to > from && trimmable(text[to - 1]))
@@ -84,43 +85,24 @@ QString token(const QString& word)
     return trimPunctuation(fold(word), false);
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// ASCII digits only, within range; nothing otherwise.
+// ASCII digits only, at most 15 of them; nothing otherwise.
 std::optional<qint64> wholeNumber(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 15)
+    if (text.size() > 15)
         return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (!isAsciiDigit(c))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-qsizetype leadingDigits(QStringView text)
-{
-    qsizetype n = 0;
-    while (n < text.size() && isAsciiDigit(text[n]))
-        ++n;
-    return n;
+    return Decimal::integer(text, Decimal::Sign::none);
 }
 
 // Digits with an optional "." fraction.
 std::optional<double> decimalNumber(const QString& text)
 {
-    const qsizetype whole = leadingDigits(text);
+    const qsizetype whole = Decimal::leadingDigits(text);
     if (whole == 0 || whole > 15)
         return std::nullopt;
     if (whole < text.size()) {
         if (text[whole] != u'.')
             return std::nullopt;
-        const qsizetype fraction = leadingDigits(QStringView(text).sliced(whole + 1));
+        const qsizetype fraction = Decimal::leadingDigits(QStringView(text).sliced(whole + 1));
         if (fraction == 0 || whole + 1 + fraction != text.size())
             return std::nullopt;
     }
@@ -199,11 +181,11 @@ std::optional<Duration> Scan::duration(qsizetype p) const
     }
 
     const QStringView view(first);
-    const qsizetype digits = leadingDigits(view);
+    const qsizetype digits = Decimal::leadingDigits(view);
     if (digits > 0 && digits < view.size()) {
         // « 1h30 »
-        if (view[digits] == u'h' && view.size() == digits + 3 && isAsciiDigit(view[digits + 1])
-            && isAsciiDigit(view[digits + 2])) {
+        if (view[digits] == u'h' && view.size() == digits + 3 && Decimal::isDigit(view[digits + 1])
+            && Decimal::isDigit(view[digits + 2])) {
             const auto hours = wholeNumber(view.first(digits));
             const auto minutes = wholeNumber(view.sliced(digits + 1));
             if (hours && minutes)
@@ -268,14 +250,14 @@ std::optional<ClockTime> Scan::clockTime(qsizetype p) const
     if (first.isEmpty())
         return std::nullopt;
     const QStringView view(first);
-    const qsizetype digits = leadingDigits(view);
+    const qsizetype digits = Decimal::leadingDigits(view);
 
     // « 14h », « 14h30 », « 9:05 »
     if ((digits == 1 || digits == 2) && digits < view.size()
         && (view[digits] == u'h' || view[digits] == u':')) {
         const qsizetype rest = view.size() - digits - 1;
-        const bool withMinutes = rest == 2 && isAsciiDigit(view[digits + 1])
-            && isAsciiDigit(view[digits + 2]);
+        const bool withMinutes
+            = rest == 2 && Decimal::isDigit(view[digits + 1]) && Decimal::isDigit(view[digits + 2]);
         if (rest == 0 || withMinutes) {
             const int hour = int(*wholeNumber(view.first(digits)));
             const int minute = withMinutes ? int(*wholeNumber(view.sliced(digits + 1))) : 0;
@@ -284,7 +266,8 @@ std::optional<ClockTime> Scan::clockTime(qsizetype p) const
             if (withMinutes)
                 return ClockTime { hour, minute, 1 };
             const QString& next = at(p + 1);
-            if (const auto separate = wholeNumber(next); separate && next.size() == 2 && *separate < 60)
+            if (const auto separate = wholeNumber(next);
+                separate && next.size() == 2 && *separate < 60)
                 return ClockTime { hour, int(*separate), 2 };
             if (const auto q = quarter(p + 1))
                 return applied(hour, *q, 1);
@@ -313,10 +296,12 @@ std::optional<ClockTime> Scan::clockTime(qsizetype p) const
 QList<int> offsetsAround(qint64 wall, const QTimeZone& zone)
 {
     const qint64 span = 2 * 86400;
-    QList<int> offsets { zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - span, QTimeZone::utc())) };
+    QList<int> offsets { zone.offsetFromUtc(
+        QDateTime::fromSecsSinceEpoch(wall - span, QTimeZone::utc())) };
     if (zone.hasTransitions()) {
-        const auto transitions = zone.transitions(QDateTime::fromSecsSinceEpoch(wall - span, QTimeZone::utc()),
-            QDateTime::fromSecsSinceEpoch(wall + span, QTimeZone::utc()));
+        const auto transitions
+            = zone.transitions(QDateTime::fromSecsSinceEpoch(wall - span, QTimeZone::utc()),
+                QDateTime::fromSecsSinceEpoch(wall + span, QTimeZone::utc()));
         for (const QTimeZone::OffsetData& t : transitions)
             if (!offsets.contains(t.offsetFromUtc))
                 offsets.append(t.offsetFromUtc);
@@ -360,8 +345,8 @@ QDateTime resolveWallTime(QDate day, QTime time, const QTimeZone& zone)
     if (zone.hasTransitions()) {
         const auto from = QDateTime::fromSecsSinceEpoch(wall - 2 * 86400, QTimeZone::utc());
         int before = zone.offsetFromUtc(from);
-        for (const QTimeZone::OffsetData& t :
-            zone.transitions(from, QDateTime::fromSecsSinceEpoch(wall + 2 * 86400, QTimeZone::utc()))) {
+        for (const QTimeZone::OffsetData& t : zone.transitions(
+                 from, QDateTime::fromSecsSinceEpoch(wall + 2 * 86400, QTimeZone::utc()))) {
             const qint64 at = t.atUtc.toSecsSinceEpoch();
             if (t.offsetFromUtc > before && at + before <= wall && wall < at + t.offsetFromUtc)
                 return t.atUtc.toTimeZone(zone);
@@ -371,8 +356,8 @@ QDateTime resolveWallTime(QDate day, QTime time, const QTimeZone& zone)
     return QDateTime(day, time, zone);
 }
 
-std::optional<ParsedReminder> parseReminder(const QString& phrase, const QDateTime& now,
-    const Calendar& calendar)
+std::optional<ParsedReminder> parseReminder(
+    const QString& phrase, const QDateTime& now, const Calendar& calendar)
 {
     const Tables& t = tables();
     QString text = phrase;
@@ -401,7 +386,8 @@ std::optional<ParsedReminder> parseReminder(const QString& phrase, const QDateTi
     };
     if (!scan.tokens.isEmpty() && scan.tokens.first() == u"tavio")
         drop(1);
-    if (!scan.tokens.isEmpty() && (scan.tokens.first() == u"rappelle-moi" || scan.tokens.first() == u"rappel"))
+    if (!scan.tokens.isEmpty()
+        && (scan.tokens.first() == u"rappelle-moi" || scan.tokens.first() == u"rappel"))
         drop(1);
     else if (scan.tokens.size() >= 2 && scan.tokens[0] == u"rappelle" && scan.tokens[1] == u"moi")
         drop(2);

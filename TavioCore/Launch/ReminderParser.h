@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Calendar.h"
+#include "Base/Calendar.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,8 +16,8 @@ struct ParsedReminder {
 // Reads a short French phrase such as « rappelle-moi demain à 9h d'appeler la banque » in the
 // calendar's time zone. Nothing when no time was found, the text is empty or the date does not
 // exist. Pure: now and the calendar are the caller's.
-std::optional<ParsedReminder> parseReminder(const QString& phrase, const QDateTime& now,
-    const Calendar& calendar);
+std::optional<ParsedReminder> parseReminder(
+    const QString& phrase, const QDateTime& now, const Calendar& calendar);
 
 // The instant a wall-clock time has on a day in a zone: a time skipped by a clock change gives
 // the first instant after the gap, a time that occurs twice its first occurrence.

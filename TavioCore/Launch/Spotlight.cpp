@@ -1,6 +1,6 @@
 #include "Launch/Spotlight.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 #include <QStringList>
 
@@ -8,8 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QString> spotlightQuery(const ParsedQuery& query, const QDateTime& now,
-    const Calendar& calendar)
+std::optional<QString> spotlightQuery(
+    const ParsedQuery& query, const QDateTime& now, const Calendar& calendar)
 {
     QStringList clauses;
     for (const QString& term : query.terms)
@@ -43,9 +43,8 @@ QString escapeSpotlight(const QString& text)
 
 bool isNoisePath(const QString& path)
 {
-    static constexpr std::array<QStringView, 9> noise { u"/node_modules/", u"/.build/",
-        u"/build/", u"/DerivedData/", u"/vendor/", u"/Library/", u"/.Trash/", u"/dist/",
-        u"/Pods/" };
+    static constexpr std::array<QStringView, 9> noise { u"/node_modules/", u"/.build/", u"/build/",
+        u"/DerivedData/", u"/vendor/", u"/Library/", u"/.Trash/", u"/dist/", u"/Pods/" };
     for (const QStringView piece : noise)
         if (path.contains(piece))
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/Calendar.h"
 #include "Launch/Query.h"
-#include "Support/Calendar.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,8 +10,8 @@
 
 // The file search's query in Spotlight's metadata syntax: one name clause per term, then the
 // kind's content types, then the change date. Nothing for a query without terms or filters.
-std::optional<QString> spotlightQuery(const ParsedQuery& query, const QDateTime& now,
-    const Calendar& calendar = Calendar::current());
+std::optional<QString> spotlightQuery(
+    const ParsedQuery& query, const QDateTime& now, const Calendar& calendar = Calendar::current());
 
 // A backslash before every double quote, backslash, asterisk and question mark.
 QString escapeSpotlight(const QString& text);

@@ -1,7 +1,7 @@
 #include "Launch/StoreFile.h"
 
-#include "Support/Failure.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/Json.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +22,9 @@ void moveAside(const QString& path)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = first + u'-' + QString::number(n);
     if (!QFile::rename(path, target))
-        throw MessageFailure(u"%1 est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s
-                                 .arg(QFileInfo(path).fileName()));
+        throw MessageFailure(
+            u"%1 est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s.arg(
+                QFileInfo(path).fileName()));
     qWarning("Tavio: %s est illisible, mis de côté sous %s", qPrintable(QFileInfo(path).fileName()),
         qPrintable(QFileInfo(target).fileName()));
 }

@@ -133,10 +133,10 @@ QRect moved(const QRect& window, const QRect& from, const QRect& to)
     const auto scaled = [](double value, int target, int source) {
         return source > 0 ? value * target / source : value;
     };
-    const double width = std::min(scaled(window.width(), to.width(), from.width()),
-        double(to.width()));
-    const double height = std::min(scaled(window.height(), to.height(), from.height()),
-        double(to.height()));
+    const double width
+        = std::min(scaled(window.width(), to.width(), from.width()), double(to.width()));
+    const double height
+        = std::min(scaled(window.height(), to.height(), from.height()), double(to.height()));
     double x = to.x() + scaled(window.x() - from.x(), to.width(), from.width());
     double y = to.y() + scaled(window.y() - from.y(), to.height(), from.height());
     x = std::min(std::max(x, double(to.x())), to.x() + to.width() - width);
@@ -146,6 +146,6 @@ QRect moved(const QRect& window, const QRect& from, const QRect& to)
 
 QRect flipped(const QRect& rect, int mainScreenHeight)
 {
-    return QRect(rect.x(), mainScreenHeight - (rect.y() + rect.height()), rect.width(),
-        rect.height());
+    return QRect(
+        rect.x(), mainScreenHeight - (rect.y() + rect.height()), rect.width(), rect.height());
 }

@@ -1,38 +1,10 @@
 #include "MCP/HTTPRequest.h"
 
+#include "Base/Decimal.h"
+
 #include <QStringList>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// An optional sign then ASCII digits only; nothing on overflow.
-std::optional<qint64> declaredLength(const QString& text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-} // namespace
 
 HTTPRequest::Parse HTTPRequest::parse(const QByteArray& buffer, qsizetype limit)
 {
@@ -60,8 +32,10 @@ HTTPRequest::Parse HTTPRequest::parse(const QByteArray& buffer, qsizetype limit)
     if (request.headers.contains(u"transfer-encoding"_s))
         return Parse::invalid();
 
-    const auto length = declaredLength(request.headers.value(u"content-length"_s, u"0"_s));
-    if (!length || *length < 0)
+    // Either sign may stand before the digits ("+5", "-0"); a negative length never passes.
+    const auto length = Decimal::integer(
+        request.headers.value(u"content-length"_s, u"0"_s), Decimal::Sign::either, 0);
+    if (!length)
         return Parse::invalid();
     if (*length > limit)
         return Parse::tooLarge();

@@ -22,21 +22,21 @@ public:
     {
         QObject::connect(&m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
         QObject::connect(&m_listener, &QTcpServer::acceptError, this, [this] {
-            if (m_server.onState)
-                m_server.onState(m_listener.errorString());
+            if (m_server.m_onState)
+                m_server.m_onState(m_listener.errorString());
         });
     }
 
     void listen(quint16 port)
     {
         if (!m_listener.listen(QHostAddress::LocalHost, port)) {
-            if (m_server.onState)
-                m_server.onState(m_listener.errorString());
+            if (m_server.m_onState)
+                m_server.m_onState(m_listener.errorString());
             return;
         }
         m_server.m_port = m_listener.serverPort();
-        if (m_server.onState)
-            m_server.onState(std::nullopt);
+        if (m_server.m_onState)
+            m_server.m_onState(std::nullopt);
     }
 
     void close()
@@ -55,7 +55,7 @@ private:
     void accept()
     {
         while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
-            if (m_open >= m_server.maxConnections) {
+            if (m_open >= m_server.m_maxConnections) {
                 drop(socket);
                 continue;
             }
@@ -77,7 +77,7 @@ private:
                 if (!connection->answered)
                     drop(connection->socket);
             });
-            QTimer::singleShot(m_server.requestTimeoutMs, socket, [connection] {
+            QTimer::singleShot(m_server.m_requestTimeoutMs, socket, [connection] {
                 if (!connection->answered)
                     drop(connection->socket);
             });
@@ -139,7 +139,7 @@ private:
             if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
                 ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
         });
-        QTimer::singleShot(m_server.lingerMs, socket, [socket] { drop(socket); });
+        QTimer::singleShot(m_server.m_lingerMs, socket, [socket] { drop(socket); });
         socket->write(reply);
     }
 
@@ -161,8 +161,7 @@ const QStringList& MCPHTTPServer::originHosts()
     return hosts;
 }
 
-MCPHTTPServer::MCPHTTPServer(
-    quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
+MCPHTTPServer::MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
     : QObject(parent)
     , m_requestedPort(port)
     , m_hub(&hub)
@@ -190,8 +189,8 @@ void MCPHTTPServer::start()
 
 void MCPHTTPServer::stop()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
 }
 
 std::optional<quint16> MCPHTTPServer::port() const
@@ -247,18 +246,16 @@ QCoro::Task<QByteArray> MCPHTTPServer::respond(HTTPRequest request)
                 + "\"}");
 
     const QPointer<MCPHub> hub = m_hub;
-    MCPAwait<std::optional<QByteArray>> answering(
-        m_worker,
-        [hub, body = request.body, name = *client](
-            MCPAwait<std::optional<QByteArray>>::Done done) {
+    MCPAwait<std::optional<QByteArray>> answering(m_worker,
+        [hub, body = request.body, name = *client](MCPAwait<std::optional<QByteArray>>::Done done) {
             if (!hub)
                 return;
             QMetaObject::invokeMethod(
                 hub.data(),
                 [hub, body, name, done] {
                     if (hub)
-                        hub->handle(body, name).then(
-                            [done](const std::optional<QByteArray>& bytes) { done(bytes); });
+                        hub->handle(body, name)
+                            .then([done](const std::optional<QByteArray>& bytes) { done(bytes); });
                 },
                 Qt::QueuedConnection);
         });

@@ -38,15 +38,16 @@ public:
     MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent = nullptr);
     ~MCPHTTPServer() override;
 
-    // Set before start().
-    OnState onState;
-    // A connection that has not delivered a whole request in this time is closed unanswered.
-    int requestTimeoutMs = 10'000;
-    // Connections open at once; those beyond are closed at once.
-    int maxConnections = 256;
-    // How long a closing connection's late bytes are read and dropped, so the reply is not
-    // lost to a reset.
-    int lingerMs = 1'000;
+    // The settings below are set before start(): the server's thread reads them unguarded.
+    void setOnState(OnState onState) { m_onState = std::move(onState); }
+    // A connection that has not delivered a whole request in this time (10 s unless set) is
+    // closed unanswered.
+    void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
+    // Connections open at once (256 unless set); those beyond are closed at once.
+    void setMaxConnections(int count) { m_maxConnections = count; }
+    // How long a closing connection's late bytes are read and dropped (1 s unless set), so the
+    // reply is not lost to a reset.
+    void setLingerMs(int ms) { m_lingerMs = ms; }
 
     // Once. Reports through onState.
     void start();
@@ -65,6 +66,10 @@ private:
     friend class MCPServerWorker;
 
     quint16 m_requestedPort;
+    OnState m_onState;
+    int m_requestTimeoutMs = 10'000;
+    int m_maxConnections = 256;
+    int m_lingerMs = 1'000;
     QPointer<MCPHub> m_hub;
     Authenticate m_authenticate;
     QThread m_thread;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MCP/MCPUpstream.h"
+#include "Net/TransportFailure.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>

@@ -72,8 +72,8 @@ bool skipValue(const QByteArray& text, qsizetype& i)
         return false;
     }
     const qsizetype start = i;
-    while (i < text.size() && !isBlank(text[i]) && text[i] != ',' && text[i] != '}'
-        && text[i] != ']')
+    while (
+        i < text.size() && !isBlank(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
         ++i;
     return i > start;
 }
@@ -193,6 +193,25 @@ QString refusal(const QString& reason)
 
 } // namespace
 
+QString toString(MCPHub::Decision decision)
+{
+    switch (decision) {
+    case MCPHub::Decision::allow:
+        return u"allow"_s;
+    case MCPHub::Decision::session:
+        return u"session"_s;
+    case MCPHub::Decision::askYes:
+        return u"ask:yes"_s;
+    case MCPHub::Decision::askNo:
+        return u"ask:no"_s;
+    case MCPHub::Decision::askTimeout:
+        return u"ask:timeout"_s;
+    case MCPHub::Decision::deny:
+        break;
+    }
+    return u"deny"_s;
+}
+
 const QStringList& MCPHub::protocolVersions()
 {
     static const QStringList versions { u"2025-11-25"_s, u"2025-06-18"_s, u"2025-03-26"_s,
@@ -254,8 +273,8 @@ QCoro::Task<std::optional<QByteArray>> MCPHub::handle(QByteArray body, QString c
             { u"capabilities"_s,
                 QJsonObject { { u"tools"_s, QJsonObject { { u"listChanged"_s, false } } } } },
             { u"serverInfo"_s,
-                QJsonObject {
-                    { u"name"_s, u"tavio"_s }, { u"title"_s, u"Tavio"_s }, { u"version"_s, u"1"_s } } },
+                QJsonObject { { u"name"_s, u"tavio"_s }, { u"title"_s, u"Tavio"_s },
+                    { u"version"_s, u"1"_s } } },
             { u"instructions"_s, instructions() },
         };
         co_return successReply(id, result);
@@ -354,8 +373,8 @@ QCoro::Task<void> MCPHub::refresh()
                 auto answered = [state, id, done](ToolsOutcome outcome) {
                     {
                         QMutexLocker locker(&state->lock);
-                        state->gathered.answers.append({ id,
-                            outcome.ok() ? std::optional(outcome.value()) : std::nullopt });
+                        state->gathered.answers.append(
+                            { id, outcome.ok() ? std::optional(outcome.value()) : std::nullopt });
                     }
                     if (--state->left == 0)
                         done(std::move(state->gathered));
@@ -403,7 +422,8 @@ QCoro::Task<void> MCPHub::refresh()
             wire.insert(u"name"_s, exposed);
             const QJsonValue hint
                 = definition.value(u"annotations").toObject().value(u"readOnlyHint");
-            catalog.insert(exposed, { id, original.toString(), hint.isBool() && hint.toBool(), wire });
+            catalog.insert(
+                exposed, { id, original.toString(), hint.isBool() && hint.toBool(), wire });
             order.append(exposed);
         }
     }
@@ -416,34 +436,35 @@ QCoro::Task<QJsonObject> MCPHub::call(
 {
     const qint64 started = m_clock.elapsedMs();
     const MCPRules rules = m_rules();
-    QString outcome;
+    Decision decision = Decision::deny;
     switch (rules.decision(client, name, entry.upstream, entry.readOnly)) {
     case MCPDecision::allow:
-        outcome = u"allow"_s;
+        decision = Decision::allow;
         break;
     case MCPDecision::deny:
-        outcome = u"deny"_s;
+        decision = Decision::deny;
         break;
     case MCPDecision::ask:
         if (m_session && m_session(MCPGrant { client, name })) {
-            outcome = u"session"_s;
+            decision = Decision::session;
             break;
         }
         const MCPAsk question { client, name, mcpSummary(arguments, mcpSummaryLimit) };
         const std::chrono::milliseconds timeout = rules.askTimeout();
         QCoro::Task<std::optional<bool>> asking = ask(question, timeout);
         const std::optional<bool> answer = co_await asking;
-        outcome = !answer ? u"ask:timeout"_s : *answer ? u"ask:yes"_s : u"ask:no"_s;
+        decision = !answer ? Decision::askTimeout : *answer ? Decision::askYes : Decision::askNo;
         break;
     }
 
     auto logged = [&](bool ok, std::optional<QString> error) {
         if (m_log)
-            m_log(MCPLogEntry { m_clock.now(), client, name, outcome, ok,
+            m_log(MCPLogEntry { m_clock.now(), client, name, toString(decision), ok,
                 m_clock.elapsedMs() - started, std::move(error) });
     };
 
-    if (outcome == u"allow" || outcome == u"session" || outcome == u"ask:yes") {
+    if (decision == Decision::allow || decision == Decision::session
+        || decision == Decision::askYes) {
         std::shared_ptr<const MCPUpstream> upstream;
         for (const auto& candidate : std::as_const(m_upstreams)) {
             if (candidate->id() == entry.upstream) {
@@ -452,8 +473,8 @@ QCoro::Task<QJsonObject> MCPHub::call(
             }
         }
         using CallOutcome = MCPOutcome<QJsonObject>;
-        MCPAwait<CallOutcome> calling(
-            this, [upstream, id = entry.upstream, original = entry.original, arguments](
+        MCPAwait<CallOutcome> calling(this,
+            [upstream, id = entry.upstream, original = entry.original, arguments](
                 MCPAwait<CallOutcome>::Done done) {
                 if (!upstream)
                     return done(CallOutcome::failed(MCPUpstreamError::notConnected(id)));
@@ -475,9 +496,9 @@ QCoro::Task<QJsonObject> MCPHub::call(
     }
 
     logged(false, std::nullopt);
-    if (outcome == u"ask:timeout")
+    if (decision == Decision::askTimeout)
         co_return toolError(refusal(u"personne n'a répondu à temps"_s));
-    if (outcome == u"ask:no")
+    if (decision == Decision::askNo)
         co_return toolError(refusal(u"la personne a refusé"_s));
     co_return toolError(refusal(u"les règles de Tavio l'interdisent"_s));
 }
@@ -498,8 +519,8 @@ QCoro::Task<std::optional<bool>> MCPHub::ask(MCPAsk question, std::chrono::milli
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     const Confirm confirm = m_confirm;
-    MCPAwait<std::optional<bool>> answering(this,
-        [timer, timeout, confirm, question](MCPAwait<std::optional<bool>>::Done done) {
+    MCPAwait<std::optional<bool>> answering(
+        this, [timer, timeout, confirm, question](MCPAwait<std::optional<bool>>::Done done) {
             auto state = std::make_shared<AskState>();
             // Whichever comes first, the answer or the time-out, is the only one heard.
             QObject::connect(timer, &QTimer::timeout, timer, [state, done] {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Base/Clock.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPLog.h"
 #include "MCP/MCPRules.h"
 #include "MCP/MCPUpstream.h"
-#include "Support/Clock.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,6 +51,9 @@ public:
     using Session = std::function<bool(const MCPGrant& grant)>;
     using Log = std::function<void(const MCPLogEntry& entry)>;
 
+    // How one call was decided; the log's text of each comes from toString.
+    enum class Decision { allow, session, askYes, askNo, askTimeout, deny };
+
     static bool noSession(const MCPGrant&) { return false; }
 
     // Newest first.
@@ -89,3 +92,6 @@ private:
     QHash<QString, Entry> m_catalog;
     QStringList m_order;
 };
+
+// "allow", "session", "ask:yes", "ask:no", "ask:timeout" or "deny".
+QString toString(MCPHub::Decision decision);

@@ -1,10 +1,10 @@
 #include "MCP/MCPLog.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,6 @@ std::optional<MCPLogEntry> MCPLogEntry::fromJsonLine(const QByteArray& line)
     const QJsonValue tool = object.value(u"tool"_s);
     const QJsonValue decision = object.value(u"decision"_s);
     const QJsonValue ok = object.value(u"ok"_s);
-    const QJsonValue error = object.value(u"error"_s);
     if (!at.isString() || !client.isString() || !tool.isString() || !decision.isString()
         || !ok.isBool())
         return std::nullopt;
@@ -66,9 +65,7 @@ std::optional<MCPLogEntry> MCPLogEntry::fromJsonLine(const QByteArray& line)
         return std::nullopt;
     MCPLogEntry entry { *date, client.toString(), tool.toString(), decision.toString(), ok.toBool(),
         *ms, std::nullopt };
-    if (error.isString())
-        entry.error = error.toString();
-    else if (!error.isUndefined() && !error.isNull())
+    if (!JsonRead::optional(object, u"error"_s, entry.error, JsonRead::string))
         return std::nullopt;
     return entry;
 }

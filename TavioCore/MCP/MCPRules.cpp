@@ -1,8 +1,8 @@
 #include "MCP/MCPRules.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,20 +54,16 @@ QList<MCPDecision> allMCPDecisions()
 
 namespace {
 
-// A missing member and a null one both read as absent.
-bool absent(const QJsonValue& value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-std::optional<QMap<QString, MCPDecision>> decisions(const QJsonValue& value)
+// A missing member and a null one both read as no decisions.
+std::optional<QMap<QString, MCPDecision>> decisions(const QJsonObject& client, const QString& key)
 {
     QMap<QString, MCPDecision> map;
-    if (absent(value))
+    const auto value = JsonRead::present(client, key);
+    if (!value)
         return map;
-    if (!value.isObject())
+    if (!value->isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    const QJsonObject object = value->toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto decision
             = it.value().isString() ? fromString<MCPDecision>(it.value().toString()) : std::nullopt;
@@ -126,19 +122,14 @@ std::optional<MCPRules> MCPRules::decode(const QByteArray& bytes)
         if (!it.value().isObject())
             return std::nullopt;
         const QJsonObject object = it.value().toObject();
-        const auto upstreams = decisions(object.value(u"upstreams"_s));
-        const auto tools = decisions(object.value(u"tools"_s));
+        const auto upstreams = decisions(object, u"upstreams"_s);
+        const auto tools = decisions(object, u"tools"_s);
         if (!upstreams || !tools)
             return std::nullopt;
         rules.clients.insert(it.key(), Client { *upstreams, *tools });
     }
-    const QJsonValue seconds = root.value(u"askSeconds"_s);
-    if (!absent(seconds)) {
-        const auto value = JsonRead::integer(seconds);
-        if (!value)
-            return std::nullopt;
-        rules.askSeconds = *value;
-    }
+    if (!JsonRead::optional(root, u"askSeconds"_s, rules.askSeconds, JsonRead::integer))
+        return std::nullopt;
     return rules;
 }
 

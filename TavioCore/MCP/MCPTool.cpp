@@ -1,7 +1,7 @@
 #include "MCP/MCPTool.h"
 
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QLocale>

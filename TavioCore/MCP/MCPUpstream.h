@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 
 #include <QJsonObject>
 #include <QList>

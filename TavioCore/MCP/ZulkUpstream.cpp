@@ -1,9 +1,9 @@
 #include "MCP/ZulkUpstream.h"
 
+#include "Base/Json.h"
 #include "MCP/MCPTool.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/FileStore.h"
-#include "Support/Text.h"
+#include "Runner/RunnerClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +35,7 @@ QList<QJsonObject> objectsOf(const QJsonValue& value)
 // The member when present, else the fallback.
 QJsonValue orElse(const QJsonObject& object, const QString& key, const QJsonValue& fallback)
 {
-    const QJsonValue value = object.value(key);
-    return value.isUndefined() || value.isNull() ? fallback : value;
+    return JsonRead::present(object, key).value_or(fallback);
 }
 
 QJsonValue orEmpty(const QJsonObject& object, const QString& key)
@@ -73,13 +72,7 @@ const QStringList& ZulkUpstream::roles()
 
 std::optional<QString> ZulkUpstream::readKey(const QString& path)
 {
-    const FileStore::Read read = FileStore::read(path);
-    if (!read.ok())
-        return std::nullopt;
-    const QString key = Text::trimmed(QString::fromUtf8(read.bytes));
-    if (key.isEmpty())
-        return std::nullopt;
-    return key;
+    return RunnerClient::readKey(path);
 }
 
 std::optional<QString> ZulkUpstream::readKey()
@@ -159,10 +152,8 @@ void ZulkUpstream::tools(ToolsDone done) const
 MCPHttpRequest ZulkUpstream::request(const QString& path, const QString& key) const
 {
     MCPHttpRequest request;
-    request.request.setUrl(m_base.resolved(QUrl(u"api/v1/"_s + path)));
-    request.request.setTransferTimeout(timeoutMs);
-    request.request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.request.setRawHeader("X-App-Source", "tavio");
+    request.request = RunnerClient::request(
+        RunnerClient::resolved(m_base, path), key, timeoutMs, RunnerClient::Source::named);
     return request;
 }
 
@@ -331,8 +322,8 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
                                 { u"prompt"_s, *prompt }, { u"role"_s, role } })
                   .toJson(QJsonDocument::Compact);
         json(post, std::move(done), [](const QJsonObject& reply) {
-            const QJsonValue id = reply.value(u"id"_s);
-            const QString text = id.isUndefined() || id.isNull() ? u"?"_s : textOf(id);
+            const auto id = JsonRead::present(reply, u"id"_s);
+            const QString text = id ? textOf(*id) : u"?"_s;
             return mcpText(
                 u"Tâche ajoutée (id "_s + text + u"). Ruddo la lancera avec le projet."_s);
         });

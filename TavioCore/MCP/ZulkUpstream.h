@@ -23,7 +23,7 @@ public:
     static const QStringList& roles();
     // The runner's key file, trimmed; nothing when it cannot be read or is empty.
     static std::optional<QString> readKey(const QString& path);
-    // readKey of the runner's own key file (~/.config/zulk/api_key).
+    // readKey of the runner's own key file (ZulkApproval::keyPath).
     static std::optional<QString> readKey();
     static QString defaultKeyPath();
     // The development server's key: the value of its environment variable as read at start,

@@ -1,12 +1,12 @@
 #include "Notifications/Inbox.h"
 
+#include "Base/Clock.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Fold.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Notifications/NotificationsLog.h"
-#include "Notifications/TavioHome.h"
-#include "Support/Clock.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Fold.h"
-#include "Support/Json.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +138,8 @@ void Inbox::save(const QString& path) const
             throw MessageFailure(
                 u"inbox.json est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s);
         qCWarning(lcNotifications).noquote()
-            << u"Tavio: inbox.json illisible mis de côté sous %1"_s.arg(QFileInfo(aside).fileName());
+            << u"Tavio: inbox.json illisible mis de côté sous %1"_s.arg(
+                   QFileInfo(aside).fileName());
     }
     m_damagedPath.clear();
     FileStore::writeAtomic(path, bytes);

@@ -1,6 +1,6 @@
 #include "Notifications/InboxGroup.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 
 QString toString(InboxGroup group)
 {

@@ -1,7 +1,7 @@
 #include "Notifications/NotificationRule.h"
 
+#include "Base/Fold.h"
 #include "Notifications/InboxGroup.h"
-#include "Support/Fold.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ struct NotificationRule {
     // The level a notification is filed with: the first keyword rule of its group whose words
     // occur in it (folded), else the group rule's level, else its own; a glance drops to a dot
     // when quiet is set or the hour lies in the group's quiet window.
-    static Level levelOf(const TavioNotification& notification, const QList<NotificationRule>& rules,
-        bool quiet, int hour);
+    static Level levelOf(const TavioNotification& notification,
+        const QList<NotificationRule>& rules, bool quiet, int hour);
 
     bool operator==(const NotificationRule& other) const = default;
 };

@@ -1,7 +1,8 @@
 #include "Notifications/NotificationTargets.h"
 
+#include "Base/Plural.h"
+#include "Base/Text.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/Text.h"
 #include "VunKit/VunLink.h"
 
 #include <QSet>
@@ -66,7 +67,8 @@ QString displayName(VunApp app)
     return u"Pombo"_s;
 }
 
-QList<NotificationTarget> targets(const SourcesConfig& config, const TavioNotification& notification)
+QList<NotificationTarget> targets(
+    const SourcesConfig& config, const TavioNotification& notification)
 {
     QList<NotificationTarget> list;
     const auto event = notification.event();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Base/Calendar.h"
 #include "Family/FamilyAnswer.h"
 #include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
-#include "Support/Calendar.h"
 #include "VunKit/VunApp.h"
 
 #include <QDateTime>
@@ -49,7 +49,8 @@ QString displayName(VunApp app);
 // Where opening the notification can go, in order: the failed run, the reference (in the app of
 // its "app" tag, then in its home app), an https link, a mail link of an important mail, the
 // source's opener.
-QList<NotificationTarget> targets(const SourcesConfig& config, const TavioNotification& notification);
+QList<NotificationTarget> targets(
+    const SourcesConfig& config, const TavioNotification& notification);
 
 // The family app of the notification's reference: its "app" tag when it names one, else the
 // reference kind's home.

@@ -1,6 +1,6 @@
 #include "Notifications/QuietHours.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Notifications/SettingsSearch.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 
 namespace SettingsSearch {
 

@@ -1,13 +1,13 @@
 #include "Notifications/SourcesConfig.h"
 
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 #include "Notifications/NotificationsLog.h"
-#include "Notifications/TavioHome.h"
-#include "Sources/Ntfy.h"
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Notifications/NtfyAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,69 +60,51 @@ public:
         return false;
     }
 
-    static bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
-
-    std::optional<QString> string(const QJsonObject& object, const QString& key,
-        const QString& where, bool required)
+    std::optional<QString> string(
+        const QJsonObject& object, const QString& key, const QString& where, bool required)
     {
-        const QJsonValue value = object.value(key);
-        if (absent(value)) {
-            if (required)
-                fail(u"la clé « %1 » manque"_s.arg(where));
-            return std::nullopt;
-        }
-        if (!value.isString()) {
-            fail(u"« %1 » doit être un texte"_s.arg(where));
-            return std::nullopt;
-        }
-        return value.toString();
+        return field(
+            object, key, where, required, JsonRead::string, u"« %1 » doit être un texte"_s);
     }
 
-    std::optional<QStringList> strings(const QJsonObject& object, const QString& key,
-        const QString& where, bool required)
+    std::optional<QStringList> strings(
+        const QJsonObject& object, const QString& key, const QString& where, bool required)
     {
-        const QJsonValue value = object.value(key);
-        if (absent(value)) {
-            if (required)
-                fail(u"la clé « %1 » manque"_s.arg(where));
-            return std::nullopt;
-        }
-        if (!value.isArray()) {
-            fail(u"« %1 » doit être une liste de textes"_s.arg(where));
-            return std::nullopt;
-        }
-        QStringList list;
-        for (const QJsonValue& entry : value.toArray()) {
-            if (!entry.isString()) {
-                fail(u"« %1 » doit être une liste de textes"_s.arg(where));
-                return std::nullopt;
-            }
-            list.append(entry.toString());
-        }
-        return list;
+        return field(object, key, where, required, JsonRead::strings,
+            u"« %1 » doit être une liste de textes"_s);
     }
 
     std::optional<int> integer(const QJsonObject& object, const QString& key, const QString& where)
     {
-        const QJsonValue value = object.value(key);
-        if (absent(value))
-            return std::nullopt;
-        const auto number = JsonRead::int32(value);
-        if (!number)
-            fail(u"« %1 » doit être un nombre entier"_s.arg(where));
-        return number;
+        return field(
+            object, key, where, false, JsonRead::int32, u"« %1 » doit être un nombre entier"_s);
     }
 
     std::optional<QJsonObject> object(const QJsonObject& parent, const QString& key)
     {
-        const QJsonValue value = parent.value(key);
-        if (absent(value))
-            return std::nullopt;
-        if (!value.isObject()) {
-            fail(u"« %1 » doit être un objet"_s.arg(key));
+        const auto read = [](const QJsonValue& value) {
+            return value.isObject() ? std::optional(value.toObject()) : std::nullopt;
+        };
+        return field(parent, key, key, false, read, u"« %1 » doit être un objet"_s);
+    }
+
+private:
+    // A key read with read; missing or null is absent, and fails only when required. wrongType
+    // is the reason for a value that does not read, with where in place of its %1.
+    template<class Read>
+    auto field(const QJsonObject& object, const QString& key, const QString& where, bool required,
+        Read read, const QString& wrongType) -> decltype(read(QJsonValue()))
+    {
+        const auto value = JsonRead::present(object, key);
+        if (!value) {
+            if (required)
+                fail(u"la clé « %1 » manque"_s.arg(where));
             return std::nullopt;
         }
-        return value.toObject();
+        auto result = read(*value);
+        if (!result)
+            fail(wrongType.arg(where));
+        return result;
     }
 };
 
@@ -268,28 +250,27 @@ std::optional<SourcesConfig> SourcesConfig::decode(const QByteArray& bytes, QStr
     if (const auto chat = reader.object(root, u"googleChat"_s)) {
         auto clientID = reader.string(*chat, u"clientID"_s, u"googleChat.clientID"_s, true);
         GoogleChatConfig value { clientID.value_or(QString()) };
-        value.clientSecret =
-            reader.string(*chat, u"clientSecret"_s, u"googleChat.clientSecret"_s, false);
+        value.clientSecret
+            = reader.string(*chat, u"clientSecret"_s, u"googleChat.clientSecret"_s, false);
         value.spaces = reader.strings(*chat, u"spaces"_s, u"googleChat.spaces"_s, false);
         value.pollSeconds = reader.integer(*chat, u"pollSeconds"_s, u"googleChat.pollSeconds"_s);
         config.googleChat = value;
     }
-    const QJsonValue rulesValue = root.value(u"rules"_s);
-    if (!Reader::absent(rulesValue)) {
-        if (!rulesValue.isArray())
+    if (const auto rulesValue = JsonRead::present(root, u"rules"_s)) {
+        if (!rulesValue->isArray())
             return refuse(u"« rules » doit être une liste"_s);
         QList<NotificationRule> rules;
-        const QJsonArray array = rulesValue.toArray();
+        const QJsonArray array = rulesValue->toArray();
         for (qsizetype i = 0; i < array.size() && reader.reason.isEmpty(); ++i) {
             const QString where = u"rules[%1]"_s.arg(i);
             if (!array.at(i).isObject())
                 return refuse(u"« %1 » doit être un objet"_s.arg(where));
             const QJsonObject object = array.at(i).toObject();
             NotificationRule rule;
-            rule.match = reader.string(object, u"match"_s, where + u".match"_s, true).value_or(QString());
-            const QJsonValue level = object.value(u"level"_s);
-            if (!Reader::absent(level)) {
-                const auto number = JsonRead::integer(level);
+            rule.match
+                = reader.string(object, u"match"_s, where + u".match"_s, true).value_or(QString());
+            if (const auto level = JsonRead::present(object, u"level"_s)) {
+                const auto number = JsonRead::integer(*level);
                 rule.level = number ? levelFromInt(*number) : std::nullopt;
                 if (!rule.level)
                     reader.fail(u"« %1.level » doit être un entier de 0 à 3"_s.arg(where));

@@ -1,7 +1,8 @@
 #include "Notifications/TavioNotification.h"
 
-#include "Support/Iso8601.h"
-#include "Support/Text.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,26 +31,24 @@ public:
 
     QJsonValue required(const QString& key)
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto value = optional(key);
+        if (!value)
             fail(QStringLiteral("No value for key \"%1\"").arg(key));
-        return value;
+        return value.value_or(QJsonValue());
     }
 
     // Missing and null both mean absent.
     std::optional<QJsonValue> optional(const QString& key) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        return value;
+        return JsonRead::present(m_object, key);
     }
 
     QString string(const QJsonValue& value, const QString& key)
     {
-        if (!value.isString() && !failed())
+        const auto text = JsonRead::string(value);
+        if (!text && !failed())
             fail(QStringLiteral("Expected a string for key \"%1\"").arg(key));
-        return value.toString();
+        return text.value_or(QString());
     }
 
     QString requiredString(const QString& key) { return string(required(key), key); }
@@ -198,19 +197,9 @@ std::optional<TavioNotification> TavioNotification::fromJson(
     }
 
     if (const auto tagsValue = read.optional(QStringLiteral("tags")); tagsValue && !read.failed()) {
-        if (!tagsValue->isArray()) {
+        record.tags = JsonRead::strings(*tagsValue);
+        if (!record.tags)
             read.fail(QStringLiteral("Expected an array of strings for key \"tags\""));
-        } else {
-            QStringList list;
-            for (const QJsonValue& entry : tagsValue->toArray()) {
-                if (!entry.isString()) {
-                    read.fail(QStringLiteral("Expected an array of strings for key \"tags\""));
-                    break;
-                }
-                list.append(entry.toString());
-            }
-            record.tags = list;
-        }
     }
 
     if (read.failed())

@@ -1,6 +1,6 @@
 #include "Notifications/ToastStack.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "Notifications/Welcome.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "Notifications/ZulkApproval.h"
 
-#include <QDir>
+#include "Base/PlainName.h"
+#include "Runner/RunnerClient.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,48 +9,31 @@ namespace ZulkApproval {
 
 const QUrl& baseURL()
 {
-    static const QUrl url(u"http://127.0.0.1:18080"_s);
-    return url;
+    return RunnerClient::baseURL();
 }
 
 const QString& keyPath()
 {
-    static const QString path = QDir::homePath() + u"/.config/zulk/api_key"_s;
+    static const QString path = RunnerClient::keyPath();
     return path;
 }
 
 bool isValidID(const QString& id)
 {
-    if (id.isEmpty() || id.size() > 64)
-        return false;
-    for (QChar c : id) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(id);
 }
 
-std::optional<QNetworkRequest> request(const QString& id, bool approve, const QString& key,
-    const QString& by, const QUrl& base)
+std::optional<QNetworkRequest> request(
+    const QString& id, bool approve, const QString& key, const QString& by, const QUrl& base)
 {
     if (!isValidID(id))
         return std::nullopt;
-    QUrl url = base;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + u"api/v1/approvals/"_s + id + u'/' + (approve ? u"approve"_s : u"reject"_s));
+    QUrl url = RunnerClient::appended(base,
+        RunnerClient::resource(
+            u"approvals/"_s + id + u'/' + (approve ? u"approve"_s : u"reject"_s)));
     // Fully encoded, "+" included, so that a server reading "+" as a space gets the name right.
     url.setQuery(u"by="_s + QString::fromLatin1(QUrl::toPercentEncoding(by)), QUrl::StrictMode);
-
-    QNetworkRequest request(url);
-    request.setTransferTimeout(10000);
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-    request.setRawHeader("X-App-Source", "tavio");
-    return request;
+    return RunnerClient::request(url, key, 10000, RunnerClient::Source::named);
 }
 
 } // namespace ZulkApproval

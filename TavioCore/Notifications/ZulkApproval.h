@@ -9,16 +9,16 @@
 
 // The agent runner's approval endpoint.
 namespace ZulkApproval {
-// Its local API: http://127.0.0.1:18080.
+// Its local API: RunnerClient::baseURL.
 const QUrl& baseURL();
-// ~/.config/zulk/api_key, which holds the bearer key of every call to the agent runner.
+// RunnerClient::keyPath as it was at the first call: the file of the runner's bearer key.
 const QString& keyPath();
 // 1 to 64 ASCII letters, digits, "-" or "_": the rule for run and approval ids from tags.
 bool isValidID(const QString& id);
 // The method of the approval request.
 inline constexpr char method[] = "POST";
 // POST <base>/api/v1/approvals/<id>/approve (or reject)?by=<name>, no body, 10 s time-out,
-// bearer key and "X-App-Source: tavio"; nothing for an invalid id.
-std::optional<QNetworkRequest> request(const QString& id, bool approve, const QString& key,
-    const QString& by, const QUrl& base);
+// bearer key, named as Tavio's (RunnerClient::request); nothing for an invalid id.
+std::optional<QNetworkRequest> request(
+    const QString& id, bool approve, const QString& key, const QString& by, const QUrl& base);
 } // namespace ZulkApproval

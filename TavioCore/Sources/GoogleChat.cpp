@@ -1,8 +1,10 @@
 #include "Sources/GoogleChat.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Iso8601.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Decimal.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -17,55 +19,15 @@ using namespace Qt::StringLiterals;
 namespace GoogleChat {
 namespace {
 
-// Missing and null are both absent.
-std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<QString> readString(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QString> requiredText(const QJsonObject& object, const QString& key)
-{
-    return readString(object.value(key));
-}
-
-// A listed optional key: true when absent or of the right type.
-template<class T, class Read>
-bool readOptional(const QJsonObject& object, const QString& key, std::optional<T>& out, Read read)
-{
-    const auto value = present(object, key);
-    if (!value)
-        return true;
-    out = read(*value);
-    return out.has_value();
-}
-
 bool readText(const QJsonObject& object, const QString& key, std::optional<QString>& out)
 {
-    return readOptional(object, key, out, readString);
+    return JsonRead::optional(object, key, out, JsonRead::string);
 }
 
+// A list of records, each of which must read.
 template<class T> std::optional<QList<T>> readList(const QJsonValue& value)
 {
-    if (!value.isArray())
-        return std::nullopt;
-    QList<T> list;
-    for (const QJsonValue& item : value.toArray()) {
-        auto decoded = T::fromJson(item);
-        if (!decoded)
-            return std::nullopt;
-        list.append(std::move(*decoded));
-    }
-    return list;
+    return JsonRead::list(value, &T::fromJson);
 }
 
 template<class T> QJsonArray writeList(const QList<T>& list)
@@ -106,7 +68,7 @@ QJsonObject User::toJson() const
 std::optional<User> User::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
-    const auto name = requiredText(object, u"name"_s);
+    const auto name = JsonRead::string(object.value(u"name"_s));
     if (!value.isObject() || !name)
         return std::nullopt;
     User user { .name = *name };
@@ -129,7 +91,7 @@ QJsonObject Space::toJson() const
 std::optional<Space> Space::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
-    const auto name = requiredText(object, u"name"_s);
+    const auto name = JsonRead::string(object.value(u"name"_s));
     if (!value.isObject() || !name)
         return std::nullopt;
     Space space { .name = *name };
@@ -156,7 +118,7 @@ std::optional<Annotation::Mention> Annotation::Mention::fromJson(const QJsonValu
         return std::nullopt;
     const QJsonObject object = value.toObject();
     Mention mention;
-    if (!readOptional(object, u"user"_s, mention.user, &User::fromJson)
+    if (!JsonRead::optional(object, u"user"_s, mention.user, &User::fromJson)
         || !readText(object, u"type"_s, mention.type))
         return std::nullopt;
     return mention;
@@ -178,7 +140,8 @@ std::optional<Annotation> Annotation::fromJson(const QJsonValue& value)
     const QJsonObject object = value.toObject();
     Annotation annotation;
     if (!readText(object, u"type"_s, annotation.type)
-        || !readOptional(object, u"userMention"_s, annotation.userMention, &Mention::fromJson))
+        || !JsonRead::optional(
+            object, u"userMention"_s, annotation.userMention, &Mention::fromJson))
         return std::nullopt;
     return annotation;
 }
@@ -198,14 +161,15 @@ QJsonObject Message::toJson() const
 std::optional<Message> Message::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
-    const auto name = requiredText(object, u"name"_s);
-    const auto createTime = requiredText(object, u"createTime"_s);
+    const auto name = JsonRead::string(object.value(u"name"_s));
+    const auto createTime = JsonRead::string(object.value(u"createTime"_s));
     if (!value.isObject() || !name || !createTime)
         return std::nullopt;
     Message message { .name = *name, .createTime = *createTime };
-    if (!readOptional(object, u"sender"_s, message.sender, &User::fromJson)
+    if (!JsonRead::optional(object, u"sender"_s, message.sender, &User::fromJson)
         || !readText(object, u"text"_s, message.text)
-        || !readOptional(object, u"annotations"_s, message.annotations, &readList<Annotation>))
+        || !JsonRead::optional(
+            object, u"annotations"_s, message.annotations, &readList<Annotation>))
         return std::nullopt;
     return message;
 }
@@ -225,7 +189,7 @@ std::optional<SpacesPage> SpacesPage::fromJson(const QJsonValue& value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     SpacesPage page;
-    if (!readOptional(object, u"spaces"_s, page.spaces, &readList<Space>)
+    if (!JsonRead::optional(object, u"spaces"_s, page.spaces, &readList<Space>)
         || !readText(object, u"nextPageToken"_s, page.nextPageToken))
         return std::nullopt;
     return page;
@@ -246,7 +210,7 @@ std::optional<MessagesPage> MessagesPage::fromJson(const QJsonValue& value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     MessagesPage page;
-    if (!readOptional(object, u"messages"_s, page.messages, &readList<Message>)
+    if (!JsonRead::optional(object, u"messages"_s, page.messages, &readList<Message>)
         || !readText(object, u"nextPageToken"_s, page.nextPageToken))
         return std::nullopt;
     return page;
@@ -333,9 +297,8 @@ std::optional<QString> sortable(const QString& timestamp)
     const QString fraction = dot < 0 ? QString() : rest.mid(dot + 1);
     if (seconds.size() != 19 || fraction.size() > 9)
         return std::nullopt;
-    for (const QChar c : fraction)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+    if (!fraction.isEmpty() && !Decimal::isDigits(fraction))
+        return std::nullopt;
     return seconds + u'.' + fraction.leftJustified(9, u'0') + u'Z';
 }
 

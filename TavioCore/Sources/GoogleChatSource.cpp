@@ -1,10 +1,10 @@
 #include "Sources/GoogleChatSource.h"
 
+#include "Base/BuildSettings.h"
+#include "Base/Json.h"
+#include "Base/SecretStore.h"
 #include "Hub/Secrets.h"
-#include "Platform/SecretStore.h"
 #include "Sources/Loopback.h"
-#include "Support/BuildSettings.h"
-#include "Support/Json.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -116,21 +116,10 @@ std::optional<GoogleChatSource::TokenResponse> GoogleChatSource::TokenResponse::
     if (!value.isObject() || !access.isString())
         return std::nullopt;
     TokenResponse response { .access_token = access.toString() };
-    const QJsonValue expires = object.value(u"expires_in"_s);
-    if (!expires.isUndefined() && !expires.isNull()) {
-        response.expires_in = JsonRead::integer(expires);
-        if (!response.expires_in)
-            return std::nullopt;
-    }
-    for (const auto& [key, field] : { std::pair { u"refresh_token"_s, &response.refresh_token },
-             std::pair { u"id_token"_s, &response.id_token } }) {
-        const QJsonValue text = object.value(key);
-        if (text.isUndefined() || text.isNull())
-            continue;
-        if (!text.isString())
-            return std::nullopt;
-        *field = text.toString();
-    }
+    if (!JsonRead::optional(object, u"expires_in"_s, response.expires_in, JsonRead::integer)
+        || !JsonRead::optional(object, u"refresh_token"_s, response.refresh_token, JsonRead::string)
+        || !JsonRead::optional(object, u"id_token"_s, response.id_token, JsonRead::string))
+        return std::nullopt;
     return response;
 }
 
@@ -170,13 +159,10 @@ QString GoogleChatSource::ChatError::description() const
             : u"Google a répondu par le statut HTTP %1 : %2"_s.arg(m_status).arg(body);
     }
     case Kind::badRedirect:
-        if (m_text == u"state mismatch"_s)
-            return u"La réponse de Google ne correspond pas à cette demande de connexion."_s;
-        if (m_text == u"no code"_s)
-            return u"Google n’a pas donné de code d’autorisation."_s;
         if (m_text == u"no refresh token"_s)
             return u"Google n’a pas donné de jeton de renouvellement."_s;
-        return u"Google a refusé l’accès (%1)."_s.arg(m_text);
+        // The listener's own words for what came back to it.
+        return LoopbackFailure(LoopbackFailure::Kind::badRedirect, m_text).description();
     case Kind::signedOut:
         return u"Google Chat n’est pas connecté, ou l’accès a été retiré."_s;
     }
@@ -451,7 +437,8 @@ QCoro::Task<QJsonObject> GoogleChatSource::get(QString path, Query query, quint6
 
 QCoro::Task<QString> GoogleChatSource::token(quint64 run)
 {
-    // A copy: QCoro moves out of a non-const lvalue given to co_return, which would empty the cache.
+    // A copy: QCoro moves out of a non-const lvalue given to co_return, which would empty the
+    // cache.
     if (m_accessToken && m_clock.now() < m_accessExpiry)
         co_return std::as_const(*m_accessToken);
     const std::optional<QString> refresh = readRefreshToken(m_secrets);
@@ -553,8 +540,15 @@ QCoro::Task<> GoogleChatSource::signIn(GoogleChatConfig config, SignInContext co
         },
         Qt::QueuedConnection);
 
-    const Loopback::Parameters parameters
-        = co_await loopback->waitForRedirect(context.redirectWait);
+    Loopback::Parameters parameters;
+    try {
+        parameters = co_await loopback->waitForRedirect(context.redirectWait);
+    } catch (const LoopbackFailure& failure) {
+        // A redirect without a code is Google's answer, which the sign-in reports as its own.
+        if (failure.kind() == LoopbackFailure::Kind::badRedirect)
+            throw ChatError::badRedirect(failure.detail());
+        throw;
+    }
 
     QMap<QString, QString> fields { { u"client_id"_s, config.clientID },
         { u"code"_s, parameters.value(u"code"_s) }, { u"code_verifier"_s, verifier },

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
 #include "Notifications/NotificationSource.h"
 #include "Notifications/SourcesConfig.h"
 #include "Sources/GoogleChat.h"
 #include "Sources/Sleeper.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
 
 #include <QCoroTask>
 #include <QDateTime>

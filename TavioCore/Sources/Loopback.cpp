@@ -1,7 +1,5 @@
 #include "Sources/Loopback.h"
 
-#include "Sources/GoogleChatSource.h"
-
 #include <QHostAddress>
 #include <QStringDecoder>
 #include <QTcpSocket>
@@ -26,6 +24,12 @@ QString LoopbackFailure::description() const
         return u"Google n’a pas renvoyé vers Tavio à temps : la connexion à Google Chat est abandonnée."_s;
     case Kind::cancelled:
         return u"La connexion à Google Chat a été annulée."_s;
+    case Kind::badRedirect:
+        if (m_detail == u"state mismatch"_s)
+            return u"La réponse de Google ne correspond pas à cette demande de connexion."_s;
+        if (m_detail == u"no code"_s)
+            return u"Google n’a pas donné de code d’autorisation."_s;
+        return u"Google a refusé l’accès (%1)."_s.arg(m_detail);
     }
     return {};
 }
@@ -155,7 +159,7 @@ void Loopback::handle(QTcpSocket* socket, const QByteArray& bytes)
                 u"La réponse reçue ne correspond pas à la demande de connexion de Tavio."_s));
         finish({ {},
             std::make_exception_ptr(
-                GoogleChatSource::ChatError::badRedirect(u"state mismatch"_s)) });
+                LoopbackFailure(LoopbackFailure::Kind::badRedirect, u"state mismatch"_s)) });
         return;
     }
     if (!parameters.contains(u"code"_s)) {
@@ -164,8 +168,8 @@ void Loopback::handle(QTcpSocket* socket, const QByteArray& bytes)
             failurePage(error.isEmpty() ? u"Google n’a pas donné de code d’autorisation."_s
                                         : u"Google a refusé l’accès (%1)."_s.arg(error)));
         finish({ {},
-            std::make_exception_ptr(GoogleChatSource::ChatError::badRedirect(
-                error.isEmpty() ? u"no code"_s : error)) });
+            std::make_exception_ptr(LoopbackFailure(
+                LoopbackFailure::Kind::badRedirect, error.isEmpty() ? u"no code"_s : error)) });
         return;
     }
     m_held = socket;

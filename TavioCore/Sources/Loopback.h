@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -18,16 +18,19 @@
 
 class QTcpSocket;
 
-// The listener or the wait for Google's redirect failed.
+// The listener or the wait for Google's redirect failed. A redirect that carries no code, or
+// the wrong state, is badRedirect: detail() then holds "state mismatch", "no code" or Google's
+// own error.
 class LoopbackFailure : public Failure {
 public:
-    enum class Kind { listen, timedOut, cancelled };
+    enum class Kind { listen, timedOut, cancelled, badRedirect };
     explicit LoopbackFailure(Kind kind, QString detail = {})
         : m_kind(kind)
         , m_detail(std::move(detail))
     {
     }
     Kind kind() const { return m_kind; }
+    QString detail() const { return m_detail; }
     QString description() const override;
 
 private:
@@ -54,7 +57,7 @@ public:
 
     quint16 port() const;
     // The redirect's parameters (with a code and the right state) once one has come, even
-    // before the wait began. Throws ChatError (badRedirect) or LoopbackFailure.
+    // before the wait began. Throws LoopbackFailure.
     QCoro::Task<Parameters> waitForRedirect(std::chrono::milliseconds timeout);
     // Whether the first result has arrived.
     bool hasResult() const { return m_pending.has_value(); }

@@ -1,8 +1,10 @@
 #include "Sources/Ntfy.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Json.h"
+#include "Base/PlainName.h"
+#include "Base/Text.h"
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
@@ -13,50 +15,6 @@
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Missing and null are both absent.
-std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return value;
-}
-
-// A listed optional key: absent, or a value of the right type; false for the wrong type.
-template<class T, class Read>
-bool readOptional(const QJsonObject& object, const QString& key, std::optional<T>& out, Read read)
-{
-    const auto value = present(object, key);
-    if (!value)
-        return true;
-    out = read(*value);
-    return out.has_value();
-}
-
-std::optional<QString> readString(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<QStringList> readStrings(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList list;
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
-
-} // namespace
 
 QString toString(NtfyEvent::Kind kind)
 {
@@ -103,27 +61,27 @@ std::optional<NtfyMessage> NtfyMessage::fromJson(const QJsonValue& value)
     std::optional<QString> text;
     std::optional<qint64> number;
 
-    if (!readOptional(object, u"id"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"id"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.id = *text;
     text.reset();
-    if (!readOptional(object, u"time"_s, number, JsonRead::integer) || !number)
+    if (!JsonRead::optional(object, u"time"_s, number, JsonRead::integer) || !number)
         return std::nullopt;
     result.time = *number;
-    if (!readOptional(object, u"event"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"event"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.event = *text;
     text.reset();
-    if (!readOptional(object, u"topic"_s, text, readString) || !text)
+    if (!JsonRead::optional(object, u"topic"_s, text, JsonRead::string) || !text)
         return std::nullopt;
     result.topic = *text;
 
-    if (!readOptional(object, u"message"_s, result.message, readString)
-        || !readOptional(object, u"title"_s, result.title, readString)
-        || !readOptional(object, u"tags"_s, result.tags, readStrings)
-        || !readOptional(object, u"priority"_s, result.priority, JsonRead::integer)
-        || !readOptional(object, u"click"_s, result.click, readString)
-        || !readOptional(object, u"sequence_id"_s, result.sequence_id, readString))
+    if (!JsonRead::optional(object, u"message"_s, result.message, JsonRead::string)
+        || !JsonRead::optional(object, u"title"_s, result.title, JsonRead::string)
+        || !JsonRead::optional(object, u"tags"_s, result.tags, JsonRead::strings)
+        || !JsonRead::optional(object, u"priority"_s, result.priority, JsonRead::integer)
+        || !JsonRead::optional(object, u"click"_s, result.click, JsonRead::string)
+        || !JsonRead::optional(object, u"sequence_id"_s, result.sequence_id, JsonRead::string))
         return std::nullopt;
     return result;
 }
@@ -154,16 +112,7 @@ namespace Ntfy {
 
 bool isValidTopic(const QString& topic)
 {
-    if (topic.isEmpty() || topic.size() > 64)
-        return false;
-    for (const QChar c : topic) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(topic);
 }
 
 std::optional<NtfyEvent> parse(const QByteArray& line)
@@ -295,83 +244,6 @@ std::optional<QUrl> streamURL(
     if (!url.isValid())
         return std::nullopt;
     return url;
-}
-
-const QList<QPair<QString, QString>>& renamedHosts()
-{
-    static const QList<QPair<QString, QString>> hosts = {
-        { QString::fromLatin1(BuildSettings::ntfyRetiredServicesHost),
-            QString::fromLatin1(BuildSettings::pushHost) },
-        { QString::fromLatin1(BuildSettings::ntfyRetiredMailHost),
-            QString::fromLatin1(BuildSettings::pushHost) },
-    };
-    return hosts;
-}
-
-namespace {
-
-std::optional<QUrl> components(const QString& server)
-{
-    QUrl url(server, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
-// The address with its host replaced, or nothing when no text can be formed.
-std::optional<QString> withHost(QUrl url, const QString& host)
-{
-    url.setHost(host, QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url.toString(QUrl::FullyEncoded);
-}
-
-qint64 cursorTime(const QVariantMap& cursor)
-{
-    const QVariant time = cursor.value(u"time"_s);
-    return time.typeId() == QMetaType::LongLong ? time.toLongLong() : 0;
-}
-
-} // namespace
-
-QString renamed(const QString& server)
-{
-    const auto url = components(server);
-    if (!url || url->host().isEmpty())
-        return server;
-    const QString host = url->host().toLower();
-    for (const auto& [oldHost, newHost] : renamedHosts())
-        if (host == oldHost)
-            return withHost(*url, newHost).value_or(server);
-    return server;
-}
-
-QString cursorKey(const QString& server, Defaults& defaults)
-{
-    const QString current = renamed(server);
-    const QString key = QString::fromLatin1(cursorPrefix) + current;
-    if (defaults.contains(key))
-        return key;
-    const auto currentURL = components(current);
-    if (!currentURL)
-        return key;
-
-    QStringList candidates { server };
-    for (const auto& [oldHost, newHost] : renamedHosts())
-        if (newHost == currentURL->host())
-            if (const auto text = withHost(*currentURL, oldHost))
-                candidates.append(*text);
-
-    std::optional<QVariantMap> best;
-    for (const QString& candidate : std::as_const(candidates)) {
-        const auto cursor = defaults.dictionary(QString::fromLatin1(cursorPrefix) + candidate);
-        if (cursor && (!best || cursorTime(*cursor) > cursorTime(*best)))
-            best = cursor;
-    }
-    if (best)
-        defaults.set(key, *best);
-    return key;
 }
 
 } // namespace Ntfy

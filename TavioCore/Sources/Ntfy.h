@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Base/Json.h"
+#include "Notifications/NtfyAddress.h"
 #include "Notifications/TavioNotification.h"
-#include "Support/Json.h"
 #include "VunKit/VunRef.h"
 
 #include <QByteArray>
@@ -84,9 +85,6 @@ namespace Ntfy {
 // Within this age (seconds) a stored cursor is used unchanged; past it the stream asks for all.
 inline constexpr double cacheWindow = 43200;
 
-// Prefix of the user-defaults key under which each server's resume cursor is stored.
-inline constexpr char cursorPrefix[] = "ntfy.cursor.";
-
 // Topics the stream and poll addresses accept: 1 to 64 of A-Z, a-z, 0-9, "_" and "-", so a
 // topic can never change the path or add topics.
 bool isValidTopic(const QString& topic);
@@ -111,16 +109,5 @@ std::optional<QString> since(
 // <server>/<topic>,<topic>/json[?since=…]; nothing when no topic is valid or it does not parse.
 std::optional<QUrl> streamURL(
     const QString& server, const QStringList& topics, const std::optional<QString>& since);
-
-// Retired ntfy hosts and the host that replaced each, in order.
-const QList<QPair<QString, QString>>& renamedHosts();
-
-// The server address with a retired host replaced by its new host; the address unchanged when
-// its host was not renamed or it does not parse.
-QString renamed(const QString& server);
-
-// The key of the server's cursor in the defaults. The first time a key is asked for and holds
-// nothing, the newest cursor saved under the server's earlier addresses is copied to it.
-QString cursorKey(const QString& server, Defaults& defaults);
 
 } // namespace Ntfy

@@ -1,9 +1,9 @@
 #include "Sources/NtfySource.h"
 
-#include "Platform/SecretStore.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/SecretStore.h"
 #include "Sources/Sleeper.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
 
 #include <QLoggingCategory>
 #include <QNetworkReply>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Notifications/NotificationSource.h"
 #include "Notifications/SourcesConfig.h"
 #include "Sources/Ntfy.h"
 #include "Sources/Reachability.h"
 #include "Sources/Sleeper.h"
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

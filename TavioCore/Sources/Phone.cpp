@@ -1,8 +1,8 @@
 #include "Sources/Phone.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/Json.h"
+#include "Base/Text.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
 #include "Notifications/Inbox.h"
 #include "Notifications/QuietHours.h"
 #include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
 #include "Sources/Ntfy.h"
-#include "Support/Calendar.h"
-#include "Support/Clock.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,18 +1,10 @@
 #include "Sources/Servers.h"
 
+#include "Base/Plural.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// French count wording: "1 problème", "0 problèmes", "3 problèmes".
-QString plural(qint64 count, const QString& singular, const QString& pluralText)
-{
-    if (count == 1)
-        return u"1 "_s + singular;
-    return QString::number(count) + u' ' + pluralText;
-}
-} // namespace
 
 namespace Servers {
 

@@ -1,7 +1,7 @@
 #include "Summaries/DayEndMarkdown.h"
 
+#include "Base/Text.h"
 #include "Summaries/HoursText.h"
-#include "Support/Text.h"
 
 #include <QLocale>
 #include <QStringList>

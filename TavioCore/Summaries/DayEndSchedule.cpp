@@ -1,6 +1,6 @@
 #include "Summaries/DayEndSchedule.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 DayEndSchedule DayEndSchedule::from(const Defaults& defaults)
 {

@@ -1,6 +1,6 @@
 #include "Summaries/Morning.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 bool Morning::isEmpty() const
 {

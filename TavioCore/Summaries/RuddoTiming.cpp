@@ -1,8 +1,8 @@
 #include "Summaries/RuddoTiming.h"
 
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
 #include "Summaries/RunnerDate.h"
-#include "Support/Iso8601.h"
-#include "Support/Json.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "Summaries/RunnerDate.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 std::optional<QDateTime> runnerDate(const QJsonValue& value)
 {

@@ -1,9 +1,10 @@
 #include "Summaries/SummaryQueries.h"
 
+#include "Base/Decimal.h"
+#include "Base/Json.h"
 #include "Family/FamilyAnswer.h"
 #include "Family/FamilyText.h"
 #include "Summaries/RunnerDate.h"
-#include "Support/Json.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -57,20 +58,6 @@ std::optional<QString> ticketField(const QJsonObject& row, const QString& key)
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     return std::nullopt;
-}
-
-// An optional sign and ASCII digits, within the 64-bit range.
-std::optional<qint64> decimalInteger(const QString& text)
-{
-    qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
 }
 
 qint64 allowedWaitSeconds(const std::optional<QString>& priority)
@@ -188,7 +175,7 @@ QStringList lateTickets(const QByteArray& reply, const QDateTime& now)
             continue;
 
         const auto replyText = ticketField(row, u"reply_count"_s);
-        const auto replies = replyText ? decimalInteger(*replyText) : std::nullopt;
+        const auto replies = replyText ? Decimal::integer(*replyText) : std::nullopt;
         std::optional<QDateTime> waitingSince;
         if (replies && *replies != 0)
             waitingSince = orbelineDate(row.value(u"modified"_s), utc);

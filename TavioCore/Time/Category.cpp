@@ -1,6 +1,6 @@
 #include "Time/Category.h"
 
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 #include "Time/Session.h"
 
 #include <QHash>
@@ -9,7 +9,6 @@
 #include <QJsonObject>
 
 #include <atomic>
-
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +39,8 @@ const QList<Row>& appTable()
                 u"notes"_s, u"preview"_s, u"apercu"_s, u"acrobat"_s, u"notion"_s, u"obsidian"_s,
                 u"textedit"_s } },
         { Category::web,
-            { u"chrome"_s, u"safari"_s, u"arc"_s, u"firefox"_s, u"brave"_s, u"edge"_s, u"orion"_s } },
+            { u"chrome"_s, u"safari"_s, u"arc"_s, u"firefox"_s, u"brave"_s, u"edge"_s,
+                u"orion"_s } },
     };
     return rows;
 }
@@ -49,7 +49,8 @@ const QList<Row>& browserTable()
 {
     static const QList<Row> rows {
         { Category::communication,
-            { u"gmail"_s, u"outlook"_s, u"google meet"_s, u"slack"_s, u"whatsapp"_s, u"messenger"_s } },
+            { u"gmail"_s, u"outlook"_s, u"google meet"_s, u"slack"_s, u"whatsapp"_s,
+                u"messenger"_s } },
         { Category::design, { u"figma"_s, u"canva"_s, u"dribbble"_s } },
         { Category::dev,
             { u"github"_s, u"gitlab"_s, u"stack overflow"_s, u"localhost"_s, u"127.0.0.1"_s } },
@@ -80,7 +81,11 @@ struct AppName {
     QString folded;
     QStringList words;
 
-    explicit AppName(const QString& app) : folded(fold(app)), words(nameWords(folded)) {}
+    explicit AppName(const QString& app)
+        : folded(fold(app))
+        , words(nameWords(folded))
+    {
+    }
 
     bool matches(const QString& keyword) const
     {
@@ -123,12 +128,18 @@ AppClass classify(const QString& app)
 QString toString(Category category)
 {
     switch (category) {
-    case Category::dev: return u"dev"_s;
-    case Category::design: return u"design"_s;
-    case Category::web: return u"web"_s;
-    case Category::communication: return u"communication"_s;
-    case Category::documents: return u"documents"_s;
-    case Category::other: return u"other"_s;
+    case Category::dev:
+        return u"dev"_s;
+    case Category::design:
+        return u"design"_s;
+    case Category::web:
+        return u"web"_s;
+    case Category::communication:
+        return u"communication"_s;
+    case Category::documents:
+        return u"documents"_s;
+    case Category::other:
+        return u"other"_s;
     }
     return {};
 }
@@ -144,12 +155,18 @@ template<> std::optional<Category> fromString<Category>(const QString& raw)
 QString label(Category category)
 {
     switch (category) {
-    case Category::dev: return u"Dev"_s;
-    case Category::design: return u"Design"_s;
-    case Category::web: return u"Web"_s;
-    case Category::communication: return u"Communication"_s;
-    case Category::documents: return u"Documents"_s;
-    case Category::other: return u"Autre"_s;
+    case Category::dev:
+        return u"Dev"_s;
+    case Category::design:
+        return u"Design"_s;
+    case Category::web:
+        return u"Web"_s;
+    case Category::communication:
+        return u"Communication"_s;
+    case Category::documents:
+        return u"Documents"_s;
+    case Category::other:
+        return u"Autre"_s;
     }
     return {};
 }
@@ -322,8 +339,7 @@ QString cleanTitle(const QString& title, const QString& app)
 {
     QStringView result(title);
     for (QStringView separator : { u" - ", u" \u2014 ", u" \u2013 " }) {
-        if (result.endsWith(app)
-            && result.chopped(app.size()).endsWith(separator))
+        if (result.endsWith(app) && result.chopped(app.size()).endsWith(separator))
             result.chop(app.size() + separator.size());
     }
     return result.size() == title.size() ? title : result.toString();

@@ -1,5 +1,6 @@
 #include "Time/CreatedProject.h"
 
+#include "Base/Json.h"
 #include "Time/HubJson.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ std::optional<CreatedProject> parseCreatedProject(const QByteArray& reply)
     const auto object = HubJson::unwrapped(reply);
     if (!object || !object->contains(u"id"_s))
         return std::nullopt;
-    const qint64 id = HubJson::integer(object->value(u"id"_s)).value_or(0);
+    const qint64 id = JsonRead::integerOrText(object->value(u"id"_s)).value_or(0);
     if (id <= 0)
         return std::nullopt;
 

@@ -1,6 +1,6 @@
 #include "Time/FolderClock.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
 
 #include <cmath>
 #include <utility>
@@ -20,8 +20,7 @@ void FolderClock::sample(const std::optional<QString>& folder, const QDateTime& 
         return;
     }
     const double interval = m_last ? double(m_last->at.msecsTo(at)) / 1000.0 : 0;
-    const bool counts
-        = m_last && m_last->folder == *folder && interval > 0 && interval <= m_maxGap;
+    const bool counts = m_last && m_last->folder == *folder && interval > 0 && interval <= m_maxGap;
     if (counts && m_running) {
         m_pending.last().seconds += interval;
     } else if (counts) {

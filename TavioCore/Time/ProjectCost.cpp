@@ -1,6 +1,6 @@
 #include "Time/ProjectCost.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +27,8 @@ QList<ProjectCost> parseCosts(const QByteArray& reply)
         cost.hours = JsonRead::number(entry.value(u"hours"_s)).value_or(0);
         cost.eur = JsonRead::number(entry.value(u"est_eur"_s)).value_or(0);
         // A fraction or a number past the integer range counts as unknown, not as a wrapped value.
-        cost.tokens = JsonRead::integer(entry.value(u"tokens"_s).toObject().value(u"total"_s)).value_or(0);
+        cost.tokens
+            = JsonRead::integer(entry.value(u"tokens"_s).toObject().value(u"total"_s)).value_or(0);
         costs.append(cost);
     }
     return costs;

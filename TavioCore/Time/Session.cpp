@@ -1,6 +1,7 @@
 #include "Time/Session.h"
 
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,13 +27,7 @@ std::optional<QDateTime> readDate(const QJsonValue& value)
 // An optional text member: absent or null reads as absent, another type fails.
 bool readText(const QJsonObject& object, const QString& key, std::optional<QString>& out)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
+    return JsonRead::optional(object, key, out, JsonRead::string);
 }
 
 } // namespace
@@ -70,7 +65,8 @@ std::optional<Segment> Segment::fromJson(const QJsonValue& value)
     if (!app.isString() || !start || !end)
         return std::nullopt;
     Segment segment { app.toString(), std::nullopt, std::nullopt, *start, *end };
-    if (!readText(object, u"title"_s, segment.title) || !readText(object, u"document"_s, segment.document))
+    if (!readText(object, u"title"_s, segment.title)
+        || !readText(object, u"document"_s, segment.document))
         return std::nullopt;
     return segment;
 }
@@ -146,27 +142,19 @@ std::optional<Session> Session::fromJson(const QJsonValue& value)
         return std::nullopt;
 
     Session session(*start);
-    const QJsonValue end = object.value(u"end"_s);
-    if (!end.isUndefined() && !end.isNull()) {
-        const auto date = readDate(end);
-        if (!date)
-            return std::nullopt;
-        session.end = *date;
-    }
+    if (!JsonRead::optional(object, u"end"_s, session.end, readDate))
+        return std::nullopt;
     for (const QJsonValue& item : list.toArray()) {
         const auto segment = Segment::fromJson(item);
         if (!segment)
             return std::nullopt;
         session.segments.append(*segment);
     }
-    if (!readText(object, u"name"_s, session.name) || !readText(object, u"projectID"_s, session.projectID)
+    if (!readText(object, u"name"_s, session.name)
+        || !readText(object, u"projectID"_s, session.projectID)
         || !readText(object, u"projectName"_s, session.projectName))
         return std::nullopt;
-    const QJsonValue sent = object.value(u"sentToRuddo"_s);
-    if (!sent.isUndefined() && !sent.isNull()) {
-        if (!sent.isBool())
-            return std::nullopt;
-        session.sentToRuddo = sent.toBool();
-    }
+    if (!JsonRead::optional(object, u"sentToRuddo"_s, session.sentToRuddo, JsonRead::boolean))
+        return std::nullopt;
     return session;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -62,7 +62,8 @@ struct Session {
     void set(const QString& newName, const std::optional<QPair<QString, QString>>& project);
 
     // Seconds per group key, at least minSeconds, largest first, ties by label.
-    QList<Block> totals(double minSeconds, const std::function<std::optional<QString>(const Segment&)>& by) const;
+    QList<Block> totals(
+        double minSeconds, const std::function<std::optional<QString>(const Segment&)>& by) const;
     QList<Block> byCategory(double minSeconds) const;
     QList<Block> byTheme(const QList<ThemeRule>& rules, double minSeconds) const;
     QList<Block> byItem(double minSeconds) const;

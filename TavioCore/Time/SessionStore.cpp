@@ -1,9 +1,9 @@
 #include "Time/SessionStore.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

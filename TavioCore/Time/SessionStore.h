@@ -15,7 +15,10 @@ class Failure;
 // whole file and throws a Failure; a file that exists but cannot be read is never overwritten.
 class SessionStore {
 public:
-    explicit SessionStore(QString path) : m_path(std::move(path)) {}
+    explicit SessionStore(QString path)
+        : m_path(std::move(path))
+    {
+    }
     // "sessions.json" in the application's support folder.
     static SessionStore standard();
 

@@ -1,7 +1,6 @@
 #include "Time/Category.h"
 #include "Time/Session.h"
 
-
 #include <QHash>
 
 #include <algorithm>
@@ -85,7 +84,8 @@ QList<Block> Session::totals(
 
 QList<Block> Session::byCategory(double minSeconds) const
 {
-    return totalsBy(segments, minSeconds, [](const Segment& segment) { return std::optional<QString>(::label(category(segment))); });
+    return totalsBy(segments, minSeconds,
+        [](const Segment& segment) { return std::optional<QString>(::label(category(segment))); });
 }
 
 QList<Block> Session::byTheme(const QList<ThemeRule>& rules, double minSeconds) const
@@ -114,5 +114,6 @@ QList<Block> Session::byItem(double minSeconds) const
 
 QList<Block> Session::blocks(double minSeconds) const
 {
-    return totalsBy(segments, minSeconds, [](const Segment& segment) { return std::optional<QString>(segment.app); });
+    return totalsBy(segments, minSeconds,
+        [](const Segment& segment) { return std::optional<QString>(segment.app); });
 }

@@ -1,9 +1,9 @@
 #include "Time/ThemeStore.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/Failure.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,7 +24,8 @@ std::optional<QList<ThemeRule>> decode(const QByteArray& bytes, QString* why = n
         const auto rule = ThemeRule::fromJson(array.at(i));
         if (!rule) {
             if (why)
-                *why = u"le thème n° %1 n'a pas de « name » et de « keywords » valides"_s.arg(i + 1);
+                *why
+                    = u"le thème n° %1 n'a pas de « name » et de « keywords » valides"_s.arg(i + 1);
             return std::nullopt;
         }
         rules.append(*rule);

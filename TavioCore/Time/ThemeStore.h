@@ -10,7 +10,10 @@
 // read is never overwritten.
 class ThemeStore {
 public:
-    explicit ThemeStore(QString path) : m_path(std::move(path)) {}
+    explicit ThemeStore(QString path)
+        : m_path(std::move(path))
+    {
+    }
     // "themes.json" in the application's support folder.
     static ThemeStore standard();
 

@@ -1,7 +1,7 @@
 #include "Time/TimeReport.h"
 
-#include "Summaries/ProjectNames.h"
-#include "Support/Iso8601.h"
+#include "Base/Iso8601.h"
+#include "Runner/ProjectNames.h"
 
 #include <QCollator>
 #include <QLocale>

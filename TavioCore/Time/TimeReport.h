@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Support/Calendar.h"
-#include "Support/Json.h"
+#include "Base/Calendar.h"
+#include "Base/Json.h"
 #include "Time/Session.h"
 
 #include <QByteArray>

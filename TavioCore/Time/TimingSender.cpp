@@ -1,6 +1,7 @@
 #include "Time/TimingSender.h"
 
-#include "Support/Failure.h"
+#include "Base/Failure.h"
+#include "Runner/RunnerClient.h"
 #include "Time/TimeReport.h"
 
 #include <QLoggingCategory>
@@ -12,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcTime, "fr.vun.tavio.time")
 
-TimingSender::TimingSender(SessionStore store, QUrl api, KeyProvider key,
-    QNetworkAccessManager* network, QObject* parent)
+TimingSender::TimingSender(
+    SessionStore store, QUrl api, KeyProvider key, QNetworkAccessManager* network, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_api(std::move(api))
@@ -24,7 +25,7 @@ TimingSender::TimingSender(SessionStore store, QUrl api, KeyProvider key,
 
 QUrl TimingSender::defaultApi()
 {
-    return QUrl(u"http://127.0.0.1:18080/api/v1"_s);
+    return RunnerClient::apiURL();
 }
 
 void TimingSender::post(const Json& record, std::function<void(bool)> done)
@@ -34,16 +35,9 @@ void TimingSender::post(const Json& record, std::function<void(bool)> done)
         done(false);
         return;
     }
-    QUrl url = m_api;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + u"timings"_s);
-
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+    QNetworkRequest request = RunnerClient::request(
+        RunnerClient::appended(m_api, u"timings"_s), key, 10'000, RunnerClient::Source::unnamed);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(10'000);
     QNetworkReply* reply = m_network->post(request, JsonWriter::write(record));
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
@@ -56,7 +50,8 @@ void TimingSender::sendPending()
 {
     if (m_sending)
         return;
-    // Without a key nothing can be posted (and posting would only fail at once, session by session).
+    // Without a key nothing can be posted (and posting would only fail at once, session by
+    // session).
     if (!m_key || m_key().value_or(QString()).trimmed().isEmpty()) {
         Q_EMIT finished(0);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 #include "Time/SessionStore.h"
 
 #include <QDateTime>
@@ -23,7 +23,7 @@ public:
     // The runner's key, read afresh for every request; nothing or empty when not configured.
     using KeyProvider = std::function<std::optional<QString>()>;
 
-    // `api` is the runner's API base ("http://127.0.0.1:18080/api/v1" on a user's machine).
+    // `api` is the runner's API base (defaultApi(), RunnerClient::apiURL, on a user's machine).
     TimingSender(SessionStore store, QUrl api, KeyProvider key, QNetworkAccessManager* network,
         QObject* parent = nullptr);
 

@@ -7,8 +7,8 @@ void Tracker::close(const QDateTime& at)
 {
     const QDateTime end = wholeSeconds(at);
     if (m_current && m_currentStart && end > *m_currentStart && m_session)
-        m_session->segments.append(
-            Segment { m_current->app, m_current->title, m_current->document, *m_currentStart, end });
+        m_session->segments.append(Segment {
+            m_current->app, m_current->title, m_current->document, *m_currentStart, end });
     m_currentStart.reset();
 }
 
@@ -93,7 +93,8 @@ double Tracker::elapsed(const QDateTime& at) const
 
 double idleLimitSeconds(std::optional<qint64> idleMinutes)
 {
-    const qint64 minutes = idleMinutes && *idleMinutes >= 1 && *idleMinutes <= 120 ? *idleMinutes : 5;
+    const qint64 minutes
+        = idleMinutes && *idleMinutes >= 1 && *idleMinutes <= 120 ? *idleMinutes : 5;
     return double(minutes) * 60.0;
 }
 

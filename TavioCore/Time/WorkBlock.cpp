@@ -1,7 +1,8 @@
 #include "Time/WorkBlock.h"
 
-#include "Support/Fold.h"
-#include "Support/Iso8601.h"
+#include "Base/Fold.h"
+#include "Base/Iso8601.h"
+#include "Base/Json.h"
 #include "Time/Category.h"
 #include "Time/HubJson.h"
 #include "Time/Session.h"
@@ -24,12 +25,6 @@ qint64 roundedSeconds(double seconds)
     if (!std::isfinite(seconds))
         return 0;
     return std::llround(std::clamp(seconds, -maxSeconds, maxSeconds));
-}
-
-std::optional<QString> optionalText(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
 std::optional<QDateTime> date(const QJsonObject& object, const QString& key)
@@ -64,21 +59,21 @@ QList<WorkTarget> targetsIn(const QJsonObject& reply, const QString& member, boo
             continue;
         const QJsonObject object = item.toObject();
         const QJsonValue title = object.value(u"title"_s);
-        const auto id = HubJson::integer(object.value(u"id"_s));
+        const auto id = JsonRead::integerOrText(object.value(u"id"_s));
         if (!title.isString() || !id)
             continue;
         WorkTarget target;
         target.title = title.toString();
         if (steps) {
-            const auto mission = HubJson::integer(object.value(u"mission_id"_s));
+            const auto mission = JsonRead::integerOrText(object.value(u"mission_id"_s));
             if (!mission)
                 continue;
             target.missionID = *mission;
             target.stepID = *id;
-            target.subtitle = optionalText(object, u"mission_title"_s);
+            target.subtitle = JsonRead::string(object.value(u"mission_title"_s));
         } else {
             target.missionID = *id;
-            target.subtitle = optionalText(object, u"company_name"_s);
+            target.subtitle = JsonRead::string(object.value(u"company_name"_s));
         }
         targets.append(target);
     }
@@ -114,18 +109,12 @@ std::optional<WorkBlock> WorkBlock::fromJson(const QJsonValue& value)
     if (!clientID.isString() || !app.isString() || !start || !end || !seconds || *seconds < 0
         || *seconds > maxSeconds)
         return std::nullopt;
-    WorkBlock block { clientID.toString(), *start, *end, *seconds, optionalText(object, u"theme"_s),
-        app.toString(), optionalText(object, u"window"_s), std::nullopt, std::nullopt };
-    for (const auto& [key, field] : { std::pair { u"missionID"_s, &block.missionID },
-             std::pair { u"stepID"_s, &block.stepID } }) {
-        const QJsonValue member = object.value(key);
-        if (member.isUndefined() || member.isNull())
-            continue;
-        const auto number = JsonRead::integer(member);
-        if (!number)
-            return std::nullopt;
-        *field = *number;
-    }
+    WorkBlock block { clientID.toString(), *start, *end, *seconds,
+        JsonRead::string(object.value(u"theme"_s)), app.toString(),
+        JsonRead::string(object.value(u"window"_s)), std::nullopt, std::nullopt };
+    if (!JsonRead::optional(object, u"missionID"_s, block.missionID, JsonRead::integer)
+        || !JsonRead::optional(object, u"stepID"_s, block.stepID, JsonRead::integer))
+        return std::nullopt;
     return block;
 }
 
@@ -146,14 +135,10 @@ std::optional<WorkTarget> WorkTarget::fromJson(const QJsonValue& value)
     const QJsonValue title = object.value(u"title"_s);
     if (!mission || !title.isString())
         return std::nullopt;
-    WorkTarget target { *mission, std::nullopt, title.toString(), optionalText(object, u"subtitle"_s) };
-    const QJsonValue step = object.value(u"stepID"_s);
-    if (!step.isUndefined() && !step.isNull()) {
-        const auto number = JsonRead::integer(step);
-        if (!number)
-            return std::nullopt;
-        target.stepID = *number;
-    }
+    WorkTarget target { *mission, std::nullopt, title.toString(),
+        JsonRead::string(object.value(u"subtitle"_s)) };
+    if (!JsonRead::optional(object, u"stepID"_s, target.stepID, JsonRead::integer))
+        return std::nullopt;
     return target;
 }
 
@@ -181,7 +166,8 @@ QList<WorkBlock> Session::workBlocks(const QList<ThemeRule>& rules, double minSe
             segmentTheme, segment.app, windowOf(segment), std::nullopt, std::nullopt });
     }
 
-    // Kept blocks are moved out; the others stay for the fallback, which runs only when none is kept.
+    // Kept blocks are moved out; the others stay for the fallback, which runs only when none is
+    // kept.
     QList<WorkBlock> result;
     for (WorkBlock& block : joined)
         if (block.seconds >= minSeconds)
@@ -258,7 +244,8 @@ QString offsetDateTime(const QDateTime& instant, const QTimeZone& zone)
     if (offset == 0)
         return text + u'Z';
     const int minutes = std::abs(offset) / 60;
-    return text + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return text
+        + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 Json timePayload(const QList<WorkBlock>& blocks, const QTimeZone& zone)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -51,7 +51,8 @@ std::optional<WorkTarget> suggestTarget(
     const WorkBlock& block, const QList<WorkTarget>& targets, const QList<ThemeRule>& rules);
 
 // The body of the hub's time endpoint: the blocks with a mission, dates in the given zone.
-Json timePayload(const QList<WorkBlock>& blocks, const QTimeZone& zone = QTimeZone::systemTimeZone());
+Json timePayload(
+    const QList<WorkBlock>& blocks, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // The bookable steps then missions of the hub's work home reply; nothing when unreadable.
 QList<WorkTarget> parseWorkHome(const QByteArray& reply);

@@ -12,16 +12,17 @@ namespace {
 
 // The active window (the app's choice, else the first), its active tab, and that tab's
 // terminal panes with a known folder, the focused one first.
-constexpr char frontFolderQuery[] =
-    "WITH w AS (SELECT id, active_tab_index FROM windows\n"
-    "           WHERE id = COALESCE((SELECT active_window_id FROM app LIMIT 1), (SELECT MIN(id) FROM windows))),\n"
-    "     tab AS (SELECT id FROM tabs WHERE window_id = (SELECT id FROM w) ORDER BY id\n"
-    "             LIMIT 1 OFFSET (SELECT active_tab_index FROM w))\n"
-    "SELECT tp.cwd FROM pane_nodes n\n"
-    "JOIN pane_leaves l ON l.pane_node_id = n.id\n"
-    "JOIN terminal_panes tp ON tp.id = n.id\n"
-    "WHERE n.tab_id = (SELECT id FROM tab) AND tp.cwd IS NOT NULL\n"
-    "ORDER BY l.is_focused DESC LIMIT 1";
+constexpr char frontFolderQuery[]
+    = "WITH w AS (SELECT id, active_tab_index FROM windows\n"
+      "           WHERE id = COALESCE((SELECT active_window_id FROM app LIMIT 1), (SELECT MIN(id) "
+      "FROM windows))),\n"
+      "     tab AS (SELECT id FROM tabs WHERE window_id = (SELECT id FROM w) ORDER BY id\n"
+      "             LIMIT 1 OFFSET (SELECT active_tab_index FROM w))\n"
+      "SELECT tp.cwd FROM pane_nodes n\n"
+      "JOIN pane_leaves l ON l.pane_node_id = n.id\n"
+      "JOIN terminal_panes tp ON tp.id = n.id\n"
+      "WHERE n.tab_id = (SELECT id FROM tab) AND tp.cwd IS NOT NULL\n"
+      "ORDER BY l.is_focused DESC LIMIT 1";
 
 // A read-only URI for the path: "?" or "#" in a folder name must not end the file name.
 QByteArray readOnlyUri(const QString& path)
@@ -34,8 +35,8 @@ QByteArray readOnlyUri(const QString& path)
 const QString& Zaro::stateDB()
 {
     static const QString path
-        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + u'/' + QLatin1String(bundleID) + u"/zaro.sqlite"_s;
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
+        + QLatin1String(bundleID) + u"/zaro.sqlite"_s;
     return path;
 }
 
@@ -43,8 +44,8 @@ std::optional<QString> Zaro::frontFolder(const QString& db, int busyTimeoutMs)
 {
     sqlite3* handle = nullptr;
     // Read-only and without SQLITE_OPEN_CREATE: a missing file stays missing.
-    if (sqlite3_open_v2(readOnlyUri(db).constData(), &handle,
-            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+    if (sqlite3_open_v2(
+            readOnlyUri(db).constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
         sqlite3_close(handle);
         return std::nullopt;

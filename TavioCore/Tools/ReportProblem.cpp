@@ -14,12 +14,15 @@ QUrl reportProblemURL(const std::optional<QString>& version, const OSVersion& os
         + QString::number(os.patch);
     const QList<QPair<QString, QString>> items { { u"kind"_s, u"bug"_s },
         { u"from_app"_s, u"tavio"_s }, { u"title"_s, QString() }, { u"body"_s, body } };
-    // Every reserved character is encoded, "+" included, so each value stays whole.
+    // What a query allows as it is stays so; "&", "=", "+" and "#" are encoded, so each value
+    // stays whole.
+    static const QByteArray allowed = "?!$'()*,;:@/";
     QByteArray query;
     for (const auto& [name, value] : items) {
         if (!query.isEmpty())
             query += '&';
-        query += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        query += QUrl::toPercentEncoding(name, allowed) + '='
+            + QUrl::toPercentEncoding(value, allowed);
     }
     return QUrl::fromEncoded("quennel://request?" + query, QUrl::StrictMode);
 }

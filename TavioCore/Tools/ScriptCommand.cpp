@@ -1,8 +1,8 @@
 #include "Tools/ScriptCommand.h"
 
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Fold.h"
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Fold.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,13 +276,14 @@ QList<ScriptCommand> ScriptCommand::scan(const QStringList& folders)
         }
         ::closedir(dir);
     }
-    std::stable_sort(commands.begin(), commands.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
-        const int byPackage = ScriptText::compareCodePoints(a.packageName.value_or(QString()),
-            b.packageName.value_or(QString()));
-        if (byPackage != 0)
-            return byPackage < 0;
-        return ScriptText::compareCodePoints(a.title, b.title) < 0;
-    });
+    std::stable_sort(
+        commands.begin(), commands.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
+            const int byPackage = ScriptText::compareCodePoints(
+                a.packageName.value_or(QString()), b.packageName.value_or(QString()));
+            if (byPackage != 0)
+                return byPackage < 0;
+            return ScriptText::compareCodePoints(a.title, b.title) < 0;
+        });
     return commands;
 }
 
@@ -321,8 +322,8 @@ ScriptCommand::Filled ScriptCommand::fill(const QString& input) const
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const ScriptArgument& argument = arguments.at(i);
         const QString part = i < parts.size() ? parts.at(i) : QString();
-        const QString name = argument.placeholder.isEmpty() ? u"argument %1"_s.arg(i + 1)
-                                                            : argument.placeholder;
+        const QString name
+            = argument.placeholder.isEmpty() ? u"argument %1"_s.arg(i + 1) : argument.placeholder;
         if (part.isEmpty()) {
             if (!argument.optional)
                 return FillError { FillError::Kind::missing, name, {} };
@@ -353,8 +354,9 @@ ScriptCommand::Filled ScriptCommand::fill(const QString& input) const
 
 bool ScriptCommand::looksRisky() const
 {
-    static const QStringList words { u"deploy"_s, u"publish"_s, u"push"_s, u"deploie"_s, u"publie"_s };
+    static const QStringList words { u"deploy"_s, u"publish"_s, u"push"_s, u"deploie"_s,
+        u"publie"_s };
     const QString folded = fold(title + u' ' + fileName());
-    return std::any_of(words.cbegin(), words.cend(),
-        [&](const QString& word) { return folded.contains(word); });
+    return std::any_of(
+        words.cbegin(), words.cend(), [&](const QString& word) { return folded.contains(word); });
 }

@@ -37,8 +37,8 @@ struct ScriptCommand {
     struct FillError {
         enum class Kind { missing, notAChoice };
         Kind kind = Kind::missing;
-        QString name;        // the placeholder, or "argument <n>"
-        QStringList titles;  // every choice's title, for notAChoice
+        QString name; // the placeholder, or "argument <n>"
+        QStringList titles; // every choice's title, for notAChoice
         // The French text shown to the user.
         QString text() const;
         bool operator==(const FillError&) const = default;
@@ -84,4 +84,4 @@ QString trimHorizontal(const QString& text);
 bool isHorizontalSpace(QChar c);
 // Compares by Unicode code point, not UTF-16 unit.
 int compareCodePoints(const QString& a, const QString& b);
-}
+} // namespace ScriptText

@@ -1,7 +1,7 @@
 #include "Tools/ScriptRun.h"
 
-#include "Support/Iso8601.h"
-#include "Support/Uuid.h"
+#include "Base/Iso8601.h"
+#include "Base/Uuid.h"
 #include "Tools/ScriptCommand.h"
 
 #include <QJsonArray>

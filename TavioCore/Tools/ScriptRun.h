@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +16,7 @@ struct ScriptRun {
     QDateTime started;
     QDateTime ended;
     std::optional<qint32> exitCode; // absent when the user stopped the run
-    QStringList tail;               // the last lines of output, without line feeds
+    QStringList tail; // the last lines of output, without line feeds
 
     // An entry with a new id.
     static ScriptRun make(const QString& title, const QString& path, const QDateTime& started,

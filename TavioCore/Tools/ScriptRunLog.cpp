@@ -1,7 +1,7 @@
 #include "Tools/ScriptRunLog.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
+#include "Base/FileStore.h"
+#include "Base/TavioHome.h"
 
 #include <QFile>
 #include <QFileInfo>

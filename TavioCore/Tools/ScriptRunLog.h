@@ -8,7 +8,10 @@
 // The log of finished script runs, newest first: "script-runs.json", compact JSON.
 class ScriptRunLog {
 public:
-    explicit ScriptRunLog(QString url) : m_url(std::move(url)) {}
+    explicit ScriptRunLog(QString url)
+        : m_url(std::move(url))
+    {
+    }
     // The log in the support folder, resolved at each call.
     static ScriptRunLog standard();
 

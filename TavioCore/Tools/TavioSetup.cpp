@@ -1,10 +1,11 @@
 #include "Tools/TavioSetup.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/BuildSettings.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
-#include "Support/Text.h"
+#include "Base/BuildSettings.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/PlainName.h"
+#include "Base/TavioHome.h"
+#include "Base/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,26 +37,15 @@ QString title(VunApp app)
 
 bool isAllowedAddress(const QString& address)
 {
-    static const QRegularExpression pattern(
-        u"^[^@\\s]+@[^@\\s]+\\.[a-z]{2,}$"_s, QRegularExpression::CaseInsensitiveOption);
+    // With Unicode properties, \s also takes the no-break space and the other Unicode spaces.
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[a-z]{2,}$"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(address).hasMatch();
 }
 
 std::optional<qint64> missionOf(const QJsonValue& value)
 {
-    std::optional<qint64> number;
-    if (value.isDouble()) {
-        number = JsonRead::integer(value);
-    } else if (value.isString()) {
-        static const QRegularExpression digits(u"^[+-]?[0-9]+$"_s);
-        const QString text = value.toString();
-        if (digits.match(text).hasMatch()) {
-            bool ok = false;
-            const qint64 parsed = text.toLongLong(&ok, 10);
-            if (ok)
-                number = parsed;
-        }
-    }
+    const auto number = JsonRead::integerOrText(value);
     if (number && *number >= 1)
         return number;
     return std::nullopt;
@@ -117,7 +107,7 @@ bool TavioSetup::isAllowedOpener(const QString& opener)
         const QUrl url(opener, QUrl::StrictMode);
         return url.isValid() && !url.host().isEmpty();
     }
-    if (opener.isEmpty() || opener.size() > 60 || opener.contains(u"://"))
+    if (opener.isEmpty() || Text::length(opener) > 60 || opener.contains(u"://"))
         return false;
     // An application's name: never a path, nor something a path could be made of.
     if (opener.contains(u'/') || opener.contains(u'\\') || opener.contains(QChar(0)))
@@ -127,16 +117,7 @@ bool TavioSetup::isAllowedOpener(const QString& opener)
 
 bool TavioSetup::isAllowedSourceName(const QString& name)
 {
-    if (name.isEmpty() || name.size() > 64)
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return isPlainName(name);
 }
 
 std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
@@ -155,8 +136,8 @@ std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
 
     if (const QJsonValue links = root.value(u"links"_s); links.isArray()) {
         const QJsonArray array = links.toArray();
-        const bool allObjects
-            = std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
+        const bool allObjects = std::all_of(
+            array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
         QList<QuickLink> kept;
         for (qsizetype i = 0; allObjects && i < array.size() && kept.size() < 50; ++i) {
             if (const auto link = linkOf(array.at(i).toObject()))
@@ -182,7 +163,7 @@ std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
 
     if (const QJsonValue to = root.value(u"report_to"_s); to.isString()) {
         const QString address = trimSpacesAndTabs(to.toString());
-        if (address.size() <= 120 && isAllowedAddress(address))
+        if (Text::length(address) <= 120 && isAllowedAddress(address))
             setup.reportTo = address;
     }
 
@@ -233,13 +214,8 @@ QByteArray TavioSetup::encoded() const
     }
     if (links) {
         Json array = Json::array();
-        for (const QuickLink& link : *links) {
-            Json object = Json::object();
-            object.insert(u"name"_s, link.name);
-            object.insert(u"url"_s, link.url);
-            object.insertIf(u"app"_s, link.app);
-            array.append(object);
-        }
+        for (const QuickLink& link : *links)
+            array.append(link.toJson());
         root.insert(u"links"_s, array);
     }
     root.insertIf(u"report_mission"_s, reportMission);
@@ -279,30 +255,16 @@ TavioSetup TavioSetup::load(const QString& path)
         }
         setup.apps = apps;
     }
+    // A key that is there must hold its type, null included.
     if (root.contains(u"install"_s)) {
-        const QJsonValue value = root.value(u"install"_s);
-        if (!value.isArray())
+        setup.install = JsonRead::strings(root.value(u"install"_s));
+        if (!setup.install)
             return {};
-        QStringList names;
-        for (const QJsonValue& item : value.toArray()) {
-            if (!item.isString())
-                return {};
-            names.append(item.toString());
-        }
-        setup.install = names;
     }
     if (root.contains(u"links"_s)) {
-        const QJsonValue value = root.value(u"links"_s);
-        if (!value.isArray())
+        setup.links = JsonRead::list(root.value(u"links"_s), &QuickLink::fromJson);
+        if (!setup.links)
             return {};
-        QList<QuickLink> links;
-        for (const QJsonValue& item : value.toArray()) {
-            const auto link = QuickLink::fromJson(item);
-            if (!link)
-                return {};
-            links.append(*link);
-        }
-        setup.links = links;
     }
     if (root.contains(u"report_mission"_s)) {
         const auto mission = JsonRead::integer(root.value(u"report_mission"_s));
@@ -311,10 +273,9 @@ TavioSetup TavioSetup::load(const QString& path)
         setup.reportMission = mission;
     }
     if (root.contains(u"report_to"_s)) {
-        const QJsonValue value = root.value(u"report_to"_s);
-        if (!value.isString())
+        setup.reportTo = JsonRead::string(root.value(u"report_to"_s));
+        if (!setup.reportTo)
             return {};
-        setup.reportTo = value.toString();
     }
     return setup;
 }

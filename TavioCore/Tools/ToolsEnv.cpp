@@ -1,7 +1,7 @@
 #include "Tools/ToolsEnv.h"
 
-#include "Support/FileStore.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
+#include "Base/FileStore.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -17,7 +17,8 @@ namespace {
 QString shellRcFile()
 {
     const passwd* entry = ::getpwuid(::getuid());
-    const QString shell = entry && entry->pw_shell ? QString::fromLocal8Bit(entry->pw_shell) : QString();
+    const QString shell
+        = entry && entry->pw_shell ? QString::fromLocal8Bit(entry->pw_shell) : QString();
     const QString name = shell.section(u'/', -1);
     if (name == u"zsh" || name == u"bash")
         return u"~/."_s + name + u"rc"_s;
@@ -79,11 +80,13 @@ const QString& ToolsEnv::url()
 
 QString ToolsEnv::defaultText()
 {
-    return u"# Réglages des outils de cet ordinateur. Tavio les applique à toute la session à chaque démarrage\n"
+    return u"# Réglages des outils de cet ordinateur. Tavio les applique à toute la session à "
+           u"chaque démarrage\n"
            "# (Ollama, Ruddo et les apps les voient) ; le terminal lit ce fichier depuis "_s
         + shellRcFile()
         + u".\n"
-          "# Une ligne par réglage : NOM=valeur. $HOME et les noms déjà définis plus haut sont remplacés.\n"
+          "# Une ligne par réglage : NOM=valeur. $HOME et les noms déjà définis plus haut sont "
+          "remplacés.\n"
           "\n"
           "# Le dossier unique des modèles locaux\n"
           "VUN_MODELS=$HOME/Models\n"

@@ -1,8 +1,8 @@
 #include "Tools/UsageJournal.h"
 
-#include "Notifications/TavioHome.h"
-#include "Support/FileStore.h"
-#include "Support/Json.h"
+#include "Base/FileStore.h"
+#include "Base/Json.h"
+#include "Base/TavioHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,9 +150,10 @@ QString UsageJournal::summary(const QDateTime& ending, const Calendar& calendar,
     lines += listLines(total.elsewhere, top);
     lines += { QString(), u"Ouvert depuis Tavio :"_s };
     lines += listLines(total.fromTavio, top);
-    lines += { QString(), u"Recherches sans résultat : "_s + QString::number(total.noResult),
-        QString(),
-        u"Tavio ne garde que des comptes : ni ce que tu tapes, ni les titres, ni les adresses complètes."_s };
+    lines += {
+        QString(), u"Recherches sans résultat : "_s + QString::number(total.noResult), QString(),
+        u"Tavio ne garde que des comptes : ni ce que tu tapes, ni les titres, ni les adresses complètes."_s
+    };
     return lines.join(u'\n');
 }
 

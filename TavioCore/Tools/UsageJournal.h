@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Calendar.h"
+#include "Base/Calendar.h"
 
 #include <QDateTime>
 #include <QMap>

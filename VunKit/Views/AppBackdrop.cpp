@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-AppBackdrop::AppBackdrop(const AppIdentity& identity, const QColor& background, QWidget* content,
-    QWidget* parent)
+AppBackdrop::AppBackdrop(
+    const AppIdentity& identity, const QColor& background, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_identity(identity)
     , m_background(background)

@@ -22,34 +22,70 @@ const QList<AppIdentity>& identities()
 
 } // namespace
 
-const AppIdentity& AppIdentity::tavio() { return identities()[0]; }
-const AppIdentity& AppIdentity::odrin() { return identities()[1]; }
-const AppIdentity& AppIdentity::quennel() { return identities()[2]; }
-const AppIdentity& AppIdentity::elvane() { return identities()[3]; }
-const AppIdentity& AppIdentity::garno() { return identities()[4]; }
-const AppIdentity& AppIdentity::marjolet() { return identities()[5]; }
-const AppIdentity& AppIdentity::nyra() { return identities()[6]; }
-const AppIdentity& AppIdentity::pombo() { return identities()[7]; }
-const QList<AppIdentity>& AppIdentity::all() { return identities(); }
+const AppIdentity& AppIdentity::tavio()
+{
+    return identities()[0];
+}
+const AppIdentity& AppIdentity::odrin()
+{
+    return identities()[1];
+}
+const AppIdentity& AppIdentity::quennel()
+{
+    return identities()[2];
+}
+const AppIdentity& AppIdentity::elvane()
+{
+    return identities()[3];
+}
+const AppIdentity& AppIdentity::garno()
+{
+    return identities()[4];
+}
+const AppIdentity& AppIdentity::marjolet()
+{
+    return identities()[5];
+}
+const AppIdentity& AppIdentity::nyra()
+{
+    return identities()[6];
+}
+const AppIdentity& AppIdentity::pombo()
+{
+    return identities()[7];
+}
+const QList<AppIdentity>& AppIdentity::all()
+{
+    return identities();
+}
 
 QList<AppIdentity::Texture> AppIdentity::allTextures()
 {
     using T = Texture;
-    return { T::notch, T::notebook, T::blueprint, T::filmStrip, T::dots, T::ledger, T::bubbles, T::morph };
+    return { T::notch, T::notebook, T::blueprint, T::filmStrip, T::dots, T::ledger, T::bubbles,
+        T::morph };
 }
 
 QString toString(AppIdentity::Texture texture)
 {
     using T = AppIdentity::Texture;
     switch (texture) {
-    case T::notch: return u"notch"_s;
-    case T::notebook: return u"notebook"_s;
-    case T::blueprint: return u"blueprint"_s;
-    case T::filmStrip: return u"filmStrip"_s;
-    case T::dots: return u"dots"_s;
-    case T::ledger: return u"ledger"_s;
-    case T::bubbles: return u"bubbles"_s;
-    case T::morph: return u"morph"_s;
+    case T::notch:
+        return u"notch"_s;
+    case T::notebook:
+        return u"notebook"_s;
+    case T::blueprint:
+        return u"blueprint"_s;
+    case T::filmStrip:
+        return u"filmStrip"_s;
+    case T::dots:
+        return u"dots"_s;
+    case T::ledger:
+        return u"ledger"_s;
+    case T::bubbles:
+        return u"bubbles"_s;
+    case T::morph:
+        return u"morph"_s;
     }
     return {};
 }

@@ -39,4 +39,4 @@ template<> std::optional<AppIdentity::Texture> fromString<AppIdentity::Texture>(
 namespace VunSite {
 inline const QString domain = QStringLiteral("vun.fr");
 inline const QString address = QStringLiteral("https://vun.fr/");
-}
+} // namespace VunSite

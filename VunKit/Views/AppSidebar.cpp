@@ -25,8 +25,8 @@ AppSidebar::AppSidebar(const AppIdentity& identity, QWidget* sidebar, QWidget* p
     column->addWidget(new AppSidebarFooter(identity, this));
 }
 
-AppSidebarRow::AppSidebarRow(const AppIdentity& identity, const QString& text, bool selected,
-    QWidget* parent)
+AppSidebarRow::AppSidebarRow(
+    const AppIdentity& identity, const QString& text, bool selected, QWidget* parent)
     : QWidget(parent)
     , m_identity(identity)
     , m_label(new QLabel(text, this))

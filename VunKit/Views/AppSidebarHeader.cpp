@@ -58,8 +58,8 @@ AppSidebarHeader::AppSidebarHeader(const AppIdentity& identity, QWidget* parent)
     icon->setFixedSize(30, 30);
     icon->setScaledContents(true);
     const QPixmap pixmap = AppMark::icon(identity.name);
-    icon->setPixmap(pixmap.scaled(QSize(30, 30) * devicePixelRatioF(), Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation));
+    icon->setPixmap(pixmap.scaled(
+        QSize(30, 30) * devicePixelRatioF(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto* name = new QLabel(identity.name, panel);

@@ -7,8 +7,7 @@
 namespace {
 
 // Every value from a in steps of s strictly below d.
-template<class F>
-void steps(qreal a, qreal s, qreal d, F&& each)
+template<class F> void steps(qreal a, qreal s, qreal d, F&& each)
 {
     for (qreal v = a; v < d; v += s)
         each(v);
@@ -72,7 +71,8 @@ QList<AppTexture::Layer> AppTexture::layers(AppIdentity::Texture texture, const 
     switch (texture) {
     case T::notch: {
         QPainterPath circles;
-        steps(40, 36, 1.2 * std::max(w, h), [&](qreal r) { circles.addEllipse(QPointF(w / 2, 0), r, r); });
+        steps(40, 36, 1.2 * std::max(w, h),
+            [&](qreal r) { circles.addEllipse(QPointF(w / 2, 0), r, r); });
         out.append({ circles, Paint::faint, 0.6 });
         QPainterPath notch;
         notch.addRoundedRect(QRectF(w / 2 - 50, -12, 100, 26), 12, 12);
@@ -151,7 +151,8 @@ QColor AppTexture::colour(Paint paint, const AppIdentity& identity, const QPalet
     return c;
 }
 
-void AppTexture::draw(const AppIdentity& identity, QPainter& painter, const QSizeF& size, const QPalette& palette)
+void AppTexture::draw(
+    const AppIdentity& identity, QPainter& painter, const QSizeF& size, const QPalette& palette)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -30,7 +30,8 @@ void write(const QByteArray& bytes, const QString& path)
     QSaveFile file(path);
     // QSaveFile would make nothing of a missing folder either; say which.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw SnapshotFailure(SnapshotFailure::Reason::write, u"%1 : %2"_s.arg(path, file.errorString()));
+        throw SnapshotFailure(
+            SnapshotFailure::Reason::write, u"%1 : %2"_s.arg(path, file.errorString()));
 }
 
 } // namespace
@@ -86,7 +87,8 @@ void writeSnapshot(QWidget& view, int width, bool dark, const QString& path)
     view.ensurePolished();
     if (view.layout())
         view.layout()->activate();
-    const int height = view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
+    const int height
+        = view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
     view.resize(width, qMax(height, 1));
     if (view.layout())
         view.layout()->activate();

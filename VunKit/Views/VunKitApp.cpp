@@ -2,26 +2,32 @@
 
 #include "VunKit/Views/AppBundle.h"
 
-#include "Platform/IdleXScreenSaver.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 #include <QApplication>
 #include <QWidget>
 
-namespace VunKitApp {
+namespace {
 
-UserDefaults& defaults()
-{
-    static UserDefaultsOf<Defaults> shared(Defaults::shared());
-    return shared;
-}
+AutoInstaller* sharedInstaller = nullptr;
+
+} // namespace
+
+namespace VunKitApp {
 
 AutoInstaller& autoInstaller()
 {
-    static IdleXScreenSaver* idle = new IdleXScreenSaver;
-    static AutoInstaller* installer = new AutoInstaller(
-        defaults(), [] { return idle->secondsSinceLastInput(); }, &noSheetOpen);
-    return *installer;
+    if (!sharedInstaller)
+        qFatal("VunKitApp::autoInstaller() before makeAutoInstaller()");
+    return *sharedInstaller;
+}
+
+AutoInstaller& makeAutoInstaller(AutoInstaller::IdleTime idleSeconds)
+{
+    if (sharedInstaller)
+        qFatal("VunKitApp::makeAutoInstaller() called twice");
+    sharedInstaller = new AutoInstaller(Defaults::shared(), std::move(idleSeconds), &noSheetOpen);
+    return *sharedInstaller;
 }
 
 bool noSheetOpen()
@@ -38,7 +44,7 @@ bool noSheetOpen()
 
 std::optional<QString> autoInstallNote()
 {
-    return AutoInstall::note(AppBundle::version(), defaults());
+    return AutoInstall::note(AppBundle::version(), Defaults::shared());
 }
 
 } // namespace VunKitApp

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* label(const QString& text, const QString& name, QWidget* parent, Qt::TextFormat format = Qt::PlainText)
+QLabel* label(const QString& text, const QString& name, QWidget* parent,
+    Qt::TextFormat format = Qt::PlainText)
 {
     auto* out = new QLabel(text, parent);
     out->setObjectName(name);

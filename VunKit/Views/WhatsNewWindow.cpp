@@ -4,7 +4,7 @@
 #include "VunKit/Views/VunKitApp.h"
 #include "VunKit/Views/WhatsNewView.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -43,7 +43,7 @@ void showIfUpdated(const QString&)
     const auto version = AppBundle::version();
     if (!version)
         return;
-    WhatsNew::pending(*version, bundledChangelog(), VunKitApp::defaults(), Defaults::shared().path());
+    WhatsNew::pending(*version, bundledChangelog(), Defaults::shared(), Defaults::shared().path());
 }
 
 QWidget* show(const QString& appName, const std::optional<QList<ChangelogEntry>>& entries)
@@ -59,7 +59,8 @@ QWidget* show(const QString& appName, const std::optional<QList<ChangelogEntry>>
     auto* layout = new QVBoxLayout(shown);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<QWidget> self(shown);
-    auto* view = new WhatsNewView(appName, entries.value_or(WhatsNew::parse(bundledChangelog())),
+    auto* view = new WhatsNewView(
+        appName, entries.value_or(WhatsNew::parse(bundledChangelog())),
         [self] {
             if (self)
                 self->close();

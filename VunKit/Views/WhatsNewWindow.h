@@ -16,7 +16,8 @@ QString bundledChangelog();
 // A program run from its build folder has no version and records nothing.
 void showIfUpdated(const QString& appName);
 // Opens "Quoi de neuf" with these entries, or the whole changelog; closes the one open before.
-QWidget* show(const QString& appName, const std::optional<QList<ChangelogEntry>>& entries = std::nullopt);
+QWidget* show(
+    const QString& appName, const std::optional<QList<ChangelogEntry>>& entries = std::nullopt);
 // The window opened last, while it exists.
 QWidget* current();
 } // namespace WhatsNewWindow

@@ -1,5 +1,5 @@
-#include "Platform/CommandCaptureTool.h"
 #include "Tavio/Chat/Capture.h"
+#include "Platform/CommandCaptureTool.h"
 #include "support/FakeCaptureTools.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QImageReader>
-#include <QTest>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <ctime>
 #include <memory>
@@ -30,14 +30,16 @@ struct Session {
     Session()
     {
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().mkpath(desktop);
         env.setVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
 
     QStringList leftovers() const
     {
-        return QDir(runtime).entryList({ u"tavio-capture-*"_s }, QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(runtime).entryList(
+            { u"tavio-capture-*"_s }, QDir::Files | QDir::Hidden | QDir::System);
     }
 };
 
@@ -53,7 +55,8 @@ QList<QStringList> runsWithFile(const FakeCaptureTools& tools, const QString& ru
     QList<QStringList> runs = tools.runs();
     for (QStringList& run : runs) {
         QString& last = run.last();
-        if (last.startsWith(runtime + u"/tavio-capture-"_s) && last.endsWith(jpeg ? u".jpg"_s : u".png"_s))
+        if (last.startsWith(runtime + u"/tavio-capture-"_s)
+            && last.endsWith(jpeg ? u".jpg"_s : u".png"_s))
             last = u"<file>"_s;
     }
     return runs;
@@ -71,24 +74,29 @@ private Q_SLOTS:
         QTest::addColumn<QList<QStringList>>("runs");
 
         const QString file = u"<file>"_s;
-        QTest::newRow("gnome-screenshot png") << QStringList { u"gnome-screenshot"_s, u"maim"_s } << false
-                                              << QList<QStringList> { { u"gnome-screenshot"_s, u"-a"_s, u"-f"_s, file } };
+        QTest::newRow("gnome-screenshot png")
+            << QStringList { u"gnome-screenshot"_s, u"maim"_s } << false
+            << QList<QStringList> { { u"gnome-screenshot"_s, u"-a"_s, u"-f"_s, file } };
         QTest::newRow("gnome-screenshot converted to jpeg")
             << QStringList { u"gnome-screenshot"_s } << true
             << QList<QStringList> { { u"gnome-screenshot"_s, u"-a"_s, u"-f"_s, file } };
-        QTest::newRow("spectacle before maim") << QStringList { u"maim"_s, u"spectacle"_s } << true
-                                               << QList<QStringList> { { u"spectacle"_s, u"-b"_s, u"-n"_s, u"-r"_s, u"-o"_s, file } };
-        QTest::newRow("maim png") << QStringList { u"maim"_s, u"grim"_s, u"slurp"_s } << false
-                                  << QList<QStringList> { { u"maim"_s, u"-s"_s, u"-f"_s, u"png"_s, file } };
-        QTest::newRow("maim jpeg") << QStringList { u"maim"_s } << true
-                                   << QList<QStringList> { { u"maim"_s, u"-s"_s, u"-f"_s, u"jpg"_s, file } };
+        QTest::newRow("spectacle before maim")
+            << QStringList { u"maim"_s, u"spectacle"_s } << true
+            << QList<QStringList> { { u"spectacle"_s, u"-b"_s, u"-n"_s, u"-r"_s, u"-o"_s, file } };
+        QTest::newRow("maim png") << QStringList {
+            u"maim"_s, u"grim"_s, u"slurp"_s
+        } << false << QList<QStringList> { { u"maim"_s, u"-s"_s, u"-f"_s, u"png"_s, file } };
+        QTest::newRow("maim jpeg")
+            << QStringList { u"maim"_s } << true
+            << QList<QStringList> { { u"maim"_s, u"-s"_s, u"-f"_s, u"jpg"_s, file } };
         QTest::newRow("grim with slurp's zone as one argument")
             << QStringList { u"grim"_s, u"slurp"_s } << true
             << QList<QStringList> { { u"slurp"_s },
                    { u"grim"_s, u"-g"_s, FakeCaptureTools::zone, u"-t"_s, u"jpeg"_s, file } };
         QTest::newRow("grim png") << QStringList { u"grim"_s, u"slurp"_s } << false
                                   << QList<QStringList> { { u"slurp"_s },
-                                         { u"grim"_s, u"-g"_s, FakeCaptureTools::zone, u"-t"_s, u"png"_s, file } };
+                                         { u"grim"_s, u"-g"_s, FakeCaptureTools::zone, u"-t"_s,
+                                             u"png"_s, file } };
     }
 
     void tools()
@@ -118,12 +126,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("expectedRuns");
 
         QTest::newRow("escape") << QStringList { u"maim"_s } << int(Outcome::cancel) << 1;
-        QTest::newRow("status 0 without a file") << QStringList { u"maim"_s } << int(Outcome::noFile) << 1;
-        QTest::newRow("status 0 with an empty file") << QStringList { u"spectacle"_s } << int(Outcome::empty) << 1;
-        QTest::newRow("empty file to convert") << QStringList { u"gnome-screenshot"_s } << int(Outcome::empty) << 1;
-        QTest::newRow("escape in slurp") << QStringList { u"grim"_s, u"slurp"_s } << int(Outcome::cancel) << 1;
+        QTest::newRow("status 0 without a file")
+            << QStringList { u"maim"_s } << int(Outcome::noFile) << 1;
+        QTest::newRow("status 0 with an empty file")
+            << QStringList { u"spectacle"_s } << int(Outcome::empty) << 1;
+        QTest::newRow("empty file to convert")
+            << QStringList { u"gnome-screenshot"_s } << int(Outcome::empty) << 1;
+        QTest::newRow("escape in slurp")
+            << QStringList { u"grim"_s, u"slurp"_s } << int(Outcome::cancel) << 1;
         QTest::newRow("no tool") << QStringList {} << int(Outcome::picture) << 0;
-        QTest::newRow("grim without slurp") << QStringList { u"grim"_s } << int(Outcome::picture) << 0;
+        QTest::newRow("grim without slurp")
+            << QStringList { u"grim"_s } << int(Outcome::picture) << 0;
     }
 
     void failures()
@@ -136,10 +149,12 @@ private Q_SLOTS:
         tools.setOutcome(Outcome(outcome));
         if (expectedRuns == 0)
             for (int i = 0; i < 2; ++i)
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Tavio: aucun outil de capture"_s));
+                QTest::ignoreMessage(
+                    QtWarningMsg, QRegularExpression(u"^Tavio: aucun outil de capture"_s));
 
         for (const bool jpeg : { true, false }) {
-            const QUrl to = QUrl::fromLocalFile(session.desktop + (jpeg ? u"/a.jpg"_s : u"/a.png"_s));
+            const QUrl to
+                = QUrl::fromLocalFile(session.desktop + (jpeg ? u"/a.jpg"_s : u"/a.png"_s));
             QVERIFY(!capture(to, jpeg));
             QVERIFY(!QFileInfo::exists(to.toLocalFile()));
         }
@@ -171,7 +186,8 @@ private Q_SLOTS:
 
         CommandCaptureTool tool;
         auto reports = std::make_shared<QList<bool>>();
-        tool.captureZone(session.runtime + u"/out.png"_s, false, [reports](bool ok) { reports->append(ok); });
+        tool.captureZone(
+            session.runtime + u"/out.png"_s, false, [reports](bool ok) { reports->append(ok); });
         QTRY_COMPARE(reports->size(), 1);
         QTest::qWait(200); // a second report would come now
         QCOMPARE(*reports, QList<bool> { expected });
@@ -221,25 +237,30 @@ private Q_SLOTS:
         tzset();
 
         const QUrl first = Capture::desktopURL(clock);
-        QCOMPARE(first.toLocalFile(), session.desktop + u"/Capture Tavio 2026-03-05 à 14.07.09.png"_s);
+        QCOMPARE(
+            first.toLocalFile(), session.desktop + u"/Capture Tavio 2026-03-05 à 14.07.09.png"_s);
         QVERIFY(capture(first, false));
         QCOMPARE(QImageReader(first.toLocalFile()).format(), QByteArray("png"));
         QCOMPARE(TestFiles::mode(first.toLocalFile()), 0600);
 
         // One more in the same second gets a number, and the first stays.
         const QUrl second = Capture::desktopURL(clock);
-        QCOMPARE(second.toLocalFile(), session.desktop + u"/Capture Tavio 2026-03-05 à 14.07.09 (2).png"_s);
+        QCOMPARE(second.toLocalFile(),
+            session.desktop + u"/Capture Tavio 2026-03-05 à 14.07.09 (2).png"_s);
         QVERIFY(capture(second, false));
         TestFiles::put(session.desktop + u"/Capture Tavio 2026-03-05 à 14.07.09 (3).png"_s, "x");
-        QCOMPARE(Capture::desktopURL(clock).fileName(), u"Capture Tavio 2026-03-05 à 14.07.09 (4).png"_s);
+        QCOMPARE(Capture::desktopURL(clock).fileName(),
+            u"Capture Tavio 2026-03-05 à 14.07.09 (4).png"_s);
         QCOMPARE(session.leftovers(), QStringList());
 
         clock.advanceSeconds(1);
-        QCOMPARE(Capture::desktopURL(clock).fileName(), u"Capture Tavio 2026-03-05 à 14.07.10.png"_s);
+        QCOMPARE(
+            Capture::desktopURL(clock).fileName(), u"Capture Tavio 2026-03-05 à 14.07.10.png"_s);
 
         // Without a Desktop folder, the home folder.
         QVERIFY(QDir(session.desktop).removeRecursively());
-        QCOMPARE(Capture::desktopURL(clock).toLocalFile(), session.env.home() + u"/Capture Tavio 2026-03-05 à 14.07.10.png"_s);
+        QCOMPARE(Capture::desktopURL(clock).toLocalFile(),
+            session.env.home() + u"/Capture Tavio 2026-03-05 à 14.07.10.png"_s);
     }
 
     void tempURLs()
@@ -249,7 +270,8 @@ private Q_SLOTS:
         const QString b = Capture::tempURL().toLocalFile();
         QVERIFY(a != b);
         QCOMPARE(QFileInfo(a).absolutePath(), session.runtime);
-        QVERIFY(QRegularExpression(u"^tavio-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"_s)
+        QVERIFY(QRegularExpression(
+            u"^tavio-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"_s)
                     .match(QFileInfo(a).fileName())
                     .hasMatch());
         QVERIFY(!QFileInfo::exists(a));

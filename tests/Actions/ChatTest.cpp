@@ -21,11 +21,13 @@ private Q_SLOTS:
         };
         row("noKey", K::noKey,
             u"Pas de clé Claude. Dans le Terminal : secret-tool store --label=Tavio service tavio account anthropic"_s);
-        row("localUnavailable", K::localUnavailable, u"Le modèle local n'est pas disponible. Active Ollama."_s);
+        row("localUnavailable", K::localUnavailable,
+            u"Le modèle local n'est pas disponible. Active Ollama."_s);
         row("imageOnLocal", K::imageOnLocal,
             u"Le modèle local ne lit pas encore les captures. Passe sur Claude (Ctrl+2)."_s);
         row("refusal", K::refusal, u"Claude a refusé de répondre à cette demande."_s);
-        row("localRefusal", K::localRefusal, u"Le modèle local a refusé de répondre à cette demande."_s);
+        row("localRefusal", K::localRefusal,
+            u"Le modèle local a refusé de répondre à cette demande."_s);
         row("tooLong", K::tooLong,
             u"Conversation trop longue pour le modèle local. Lance une nouvelle conversation."_s);
         row("empty", K::empty, u"Réponse vide."_s);
@@ -52,7 +54,8 @@ private Q_SLOTS:
     {
         QCOMPARE(AskError::http(529, u"Overloaded"_s).description(), u"Erreur 529 : Overloaded"_s);
         QCOMPARE(AskError::http(401, QString()).description(), u"Erreur 401 : "_s);
-        QCOMPARE(AskError::stream(u"erreur inconnue"_s).description(), u"Erreur Claude : erreur inconnue"_s);
+        QCOMPARE(AskError::stream(u"erreur inconnue"_s).description(),
+            u"Erreur Claude : erreur inconnue"_s);
         QVERIFY(AskError::http(529, u"a"_s) == AskError::http(529, u"a"_s));
         QVERIFY(!(AskError::http(529, u"a"_s) == AskError::http(500, u"a"_s)));
         QVERIFY(AskError::http(529, u"x"_s).kind() == AskError::Kind::http);
@@ -61,7 +64,8 @@ private Q_SLOTS:
     void prompt()
     {
         const QString prompt = assistantPrompt();
-        QVERIFY(prompt.startsWith(u"Tu es Tavio, l'assistant de Nilo sur son ordinateur. Tu le tutoies. "_s));
+        QVERIFY(prompt.startsWith(
+            u"Tu es Tavio, l'assistant de Nilo sur son ordinateur. Tu le tutoies. "_s));
         QVERIFY(prompt.endsWith(u"réponds « Je ne sais pas » au lieu de deviner."_s));
         QVERIFY(!prompt.contains(u'\n'));
         QVERIFY(!prompt.contains(u"Mac"_s));
@@ -88,7 +92,9 @@ private Q_SLOTS:
         QVERIFY(differs([](Turn& t) { t.source = u"Odrin"_s; }));
         QVERIFY(differs([](Turn& t) { t.text += u"!"_s; }));
         QVERIFY(differs([](Turn& t) { t.actions.append(u"ouvrir_app Firefox"_s); }));
-        QVERIFY(differs([](Turn& t) { t.buttons.append(FamilyButton { u"Ouvrir"_s, VunApp::odrin }); }));
+        QVERIFY(differs([](Turn& t) {
+            t.buttons.append(FamilyButton { u"Ouvrir"_s, VunApp::odrin });
+        }));
         QVERIFY(!(Turn(Turn::Role::user) == Turn(Turn::Role::assistant)));
     }
 

@@ -12,7 +12,8 @@ namespace {
 
 QStringList lines(const char* name)
 {
-    const QByteArray bytes = TestFiles::contents(QStringLiteral(ACTIONS_FIXTURES "/streams/") + QLatin1StringView(name));
+    const QByteArray bytes = TestFiles::contents(
+        QStringLiteral(ACTIONS_FIXTURES "/streams/") + QLatin1StringView(name));
     if (bytes == "<unreadable>")
         qFatal("missing fixture %s", name);
     return QString::fromUtf8(bytes).split(u'\n');
@@ -45,7 +46,8 @@ private Q_SLOTS:
         QVERIFY(!claudeSSEPayload(u"data: [DONE]"_s));
         QVERIFY(!claudeSSEPayload(u"data: 42"_s));
         QVERIFY(!claudeSSEPayload(u"Data: {}"_s));
-        QCOMPARE(claudeSSEPayload(u"data: \t {\"a\":1} \t"_s), claudeSSEPayload(u"data:{\"a\":1}"_s));
+        QCOMPARE(
+            claudeSSEPayload(u"data: \t {\"a\":1} \t"_s), claudeSSEPayload(u"data:{\"a\":1}"_s));
         QCOMPARE(claudeSSEPayload(u"data:{\"a\":1}"_s)->value(u"a"_s).toInt(), 1);
     }
 
@@ -58,7 +60,8 @@ private Q_SLOTS:
         QVERIFY(builder.finished());
         QVERIFY(builder.toolUses().isEmpty());
         QCOMPARE(compact(builder.message()),
-            QByteArray("{\"content\":[{\"text\":\"Bonjour!\",\"type\":\"text\"}],\"role\":\"assistant\"}"));
+            QByteArray("{\"content\":[{\"text\":\"Bonjour!\",\"type\":\"text\"}],\"role\":"
+                       "\"assistant\"}"));
     }
 
     void thinkingKeepsItsSignatureAndANullStopReasonChangesNothing()
@@ -70,14 +73,17 @@ private Q_SLOTS:
         const QJsonArray content = builder.message().value(u"content"_s).toArray();
         QCOMPARE(content.size(), 3);
         QCOMPARE(compact(content[1].toObject()),
-            QByteArray("{\"signature\":\"EqQBCgIYAhIM\",\"thinking\":\"Nilo veut sa journée.\",\"type\":\"thinking\"}"));
+            QByteArray("{\"signature\":\"EqQBCgIYAhIM\",\"thinking\":\"Nilo veut sa "
+                       "journée.\",\"type\":\"thinking\"}"));
     }
 
     void signatureDeltaWithoutSignatureRemovesIt()
     {
         ClaudeMessageBuilder builder;
-        builder.feed(u"data: {\"type\":\"content_block_start\",\"index\":0,\"content_block\":{\"type\":\"thinking\",\"signature\":\"s\"}}"_s);
-        builder.feed(u"data: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"signature_delta\"}}"_s);
+        builder.feed(
+            u"data: {\"type\":\"content_block_start\",\"index\":0,\"content_block\":{\"type\":\"thinking\",\"signature\":\"s\"}}"_s);
+        builder.feed(
+            u"data: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"signature_delta\"}}"_s);
         QVERIFY(!builder.blocks()[0].contains(u"signature"_s));
     }
 
@@ -88,9 +94,11 @@ private Q_SLOTS:
         QCOMPARE(builder.stopReason(), std::optional<QString>(u"tool_use"_s));
         const QList<ClaudeToolUse> uses = builder.toolUses();
         QCOMPARE(uses.size(), 4); // the block without an id is no call
-        QCOMPARE(uses[0], (ClaudeToolUse { u"toolu_1"_s, u"ouvrir_app"_s, { { u"nom"_s, u"Safari"_s } } }));
+        QCOMPARE(uses[0],
+            (ClaudeToolUse { u"toolu_1"_s, u"ouvrir_app"_s, { { u"nom"_s, u"Safari"_s } } }));
         QCOMPARE(uses[1], (ClaudeToolUse { u"toolu_2"_s, u"rappel"_s, {} })); // broken input
-        QCOMPARE(uses[2], (ClaudeToolUse { u"toolu_3"_s, u"minuteur"_s, { { u"action"_s, u"demarrer"_s } } }));
+        QCOMPARE(uses[2],
+            (ClaudeToolUse { u"toolu_3"_s, u"minuteur"_s, { { u"action"_s, u"demarrer"_s } } }));
         QCOMPARE(uses[3], (ClaudeToolUse { u"toolu_4"_s, u"liste_liens"_s, {} })); // not an object
         QCOMPARE(builder.text(), u"J'ouvre."_s);
 
@@ -98,7 +106,8 @@ private Q_SLOTS:
         const QJsonArray content = builder.message().value(u"content"_s).toArray();
         QCOMPARE(content.size(), 6);
         QCOMPARE(compact(content[1].toObject()),
-            QByteArray("{\"id\":\"toolu_1\",\"input\":{\"nom\":\"Safari\"},\"name\":\"ouvrir_app\",\"type\":\"tool_use\"}"));
+            QByteArray("{\"id\":\"toolu_1\",\"input\":{\"nom\":\"Safari\"},\"name\":\"ouvrir_app\","
+                       "\"type\":\"tool_use\"}"));
         QCOMPARE(compact(content[3].toObject().value(u"input"_s).toObject()),
             QByteArray("{\"action\":\"demarrer\",\"force\":true,\"minutes\":20}"));
     }
@@ -113,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(!builder.finished());
         // A block of another kind goes back as its start gave it.
         QCOMPARE(compact(builder.blocks()[1]),
-            QByteArray("{\"id\":\"srv_1\",\"input\":{\"query\":\"x\"},\"name\":\"web_search\",\"type\":\"server_tool_use\"}"));
+            QByteArray("{\"id\":\"srv_1\",\"input\":{\"query\":\"x\"},\"name\":\"web_search\","
+                       "\"type\":\"server_tool_use\"}"));
         QVERIFY(builder.toolUses().isEmpty());
     }
 
@@ -133,7 +143,8 @@ private Q_SLOTS:
 
     void errorForms()
     {
-        const QStringList expected { u"Overloaded"_s, u"overloaded_error"_s, u"erreur inconnue"_s, u"erreur inconnue"_s };
+        const QStringList expected { u"Overloaded"_s, u"overloaded_error"_s, u"erreur inconnue"_s,
+            u"erreur inconnue"_s };
         ClaudeMessageBuilder builder;
         QCOMPARE(feedAll(builder, "errors.sse"), expected);
 
@@ -148,9 +159,12 @@ private Q_SLOTS:
 
     void toolResultsKeepTheCallOrder()
     {
-        QCOMPARE(compact(claudeToolResults({ { u"toolu_2"_s, u"Rappel créé."_s }, { u"toolu_1"_s, u"Ouvert."_s } })),
-            QByteArray("{\"content\":[{\"content\":\"Rappel créé.\",\"tool_use_id\":\"toolu_2\",\"type\":\"tool_result\"},"
-                       "{\"content\":\"Ouvert.\",\"tool_use_id\":\"toolu_1\",\"type\":\"tool_result\"}],\"role\":\"user\"}"));
+        QCOMPARE(compact(claudeToolResults(
+                     { { u"toolu_2"_s, u"Rappel créé."_s }, { u"toolu_1"_s, u"Ouvert."_s } })),
+            QByteArray("{\"content\":[{\"content\":\"Rappel "
+                       "créé.\",\"tool_use_id\":\"toolu_2\",\"type\":\"tool_result\"},"
+                       "{\"content\":\"Ouvert.\",\"tool_use_id\":\"toolu_1\",\"type\":\"tool_"
+                       "result\"}],\"role\":\"user\"}"));
         QCOMPARE(compact(claudeToolResults({})), QByteArray("{\"content\":[],\"role\":\"user\"}"));
     }
 
@@ -162,9 +176,10 @@ private Q_SLOTS:
                 if (const auto event = parseClaudeSSELine(line))
                     events.append(*event);
         const QList<ClaudeStreamEvent> expected { ClaudeStreamEvent::text(u"jour"_s),
-            ClaudeStreamEvent::text(u"!"_s), ClaudeStreamEvent::stop(u"end_turn"_s), ClaudeStreamEvent::done(),
-            ClaudeStreamEvent::text(u"Je regarde. "_s), ClaudeStreamEvent::text(u"Rien de prévu."_s),
-            ClaudeStreamEvent::stop(u"end_turn"_s), ClaudeStreamEvent::done(),
+            ClaudeStreamEvent::text(u"!"_s), ClaudeStreamEvent::stop(u"end_turn"_s),
+            ClaudeStreamEvent::done(), ClaudeStreamEvent::text(u"Je regarde. "_s),
+            ClaudeStreamEvent::text(u"Rien de prévu."_s), ClaudeStreamEvent::stop(u"end_turn"_s),
+            ClaudeStreamEvent::done(),
             // parseClaudeSSELine does not look at indices.
             ClaudeStreamEvent::text(u"past the end"_s), ClaudeStreamEvent::text(u"negative"_s),
             ClaudeStreamEvent::text(u"fraction"_s), ClaudeStreamEvent::text(u"text index"_s) };

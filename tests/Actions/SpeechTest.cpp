@@ -40,22 +40,27 @@ private Q_SLOTS:
 
         QTest::newRow("only a fenced block") << u"```swift\nlet a = 1\n```"_s << QString();
         QTest::newRow("fence between words") << u"Avant ```x``` après"_s << u"Avant après"_s;
-        QTest::newRow("unclosed fence swallows the rest") << u"Voici :\n```\ncode\nencore"_s << u"Voici :\n"_s;
-        QTest::newRow("link keeps its label") << u"Voir [le site](https://vun.fr/a) ici"_s << u"Voir le site ici"_s;
+        QTest::newRow("unclosed fence swallows the rest")
+            << u"Voici :\n```\ncode\nencore"_s << u"Voici :\n"_s;
+        QTest::newRow("link keeps its label")
+            << u"Voir [le site](https://vun.fr/a) ici"_s << u"Voir le site ici"_s;
         QTest::newRow("image keeps its label") << u"![logo](logo.png)"_s << u"logo"_s;
         QTest::newRow("bare addresses go with their brackets")
             << u"Va sur <https://vun.fr/x> ou ftp://a.b/c. Merci"_s << u"Va sur ou Merci"_s;
-        QTest::newRow("inline code keeps its text") << u"Tape `ls -la` puis"_s << u"Tape ls -la puis"_s;
+        QTest::newRow("inline code keeps its text")
+            << u"Tape `ls -la` puis"_s << u"Tape ls -la puis"_s;
         QTest::newRow("line markers")
             << u"## Titre\n- un\n* deux\n3. trois\n10) dix\n> cité\n   + trois espaces"_s
             << u"Titre\nun\ndeux\ntrois\ndix\ncité\ntrois espaces"_s;
-        QTest::newRow("a mark needs the space after it") << u"-5 degrés\n#hashtag"_s << u"-5 degrés\nhashtag"_s;
+        QTest::newRow("a mark needs the space after it")
+            << u"-5 degrés\n#hashtag"_s << u"-5 degrés\nhashtag"_s;
         QTest::newRow("bold between single spaces") << u"un **gros** mot"_s << u"un gros mot"_s;
         QTest::newRow("other emphasis") << u"_italique_ et ~~barré~~"_s << u"italique et barré "_s;
         QTest::newRow("line breaks collapse") << u"a  \n \n\n  b"_s << u"a\nb"_s;
         QTest::newRow("table") << u"| a | b |\n|:---|---:|\n| 1 | 2 |"_s << u"a b\n1 2 "_s;
         QTest::newRow("horizontal rule") << u"Avant\n---\nAprès"_s << u"Avant\nAprès"_s;
-        QTest::newRow("leading white space goes, trailing stays") << u"  \n Bonjour  "_s << u"Bonjour "_s;
+        QTest::newRow("leading white space goes, trailing stays")
+            << u"  \n Bonjour  "_s << u"Bonjour "_s;
         QTest::newRow("tabs") << u"a\t\tb"_s << u"a b"_s;
     }
 
@@ -74,7 +79,8 @@ private Q_SLOTS:
         QTest::newRow("sentence, then the rest at the end") << QList<Step> {
             feed(u"Bonjour Nilo. Tu as"_s, u"Bonjour Nilo."_s, 13),
             feed(u"Bonjour Nilo. Tu as trois rendez-vous ?"_s, QString(), 13),
-            finish(u"Bonjour Nilo. Tu as trois rendez-vous ? "_s, u"Tu as trois rendez-vous ?"_s, 39),
+            finish(
+                u"Bonjour Nilo. Tu as trois rendez-vous ? "_s, u"Tu as trois rendez-vous ?"_s, 39),
             finish(u"Bonjour Nilo. Tu as trois rendez-vous ? "_s, QString(), 39),
         };
         QTest::newRow("two sentences in one delta") << QList<Step> {
@@ -84,7 +90,8 @@ private Q_SLOTS:
         };
         QTest::newRow("a point or colon between digits") << QList<Step> {
             feed(u"Il fait 3.5 degrés à 10:30 ici"_s, QString(), 0),
-            feed(u"Il fait 3.5 degrés à 10:30 ici… Oui"_s, u"Il fait 3.5 degrés à 10:30 ici…"_s, 31),
+            feed(
+                u"Il fait 3.5 degrés à 10:30 ici… Oui"_s, u"Il fait 3.5 degrés à 10:30 ici…"_s, 31),
         };
         QTest::newRow("colon before a line feed") << QList<Step> {
             feed(u"Voici la liste :\n- un"_s, u"Voici la liste :"_s, 17),
@@ -114,8 +121,10 @@ private Q_SLOTS:
         SpeechChunker chunker;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
-            const std::optional<QString> chunk = step.finish ? chunker.finish(step.text) : chunker.feed(step.text);
-            QCOMPARE(chunk.value_or(u"<none>"_s), step.expected.isEmpty() ? u"<none>"_s : step.expected);
+            const std::optional<QString> chunk
+                = step.finish ? chunker.finish(step.text) : chunker.feed(step.text);
+            QCOMPARE(
+                chunk.value_or(u"<none>"_s), step.expected.isEmpty() ? u"<none>"_s : step.expected);
             QCOMPARE(chunker.spoken(), step.spoken);
         }
     }

@@ -33,7 +33,8 @@ private Q_SLOTS:
         for (const TavioAction& action : all) {
             QStringList params;
             for (const TavioAction::Param& p : action.params)
-                params.append(p.choices ? p.name + u"["_s + p.choices->join(u"|"_s) + u"]"_s : p.name);
+                params.append(
+                    p.choices ? p.name + u"["_s + p.choices->join(u"|"_s) + u"]"_s : p.name);
             shapes.append(action.name + u"("_s + params.join(u","_s) + u")"_s);
         }
         QCOMPARE(shapes.join(u" "_s),
@@ -41,7 +42,8 @@ private Q_SLOTS:
             "rappel(texte,quand) note(titre,contenu) "
             "fenetre(position[leftHalf|rightHalf|topHalf|bottomHalf|topLeft|topRight|bottomLeft|"
             "bottomRight|firstThird|centerThird|lastThird|firstTwoThirds|lastTwoThirds|maximize|"
-            "center|nextScreen]) presse_papiers() chercher_fichiers(texte) creer_projet(nom,client) "
+            "center|nextScreen]) presse_papiers() chercher_fichiers(texte) "
+            "creer_projet(nom,client) "
             "ma_journee() taches_du_jour() fiche_client(client) tickets_ouverts() "
             "messages_en_attente() bugs_a_traiter() devis_a_relancer() factures_en_retard() "
             "cout_ia_du_mois() ouvrir_projet(nom,app[marjolet|elvane|quennel]) "
@@ -90,10 +92,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("position");
         QTest::addColumn<QByteArray>("expected");
         const QList<QByteArray> lines
-            = TestFiles::contents(QStringLiteral(ACTIONS_FIXTURES "/tools/catalogue.jsonl")).trimmed().split('\n');
+            = TestFiles::contents(QStringLiteral(ACTIONS_FIXTURES "/tools/catalogue.jsonl"))
+                  .trimmed()
+                  .split('\n');
         QCOMPARE(lines.size(), 21);
         for (int i = 0; i < lines.size(); ++i)
-            QTest::addRow("%d %s", i + 1, qPrintable(TavioAction::catalog().value(i).name)) << i << lines[i];
+            QTest::addRow("%d %s", i + 1, qPrintable(TavioAction::catalog().value(i).name))
+                << i << lines[i];
     }
 
     void claudeTools()
@@ -101,56 +106,12 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QByteArray, expected);
         const TavioAction& action = TavioAction::catalog().at(position);
-        QCOMPARE(QString::fromUtf8(JsonWriter::write(action.claudeTool())), QString::fromUtf8(expected));
+        QCOMPARE(
+            QString::fromUtf8(JsonWriter::write(action.claudeTool())), QString::fromUtf8(expected));
         // Booleans stay booleans through the platform's own JSON too.
         const QJsonObject qt = action.claudeTool().toQt().toObject();
         QVERIFY(qt.value(u"strict"_s).isBool());
         QVERIFY(qt.value(u"input_schema"_s).toObject().value(u"additionalProperties"_s).isBool());
-    }
-
-    void bestMatch_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("candidates");
-        QTest::addColumn<int>("expected"); // -1: nothing
-
-        QTest::newRow("exact after folding") << u"Safari"_s << QStringList { u"Notes"_s, u"safari"_s } << 1;
-        QTest::newRow("exact wins over an earlier containing one")
-            << u"note"_s << QStringList { u"Notes"_s, u"Note"_s } << 1;
-        QTest::newRow("trimmed spaces and punctuation")
-            << u"  « Orbeline » ?\n"_s << QStringList { u"Ruddo"_s, u"orbeline"_s } << 1;
-        QTest::newRow("only punctuation") << u" ?! … "_s << QStringList { u"?!"_s, u"a"_s } << -1;
-        QTest::newRow("stop words only, exact") << u"le lien"_s << QStringList { u"le lien"_s } << 0;
-        QTest::newRow("stop words only") << u"le lien"_s << QStringList { u"Orbeline"_s } << -1;
-        QTest::newRow("apostrophe split")
-            << u"l'app Notes"_s << QStringList { u"Bloc"_s, u"Notes perso"_s } << 1;
-        QTest::newRow("typographic apostrophe")
-            << u"l’appli d’Odrin"_s << QStringList { u"Bloc"_s, u"Odrin"_s } << 1;
-        QTest::newRow("all words")
-            << u"refonte site"_s << QStringList { u"Site vitrine"_s, u"Refonte du site"_s } << 1;
-        QTest::newRow("most words, tie to the earliest")
-            << u"refonte vitrine client"_s << QStringList { u"Refonte web"_s, u"Site vitrine"_s } << 0;
-        QTest::newRow("most words, higher score later")
-            << u"refonte site client"_s << QStringList { u"Refonte web"_s, u"Site client"_s } << 1;
-        QTest::newRow("repeated word counts twice")
-            << u"site site web"_s << QStringList { u"web"_s, u"site"_s } << 1;
-        QTest::newRow("plain substring") << u"art"_s << QStringList { u"Martin"_s } << 0;
-        QTest::newRow("accents and case") << u"Ecran"_s << QStringList { u"Écran externe"_s } << 0;
-        QTest::newRow("candidate accents folded, query trimmed inside stays")
-            << u"ÉLVANE "_s << QStringList { u"elvane"_s } << 0;
-        QTest::newRow("no word matches") << u"garno"_s << QStringList { u"Odrin"_s, u"Nyra"_s } << -1;
-        QTest::newRow("no candidates") << u"Safari"_s << QStringList {} << -1;
-        QTest::newRow("tab is no separator")
-            << u"refonte\tsite"_s << QStringList { u"Refonte du site"_s } << -1;
-    }
-
-    void bestMatch()
-    {
-        QFETCH(QString, query);
-        QFETCH(QStringList, candidates);
-        QFETCH(int, expected);
-        const std::optional<qsizetype> found = ::bestMatch(query, candidates);
-        QCOMPARE(found ? int(*found) : -1, expected);
     }
 };
 

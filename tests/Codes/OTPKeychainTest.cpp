@@ -4,7 +4,7 @@
 #include "StoreFactory.h"
 #include "support/TestMain.h"
 
-#include "Support/Uuid.h"
+#include "Base/Uuid.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SecretStore.h"
+#include "Base/SecretStore.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "Family/MoneyAnswers.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"

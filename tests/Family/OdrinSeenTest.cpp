@@ -1,6 +1,6 @@
 #include "Family/OdrinSeen.h"
+#include "Base/Defaults.h"
 #include "Family/OdrinReminders.h"
-#include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

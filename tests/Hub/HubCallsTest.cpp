@@ -1,11 +1,11 @@
-#include "HubRig.h"
-#include "support/TaskOutcome.h"
 #include "Hub/HubClient.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
+#include "HubRig.h"
 #include "Notifications/SourcesConfig.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestFiles.h"
@@ -261,14 +261,11 @@ private:
         qFatal("unknown operation");
     }
 
-    TaskOutcome<QString> call(const QString& operation)
-    {
-        return Tasks::run(perform(operation));
-    }
+    TaskOutcome<QString> call(const QString& operation) { return Tasks::run(perform(operation)); }
 
     QString description(const TaskOutcome<QString>& outcome)
     {
-        const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
+        const std::optional<HubFailure> failure = outcome.failure<HubFailure>();
         return failure ? failure->description() : u"(pas d’échec du hub)"_s;
     }
 
@@ -323,8 +320,8 @@ private Q_SLOTS:
             << u"limit=100&status=open"_s << api << none << fixture(u"bugs.json"_s)
             << u"b2 Paiement bloqué (critical) | b1 Bouton gris (low)"_s;
         QTest::newRow("figures") << u"figures"_s << QByteArray("GET")
-                                 << u"/api/index.php/v1/work"_s + u"/figures"_s << QString() << api << none
-                                 << fixture(u"figures.json"_s)
+                                 << u"/api/index.php/v1/work"_s + u"/figures"_s << QString() << api
+                                 << none << fixture(u"figures.json"_s)
                                  << uR"({"overdue":{"items":[]},"revenue":{"month":1200.5}})"_s;
         QTest::newRow("tickets closed today")
             << u"ticketsClosedToday"_s << QByteArray("GET") << ticketsPath << u"page[limit]=100"_s
@@ -341,8 +338,8 @@ private Q_SLOTS:
             << QString() << api << none << fixture(u"company.json"_s) << u"compta@garno.fr"_s;
         // Only the block with a mission goes; the reply's ids must be texts.
         QTest::newRow("send")
-            << u"send"_s << QByteArray("POST") << u"/api/index.php/v1/work"_s + u"/time"_s << QString()
-            << api
+            << u"send"_s << QByteArray("POST") << u"/api/index.php/v1/work"_s + u"/time"_s
+            << QString() << api
             << QByteArray(
                    R"({"blocks":[{"app":"Code","client_id":"tavio-1-0","end":"2025-06-02T08:30:00Z","mission_id":7,"seconds":1800,"start":"2025-06-02T08:00:00Z","step_id":3,"theme":"Code"}]})")
             << QByteArray(
@@ -439,7 +436,7 @@ private Q_SLOTS:
         m_rig->clock->advanceSeconds(121);
         QCOMPARE(description(call(u"home"_s)), u"Orbeline a répondu 503."_s);
         const TaskOutcome<QList<WorkTarget>> refresh = Tasks::run(client().targets(true));
-        QVERIFY(refresh.failure<HubClient::Failure>() == HubClient::Failure::http(503));
+        QVERIFY(refresh.failure<HubFailure>() == HubFailure::http(503));
         QCOMPARE(call(u"missions"_s).value, u"7 Site Garno | 12 Boutique"_s);
         QCOMPARE(hits(homePath), 3);
     }
@@ -475,7 +472,7 @@ private Q_SLOTS:
 
         // A creation the hub answers without a project keeps the targets.
         const TaskOutcome<QString> unreadable = call(u"createProject"_s);
-        QVERIFY(unreadable.failure<HubClient::Failure>() == HubClient::Failure::http(500));
+        QVERIFY(unreadable.failure<HubFailure>() == HubFailure::http(500));
         QCOMPARE(description(unreadable), u"Orbeline a répondu 500."_s);
         QCOMPARE(call(u"missions"_s).value, before);
 
@@ -503,7 +500,7 @@ private Q_SLOTS:
         server().always("GET", QString(), Reply::json(200, reply));
         for (int i = 0; i < 2; ++i) {
             const TaskOutcome<QString> outcome = call(operation);
-            QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(502));
+            QVERIFY(outcome.failure<HubFailure>() == HubFailure::http(502));
             QCOMPARE(description(outcome), u"Orbeline a répondu 502."_s);
             m_rig->clock->advanceSeconds(60);
         }
@@ -564,8 +561,7 @@ private Q_SLOTS:
             return Reply::json(missions, QByteArray());
         });
 
-        const TaskOutcome<std::optional<QString>> outcome
-            = Tasks::run(client().companyCard(name));
+        const TaskOutcome<std::optional<QString>> outcome = Tasks::run(client().companyCard(name));
         QVERIFY(outcome.value);
         if (chosen == 0) {
             QVERIFY(!*outcome.value);
@@ -651,7 +647,7 @@ private Q_SLOTS:
             return;
         }
         const std::optional<McpFailure> mcp = outcome.failure<McpFailure>();
-        const std::optional<HubClient::Failure> hub = outcome.failure<HubClient::Failure>();
+        const std::optional<HubFailure> hub = outcome.failure<HubFailure>();
         QVERIFY(mcp || hub);
         QCOMPARE(mcp ? mcp->description() : hub->description(), text);
     }
@@ -756,7 +752,7 @@ private Q_SLOTS:
         server().always("", QString(), status == -1 ? Reply::drop() : Reply::json(status, body));
         const TaskOutcome<QString> outcome = call(u"contactEmail"_s);
         if (throws) {
-            QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(401));
+            QVERIFY(outcome.failure<HubFailure>() == HubFailure::http(401));
             QCOMPARE(description(outcome), u"Reconnecte-toi à Orbeline : ton accès a expiré."_s);
         } else {
             QCOMPARE(outcome.value, email);
@@ -919,7 +915,8 @@ private Q_SLOTS:
 
         m_rig->client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"  "_s });
         QVERIFY(!client().mcpEndpoint());
-        m_rig->client->setTestTarget(HubClient::TestTarget { QUrl(u"http://hub.example.org"_s), token });
+        m_rig->client->setTestTarget(
+            HubClient::TestTarget { QUrl(u"http://hub.example.org"_s), token });
         QVERIFY(!client().mcpEndpoint());
 
         // The paired hub, with its token from the secret store.

@@ -1,12 +1,12 @@
 #include "Hub/HubClient.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "HubRig.h"
-#include "support/TaskOutcome.h"
 #include "Notifications/SourcesConfig.h"
-#include "Support/Uuid.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -72,7 +72,8 @@ private:
         return Tasks::run(client().read(path, query));
     }
 
-    TaskOutcome<QByteArray> post(const QString& path, const std::optional<Json>& body = sampleBody(),
+    TaskOutcome<QByteArray> post(const QString& path,
+        const std::optional<Json>& body = sampleBody(),
         const std::optional<QUuid>& action = std::nullopt,
         const QString& accept = u"application/vnd.api+json"_s)
     {
@@ -80,15 +81,9 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_rig = std::make_unique<HubRig>();
-    }
+    void init() { m_rig = std::make_unique<HubRig>(); }
 
-    void cleanup()
-    {
-        m_rig.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void headersPerKind_data()
     {
@@ -253,10 +248,9 @@ private Q_SLOTS:
         server().always("", QString(), Reply::json(status, body));
 
         const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work"_s + u"/time"_s);
-        const std::optional<HubClient::Failure> failure = outcome.failure<HubClient::Failure>();
+        const std::optional<HubFailure> failure = outcome.failure<HubFailure>();
         QVERIFY(failure);
-        QVERIFY(failure->kind()
-            == (said ? HubClient::Failure::Kind::said : HubClient::Failure::Kind::http));
+        QVERIFY(failure->kind() == (said ? HubFailure::Kind::said : HubFailure::Kind::http));
         QCOMPARE(failure->status(), status);
         QCOMPARE(failure->description(), text);
         QTest::qWait(50);
@@ -328,17 +322,18 @@ private Q_SLOTS:
         if (!hub.isEmpty())
             configureHub(hub.contains(u"%1"_s) ? hub.arg(port) : hub);
         if (!testBase.isEmpty())
-            m_rig->client->setTestTarget(HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
+            m_rig->client->setTestTarget(
+                HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
         if (hubToken)
             m_rig->secrets.put(u"tavio"_s, u"hub"_s, token.toUtf8());
 
         QVERIFY(!client().isConnected());
         const TaskOutcome<QByteArray> read = get(u"work/home"_s);
-        QVERIFY(read.failure<HubClient::Failure>() == HubClient::Failure::notConnected());
-        QCOMPARE(read.failure<HubClient::Failure>()->description(),
-            u"Tavio n'est pas connecté à Orbeline."_s);
-        QVERIFY(post(u"api/index.php/v1/notes"_s).failure<HubClient::Failure>()
-            == HubClient::Failure::notConnected());
+        QVERIFY(read.failure<HubFailure>() == HubFailure::notConnected());
+        QCOMPARE(
+            read.failure<HubFailure>()->description(), u"Tavio n'est pas connecté à Orbeline."_s);
+        QVERIFY(
+            post(u"api/index.php/v1/notes"_s).failure<HubFailure>() == HubFailure::notConnected());
         QTest::qWait(50);
         QCOMPARE(server().requestCount(), 0);
     }
@@ -378,7 +373,7 @@ private Q_SLOTS:
         server().always("", u"/api/index.php/work"_s + u"/home"_s,
             Reply::fixed(302).withHeader("Location", elsewhere.url(u"/steal"_s).toEncoded()));
         const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
-        QVERIFY(outcome.failure<HubClient::Failure>() == HubClient::Failure::http(302));
+        QVERIFY(outcome.failure<HubFailure>() == HubFailure::http(302));
         QTest::qWait(50);
         QCOMPARE(elsewhere.requestCount(), 0);
     }
@@ -477,7 +472,7 @@ private Q_SLOTS:
         body.insert(u"seconds"_s, Json(std::numeric_limits<double>::quiet_NaN()));
         const TaskOutcome<QByteArray> outcome = post(u"api/index.php/v1/work"_s + u"/time"_s, body);
         QVERIFY(outcome.threw<Failure>());
-        QVERIFY(!outcome.threw<HubClient::Failure>());
+        QVERIFY(!outcome.threw<HubFailure>());
         QTest::qWait(50);
         QCOMPARE(server().requestCount(), 0);
     }
@@ -509,8 +504,7 @@ private Q_SLOTS:
         m_rig->clock->advanceSeconds(119);
         QCOMPARE(get(u"work/home"_s).value, QByteArray(R"({"data":[]})"));
         m_rig->clock->advanceSeconds(2);
-        QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>()
-            == HubClient::Failure::notConnected());
+        QVERIFY(get(u"work/home"_s).failure<HubFailure>() == HubFailure::notConnected());
     }
 
     void failedReadKeepsTheCache()
@@ -521,7 +515,7 @@ private Q_SLOTS:
         server().enqueue("GET", QString(), Reply::json(200, QByteArray("new")));
         QCOMPARE(get(u"work/home"_s).value, QByteArray("old"));
         m_rig->clock->advanceSeconds(121);
-        QVERIFY(get(u"work/home"_s).failure<HubClient::Failure>() == HubClient::Failure::http(500));
+        QVERIFY(get(u"work/home"_s).failure<HubFailure>() == HubFailure::http(500));
         // The failure stored nothing fresh: the next read goes to the hub again.
         QCOMPARE(get(u"work/home"_s).value, QByteArray("new"));
         QCOMPARE(server().requestCount(), 3);

@@ -26,9 +26,9 @@ std::optional<TavioSetup> setupOf(const SetupOutcome& outcome)
     return outcome.value.value_or(std::nullopt);
 }
 
-std::optional<HubClient::Failure> failureOf(const SetupOutcome& outcome)
+std::optional<HubFailure> failureOf(const SetupOutcome& outcome)
 {
-    return outcome.failure<HubClient::Failure>();
+    return outcome.failure<HubFailure>();
 }
 
 const QString setupPath = u"/api/index.php/v1/connect/tavio/setup"_s;
@@ -76,7 +76,8 @@ private Q_SLOTS:
         client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
         server.enqueue("GET", setupPath, Reply::fixed(404));
         server.enqueue("GET", setupPath,
-            Reply::json(404, QByteArray("{\"errors\": [{\"title\": \"Aucun réglage pour toi\"}]}")));
+            Reply::json(
+                404, QByteArray("{\"errors\": [{\"title\": \"Aucun réglage pour toi\"}]}")));
         server.enqueue("GET", setupPath, Reply::fixed(500));
 
         for (int i = 0; i < 2; ++i) {
@@ -84,10 +85,10 @@ private Q_SLOTS:
             QVERIFY(!missing.error);
             QVERIFY(!setupOf(missing));
         }
-        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::http(500)));
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::http(500)));
 
         client.setTestTarget(std::nullopt);
-        QCOMPARE(failureOf(fetch(client)), std::optional(HubClient::Failure::notConnected()));
+        QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::notConnected()));
         QCOMPARE(server.requestCount(), 3);
     }
 };

@@ -1,6 +1,6 @@
 #include "Hub/Idempotency.h"
-#include "Support/Failure.h"
-#include "Support/Uuid.h"
+#include "Base/Failure.h"
+#include "Base/Uuid.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "Hub/Interventions.h"
+#include "Base/Text.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Hub/MailLine.h"
 #include "RecordsJson.h"
-#include "Support/Text.h"
-#include "Support/Uuid.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -110,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(write.body,
             u"{\"company_id\":12,\"description\":\"Fuite\\/évier\",\"source\":\"tavio-iphone\","
             "\"title\":\"Fuite\\/évier\"}"_s.toUtf8());
-        QCOMPARE(
-            write.key, Idempotency::key(action, u"POST"_s, u"v1/work"_s + u"/interventions"_s, write.body));
+        QCOMPARE(write.key,
+            Idempotency::key(action, u"POST"_s, u"v1/work"_s + u"/interventions"_s, write.body));
         QVERIFY(write == Interventions::create(u" Fuite/évier "_s, 12, action));
         QVERIFY(
             Interventions::create(u" Fuite/évier "_s, 12, QUuid::createUuid()).key != write.key);

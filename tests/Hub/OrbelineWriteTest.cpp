@@ -1,9 +1,9 @@
 #include "Hub/OrbelineWrite.h"
+#include "Base/Failure.h"
+#include "Base/Uuid.h"
 #include "Hub/Idempotency.h"
 #include "Hub/NoteKind.h"
 #include "RecordsJson.h"
-#include "Support/Failure.h"
-#include "Support/Uuid.h"
 #include "support/TestMain.h"
 
 #include <QTest>

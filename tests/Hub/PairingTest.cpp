@@ -129,12 +129,12 @@ private Q_SLOTS:
             QVERIFY(
                 parsed.hub.port() == -1 && parsed.hub.path().isEmpty() && !parsed.hub.hasQuery());
             QCOMPARE(parsed.code, link.section(u"code="_s, 1).section(u'&', 0, 0));
-        } catch (const Pairing::Failure& thrown) {
-            static const QHash<Pairing::Failure::Kind, QString> names {
-                { Pairing::Failure::Kind::untrustedHub, u"untrustedHub"_s },
-                { Pairing::Failure::Kind::badResponse, u"badResponse"_s },
-                { Pairing::Failure::Kind::notAPairingLink, u"notAPairingLink"_s },
-                { Pairing::Failure::Kind::badCode, u"badCode"_s },
+        } catch (const PairingFailure& thrown) {
+            static const QHash<PairingFailure::Kind, QString> names {
+                { PairingFailure::Kind::untrustedHub, u"untrustedHub"_s },
+                { PairingFailure::Kind::badResponse, u"badResponse"_s },
+                { PairingFailure::Kind::notAPairingLink, u"notAPairingLink"_s },
+                { PairingFailure::Kind::badCode, u"badCode"_s },
             };
             QCOMPARE(names.value(thrown.kind()), failure);
             QCOMPARE(thrown.payload(), payload);
@@ -143,16 +143,16 @@ private Q_SLOTS:
 
     void failureTexts()
     {
-        QCOMPARE(Pairing::Failure::untrustedHub(u"evil.example"_s).description(),
+        QCOMPARE(PairingFailure::untrustedHub(u"evil.example"_s).description(),
             u"Lien refusé : evil.example n'est pas Orbeline."_s);
-        QCOMPARE(Pairing::Failure::untrustedHub(QString()).description(),
+        QCOMPARE(PairingFailure::untrustedHub(QString()).description(),
             u"Lien refusé : adresse n'est pas Orbeline."_s);
-        QCOMPARE(Pairing::Failure::badResponse(u"jeton manquant"_s).description(),
+        QCOMPARE(PairingFailure::badResponse(u"jeton manquant"_s).description(),
             u"Réponse de Orbeline incomplète (jeton manquant)."_s);
         const QString invalid
             = u"Lien de connexion invalide. Reclique sur « Connecter Tavio » dans Orbeline."_s;
-        QCOMPARE(Pairing::Failure::badCode().description(), invalid);
-        QCOMPARE(Pairing::Failure::notAPairingLink().description(), invalid);
+        QCOMPARE(PairingFailure::badCode().description(), invalid);
+        QCOMPARE(PairingFailure::notAPairingLink().description(), invalid);
     }
 
     void settings_data()
@@ -280,8 +280,8 @@ private Q_SLOTS:
             QCOMPARE(settings.user.value_or(QString()), user.toString());
             QCOMPARE(settings.apiToken.has_value(), apiToken.isValid());
             QCOMPARE(settings.apiToken.value_or(QString()), apiToken.toString());
-        } catch (const Pairing::Failure& failure) {
-            QVERIFY(failure.kind() == Pairing::Failure::Kind::badResponse);
+        } catch (const PairingFailure& failure) {
+            QVERIFY(failure.kind() == PairingFailure::Kind::badResponse);
             QCOMPARE(failure.payload(), reason);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/SecretStore.h"
 #include "Hub/Secrets.h"
-#include "Platform/SecretStore.h"
 
 #include <QTest>
 

@@ -33,8 +33,7 @@ private Q_SLOTS:
         QTest::newRow("9 characters lose none") << u"abcdefghi"_s << u"a"_s << 29;
         QTest::newRow("long weak match goes negative")
             << u"x y z "_s.repeated(30) << u"xyzxyz"_s << 6 * 9 - 18;
-        QTest::newRow("run across a word end")
-            << u"x y zx"_s << u"zx"_s << 9 + 1 + 5 + 20;
+        QTest::newRow("run across a word end") << u"x y zx"_s << u"zx"_s << 9 + 1 + 5 + 20;
         QTest::newRow("after a digit is inside a word") << u"a1b"_s << u"b"_s << 1 + 20;
         QTest::newRow("after a hyphen starts a word") << u"pré-vue"_s << u"v"_s << 9 + 20;
         QTest::newRow("emoji counts as one character")
@@ -53,14 +52,14 @@ private Q_SLOTS:
 
     void rank()
     {
-        const QStringList names { u"Safari"_s, u"Notes du jour"_s, u"Nd"_s, u"Finder"_s,
-            u"Ndx"_s, QString(), u"Notes de réunion"_s };
+        const QStringList names { u"Safari"_s, u"Notes du jour"_s, u"Nd"_s, u"Finder"_s, u"Ndx"_s,
+            QString(), u"Notes de réunion"_s };
         const auto key = [](const QString& s) { return s; };
 
         // "Nd" and "Ndx" tie at 9+6+20; the two "Notes" tie at 17: input order decides.
         QCOMPARE(fuzzyRank(names, u"nd"_s, key),
-            (QStringList { u"Nd"_s, u"Ndx"_s, u"Finder"_s, u"Notes du jour"_s,
-                u"Notes de réunion"_s }));
+            (QStringList {
+                u"Nd"_s, u"Ndx"_s, u"Finder"_s, u"Notes du jour"_s, u"Notes de réunion"_s }));
         QCOMPARE(fuzzyRank(names, u" "_s, key), names);
         QCOMPARE(fuzzyRank(QStringList {}, u"a"_s, key), QStringList {});
     }

@@ -1,5 +1,5 @@
 #include "Launch/Query.h"
-#include "Support/Fold.h"
+#include "Base/Fold.h"
 #include "support/TestMain.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "Launch/PinnedLinks.h"
 #include "Launch/RecentRefs.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
+#include "Launch/PinnedLinks.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -42,9 +42,12 @@ private Q_SLOTS:
 
         const VunRef note = ref(VunRef::Kind::note, u"N1"_s);
         const VunRef company = ref(VunRef::Kind::company, u"C1"_s);
-        store.record(RecentRef(note, VunApp::odrin, u"Courses"_s, at(u"2025-06-01T10:00:00Z"_s)), 30);
-        store.record(RecentRef(company, std::nullopt, std::nullopt, at(u"2025-06-01T10:05:00Z"_s)), 30);
-        store.record(RecentRef(note, std::nullopt, std::nullopt, at(u"2025-06-01T10:10:00Z"_s)), 30);
+        store.record(
+            RecentRef(note, VunApp::odrin, u"Courses"_s, at(u"2025-06-01T10:00:00Z"_s)), 30);
+        store.record(
+            RecentRef(company, std::nullopt, std::nullopt, at(u"2025-06-01T10:05:00Z"_s)), 30);
+        store.record(
+            RecentRef(note, std::nullopt, std::nullopt, at(u"2025-06-01T10:10:00Z"_s)), 30);
 
         const QList<RecentRef> entries = store.load();
         QCOMPARE(entries.size(), 2);
@@ -56,8 +59,9 @@ private Q_SLOTS:
 
         // Compact, keys in the order ref, title, at, app; absent ones left out.
         QCOMPARE(TestFiles::contents(store.url),
-            QByteArray("[{\"ref\":\"vun:note/N1\",\"title\":\"Courses\",\"at\":\"2025-06-01T10:10:00Z\"},"
-                       "{\"ref\":\"vun:company/C1\",\"at\":\"2025-06-01T10:05:00Z\"}]"));
+            QByteArray(
+                "[{\"ref\":\"vun:note/N1\",\"title\":\"Courses\",\"at\":\"2025-06-01T10:10:00Z\"},"
+                "{\"ref\":\"vun:company/C1\",\"at\":\"2025-06-01T10:05:00Z\"}]"));
     }
 
     void recordCapsTheList()
@@ -74,14 +78,15 @@ private Q_SLOTS:
         QCOMPARE(entries.first().ref.id(), u"T31"_s);
         QCOMPARE(entries.last().ref.id(), u"T2"_s);
 
-        store.record(RecentRef(ref(VunRef::Kind::ticket, u"T1"_s), std::nullopt, std::nullopt, start), 0);
+        store.record(
+            RecentRef(ref(VunRef::Kind::ticket, u"T1"_s), std::nullopt, std::nullopt, start), 0);
         QVERIFY(store.load().isEmpty());
     }
 
     void recordOpening_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("ref");     // empty: nothing recorded
+        QTest::addColumn<QString>("ref"); // empty: nothing recorded
         QTest::addColumn<QString>("appName"); // empty: none
 
         QTest::newRow("family app link")
@@ -117,7 +122,8 @@ private Q_SLOTS:
         const QDateTime t = at(u"2025-06-01T10:00:00Z"_s);
         const QList<RecentRef> entries {
             RecentRef(ref(VunRef::Kind::note, u"old"_s), VunApp::odrin, std::nullopt, t),
-            RecentRef(ref(VunRef::Kind::company, u"C"_s), VunApp::garno, std::nullopt, t.addSecs(5)),
+            RecentRef(
+                ref(VunRef::Kind::company, u"C"_s), VunApp::garno, std::nullopt, t.addSecs(5)),
             RecentRef(ref(VunRef::Kind::note, u"new"_s), std::nullopt, std::nullopt, t.addSecs(9)),
             RecentRef(ref(VunRef::Kind::bug, u"B1"_s), VunApp::quennel, std::nullopt, t.addSecs(1)),
             RecentRef(ref(VunRef::Kind::run, u"R1"_s), VunApp::quennel, std::nullopt, t.addSecs(1)),
@@ -149,7 +155,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("{oops");
         QTest::newRow("not a list") << QByteArray("{\"ref\":\"vun:note/N1\"}");
-        QTest::newRow("one bad entry") << TestFiles::contents(fixture(u"recent-refs-bad-entry.json"_s));
+        QTest::newRow("one bad entry")
+            << TestFiles::contents(fixture(u"recent-refs-bad-entry.json"_s));
     }
 
     void damagedFileMovesAside()
@@ -242,7 +249,8 @@ private Q_SLOTS:
         TempEnv env;
         const PinnedLinks store = PinnedLinks::standard();
         QVERIFY(env.writeFile(store.url,
-            "[{\"name\":\"A\",\"url\":\"x://1\"},{\"name\":\"B\",\"url\":\"x://2\"},{\"name\":\"C\",\"url\":\"x://1\",\"app\":null}]"));
+            "[{\"name\":\"A\",\"url\":\"x://1\"},{\"name\":\"B\",\"url\":\"x://"
+            "2\"},{\"name\":\"C\",\"url\":\"x://1\",\"app\":null}]"));
         QCOMPARE(store.load().size(), 3);
         QVERIFY(!store.toggle({ u"Z"_s, u"x://1"_s, std::nullopt }));
         QCOMPARE(store.load(), (QList<QuickLink> { { u"B"_s, u"x://2"_s, std::nullopt } }));
@@ -254,10 +262,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << QByteArray() << u"le fichier est vide"_s;
-        QTest::newRow("truncated") << QByteArray("[{\"name\":\"A\",\"url\":\"x://1\"}")
-                                   << u"JSON invalide à l'octet 27"_s;
-        QTest::newRow("entry without url") << QByteArray("[{\"name\":\"A\"}]")
-                                           << u"entrée 1 : il faut un objet avec « name » et « url »"_s;
+        QTest::newRow("truncated")
+            << QByteArray("[{\"name\":\"A\",\"url\":\"x://1\"}") << u"JSON invalide à l'octet 27"_s;
+        QTest::newRow("entry without url") << QByteArray(
+            "[{\"name\":\"A\"}]") << u"entrée 1 : il faut un objet avec « name » et « url »"_s;
     }
 
     void damagedFileRefused()

@@ -17,7 +17,8 @@ QDateTime at(const QString& iso)
 
 Reminder reminder(const QString& text, const QDateTime& due, bool done = false)
 {
-    return Reminder { QUuid::createUuid(), text, due, at(u"2025-05-01T08:00:00Z"_s), done, std::nullopt };
+    return Reminder { QUuid::createUuid(), text, due, at(u"2025-05-01T08:00:00Z"_s), done,
+        std::nullopt };
 }
 
 QString fixture(const QString& name)
@@ -41,8 +42,10 @@ private Q_SLOTS:
         Reminder snoozed { id, u"Appeler « Léa » / \"Jo\""_s, at(u"2025-06-02T09:00:00Z"_s),
             at(u"2025-06-01T08:00:00Z"_s), false, at(u"2025-06-01T18:00:00Z"_s) };
         const Reminder plain = reminder(u"Pain"_s, at(u"2025-06-03T07:00:00Z"_s));
-        const QList<Reminder> written = store.update(at(u"2025-06-01T10:00:00Z"_s),
-            [&](QList<Reminder>& list) { list = { snoozed, plain }; });
+        const QList<Reminder> written
+            = store.update(at(u"2025-06-01T10:00:00Z"_s), [&](QList<Reminder>& list) {
+                  list = { snoozed, plain };
+              });
         QCOMPARE(written.size(), 2);
         QCOMPARE(store.load(), (QList<Reminder> { snoozed, plain }));
 
@@ -51,7 +54,8 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\n"));
         QVERIFY(bytes.contains("\"id\": \"3F2504E0-4F89-11D3-9A0C-0305E82C3301\""));
         const qsizetype first = bytes.indexOf("\"created\"");
-        QVERIFY(first < bytes.indexOf("\"done\"") && bytes.indexOf("\"done\"") < bytes.indexOf("\"due\"")
+        QVERIFY(first < bytes.indexOf("\"done\"")
+            && bytes.indexOf("\"done\"") < bytes.indexOf("\"due\"")
             && bytes.indexOf("\"due\"") < bytes.indexOf("\"id\"")
             && bytes.indexOf("\"id\"") < bytes.indexOf("\"snoozedFrom\"")
             && bytes.indexOf("\"snoozedFrom\"") < bytes.indexOf("\"text\""));
@@ -96,8 +100,10 @@ private Q_SLOTS:
         QVERIFY(env.writeFile(store.url, "[]"));
         QVERIFY(store.load().isEmpty());
         QVERIFY(env.writeFile(store.url,
-            "[{\"id\":\"3f2504e0-4f89-11d3-9a0c-0305e82c3301\",\"text\":\"x\",\"due\":\"2025-06-02T11:00:00+02:00\","
-            "\"created\":\"2025-06-01T08:00:00Z\",\"done\":true,\"snoozedFrom\":null,\"extra\":1}]"));
+            "[{\"id\":\"3f2504e0-4f89-11d3-9a0c-0305e82c3301\",\"text\":\"x\",\"due\":\"2025-06-"
+            "02T11:00:00+02:00\","
+            "\"created\":\"2025-06-01T08:00:00Z\",\"done\":true,\"snoozedFrom\":null,\"extra\":1}"
+            "]"));
         const QList<Reminder> list = store.load();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].due, at(u"2025-06-02T09:00:00Z"_s));
@@ -112,21 +118,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
 
         const QByteArray good = "{\"id\":\"3F2504E0-4F89-11D3-9A0C-0305E82C3301\",\"text\":\"x\","
-                                "\"due\":\"2025-06-02T09:00:00Z\",\"created\":\"2025-06-01T08:00:00Z\",\"done\":false";
+                                "\"due\":\"2025-06-02T09:00:00Z\",\"created\":\"2025-06-01T08:00:"
+                                "00Z\",\"done\":false";
         QTest::newRow("empty") << QByteArray() << u"le fichier est vide"_s;
-        QTest::newRow("not an array") << QByteArray("{}") << u"le fichier ne contient pas une liste"_s;
+        QTest::newRow("not an array")
+            << QByteArray("{}") << u"le fichier ne contient pas une liste"_s;
         QTest::newRow("missing due")
             << TestFiles::contents(fixture(u"reminders-missing-due.json"_s))
             << u"rappel 1 : « due » n'est pas une date ISO 8601"_s;
         QTest::newRow("fractional seconds")
             << QByteArray("[" + good + ",\"snoozedFrom\":\"2025-06-01T08:00:00.5Z\"}]")
             << u"rappel 1 : « snoozedFrom » n'est pas une date ISO 8601"_s;
-        QTest::newRow("done as a number")
-            << QByteArray("[" + good.left(good.size() - 5) + "1}]") << u"rappel 1 : « done » n'est pas un booléen"_s;
-        QTest::newRow("bad id")
-            << QByteArray("[" + QByteArray(good).replace("3F2504E0-", "") + "}]")
-            << u"rappel 1 : « id » n'est pas un UUID"_s;
-        QTest::newRow("second entry bad") << QByteArray("[" + good + "},[]]") << u"rappel 2 : ce n'est pas un objet"_s;
+        QTest::newRow("done as a number") << QByteArray("[" + good.left(good.size() - 5) + "1}]")
+                                          << u"rappel 1 : « done » n'est pas un booléen"_s;
+        QTest::newRow("bad id") << QByteArray("[" + QByteArray(good).replace("3F2504E0-", "")
+            + "}]") << u"rappel 1 : « id » n'est pas un UUID"_s;
+        QTest::newRow("second entry bad")
+            << QByteArray("[" + good + "},[]]") << u"rappel 2 : ce n'est pas un objet"_s;
     }
 
     void damagedFile()
@@ -176,7 +184,8 @@ private Q_SLOTS:
             });
             QFAIL("wrote under a file");
         } catch (const ReminderStoreFailure& failure) {
-            QVERIFY(failure.description().startsWith(u"reminders.json est illisible : rien n'a été modifié ("_s));
+            QVERIFY(failure.description().startsWith(
+                u"reminders.json est illisible : rien n'a été modifié ("_s));
         }
     }
 };

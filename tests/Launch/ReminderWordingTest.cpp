@@ -24,12 +24,14 @@ private Q_SLOTS:
                                   << u"demain à 9 h"_s;
         QTest::newRow("next Monday") << ten << u"2025-06-09T09:05:00+02:00"_s
                                      << u"lun. 9 juin 09:05"_s << u"lundi 9 juin à 9 h 05"_s;
-        QTest::newRow("abbreviated month") << ten << u"2025-07-14T21:00:00+02:00"_s
-                                           << u"lun. 14 juil. 21:00"_s << u"lundi 14 juillet à 21 h"_s;
-        QTest::newRow("yesterday uses the weekday form") << ten << u"2025-06-03T09:00:00+02:00"_s
-                                                         << u"mar. 3 juin 09:00"_s << u"dans une minute"_s;
-        QTest::newRow("45 minutes") << ten << u"2025-06-04T10:45:00+02:00"_s << u"aujourd'hui 10:45"_s
-                                    << u"dans 45 minutes"_s;
+        QTest::newRow("abbreviated month")
+            << ten << u"2025-07-14T21:00:00+02:00"_s << u"lun. 14 juil. 21:00"_s
+            << u"lundi 14 juillet à 21 h"_s;
+        QTest::newRow("yesterday uses the weekday form")
+            << ten << u"2025-06-03T09:00:00+02:00"_s << u"mar. 3 juin 09:00"_s
+            << u"dans une minute"_s;
+        QTest::newRow("45 minutes") << ten << u"2025-06-04T10:45:00+02:00"_s
+                                    << u"aujourd'hui 10:45"_s << u"dans 45 minutes"_s;
         QTest::newRow("59 min 40 s rounds to 60") << ten << u"2025-06-04T10:59:40+02:00"_s
                                                   << u"aujourd'hui 10:59"_s << u"dans 60 minutes"_s;
         QTest::newRow("89 s") << ten << u"2025-06-04T10:01:29+02:00"_s << u"aujourd'hui 10:01"_s

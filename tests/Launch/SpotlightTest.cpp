@@ -23,7 +23,8 @@ private Q_SLOTS:
         QTest::newRow("escaped term")
             << u"a\"b\\c*d?e"_s << u"kMDItemFSName == \"*a\\\"b\\\\c\\*d\\?e*\"cdw"_s;
         QTest::newRow("date only, local midnight in Paris winter")
-            << u"aujourd'hui"_s << u"kMDItemFSContentChangeDate >= $time.iso(2025-03-09T23:00:00Z)"_s;
+            << u"aujourd'hui"_s
+            << u"kMDItemFSContentChangeDate >= $time.iso(2025-03-09T23:00:00Z)"_s;
         QTest::newRow("terms, kind and date in that order")
             << u"hier photos plage"_s
             << u"kMDItemFSName == \"*plage*\"cdw && (kMDItemContentTypeTree == \"public.image\") && kMDItemFSContentChangeDate >= $time.iso(2025-03-08T23:00:00Z)"_s;

@@ -32,14 +32,17 @@ private Q_SLOTS:
         const QRect wide(0, 0, 1440, 875);
         const QRect window(100, 100, 800, 600);
         QTest::newRow("1440 leftHalf") << u"leftHalf"_s << wide << window << QRect(0, 0, 720, 875);
-        QTest::newRow("1440 rightHalf") << u"rightHalf"_s << wide << window << QRect(720, 0, 720, 875);
+        QTest::newRow("1440 rightHalf")
+            << u"rightHalf"_s << wide << window << QRect(720, 0, 720, 875);
         QTest::newRow("1440 topHalf rounds outward")
             << u"topHalf"_s << wide << window << QRect(0, 437, 1440, 438);
-        QTest::newRow("1440 bottomHalf") << u"bottomHalf"_s << wide << window << QRect(0, 0, 1440, 438);
+        QTest::newRow("1440 bottomHalf")
+            << u"bottomHalf"_s << wide << window << QRect(0, 0, 1440, 438);
         QTest::newRow("1440 topLeft") << u"topLeft"_s << wide << window << QRect(0, 437, 720, 438);
         QTest::newRow("1440 bottomRight")
             << u"bottomRight"_s << wide << window << QRect(720, 0, 720, 438);
-        QTest::newRow("1440 lastThird") << u"lastThird"_s << wide << window << QRect(960, 0, 480, 875);
+        QTest::newRow("1440 lastThird")
+            << u"lastThird"_s << wide << window << QRect(960, 0, 480, 875);
         QTest::newRow("1440 lastTwoThirds")
             << u"lastTwoThirds"_s << wide << window << QRect(480, 0, 960, 875);
         QTest::newRow("1440 maximize") << u"maximize"_s << wide << window << wide;
@@ -49,10 +52,12 @@ private Q_SLOTS:
             << u"nextScreen"_s << wide << window << window;
 
         const QRect odd(0, 0, 1000, 875);
-        QTest::newRow("1000 firstThird") << u"firstThird"_s << odd << window << QRect(0, 0, 334, 875);
+        QTest::newRow("1000 firstThird")
+            << u"firstThird"_s << odd << window << QRect(0, 0, 334, 875);
         QTest::newRow("1000 centerThird")
             << u"centerThird"_s << odd << window << QRect(333, 0, 334, 875);
-        QTest::newRow("1000 lastThird") << u"lastThird"_s << odd << window << QRect(666, 0, 334, 875);
+        QTest::newRow("1000 lastThird")
+            << u"lastThird"_s << odd << window << QRect(666, 0, 334, 875);
         QTest::newRow("1000 firstTwoThirds")
             << u"firstTwoThirds"_s << odd << window << QRect(0, 0, 667, 875);
 

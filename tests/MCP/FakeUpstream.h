@@ -30,8 +30,9 @@ public:
     void tools(ToolsDone done) const override
     {
         ++listings;
-        MCPOutcome<Tools> outcome = list ? MCPOutcome<Tools>(*list)
-                                         : MCPOutcome<Tools>::failed(MCPUpstreamError::badResponse());
+        MCPOutcome<Tools> outcome = list
+            ? MCPOutcome<Tools>(*list)
+            : MCPOutcome<Tools>::failed(MCPUpstreamError::badResponse());
         finish([done, outcome] { done(outcome); });
     }
     void call(const QString& name, const QJsonObject& arguments, CallDone done) const override
@@ -105,8 +106,9 @@ struct Pending {
 inline Pending start(MCPHub& hub, const QByteArray& body, const QString& client)
 {
     Pending pending;
-    hub.handle(body, client).then(
-        [result = pending.result](const std::optional<QByteArray>& reply) { result->emplace(reply); });
+    hub.handle(body, client)
+        .then([result = pending.result](
+                  const std::optional<QByteArray>& reply) { result->emplace(reply); });
     return pending;
 }
 

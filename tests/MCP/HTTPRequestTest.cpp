@@ -70,44 +70,42 @@ private Q_SLOTS:
             << request(u"POST"_s, u"/mcp"_s, { { u"x"_s, u"a\uFFFD"_s } }, {});
 
         QTest::newRow("nothing yet") << QByteArray() << mib << incomplete << HTTPRequest();
-        QTest::newRow("head not finished")
-            << QByteArray("POST /mcp HTTP/1.1\r\nHost: x\r\n") << mib << incomplete
-            << HTTPRequest();
+        QTest::newRow("head not finished") << QByteArray("POST /mcp HTTP/1.1\r\nHost: x\r\n") << mib
+                                           << incomplete << HTTPRequest();
         QTest::newRow("body short")
             << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcd") << mib
             << incomplete << HTTPRequest();
         QTest::newRow("head of 16384 bytes without end")
             << QByteArray(16'384, 'a') << mib << incomplete << HTTPRequest();
-        QTest::newRow("head over 16384 bytes") << QByteArray(16'385, 'a') << mib << invalid
-                                               << HTTPRequest();
+        QTest::newRow("head over 16384 bytes")
+            << QByteArray(16'385, 'a') << mib << invalid << HTTPRequest();
         QTest::newRow("long head that ends is accepted")
-            << "POST /mcp HTTP/1.1\r\nX: " + QByteArray(20'000, 'a') + "\r\n\r\n" << mib << done
+            << "POST /mcp HTTP/1.1\r\nX: " + QByteArray(20'000, 'a') + "\r\n\r\n"
+            << mib << done
             << request(u"POST"_s, u"/mcp"_s, { { u"x"_s, QString(20'000, u'a') } }, {});
 
-        QTest::newRow("two pieces") << QByteArray("POST /mcp\r\n\r\n") << mib << invalid
-                                    << HTTPRequest();
-        QTest::newRow("four pieces") << QByteArray("POST /mcp x HTTP/1.1\r\n\r\n") << mib
-                                     << invalid << HTTPRequest();
+        QTest::newRow("two pieces")
+            << QByteArray("POST /mcp\r\n\r\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("four pieces")
+            << QByteArray("POST /mcp x HTTP/1.1\r\n\r\n") << mib << invalid << HTTPRequest();
         QTest::newRow("HTTP/2") << QByteArray("POST /mcp HTTP/2.0\r\n\r\n") << mib << invalid
                                 << HTTPRequest();
-        QTest::newRow("version in lower case") << QByteArray("POST /mcp http/1.1\r\n\r\n") << mib
-                                               << invalid << HTTPRequest();
-        QTest::newRow("tab is no separator") << QByteArray("POST\t/mcp\tHTTP/1.1\r\n\r\n") << mib
-                                             << invalid << HTTPRequest();
-        QTest::newRow("empty first line") << QByteArray("\r\nPOST /mcp HTTP/1.1\r\n\r\n") << mib
-                                          << invalid << HTTPRequest();
-        QTest::newRow("header without colon")
-            << QByteArray("POST /mcp HTTP/1.1\r\nHost x\r\n\r\n") << mib << invalid
-            << HTTPRequest();
+        QTest::newRow("version in lower case")
+            << QByteArray("POST /mcp http/1.1\r\n\r\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("tab is no separator")
+            << QByteArray("POST\t/mcp\tHTTP/1.1\r\n\r\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("empty first line")
+            << QByteArray("\r\nPOST /mcp HTTP/1.1\r\n\r\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("header without colon") << QByteArray("POST /mcp HTTP/1.1\r\nHost x\r\n\r\n")
+                                              << mib << invalid << HTTPRequest();
         QTest::newRow("transfer-encoding, any value")
             << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: identity\r\n\r\n") << mib
             << invalid << HTTPRequest();
-        QTest::newRow("transfer-encoding with a length")
-            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 1\r\ntransfer-encoding: "
-                          "chunked\r\n\r\na")
-            << mib << invalid << HTTPRequest();
-        for (const char* length : { "-1", "abc", "", "1.0", "0x10", "1 2", "+", "+-1",
-                 "99999999999999999999" }) {
+        QTest::newRow("transfer-encoding with a length") << QByteArray(
+            "POST /mcp HTTP/1.1\r\nContent-Length: 1\r\ntransfer-encoding: "
+            "chunked\r\n\r\na") << mib << invalid << HTTPRequest();
+        for (const char* length :
+            { "-1", "abc", "", "1.0", "0x10", "1 2", "+", "+-1", "99999999999999999999" }) {
             QTest::addRow("length '%s'", length)
                 << "POST /mcp HTTP/1.1\r\nContent-Length: " + QByteArray(length) + "\r\n\r\n"
                 << mib << invalid << HTTPRequest();
@@ -163,9 +161,11 @@ private Q_SLOTS:
                           "Content-Type: application/json\r\n\r\n{}");
         QTest::newRow("empty body has no type")
             << 202 << QByteArray() << QMap<QString, QString>()
-            << QByteArray("HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            << QByteArray(
+                   "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         QTest::newRow("extra headers sorted")
-            << 405 << QByteArray() << QMap<QString, QString> { { u"Z"_s, u"1"_s }, { u"Allow"_s, u"POST"_s } }
+            << 405 << QByteArray()
+            << QMap<QString, QString> { { u"Z"_s, u"1"_s }, { u"Allow"_s, u"POST"_s } }
             << QByteArray("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: "
                           "close\r\nAllow: POST\r\nZ: 1\r\n\r\n");
         QTest::newRow("other code") << 500 << QByteArray() << QMap<QString, QString>()

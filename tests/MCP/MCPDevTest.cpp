@@ -1,7 +1,7 @@
+#include "Tavio/MCP/MCPDev.h"
 #include "MCP/MCPLog.h"
 #include "MCP/MCPRules.h"
 #include "MCP/TavioActionMCP.h"
-#include "Tavio/MCP/MCPDev.h"
 
 #include "MCPWire.h"
 #include "support/HttpServer.h"
@@ -126,7 +126,10 @@ class MCPDevTest : public QObject {
         return environment;
     }
 
-    void writeTokens(const QByteArray& json) { QVERIFY(m_env->writeFile(m_dir + u"/tokens.json"_s, json)); }
+    void writeTokens(const QByteArray& json)
+    {
+        QVERIFY(m_env->writeFile(m_dir + u"/tokens.json"_s, json));
+    }
 
     void writeRules(const MCPRules& rules)
     {
@@ -196,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(MCPDev::argumentsText({}), u"[]"_s);
         QCOMPARE(MCPDev::argumentsText({ { u"b"_s, u"2"_s }, { u"a"_s, u"1"_s } }),
             u"[(key: \"a\", value: \"1\"), (key: \"b\", value: \"2\")]"_s);
-        QCOMPARE(MCPDev::quoted(u"l'\"a\\b\"\t\n\r"_s + QChar(0) + QChar(0x1B) + QChar(0x7F) + u"é😀"_s),
+        QCOMPARE(
+            MCPDev::quoted(u"l'\"a\\b\"\t\n\r"_s + QChar(0) + QChar(0x1B) + QChar(0x7F) + u"é😀"_s),
             u"\"l\\'\\\"a\\\\b\\\"\\t\\n\\r\\0\\u{1b}\\u{7f}é😀\""_s);
         // Code-point order: U+FF5E sorts before U+1F600 although its UTF-16 unit is higher.
         QCOMPARE(MCPDev::argumentsText({ { u"😀"_s, u"x"_s }, { u"\uFF5E"_s, u"y"_s } }),
@@ -349,7 +353,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("variable"); // null: unset
         QTest::addColumn<QByteArray>("authorization");
-        QTest::newRow("key from the variable") << u"cle-variable"_s << QByteArray("Bearer cle-variable");
+        QTest::newRow("key from the variable")
+            << u"cle-variable"_s << QByteArray("Bearer cle-variable");
         QTest::newRow("no variable: the runner's key file")
             << QString() << QByteArray("Bearer cle-fichier");
     }

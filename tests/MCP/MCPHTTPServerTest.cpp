@@ -36,7 +36,8 @@ QByteArray empty(const QByteArray& statusLine, const QByteArray& extra = {})
 QByteArray callBody(const QByteArray& tool, int id = 1)
 {
     return MCPWire::quotes("{'jsonrpc':'2.0','id':") + QByteArray::number(id)
-        + MCPWire::quotes(",'method':'tools/call','params':{'name':'") + tool + MCPWire::quotes("'}}");
+        + MCPWire::quotes(",'method':'tools/call','params':{'name':'") + tool
+        + MCPWire::quotes("'}}");
 }
 
 } // namespace
@@ -63,7 +64,7 @@ class MCPHTTPServerTest : public QObject {
     static quint16 listen(MCPHTTPServer& server)
     {
         auto state = std::make_shared<std::optional<std::optional<QString>>>();
-        server.onState = [state](std::optional<QString> failure) { state->emplace(failure); };
+        server.setOnState([state](std::optional<QString> failure) { state->emplace(failure); });
         server.start();
         if (!QTest::qWaitFor([&] { return state->has_value(); }, 3000) || state->value())
             return 0;
@@ -73,13 +74,13 @@ class MCPHTTPServerTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_upstream = std::make_shared<FakeUpstream>(u"fake"_s,
-            MCPUpstream::Tools { tool(u"lire"_s, true), tool(u"ecrire"_s, false) });
+        m_upstream = std::make_shared<FakeUpstream>(
+            u"fake"_s, MCPUpstream::Tools { tool(u"lire"_s, true), tool(u"ecrire"_s, false) });
         m_confirm = {};
         MCPRules rules;
         rules.clients.insert(u"agent"_s, {});
-        m_hub = std::make_unique<MCPHub>(MCPHub::Upstreams { m_upstream },
-            [rules] { return rules; }, m_confirm.function());
+        m_hub = std::make_unique<MCPHub>(
+            MCPHub::Upstreams { m_upstream }, [rules] { return rules; }, m_confirm.function());
         m_authentications = 0;
     }
 
@@ -97,8 +98,9 @@ private Q_SLOTS:
         const QByteArray unknownToken = MCPWire::quotes("{'error':'Jeton inconnu : copie-le "
                                                         "depuis Tavio, ")
             + "R\xC3\xA9glages \xE2\x80\xBA Connecteur MCP.\"}";
-        const QByteArray unauthorized = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 80\r\n"
-                                        "Connection: close\r\nContent-Type: application/json\r\n\r\n"
+        const QByteArray unauthorized
+            = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 80\r\n"
+              "Connection: close\r\nContent-Type: application/json\r\n\r\n"
             + unknownToken;
 
         QTest::newRow("ping") << post(ping) << ok(pong);
@@ -117,36 +119,37 @@ private Q_SLOTS:
                                   << empty("405 Method Not Allowed", "Allow: POST\r\n");
         QTest::newRow("post in lower case") << post(ping).replace("POST", "post")
                                             << empty("405 Method Not Allowed", "Allow: POST\r\n");
-        QTest::newRow("origin null") << post(ping, "good", "Origin: null\r\n")
-                                     << empty("403 Forbidden");
-        QTest::newRow("origin remote") << post(ping, "good", "Origin: https://evil.example\r\n")
-                                       << empty("403 Forbidden");
+        QTest::newRow("origin null")
+            << post(ping, "good", "Origin: null\r\n") << empty("403 Forbidden");
+        QTest::newRow("origin remote")
+            << post(ping, "good", "Origin: https://evil.example\r\n") << empty("403 Forbidden");
         QTest::newRow("origin loopback lookalike")
             << post(ping, "good", "Origin: http://127.0.0.1.evil.example\r\n")
             << empty("403 Forbidden");
         QTest::newRow("origin host in capitals")
             << post(ping, "good", "Origin: http://LOCALHOST:3000\r\n") << empty("403 Forbidden");
-        QTest::newRow("origin empty") << post(ping, "good", "Origin:\r\n") << empty("403 Forbidden");
+        QTest::newRow("origin empty")
+            << post(ping, "good", "Origin:\r\n") << empty("403 Forbidden");
         QTest::newRow("origin checked before method")
             << QByteArray("GET /mcp HTTP/1.1\r\nOrigin: null\r\n\r\n") << empty("403 Forbidden");
         QTest::newRow("origin localhost, any scheme and port")
             << post(ping, "good", "Origin: vscode-file://localhost:9\r\n") << ok(pong);
-        QTest::newRow("origin 127.0.0.1") << post(ping, "good", "Origin: http://127.0.0.1\r\n")
-                                          << ok(pong);
-        QTest::newRow("origin [::1]") << post(ping, "good", "Origin: http://[::1]:8080\r\n")
-                                      << ok(pong);
+        QTest::newRow("origin 127.0.0.1")
+            << post(ping, "good", "Origin: http://127.0.0.1\r\n") << ok(pong);
+        QTest::newRow("origin [::1]")
+            << post(ping, "good", "Origin: http://[::1]:8080\r\n") << ok(pong);
         QTest::newRow("scheme in lower case") << post(ping).replace("Bearer", "bearer") << ok(pong);
         QTest::newRow("blanks around the token") << post(ping, "  good  ") << ok(pong);
         QTest::newRow("wrong token") << post(ping, "bad") << unauthorized;
-        QTest::newRow("scheme only")
-            << QByteArray("POST /mcp HTTP/1.1\r\nAuthorization: Bearer\r\nContent-Length: 0\r\n\r\n")
-            << unauthorized;
-        QTest::newRow("other scheme") << post(ping).replace("Bearer good", "Basic good")
-                                      << unauthorized;
+        QTest::newRow("scheme only") << QByteArray(
+            "POST /mcp HTTP/1.1\r\nAuthorization: Bearer\r\nContent-Length: 0\r\n\r\n")
+                                     << unauthorized;
+        QTest::newRow("other scheme")
+            << post(ping).replace("Bearer good", "Basic good") << unauthorized;
         QTest::newRow("no authorization")
             << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << unauthorized;
-        QTest::newRow("bad request line") << QByteArray("POST /mcp x HTTP/1.1\r\n\r\n")
-                                          << empty("400 Bad Request");
+        QTest::newRow("bad request line")
+            << QByteArray("POST /mcp x HTTP/1.1\r\n\r\n") << empty("400 Bad Request");
         QTest::newRow("chunked") << QByteArray("POST /mcp HTTP/1.1\r\nTransfer-Encoding: "
                                                "chunked\r\n\r\n0\r\n\r\n")
                                  << empty("400 Bad Request");
@@ -188,8 +191,8 @@ private Q_SLOTS:
     void pipelinedRequestNeverRead()
     {
         const quint16 port = startServer();
-        const QByteArray reply
-            = MCPWire::exchange(port, post(callBody("fake_lire", 1)) + post(callBody("fake_lire", 2)));
+        const QByteArray reply = MCPWire::exchange(
+            port, post(callBody("fake_lire", 1)) + post(callBody("fake_lire", 2)));
         QVERIFY2(reply.startsWith("HTTP/1.1 200 OK\r\n"), reply.constData());
         QCOMPARE(reply.count("HTTP/1.1"), 1);
         QVERIFY(MCPWire::bodyOf(reply).contains(MCPWire::quotes("'id':1,")));
@@ -211,10 +214,9 @@ private Q_SLOTS:
 
     void slowClientClosedUnanswered()
     {
-        m_server = std::make_unique<MCPHTTPServer>(0, *m_hub, [](const QString&) {
-            return std::optional(u"agent"_s);
-        });
-        m_server->requestTimeoutMs = 300;
+        m_server = std::make_unique<MCPHTTPServer>(
+            0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
+        m_server->setRequestTimeoutMs(300);
         const quint16 port = listen(*m_server);
         MCPWire::Client slow;
         QVERIFY(slow.connect(port));
@@ -254,10 +256,9 @@ private Q_SLOTS:
 
     void connectionLimit()
     {
-        m_server = std::make_unique<MCPHTTPServer>(0, *m_hub, [](const QString&) {
-            return std::optional(u"agent"_s);
-        });
-        m_server->maxConnections = 2;
+        m_server = std::make_unique<MCPHTTPServer>(
+            0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
+        m_server->setMaxConnections(2);
         const quint16 port = listen(*m_server);
         MCPWire::Client first, second, third;
         QVERIFY(first.connect(port));
@@ -289,11 +290,10 @@ private Q_SLOTS:
     {
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
-        MCPHTTPServer server(holder.serverPort(), *m_hub, [](const QString&) {
-            return std::nullopt;
-        });
+        MCPHTTPServer server(
+            holder.serverPort(), *m_hub, [](const QString&) { return std::nullopt; });
         auto state = std::make_shared<std::optional<std::optional<QString>>>();
-        server.onState = [state](std::optional<QString> failure) { state->emplace(failure); };
+        server.setOnState([state](std::optional<QString> failure) { state->emplace(failure); });
         server.start();
         QVERIFY(QTest::qWaitFor([&] { return state->has_value(); }, 3000));
         QVERIFY(state->value().has_value());

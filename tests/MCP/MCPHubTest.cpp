@@ -40,7 +40,8 @@ QByteArray callBody(const QString& tool, const QJsonObject& arguments = {})
 QStringList listedNames(const QByteArray& reply)
 {
     QStringList names;
-    for (const QJsonValue& tool : parse(reply).value(u"result").toObject().value(u"tools").toArray())
+    for (const QJsonValue& tool :
+        parse(reply).value(u"result").toObject().value(u"tools").toArray())
         names.append(tool.toObject().value(u"name").toString());
     return names;
 }
@@ -61,8 +62,8 @@ class MCPHubTest : public QObject {
 
     void makeHub()
     {
-        m_hub = std::make_unique<MCPHub>(MCPHub::Upstreams { m_fake, m_other },
-            [this] { return m_rules; }, m_confirm.function(),
+        m_hub = std::make_unique<MCPHub>(
+            MCPHub::Upstreams { m_fake, m_other }, [this] { return m_rules; }, m_confirm.function(),
             [this](const MCPGrant& grant) { return m_grants.contains(grant); },
             [this](const MCPLogEntry& entry) { m_log.append(entry); }, m_clock);
     }
@@ -80,8 +81,8 @@ private Q_SLOTS:
     {
         m_fake = std::make_shared<FakeUpstream>(u"fake"_s,
             MCPUpstream::Tools { tool(u"lire"_s, true, u"Lit."_s), tool(u"ecrire"_s, false) });
-        m_other = std::make_shared<FakeUpstream>(u"autre"_s,
-            MCPUpstream::Tools { tool(u"voir"_s, true) });
+        m_other = std::make_shared<FakeUpstream>(
+            u"autre"_s, MCPUpstream::Tools { tool(u"voir"_s, true) });
         m_other->later = true;
         m_rules = {};
         m_rules.clients.insert(u"agent"_s, {});
@@ -97,9 +98,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply"); // "<none>" for no reply
 
         const auto error = [](const char* id, int code, const char* message) {
-            return "{\"jsonrpc\":\"2.0\",\"id\":" + QByteArray(id)
-                + ",\"error\":{\"code\":" + QByteArray::number(code) + ",\"message\":\""
-                + QByteArray(message) + "\"}}";
+            return "{\"jsonrpc\":\"2.0\",\"id\":" + QByteArray(id) + ",\"error\":{\"code\":"
+                + QByteArray::number(code) + ",\"message\":\"" + QByteArray(message) + "\"}}";
         };
         QTest::newRow("bare number") << QByteArray("3") << error("null", -32700, "Parse error");
         QTest::newRow("not JSON") << QByteArray("{nope") << error("null", -32700, "Parse error");
@@ -110,8 +110,8 @@ private Q_SLOTS:
                                        << error("7", -32600, "Invalid Request");
         QTest::newRow("method not a text") << single("{'jsonrpc':'2.0','method':1,'id':'x'}")
                                            << error("\"x\"", -32600, "Invalid Request");
-        QTest::newRow("invalid without id") << single("{'jsonrpc':'2.0'}")
-                                            << error("null", -32600, "Invalid Request");
+        QTest::newRow("invalid without id")
+            << single("{'jsonrpc':'2.0'}") << error("null", -32600, "Invalid Request");
         QTest::newRow("notification")
             << single("{'jsonrpc':'2.0','method':'notifications/initialized'}")
             << QByteArray("<none>");
@@ -154,16 +154,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("params");
         QTest::addColumn<QString>("version");
-        QTest::newRow("known older revision") << QByteArray(single("{'protocolVersion':'2025-06-18'}"))
-                                              << u"2025-06-18"_s;
+        QTest::newRow("known older revision")
+            << QByteArray(single("{'protocolVersion':'2025-06-18'}")) << u"2025-06-18"_s;
         QTest::newRow("oldest") << QByteArray(single("{'protocolVersion':'2024-11-05'}"))
                                 << u"2024-11-05"_s;
-        QTest::newRow("unknown revision") << QByteArray(single("{'protocolVersion':'2099-01-01'}"))
-                                          << u"2025-11-25"_s;
+        QTest::newRow("unknown revision")
+            << QByteArray(single("{'protocolVersion':'2099-01-01'}")) << u"2025-11-25"_s;
         QTest::newRow("number") << QByteArray(single("{'protocolVersion':20250618}"))
                                 << u"2025-11-25"_s;
-        QTest::newRow("params not an object") << QByteArray(single("['2025-06-18']"))
-                                              << u"2025-11-25"_s;
+        QTest::newRow("params not an object")
+            << QByteArray(single("['2025-06-18']")) << u"2025-11-25"_s;
         QTest::newRow("no params") << QByteArray() << u"2025-11-25"_s;
     }
 
@@ -175,7 +175,8 @@ private Q_SLOTS:
             + (params.isEmpty() ? QByteArray() : ",\"params\":" + params) + "}";
         const QJsonObject result = parse(run(body)).value(u"result").toObject();
         QCOMPARE(result.value(u"protocolVersion").toString(), version);
-        QCOMPARE(result.value(u"capabilities").toObject(), MCPTest::object("{'tools':{'listChanged':false}}"));
+        QCOMPARE(result.value(u"capabilities").toObject(),
+            MCPTest::object("{'tools':{'listChanged':false}}"));
         QCOMPARE(result.value(u"serverInfo").toObject(),
             MCPTest::object("{'name':'tavio','title':'Tavio','version':'1'}"));
         QCOMPARE(result.value(u"instructions").toString(), MCPHub::instructions());
@@ -214,10 +215,9 @@ private Q_SLOTS:
         QTest::newRow("ask, no") << u"agent"_s << u"fake_ecrire"_s << u"no"_s << true
                                  << u"Refusé : la personne a refusé"_s + tail << u"ask:no"_s
                                  << false << QString() << 1;
-        QTest::newRow("ask, nobody answers")
-            << u"agent"_s << u"fake_ecrire"_s << u"hold"_s << true
-            << u"Refusé : personne n'a répondu à temps"_s + tail << u"ask:timeout"_s << false
-            << QString() << 1;
+        QTest::newRow("ask, nobody answers") << u"agent"_s << u"fake_ecrire"_s << u"hold"_s << true
+                                             << u"Refusé : personne n'a répondu à temps"_s + tail
+                                             << u"ask:timeout"_s << false << QString() << 1;
         QTest::newRow("session grant") << u"agent"_s << u"fake_ecrire"_s << u"session"_s << false
                                        << u"fait"_s << u"session"_s << true << QString() << 0;
         QTest::newRow("tool ruled ask, read-only")
@@ -342,8 +342,8 @@ private Q_SLOTS:
         const QByteArray list = single("{'jsonrpc':'2.0','id':1,'method':'tools/list'}");
 
         QCOMPARE(listedNames(run(list)), (QStringList { u"fake_lire"_s, u"autre_voir"_s }));
-        QCOMPARE(listedNames(run(list, u"asker"_s)),
-            (QStringList { u"fake_lire"_s, u"fake_ecrire"_s }));
+        QCOMPARE(
+            listedNames(run(list, u"asker"_s)), (QStringList { u"fake_lire"_s, u"fake_ecrire"_s }));
         QCOMPARE(listedNames(run(list, u"inconnu"_s)), QStringList());
         // The wire object is the upstream's, renamed.
         const QJsonArray tools
@@ -397,8 +397,8 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), 4);
         QCOMPARE(kept.last().name, u"autre_voir"_s);
         // They can still be called.
-        QCOMPARE(MCPTest::resultText(
-                     parse(run(callBody(u"autre_voir"_s))).value(u"result").toObject()),
+        QCOMPARE(
+            MCPTest::resultText(parse(run(callBody(u"autre_voir"_s))).value(u"result").toObject()),
             u"fait"_s);
         // A list that comes back replaces what was kept.
         m_fake->list = MCPUpstream::Tools { tool(u"neuf"_s, true) };
@@ -408,7 +408,8 @@ private Q_SLOTS:
 
     void unknownToolRefreshesOnce()
     {
-        QCOMPARE(listedNames(run(single("{'jsonrpc':'2.0','id':1,'method':'tools/list'}"))).size(), 3);
+        QCOMPARE(
+            listedNames(run(single("{'jsonrpc':'2.0','id':1,'method':'tools/list'}"))).size(), 3);
         m_fake->list->append(tool(u"nouveau"_s, true));
         const int before = m_fake->listings;
         const QJsonObject reply = parse(run(callBody(u"fake_nouveau"_s)));

@@ -1,6 +1,6 @@
 #include "MCP/MCPRules.h"
+#include "Base/Failure.h"
 #include "MCP/MCPTokens.h"
-#include "Support/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"

@@ -24,8 +24,8 @@ struct Client {
 
     bool connect(quint16 port, const QHostAddress& address = QHostAddress::LocalHost)
     {
-        QObject::connect(socket.get(), &QTcpSocket::readyRead,
-            [this] { received += socket->readAll(); });
+        QObject::connect(
+            socket.get(), &QTcpSocket::readyRead, [this] { received += socket->readAll(); });
         socket->connectToHost(address, port);
         return QTest::qWaitFor(
             [this] { return socket->state() == QAbstractSocket::ConnectedState; }, 3000);
@@ -57,12 +57,12 @@ inline QByteArray exchange(quint16 port, const QByteArray& bytes, int ms = 5000)
     return client.received;
 }
 
-inline QByteArray post(const QByteArray& body, const QByteArray& token = "good",
-    const QByteArray& extraHeaders = {})
+inline QByteArray post(
+    const QByteArray& body, const QByteArray& token = "good", const QByteArray& extraHeaders = {})
 {
     return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token
-        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
-        + "\r\n" + body;
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n"
+        + body;
 }
 
 // The body of a whole response.

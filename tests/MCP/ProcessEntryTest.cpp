@@ -21,9 +21,8 @@ private Q_SLOTS:
 
         const QString tavio = u"/usr/bin/tavio"_s;
         QTest::newRow("no flag") << QStringList { tavio } << Mode::normal << QStringList();
-        QTest::newRow("development server")
-            << QStringList { tavio, u"--mcp-dev"_s, u"0"_s, u"d"_s } << Mode::mcpDev
-            << QStringList { u"0"_s, u"d"_s };
+        QTest::newRow("development server") << QStringList { tavio, u"--mcp-dev"_s, u"0"_s, u"d"_s }
+                                            << Mode::mcpDev << QStringList { u"0"_s, u"d"_s };
         QTest::newRow("later flags are handed on")
             << QStringList { tavio, u"--mcp-dev"_s, u"1"_s, u"d"_s, u"--codes-check"_s }
             << Mode::mcpDev << QStringList { u"1"_s, u"d"_s, u"--codes-check"_s };

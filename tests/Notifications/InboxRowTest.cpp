@@ -1,5 +1,5 @@
-#include "Notifications/GlanceFolder.h"
 #include "Notifications/InboxRow.h"
+#include "Notifications/GlanceFolder.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
@@ -15,8 +15,12 @@ const QDateTime t0 = TestClock::defaultStart();
 TavioNotification note(const QString& id, const QString& source, qint64 at,
     std::optional<QString> event = std::nullopt, Level level = Level::glance)
 {
-    TavioNotification n { .id = id, .source = source, .title = u"T-"_s + id, .body = QString(),
-        .level = level, .date = t0.addSecs(at) };
+    TavioNotification n { .id = id,
+        .source = source,
+        .title = u"T-"_s + id,
+        .body = QString(),
+        .level = level,
+        .date = t0.addSecs(at) };
     if (event)
         n.tags = QStringList { u"ev:"_s + *event };
     return n;
@@ -49,13 +53,20 @@ private Q_SLOTS:
         QTest::addColumn<InboxGroup>("group");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("known event, plural") << u"zulk-task.completed"_s << 3 << InboxGroup::zulk << u"3 tâches terminées"_s;
-        QTest::newRow("known event, 1") << u"call.missed"_s << 1 << InboxGroup::other << u"1 appel manqué"_s;
-        QTest::newRow("known event, 0") << u"call.missed"_s << 0 << InboxGroup::other << u"0 appel manqué"_s;
-        QTest::newRow("unknown event") << u"x.y"_s << 2 << InboxGroup::servers << u"2 messages Serveurs"_s;
-        QTest::newRow("no event") << QString() << 4 << InboxGroup::orbeline << u"4 messages Orbeline"_s;
-        QTest::newRow("no event, 1") << QString() << 1 << InboxGroup::orbeline << u"1 message Orbeline"_s;
-        QTest::newRow("ruddo spelling is not a key") << u"ruddo-task.completed"_s << 2 << InboxGroup::zulk << u"2 messages Ruddo"_s;
+        QTest::newRow("known event, plural")
+            << u"zulk-task.completed"_s << 3 << InboxGroup::zulk << u"3 tâches terminées"_s;
+        QTest::newRow("known event, 1")
+            << u"call.missed"_s << 1 << InboxGroup::other << u"1 appel manqué"_s;
+        QTest::newRow("known event, 0")
+            << u"call.missed"_s << 0 << InboxGroup::other << u"0 appel manqué"_s;
+        QTest::newRow("unknown event")
+            << u"x.y"_s << 2 << InboxGroup::servers << u"2 messages Serveurs"_s;
+        QTest::newRow("no event") << QString() << 4 << InboxGroup::orbeline
+                                  << u"4 messages Orbeline"_s;
+        QTest::newRow("no event, 1")
+            << QString() << 1 << InboxGroup::orbeline << u"1 message Orbeline"_s;
+        QTest::newRow("ruddo spelling is not a key")
+            << u"ruddo-task.completed"_s << 2 << InboxGroup::zulk << u"2 messages Ruddo"_s;
     }
 
     void label()
@@ -64,7 +75,8 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(InboxGroup, group);
         QFETCH(QString, expected);
-        QCOMPARE(Burst::label(event.isEmpty() ? std::nullopt : std::optional(event), count, group), expected);
+        QCOMPARE(Burst::label(event.isEmpty() ? std::nullopt : std::optional(event), count, group),
+            expected);
         QCOMPARE(Burst::phrases().size(), 12);
     }
 
@@ -77,31 +89,33 @@ private Q_SLOTS:
         const QString done = u"zulk-task.completed"_s;
         QTest::newRow("empty") << QList<TavioNotification> {} << QString() << QString();
         QTest::newRow("three tasks within 100 s")
-            << QList<TavioNotification> { note(u"c"_s, u"zulk"_s, 100, done), note(u"b"_s, u"zulk"_s, 50, done),
-                   note(u"a"_s, u"zulk"_s, 0, done) }
+            << QList<TavioNotification> { note(u"c"_s, u"zulk"_s, 100, done),
+                   note(u"b"_s, u"zulk"_s, 50, done), note(u"a"_s, u"zulk"_s, 0, done) }
             << u"c,b,a"_s << u"3 tâches terminées"_s;
         QTest::newRow("ruddo prefix reads the same")
-            << QList<TavioNotification> { note(u"b"_s, u"zulk"_s, 50, done), note(u"a"_s, u"Ruddo"_s, 0, u"ruddo-task.completed"_s) }
+            << QList<TavioNotification> { note(u"b"_s, u"zulk"_s, 50, done),
+                   note(u"a"_s, u"Ruddo"_s, 0, u"ruddo-task.completed"_s) }
             << u"b,a"_s << u"2 tâches terminées"_s;
-        QTest::newRow("an interrupt stands alone")
-            << QList<TavioNotification> { note(u"d"_s, u"zulk"_s, 100, done), note(u"i"_s, u"zulk"_s, 80, done, Level::interrupt),
-                   note(u"b"_s, u"zulk"_s, 50, done), note(u"a"_s, u"zulk"_s, 0, done) }
-            << u"d|i|b,a"_s << QString();
+        QTest::newRow("an interrupt stands alone") << QList<TavioNotification> {
+            note(u"d"_s, u"zulk"_s, 100, done), note(u"i"_s, u"zulk"_s, 80, done, Level::interrupt),
+            note(u"b"_s, u"zulk"_s, 50, done), note(u"a"_s, u"zulk"_s, 0, done)
+        } << u"d|i|b,a"_s << QString();
         QTest::newRow("121 s apart")
-            << QList<TavioNotification> { note(u"b"_s, u"hub"_s, 121), note(u"a"_s, u"hub"_s, 0) } << u"b|a"_s << QString();
-        QTest::newRow("120 s apart joins")
-            << QList<TavioNotification> { note(u"b"_s, u"hub"_s, 120), note(u"a"_s, u"hub"_s, 0) } << u"b,a"_s
-            << u"2 messages Orbeline"_s;
-        QTest::newRow("event and none")
-            << QList<TavioNotification> { note(u"b"_s, u"hub"_s, 10, u"ticket.created"_s), note(u"a"_s, u"hub"_s, 0) }
+            << QList<TavioNotification> { note(u"b"_s, u"hub"_s, 121), note(u"a"_s, u"hub"_s, 0) }
             << u"b|a"_s << QString();
+        QTest::newRow("120 s apart joins")
+            << QList<TavioNotification> { note(u"b"_s, u"hub"_s, 120), note(u"a"_s, u"hub"_s, 0) }
+            << u"b,a"_s << u"2 messages Orbeline"_s;
+        QTest::newRow("event and none") << QList<TavioNotification> {
+            note(u"b"_s, u"hub"_s, 10, u"ticket.created"_s), note(u"a"_s, u"hub"_s, 0)
+        } << u"b|a"_s << QString();
         QTest::newRow("other group between")
-            << QList<TavioNotification> { note(u"c"_s, u"hub"_s, 20), note(u"x"_s, u"Google Chat"_s, 10),
-                   note(u"a"_s, u"hub"_s, 0) }
+            << QList<TavioNotification> { note(u"c"_s, u"hub"_s, 20),
+                   note(u"x"_s, u"Google Chat"_s, 10), note(u"a"_s, u"hub"_s, 0) }
             << u"c|x|a"_s << QString();
         QTest::newRow("later dates join too")
-            << QList<TavioNotification> { note(u"a"_s, u"hub"_s, 0), note(u"b"_s, u"hub"_s, 500) } << u"a,b"_s
-            << u"2 messages Orbeline"_s;
+            << QList<TavioNotification> { note(u"a"_s, u"hub"_s, 0), note(u"b"_s, u"hub"_s, 500) }
+            << u"a,b"_s << u"2 messages Orbeline"_s;
     }
 
     void rows()
@@ -140,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(third.glance.source, u"hub"_s);
         QVERIFY(third.glance.level == Level::glance);
         QCOMPARE(third.glance.date, t0.addSecs(100));
-        QVERIFY(!third.glance.sender && !third.glance.url && !third.glance.tags && !third.glance.revision);
+        QVERIFY(!third.glance.sender && !third.glance.url && !third.glance.tags
+            && !third.glance.revision);
 
         auto fourth = folder.fold(note(u"4"_s, u"hub"_s, 200), t0.addSecs(200));
         QCOMPARE(fourth.members, (QStringList { u"3"_s, u"4"_s }));
@@ -163,7 +178,8 @@ private Q_SLOTS:
         QVERIFY(folder.recent == before);
 
         // The same id twice counts once.
-        auto again = folder.fold(note(u"1"_s, u"zulk"_s, 0, u"zulk-task.completed"_s), t0.addSecs(5));
+        auto again
+            = folder.fold(note(u"1"_s, u"zulk"_s, 0, u"zulk-task.completed"_s), t0.addSecs(5));
         QCOMPARE(again.members, QStringList { u"1"_s });
 
         auto two = folder.fold(note(u"2"_s, u"zulk"_s, 0, u"zulk-task.completed"_s), t0.addSecs(6));

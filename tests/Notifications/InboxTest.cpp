@@ -1,5 +1,5 @@
 #include "Notifications/Inbox.h"
-#include "Support/Failure.h"
+#include "Base/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestFiles.h"
@@ -18,8 +18,13 @@ const QDateTime start = TestClock::defaultStart();
 TavioNotification note(const QString& id, std::optional<QString> revision = std::nullopt,
     Level level = Level::glance, const QString& title = u"Titre"_s, qint64 ageSeconds = 0)
 {
-    return { .id = id, .source = u"hub"_s, .title = title, .body = u"Corps"_s, .level = level,
-        .date = start.addSecs(-ageSeconds), .revision = revision };
+    return { .id = id,
+        .source = u"hub"_s,
+        .title = title,
+        .body = u"Corps"_s,
+        .level = level,
+        .date = start.addSecs(-ageSeconds),
+        .revision = revision };
 }
 
 QStringList ids(const QList<TavioNotification>& list)
@@ -47,19 +52,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("filed");
         QTest::addColumn<QStringList>("order");
 
-        QTest::newRow("same message twice") << QStringList { u"a"_s, u"b"_s, u"a"_s }
-                                            << QList<bool> { true, true, false }
-                                            << QStringList { u"b"_s, u"a"_s };
-        QTest::newRow("same revision twice") << QStringList { u"a@1"_s, u"a@1"_s }
-                                             << QList<bool> { true, false } << QStringList { u"a"_s };
+        QTest::newRow("same message twice")
+            << QStringList { u"a"_s, u"b"_s, u"a"_s } << QList<bool> { true, true, false }
+            << QStringList { u"b"_s, u"a"_s };
+        QTest::newRow("same revision twice")
+            << QStringList { u"a@1"_s, u"a@1"_s } << QList<bool> { true, false }
+            << QStringList { u"a"_s };
         QTest::newRow("new revision moves to the front")
             << QStringList { u"a@1"_s, u"b"_s, u"a@2"_s } << QList<bool> { true, true, true }
             << QStringList { u"a"_s, u"b"_s };
-        QTest::newRow("revision over none") << QStringList { u"a"_s, u"b"_s, u"a@1"_s }
-                                            << QList<bool> { true, true, true }
-                                            << QStringList { u"a"_s, u"b"_s };
-        QTest::newRow("no revision over one is ignored")
-            << QStringList { u"a@1"_s, u"a"_s } << QList<bool> { true, false } << QStringList { u"a"_s };
+        QTest::newRow("revision over none")
+            << QStringList { u"a"_s, u"b"_s, u"a@1"_s } << QList<bool> { true, true, true }
+            << QStringList { u"a"_s, u"b"_s };
+        QTest::newRow("no revision over one is ignored") << QStringList { u"a@1"_s,
+            u"a"_s } << QList<bool> { true, false } << QStringList { u"a"_s };
         QTest::newRow("back to an older revision")
             << QStringList { u"a@1"_s, u"a@2"_s, u"a@1"_s } << QList<bool> { true, true, true }
             << QStringList { u"a"_s };
@@ -91,7 +97,8 @@ private Q_SLOTS:
         inbox.add(note(u"a"_s, u"1"_s, Level::dot, u"build"_s), {}, false, 12);
         inbox.markRead(u"a"_s);
         const QList<NotificationRule> rules { { .match = u"échec"_s, .level = Level::interrupt } };
-        const auto filed = inbox.add(note(u"a"_s, u"2"_s, Level::dot, u"Échec du build"_s), rules, false, 12);
+        const auto filed
+            = inbox.add(note(u"a"_s, u"2"_s, Level::dot, u"Échec du build"_s), rules, false, 12);
         QVERIFY(filed && filed->level == Level::interrupt);
         QVERIFY(inbox.items.first().level == Level::interrupt);
         QVERIFY(inbox.unread.contains(u"a"_s));
@@ -159,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(inbox.unreadCount(InboxGroup::chat, clock), 0);
         QCOMPARE(ids(inbox.list(std::nullopt, true, {}, start.addDays(-30))),
             (QStringList { u"new"_s, u"edge"_s, u"old"_s }));
-        QCOMPARE(ids(inbox.list(std::nullopt, true, {}, start.addDays(-1))), QStringList { u"new"_s });
+        QCOMPARE(
+            ids(inbox.list(std::nullopt, true, {}, start.addDays(-1))), QStringList { u"new"_s });
         clock.advanceSeconds(1);
         QCOMPARE(inbox.unreadCount(clock), 1);
     }
@@ -174,11 +182,12 @@ private Q_SLOTS:
         QTest::newRow("empty search") << QString() << std::optional<InboxGroup>() << false
                                       << QStringList { u"chat"_s, u"hub2"_s, u"hub1"_s };
         QTest::newRow("two words any order, accents, capitals")
-            << u"  ÉCHEC   facture "_s << std::optional<InboxGroup>() << false << QStringList { u"hub1"_s };
-        QTest::newRow("one word missing") << u"facture livraison"_s << std::optional<InboxGroup>() << false
-                                          << QStringList {};
-        QTest::newRow("sender is searched") << u"lea"_s << std::optional<InboxGroup>() << false
-                                            << QStringList { u"chat"_s };
+            << u"  ÉCHEC   facture "_s << std::optional<InboxGroup>() << false
+            << QStringList { u"hub1"_s };
+        QTest::newRow("one word missing")
+            << u"facture livraison"_s << std::optional<InboxGroup>() << false << QStringList {};
+        QTest::newRow("sender is searched")
+            << u"lea"_s << std::optional<InboxGroup>() << false << QStringList { u"chat"_s };
         QTest::newRow("group") << QString() << std::optional(InboxGroup::orbeline) << false
                                << QStringList { u"hub2"_s, u"hub1"_s };
         QTest::newRow("unread only") << QString() << std::optional<InboxGroup>() << true
@@ -265,7 +274,8 @@ private Q_SLOTS:
         inbox.add(note(u"new"_s), {}, false, 12);
         const Inbox copy = inbox;
         inbox.save(path);
-        const QStringList aside = QDir(env.path(u"box"_s)).entryList({ u"inbox.json.illisible-*"_s });
+        const QStringList aside
+            = QDir(env.path(u"box"_s)).entryList({ u"inbox.json.illisible-*"_s });
         QCOMPARE(aside.size(), 1);
         QCOMPARE(TestFiles::contents(env.path(u"box/"_s) + aside.first()), bytes);
         QCOMPARE(ids(Inbox::load(path).items), QStringList { u"new"_s });

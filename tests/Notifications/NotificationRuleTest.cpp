@@ -15,12 +15,17 @@ namespace {
 TavioNotification note(const QString& source, const QString& title, Level level,
     const QString& body = {}, std::optional<QString> sender = std::nullopt)
 {
-    return { .id = u"ntfy:1"_s, .source = source, .sender = sender, .title = title, .body = body,
-        .level = level, .date = QDateTime::fromSecsSinceEpoch(1'750'000'000, QTimeZone::utc()) };
+    return { .id = u"ntfy:1"_s,
+        .source = source,
+        .sender = sender,
+        .title = title,
+        .body = body,
+        .level = level,
+        .date = QDateTime::fromSecsSinceEpoch(1'750'000'000, QTimeZone::utc()) };
 }
 
-NotificationRule keyword(const QString& match, std::optional<Level> level,
-    std::optional<QString> source = std::nullopt)
+NotificationRule keyword(
+    const QString& match, std::optional<Level> level, std::optional<QString> source = std::nullopt)
 {
     return { .match = match, .level = level, .source = source };
 }
@@ -28,8 +33,9 @@ NotificationRule keyword(const QString& match, std::optional<Level> level,
 NotificationRule group(const QString& source, std::optional<Level> level,
     std::optional<int> start = std::nullopt, std::optional<int> end = std::nullopt)
 {
-    return { .match = QString(), .level = level, .source = source, .quietStart = start,
-        .quietEnd = end };
+    return {
+        .match = QString(), .level = level, .source = source, .quietStart = start, .quietEnd = end
+    };
 }
 
 } // namespace
@@ -46,8 +52,8 @@ private Q_SLOTS:
         QTest::addColumn<Level>("expected");
 
         const auto build = note(u"ops"_s, u"Build cassé en prod"_s, Level::glance);
-        QTest::newRow("no rules keeps own level") << build << QList<NotificationRule> {} << false << 12
-                                                  << Level::glance;
+        QTest::newRow("no rules keeps own level")
+            << build << QList<NotificationRule> {} << false << 12 << Level::glance;
         QTest::newRow("first keyword rule decides")
             << build
             << QList<NotificationRule> { keyword(u"cassé"_s, Level::dot),
@@ -89,16 +95,17 @@ private Q_SLOTS:
             << QList<NotificationRule> { keyword(u"prod"_s, Level::interrupt, u"Serveurs"_s) }
             << false << 12 << Level::dot;
         QTest::newRow("keyword rule of its group applies")
-            << build << QList<NotificationRule> { keyword(u"prod"_s, Level::interrupt, u"serveurs"_s) }
+            << build
+            << QList<NotificationRule> { keyword(u"prod"_s, Level::interrupt, u"serveurs"_s) }
             << false << 12 << Level::interrupt;
         QTest::newRow("unknown group never applies, not even as group rule")
             << build
             << QList<NotificationRule> { keyword(u"prod"_s, Level::interrupt, u"Nulle part"_s),
                    group(u"Nulle part"_s, Level::muted) }
             << false << 12 << Level::glance;
-        QTest::newRow("group rule level") << build
-                                          << QList<NotificationRule> { group(u"Serveurs"_s, Level::dot) }
-                                          << false << 12 << Level::dot;
+        QTest::newRow("group rule level")
+            << build << QList<NotificationRule> { group(u"Serveurs"_s, Level::dot) } << false << 12
+            << Level::dot;
         QTest::newRow("only the first group rule counts")
             << build
             << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 9, 10),
@@ -110,15 +117,17 @@ private Q_SLOTS:
 
         const QList<NotificationRule> night { group(u"Serveurs"_s, std::nullopt, 22, 7) };
         for (int hour : { 22, 23, 0, 6 })
-            QTest::addRow("window 22-7 at %d demotes", hour) << build << night << false << hour << Level::dot;
+            QTest::addRow("window 22-7 at %d demotes", hour)
+                << build << night << false << hour << Level::dot;
         for (int hour : { 7, 21 })
-            QTest::addRow("window 22-7 at %d keeps", hour) << build << night << false << hour << Level::glance;
+            QTest::addRow("window 22-7 at %d keeps", hour)
+                << build << night << false << hour << Level::glance;
         QTest::newRow("window 9-17 inside")
-            << build << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 9, 17) } << false
-            << 16 << Level::dot;
+            << build << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 9, 17) }
+            << false << 16 << Level::dot;
         QTest::newRow("window 9-9 is none")
-            << build << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 9, 9) } << false
-            << 9 << Level::glance;
+            << build << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 9, 9) }
+            << false << 9 << Level::glance;
         QTest::newRow("start without end is none")
             << build << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 0) } << false
             << 3 << Level::glance;
@@ -128,13 +137,15 @@ private Q_SLOTS:
                    group(u"Serveurs"_s, std::nullopt, 0, 23) }
             << false << 5 << Level::dot;
         QTest::newRow("window keeps interrupt")
-            << note(u"ops"_s, u"x"_s, Level::interrupt) << QList<NotificationRule> { group(u"ops"_s, std::nullopt, 0, 23) }
-            << false << 5 << Level::interrupt;
+            << note(u"ops"_s, u"x"_s, Level::interrupt)
+            << QList<NotificationRule> { group(u"ops"_s, std::nullopt, 0, 23) } << false << 5
+            << Level::interrupt;
         QTest::newRow("window keeps muted")
-            << note(u"ops"_s, u"x"_s, Level::muted) << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 0, 23) }
-            << false << 5 << Level::muted;
-        QTest::newRow("window of another group ignored")
-            << note(u"Google Chat"_s, u"x"_s, Level::glance) << night << false << 23 << Level::glance;
+            << note(u"ops"_s, u"x"_s, Level::muted)
+            << QList<NotificationRule> { group(u"Serveurs"_s, std::nullopt, 0, 23) } << false << 5
+            << Level::muted;
+        QTest::newRow("window of another group ignored") << note(u"Google Chat"_s, u"x"_s,
+            Level::glance) << night << false << 23 << Level::glance;
         QTest::newRow("quiet flag demotes glance")
             << build << QList<NotificationRule> {} << true << 12 << Level::dot;
         QTest::newRow("quiet flag keeps interrupt")

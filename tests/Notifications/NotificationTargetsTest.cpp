@@ -1,6 +1,6 @@
 #include "Notifications/NotificationTargets.h"
+#include "Base/BuildSettings.h"
 #include "Notifications/ZulkApproval.h"
-#include "Support/BuildSettings.h"
 #include "support/HttpServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -21,8 +21,12 @@ const QDateTime now = TestClock::defaultStart();
 TavioNotification note(const QStringList& tags, const QString& ref = {}, const QString& url = {},
     const QString& source = u"ntfy"_s)
 {
-    TavioNotification n { .id = u"ntfy:1"_s, .source = source, .title = u"Titre"_s,
-        .body = QString(), .level = Level::glance, .date = now };
+    TavioNotification n { .id = u"ntfy:1"_s,
+        .source = source,
+        .title = u"Titre"_s,
+        .body = QString(),
+        .level = Level::glance,
+        .date = now };
     if (!tags.isEmpty())
         n.tags = tags;
     if (!ref.isEmpty())
@@ -80,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("failed run with a run reference")
-            << note({ u"ev:zulk-task.failed"_s, u"run:r_12-a"_s }, u"vun:run/r_12-a"_s, {}, u"Ruddo"_s)
+            << note({ u"ev:zulk-task.failed"_s, u"run:r_12-a"_s }, u"vun:run/r_12-a"_s, {},
+                   u"Ruddo"_s)
             << QStringList { u"ref quennel://open?ref=vun:run/r_12-a"_s,
                    u"ref quennel://open?ref=vun:run/r_12-a"_s, u"app Quennel"_s };
         QTest::newRow("run id with a dot makes no run link")
@@ -89,25 +94,25 @@ private Q_SLOTS:
             << note({ u"ev:zulk-job.failed"_s, u"run:"_s + QString(65, u'a') }) << QStringList {};
         QTest::newRow("run link only for failures")
             << note({ u"ev:zulk-task.completed"_s, u"run:r1"_s }) << QStringList {};
-        QTest::newRow("app tag names this application")
-            << note({ u"app:tavio"_s }, u"vun:note/n1"_s)
-            << QStringList { u"ref odrin://open?ref=vun:note/n1"_s };
+        QTest::newRow("app tag names this application") << note({ u"app:tavio"_s },
+            u"vun:note/n1"_s) << QStringList { u"ref odrin://open?ref=vun:note/n1"_s };
         QTest::newRow("app tag names another family app")
             << note({ u"app:garno"_s }, u"vun:note/n1"_s)
-            << QStringList { u"ref garno://open?ref=vun:note/n1"_s, u"ref odrin://open?ref=vun:note/n1"_s };
-        QTest::newRow("app tag with a capital is no app")
-            << note({ u"app:Odrin"_s }, u"vun:note/n1"_s)
-            << QStringList { u"ref odrin://open?ref=vun:note/n1"_s };
+            << QStringList { u"ref garno://open?ref=vun:note/n1"_s,
+                   u"ref odrin://open?ref=vun:note/n1"_s };
+        QTest::newRow("app tag with a capital is no app") << note({ u"app:Odrin"_s },
+            u"vun:note/n1"_s) << QStringList { u"ref odrin://open?ref=vun:note/n1"_s };
         QTest::newRow("HTTPS url") << note({}, {}, u"HTTPS://example.com/a"_s)
                                    << QStringList { u"web https://example.com/a"_s };
         QTest::newRow("http url") << note({}, {}, u"http://example.com/a"_s) << QStringList {};
-        QTest::newRow("message url of an important mail")
-            << note({ u"ev:mail.important"_s }, {}, u"message:%3Cid%40x%3E"_s)
-            << QStringList { u"web message:%3Cid%40x%3E"_s };
-        QTest::newRow("message url otherwise") << note({}, {}, u"message:%3Cid%40x%3E"_s) << QStringList {};
-        QTest::newRow("web opener") << note({}, {}, u"https://example.com/a"_s, u"orbeline"_s)
-                                    << QStringList { u"web https://example.com/a"_s,
-                                           u"web "_s + QString::fromUtf8(BuildSettings::hubDefaultURL) };
+        QTest::newRow("message url of an important mail") << note({ u"ev:mail.important"_s }, {},
+            u"message:%3Cid%40x%3E"_s) << QStringList { u"web message:%3Cid%40x%3E"_s };
+        QTest::newRow("message url otherwise")
+            << note({}, {}, u"message:%3Cid%40x%3E"_s) << QStringList {};
+        QTest::newRow("web opener")
+            << note({}, {}, u"https://example.com/a"_s, u"orbeline"_s)
+            << QStringList { u"web https://example.com/a"_s,
+                   u"web "_s + QString::fromUtf8(BuildSettings::hubDefaultURL) };
     }
 
     void targetsOf()
@@ -132,25 +137,30 @@ private Q_SLOTS:
 
         QTest::newRow("approval") << note({ u"ev:zulk-approval.requested"_s, u"approval:ap_1-x"_s })
                                   << QStringList { u"Approuver|ap_1-x"_s, u"Refuser|ap_1-x"_s };
-        QTest::newRow("approval, empty id") << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s }) << QStringList {};
+        QTest::newRow("approval, empty id")
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s }) << QStringList {};
         QTest::newRow("approval, 65 characters")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(65, u'a') }) << QStringList {};
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(65, u'a') })
+            << QStringList {};
         QTest::newRow("approval, 64 characters")
             << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(64, u'a') })
-            << QStringList { u"Approuver|"_s + QString(64, u'a'), u"Refuser|"_s + QString(64, u'a') };
-        QTest::newRow("approval, dot") << note({ u"ev:zulk-approval.requested"_s, u"approval:a.b"_s }) << QStringList {};
+            << QStringList { u"Approuver|"_s + QString(64, u'a'),
+                   u"Refuser|"_s + QString(64, u'a') };
+        QTest::newRow("approval, dot")
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:a.b"_s }) << QStringList {};
         QTest::newRow("approval, non-ASCII letter")
             << note({ u"ev:zulk-approval.requested"_s, u"approval:é"_s }) << QStringList {};
-        QTest::newRow("blocked, no reference") << note({ u"ev:zulk-project.blocked"_s })
-                                               << QStringList { u"Ouvrir dans Quennel|Ouvrir dans Quennel"_s };
-        QTest::newRow("stalled, this app")
-            << note({ u"ev:zulk-project.stalled"_s, u"app:tavio"_s }, u"vun:note/n"_s)
-            << QStringList { u"Ouvrir dans Tavio|Ouvrir dans Tavio"_s };
-        QTest::newRow("failed job") << note({ u"ev:ruddo-job.failed"_s }) << QStringList { u"Voir le run|Voir le run"_s };
+        QTest::newRow("blocked, no reference")
+            << note({ u"ev:zulk-project.blocked"_s })
+            << QStringList { u"Ouvrir dans Quennel|Ouvrir dans Quennel"_s };
+        QTest::newRow("stalled, this app") << note({ u"ev:zulk-project.stalled"_s, u"app:tavio"_s },
+            u"vun:note/n"_s) << QStringList { u"Ouvrir dans Tavio|Ouvrir dans Tavio"_s };
+        QTest::newRow("failed job")
+            << note({ u"ev:ruddo-job.failed"_s }) << QStringList { u"Voir le run|Voir le run"_s };
         QTest::newRow("missed call") << note({ u"ev:call.missed"_s }, u"vun:call/c1"_s)
                                      << QStringList { u"Rappeler|Rappeler"_s };
-        QTest::newRow("missed call, no call reference") << note({ u"ev:call.missed"_s }, u"vun:note/c1"_s)
-                                                        << QStringList {};
+        QTest::newRow("missed call, no call reference")
+            << note({ u"ev:call.missed"_s }, u"vun:note/c1"_s) << QStringList {};
         QTest::newRow("other event") << note({ u"ev:ticket.created"_s }) << QStringList {};
         QTest::newRow("no event") << note({}) << QStringList {};
     }
@@ -193,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(ZulkApproval::baseURL(), QUrl(u"http://127.0.0.1:18080"_s));
         QCOMPARE(ZulkApproval::keyPath(), QDir::homePath() + u"/.config/zulk/api_key"_s);
         QVERIFY(!ZulkApproval::request(u"a/b"_s, true, u"k"_s, u"Nilo"_s, ZulkApproval::baseURL()));
-        QVERIFY(!ZulkApproval::request(QString(), true, u"k"_s, u"Nilo"_s, ZulkApproval::baseURL()));
+        QVERIFY(
+            !ZulkApproval::request(QString(), true, u"k"_s, u"Nilo"_s, ZulkApproval::baseURL()));
     }
 
     void approvalRequestReachesTheRunner_data()
@@ -202,7 +213,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("by");
         QTest::addColumn<QString>("segment");
         QTest::newRow("approve") << true << u"Nilo"_s << u"approve"_s;
-        QTest::newRow("reject, name with + & and space") << false << u"Nilo + Léa & co"_s << u"reject"_s;
+        QTest::newRow("reject, name with + & and space")
+            << false << u"Nilo + Léa & co"_s << u"reject"_s;
     }
 
     void approvalRequestReachesTheRunner()
@@ -211,13 +223,16 @@ private Q_SLOTS:
         QFETCH(QString, by);
         QFETCH(QString, segment);
         HttpServer runner;
-        runner.always("POST", u"/api/v1/approvals/ap_7/"_s + segment, HttpServer::Reply::json(200, QByteArray("{}")));
-        const auto request = ZulkApproval::request(u"ap_7"_s, approve, u"s3cr3t"_s, by, runner.baseUrl());
+        runner.always("POST", u"/api/v1/approvals/ap_7/"_s + segment,
+            HttpServer::Reply::json(200, QByteArray("{}")));
+        const auto request
+            = ZulkApproval::request(u"ap_7"_s, approve, u"s3cr3t"_s, by, runner.baseUrl());
         QVERIFY(request);
         QCOMPARE(request->transferTimeout(), 10000);
 
         QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(*request, ZulkApproval::method));
+        std::unique_ptr<QNetworkReply> reply(
+            network.sendCustomRequest(*request, ZulkApproval::method));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);

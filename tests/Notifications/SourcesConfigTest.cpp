@@ -1,8 +1,8 @@
 #include "Notifications/SourcesConfig.h"
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
 #include "Sources/Ntfy.h"
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
-#include "Support/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -57,10 +57,15 @@ private Q_SLOTS:
         SourcesConfig config {
             .hub = u"https://hub.example/a/b"_s,
             .ntfy = NtfyConfig { u"https://ntfy.example"_s, { u"ops"_s, u"zulk"_s } },
-            .googleChat = GoogleChatConfig { .clientID = u"id"_s, .clientSecret = u"secret"_s,
-                .spaces = QStringList { u"spaces/A"_s }, .pollSeconds = 45 },
+            .googleChat = GoogleChatConfig { .clientID = u"id"_s,
+                .clientSecret = u"secret"_s,
+                .spaces = QStringList { u"spaces/A"_s },
+                .pollSeconds = 45 },
             .rules = QList<NotificationRule> { { .match = u"urgent"_s, .level = Level::interrupt },
-                { .match = QString(), .level = Level::dot, .source = u"Vigilo"_s, .quietStart = 22,
+                { .match = QString(),
+                    .level = Level::dot,
+                    .source = u"Vigilo"_s,
+                    .quietStart = 22,
                     .quietEnd = 7 },
                 { .match = u"info"_s } },
         };
@@ -82,20 +87,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("readable");
 
         QTest::newRow("level 5") << fixture(u"sources-level5.json"_s) << false;
-        QTest::newRow("level -1") << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":-1}]}") << false;
-        QTest::newRow("level as text") << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":\"3\"}]}") << false;
-        QTest::newRow("level fraction") << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":2.5}]}") << false;
+        QTest::newRow("level -1") << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":-1}]}")
+                                  << false;
+        QTest::newRow("level as text")
+            << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":\"3\"}]}") << false;
+        QTest::newRow("level fraction")
+            << QByteArray("{\"rules\":[{\"match\":\"a\",\"level\":2.5}]}") << false;
         QTest::newRow("rule without match") << QByteArray("{\"rules\":[{\"level\":1}]}") << false;
-        QTest::newRow("ntfy without topics") << QByteArray("{\"ntfy\":{\"server\":\"https://x\"}}") << false;
-        QTest::newRow("topic not text") << QByteArray("{\"ntfy\":{\"server\":\"s\",\"topics\":[1]}}") << false;
-        QTest::newRow("chat without clientID") << QByteArray("{\"googleChat\":{\"spaces\":[]}}") << false;
-        QTest::newRow("poll as text") << QByteArray("{\"googleChat\":{\"clientID\":\"a\",\"pollSeconds\":\"9\"}}") << false;
+        QTest::newRow("ntfy without topics")
+            << QByteArray("{\"ntfy\":{\"server\":\"https://x\"}}") << false;
+        QTest::newRow("topic not text")
+            << QByteArray("{\"ntfy\":{\"server\":\"s\",\"topics\":[1]}}") << false;
+        QTest::newRow("chat without clientID")
+            << QByteArray("{\"googleChat\":{\"spaces\":[]}}") << false;
+        QTest::newRow("poll as text")
+            << QByteArray("{\"googleChat\":{\"clientID\":\"a\",\"pollSeconds\":\"9\"}}") << false;
         QTest::newRow("hub as number") << QByteArray("{\"hub\":3}") << false;
         QTest::newRow("app as number") << QByteArray("{\"apps\":{\"x\":1}}") << false;
         QTest::newRow("array root") << QByteArray("[]") << false;
         QTest::newRow("not json") << QByteArray("{") << false;
-        QTest::newRow("nulls are absent") << QByteArray("{\"hub\":null,\"ntfy\":null,\"rules\":[{\"match\":\"a\",\"level\":null}]}") << true;
-        QTest::newRow("unknown keys ignored") << QByteArray("{\"x\":1,\"rules\":[{\"match\":\"a\",\"y\":2}]}") << true;
+        QTest::newRow("nulls are absent") << QByteArray(
+            "{\"hub\":null,\"ntfy\":null,\"rules\":[{\"match\":\"a\",\"level\":null}]}")
+                                          << true;
+        QTest::newRow("unknown keys ignored")
+            << QByteArray("{\"x\":1,\"rules\":[{\"match\":\"a\",\"y\":2}]}") << true;
         QTest::newRow("empty object") << QByteArray("{}") << true;
     }
 
@@ -125,9 +140,11 @@ private Q_SLOTS:
             SourcesConfig::save(SourcesConfig::defaultConfig(), path);
             QFAIL("the save went through");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.description().startsWith(u"sources.json est illisible : rien n'a été modifié"_s),
+            QVERIFY2(failure.description().startsWith(
+                         u"sources.json est illisible : rien n'a été modifié"_s),
                 qPrintable(failure.description()));
-            QVERIFY2(failure.description().contains(u"rules[0].level"_s), qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains(u"rules[0].level"_s),
+                qPrintable(failure.description()));
         }
         QCOMPARE(TestFiles::contents(path), broken);
         QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -138,7 +155,9 @@ private Q_SLOTS:
         TempEnv env;
         const QString path = env.path(u"sources.json"_s);
         TestFiles::put(path,
-            "{\"hub\":\"https://old\",\"futur\":{\"a\":[1,2]},\"ntfy\":{\"server\":\"s\",\"topics\":[],\"since\":\"1h\"},"
+            "{\"hub\":\"https://"
+            "old\",\"futur\":{\"a\":[1,2]},\"ntfy\":{\"server\":\"s\",\"topics\":[],\"since\":"
+            "\"1h\"},"
             "\"googleChat\":{\"clientID\":\"c\",\"scope\":\"x\"}}");
         SourcesConfig config = SourcesConfig::load(path);
         config.hub = u"https://new"_s;
@@ -165,13 +184,18 @@ private Q_SLOTS:
         QTest::newRow("built-in hub") << QString() << u"Orbeline"_s << u"web:"_s + hub;
         QTest::newRow("built-in mail") << QString() << u"courrix-events"_s << u"web:"_s + mail;
         QTest::newRow("unknown source") << QString() << u"ops"_s << QString();
-        QTest::newRow("entry overrides built-in") << u"{\"zulk\":\"Terminal\"}"_s << u"zulk"_s << u"app:Terminal"_s;
-        QTest::newRow("entry with capital key never used") << u"{\"Ops\":\"Terminal\"}"_s << u"ops"_s << QString();
+        QTest::newRow("entry overrides built-in")
+            << u"{\"zulk\":\"Terminal\"}"_s << u"zulk"_s << u"app:Terminal"_s;
+        QTest::newRow("entry with capital key never used")
+            << u"{\"Ops\":\"Terminal\"}"_s << u"ops"_s << QString();
         QTest::newRow("https entry") << u"{\"ops\":\"HTTPS://status.example/x\"}"_s << u"OPS"_s
                                      << u"web:https://status.example/x"_s;
-        QTest::newRow("http entry refused") << u"{\"ops\":\"http://status.example\"}"_s << u"ops"_s << QString();
-        QTest::newRow("other scheme refused") << u"{\"ops\":\"file:///etc\"}"_s << u"ops"_s << QString();
-        QTest::newRow("unparsable https") << u"{\"ops\":\"https://exa mple\"}"_s << u"ops"_s << QString();
+        QTest::newRow("http entry refused")
+            << u"{\"ops\":\"http://status.example\"}"_s << u"ops"_s << QString();
+        QTest::newRow("other scheme refused")
+            << u"{\"ops\":\"file:///etc\"}"_s << u"ops"_s << QString();
+        QTest::newRow("unparsable https")
+            << u"{\"ops\":\"https://exa mple\"}"_s << u"ops"_s << QString();
         QTest::newRow("empty apps uses built-in") << u"{}"_s << u"zulk"_s << u"app:Quennel"_s;
     }
 
@@ -186,8 +210,9 @@ private Q_SLOTS:
         const auto found = config.opener(source);
         QString got;
         if (found)
-            got = found->kind == SourcesConfig::Opener::Kind::web ? u"web:"_s + found->url.toString()
-                                                                   : u"app:"_s + found->name;
+            got = found->kind == SourcesConfig::Opener::Kind::web
+                ? u"web:"_s + found->url.toString()
+                : u"app:"_s + found->name;
         QCOMPARE(got, expected);
         QCOMPARE(config.app(source).has_value(), expected.startsWith(u"app:"));
     }
@@ -254,7 +279,8 @@ private Q_SLOTS:
         // A name that reads fine but leaves no room for the atomic write's temporary name,
         // which fails even for root.
         const QString path = env.path(QString(250, u's'));
-        TestFiles::put(path, u"{\"ntfy\":{\"server\":\"https://%1\",\"topics\":[]}}"_s.arg(retiredHost).toUtf8());
+        TestFiles::put(path,
+            u"{\"ntfy\":{\"server\":\"https://%1\",\"topics\":[]}}"_s.arg(retiredHost).toUtf8());
         const QByteArray before = TestFiles::contents(path);
 
         SourcesConfig::migrateRenamedNtfy(path, defaults);

@@ -1,6 +1,6 @@
 #include "Notifications/TavioNotification.h"
 
-#include "Support/Json.h"
+#include "Base/Json.h"
 
 #include "support/TestMain.h"
 

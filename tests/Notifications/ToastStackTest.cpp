@@ -1,5 +1,5 @@
 #include "Notifications/ToastStack.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -14,8 +14,9 @@ const QDateTime now = TestClock::defaultStart();
 
 TavioNotification note(const QString& id, Level level = Level::glance)
 {
-    return { .id = id, .source = u"hub"_s, .title = id, .body = QString(), .level = level,
-        .date = now };
+    return {
+        .id = id, .source = u"hub"_s, .title = id, .body = QString(), .level = level, .date = now
+    };
 }
 
 QStringList order(const QList<ToastStack::Card>& cards)
@@ -40,13 +41,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("expectedSeconds");
         QTest::addColumn<bool>("expectedLeft");
 
-        QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << true << 6 << false;
-        QTest::newRow("10 s, left") << QVariant() << QVariant(10) << QVariant(true) << true << 10 << true;
+        QTest::newRow("nothing stored")
+            << QVariant() << QVariant() << QVariant() << true << 6 << false;
+        QTest::newRow("10 s, left")
+            << QVariant() << QVariant(10) << QVariant(true) << true << 10 << true;
         QTest::newRow("4 s") << QVariant() << QVariant(4) << QVariant() << true << 4 << false;
         QTest::newRow("8 s") << QVariant() << QVariant(8) << QVariant() << true << 6 << false;
         QTest::newRow("0 s") << QVariant() << QVariant(0) << QVariant() << true << 6 << false;
         QTest::newRow("off") << QVariant(false) << QVariant() << QVariant() << false << 6 << false;
-        QTest::newRow("on as text") << QVariant(u"false"_s) << QVariant() << QVariant() << true << 6 << false;
+        QTest::newRow("on as text")
+            << QVariant(u"false"_s) << QVariant() << QVariant() << true << 6 << false;
     }
 
     void settings()
@@ -77,14 +81,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("admitted");
 
         QTest::newRow("glance") << u"ntfy:1"_s << 2 << true << false << false << false << true;
-        QTest::newRow("glance while concentrating") << u"ntfy:1"_s << 2 << true << false << false << true << false;
-        QTest::newRow("interrupt while concentrating") << u"ntfy:1"_s << 3 << true << false << false << true << true;
+        QTest::newRow("glance while concentrating")
+            << u"ntfy:1"_s << 2 << true << false << false << true << false;
+        QTest::newRow("interrupt while concentrating")
+            << u"ntfy:1"_s << 3 << true << false << false << true << true;
         QTest::newRow("dot") << u"ntfy:1"_s << 1 << true << false << false << false << false;
-        QTest::newRow("interrupt while asking") << u"ntfy:1"_s << 3 << true << false << true << false << false;
-        QTest::newRow("system focus") << u"gchat:x"_s << 3 << true << true << false << false << false;
+        QTest::newRow("interrupt while asking")
+            << u"ntfy:1"_s << 3 << true << false << true << false << false;
+        QTest::newRow("system focus")
+            << u"gchat:x"_s << 3 << true << true << false << false << false;
         QTest::newRow("cards off") << u"ntfy:1"_s << 3 << false << false << false << false << false;
-        QTest::newRow("folded glance") << u"fold:Orbeline"_s << 2 << true << false << false << false << false;
-        QTest::newRow("own notice") << u"tavio:X"_s << 3 << true << false << false << false << false;
+        QTest::newRow("folded glance")
+            << u"fold:Orbeline"_s << 2 << true << false << false << false << false;
+        QTest::newRow("own notice")
+            << u"tavio:X"_s << 3 << true << false << false << false << false;
         QTest::newRow("approval") << u"mcp:X"_s << 3 << true << false << false << false << false;
         QTest::newRow("reminder") << u"rappel:X"_s << 2 << true << false << false << false << true;
         QTest::newRow("test") << u"test:X"_s << 2 << true << false << false << false << true;
@@ -101,7 +111,8 @@ private Q_SLOTS:
         QFETCH(bool, admitted);
         ToastSettings settings;
         settings.on = on;
-        QCOMPARE(ToastStack::admits(note(id, *levelFromInt(level)), settings, focus, asking, concentrating),
+        QCOMPARE(ToastStack::admits(
+                     note(id, *levelFromInt(level)), settings, focus, asking, concentrating),
             admitted);
     }
 
@@ -119,7 +130,8 @@ private Q_SLOTS:
 
         stack.push(note(u"J"_s, Level::interrupt), 6, now);
         stack.push(note(u"A"_s), 6, now.addSecs(3));
-        QCOMPARE(order(stack.cards), (QStringList { u"J"_s, u"I"_s, u"A"_s, u"D"_s, u"C"_s, u"B"_s }));
+        QCOMPARE(
+            order(stack.cards), (QStringList { u"J"_s, u"I"_s, u"A"_s, u"D"_s, u"C"_s, u"B"_s }));
         QCOMPARE(stack.cards.at(2).until, now.addSecs(9));
 
         ToastStack interrupts;
@@ -159,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(stack == before);
         stack.keep({ u"A"_s, u"I"_s, u"C"_s });
         QCOMPARE(order(stack.cards), (QStringList { u"I"_s, u"C"_s, u"A"_s }));
-        stack.removeAll([](const ToastStack::Card& card) { return card.item.level != Level::interrupt; });
+        stack.removeAll(
+            [](const ToastStack::Card& card) { return card.item.level != Level::interrupt; });
         QCOMPARE(order(stack.cards), QStringList { u"I"_s });
         stack.remove(u"nothing"_s);
         stack.remove(u"I"_s);

@@ -1,6 +1,6 @@
 #include "Notifications/Welcome.h"
+#include "Base/Defaults.h"
 #include "Notifications/SettingsSearch.h"
-#include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

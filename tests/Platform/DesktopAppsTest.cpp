@@ -1,5 +1,6 @@
 #include "Platform/ActiveWindowX11.h"
 #include "Platform/WorkspaceDesktop.h"
+#include "Platform/XcbDisplay.h"
 
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -40,10 +41,14 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(bool, installed);
         TempEnv env;
-        QVERIFY(env.writeFile(env.data() + u"/applications/dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
-        QVERIFY(env.writeFile(env.data() + u"/applications/.dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
-        QVERIFY(env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s, entry("term")));
-        WorkspaceDesktop workspace;
+        QVERIFY(env.writeFile(
+            env.data() + u"/applications/dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
+        QVERIFY(env.writeFile(
+            env.data() + u"/applications/.dev.zaro.Zaro-Stable.desktop"_s, entry("zaro")));
+        QVERIFY(
+            env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s, entry("term")));
+        XcbDisplay display;
+        WorkspaceDesktop workspace(display);
         QCOMPARE(workspace.hasApplication(id), installed);
     }
 
@@ -54,17 +59,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gtk");
         QTest::addColumn<QString>("id"); // empty: nothing
         QTest::newRow("the GTK application id first")
-            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.tavio.Essai"_s << u"org.tavio.Essai"_s;
+            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.tavio.Essai"_s
+            << u"org.tavio.Essai"_s;
         QTest::newRow("an uninstalled GTK id falls back to the class")
-            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.absent.App"_s << u"dev.zaro.Zaro-Stable"_s;
+            << u"zaro"_s << u"dev.zaro.Zaro-Stable"_s << u"org.absent.App"_s
+            << u"dev.zaro.Zaro-Stable"_s;
         QTest::newRow("the class before the instance")
-            << u"org.tavio.Essai"_s << u"dev.zaro.Zaro-Stable"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
-        QTest::newRow("the instance") << u"dev.zaro.Zaro-Stable"_s << u"Zaro"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
+            << u"org.tavio.Essai"_s << u"dev.zaro.Zaro-Stable"_s << QString()
+            << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("the instance")
+            << u"dev.zaro.Zaro-Stable"_s << u"Zaro"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
         QTest::newRow("an entry naming the class, in a vendor folder")
             << u"term"_s << u"Vendeur"_s << QString() << u"vendeur-terminal"_s;
-        QTest::newRow("an entry naming the instance") << u"ZaroTerm"_s << u"Autre"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
-        QTest::newRow("a class named only in another group") << u"x"_s << u"Ailleurs"_s << QString() << QString();
-        QTest::newRow("an id that is a path") << u"x"_s << u"../applications/org.tavio.Essai"_s << QString() << QString();
+        QTest::newRow("an entry naming the instance")
+            << u"ZaroTerm"_s << u"Autre"_s << QString() << u"dev.zaro.Zaro-Stable"_s;
+        QTest::newRow("a class named only in another group")
+            << u"x"_s << u"Ailleurs"_s << QString() << QString();
+        QTest::newRow("an id that is a path")
+            << u"x"_s << u"../applications/org.tavio.Essai"_s << QString() << QString();
         QTest::newRow("unknown") << u"inconnu"_s << u"Inconnu"_s << QString() << QString();
     }
     void windowToDesktopID()
@@ -76,7 +88,8 @@ private Q_SLOTS:
         TempEnv env;
         QVERIFY(env.writeFile(env.data() + u"/applications/dev.zaro.Zaro-Stable.desktop"_s,
             entry("zaro", "StartupWMClass=ZaroTerm\n")));
-        QVERIFY(env.writeFile(env.data() + u"/applications/org.tavio.Essai.desktop"_s, entry("essai")));
+        QVERIFY(
+            env.writeFile(env.data() + u"/applications/org.tavio.Essai.desktop"_s, entry("essai")));
         QVERIFY(env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s,
             entry("term", "StartupWMClass=Vendeur\n")));
         QCOMPARE(WorkspaceDesktop::desktopID({ instance, className, gtk }).value_or(QString()), id);

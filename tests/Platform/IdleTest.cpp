@@ -1,4 +1,5 @@
 #include "Platform/IdleXScreenSaver.h"
+#include "Platform/XcbDisplay.h"
 
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -13,21 +14,24 @@ private Q_SLOTS:
     void growsWithoutInput()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test session gives an X display");
-        IdleXScreenSaver idle;
+        XcbDisplay display;
+        IdleXScreenSaver idle(display);
         const auto first = idle.secondsSinceLastInput();
         QVERIFY(first);
         QVERIFY(*first >= 0);
         QThread::msleep(400);
         const auto second = idle.secondsSinceLastInput();
         QVERIFY(second);
-        QVERIFY2(*second >= *first + 0.3, qPrintable(QStringLiteral("%1 then %2").arg(*first).arg(*second)));
+        QVERIFY2(*second >= *first + 0.3,
+            qPrintable(QStringLiteral("%1 then %2").arg(*first).arg(*second)));
     }
 
     void nothingWithoutDisplay()
     {
         TempEnv env;
         env.unsetVariable("DISPLAY");
-        IdleXScreenSaver idle;
+        XcbDisplay display;
+        IdleXScreenSaver idle(display);
         QVERIFY(!idle.secondsSinceLastInput());
     }
 };

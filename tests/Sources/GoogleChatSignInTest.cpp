@@ -1,6 +1,6 @@
+#include "Base/Defaults.h"
 #include "Sources/GoogleChatSource.h"
 #include "Sources/Loopback.h"
-#include "Support/Defaults.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
@@ -357,10 +357,14 @@ private Q_SLOTS:
         const QByteArray later
             = rawReply(loopback->port(), "GET /?code=c&state=S HTTP/1.1\r\n\r\n");
         QVERIFY(later.contains(u"déjà servi"_s.toUtf8()));
+        const Waited first = wait(*loopback);
+        QVERIFY(first.error);
         try {
-            std::rethrow_exception(wait(*loopback).error);
-        } catch (const ChatError& error) {
-            QCOMPARE(error.text(), u"access_denied"_s);
+            std::rethrow_exception(first.error);
+        } catch (const LoopbackFailure& error) {
+            QVERIFY(error.kind() == LoopbackFailure::Kind::badRedirect);
+            QCOMPARE(error.detail(), u"access_denied"_s);
+            QCOMPARE(error.description(), u"Google a refusé l’accès (access_denied)."_s);
         }
     }
 

@@ -1,6 +1,6 @@
 #include "Sources/GoogleChatSource.h"
+#include "Base/Defaults.h"
 #include "Sources/Sleeper.h"
-#include "Support/Defaults.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
@@ -296,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(rig.waitForWaits(2));
         QCOMPARE(rig.google.server.requestCount(), 1);
         QCOMPARE(rig.google.server.lastRequest().path, u"/v1/spaces"_s);
-        QCOMPARE(rig.google.server.lastRequest().header("Authorization"), QByteArray("Bearer at-1"));
+        QCOMPARE(
+            rig.google.server.lastRequest().header("Authorization"), QByteArray("Bearer at-1"));
         QCOMPARE(rig.received.size(), 3);
 
         // A new message in one space only.

@@ -1,6 +1,6 @@
+#include "Base/BuildSettings.h"
+#include "Base/Defaults.h"
 #include "Sources/Ntfy.h"
-#include "Support/BuildSettings.h"
-#include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -22,7 +22,7 @@ QVariantMap cursor(const QVariant& time, const QString& id = {})
         map.insert(u"id"_s, id);
     return map;
 }
-}
+} // namespace
 
 class NtfyRenameTest : public QObject {
     Q_OBJECT
@@ -32,12 +32,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("services host") << u"https://%1"_s.arg(servicesHost) << u"https://%1"_s.arg(pushHost);
-        QTest::newRow("mail host, upper case, port and path")
-            << u"https://%1:8443/ntfy?x=1"_s.arg(mailHost.toUpper()) << u"https://%1:8443/ntfy?x=1"_s.arg(pushHost);
+        QTest::newRow("services host")
+            << u"https://%1"_s.arg(servicesHost) << u"https://%1"_s.arg(pushHost);
+        QTest::newRow("mail host, upper case, port and path") << u"https://%1:8443/ntfy?x=1"_s.arg(
+            mailHost.toUpper()) << u"https://%1:8443/ntfy?x=1"_s.arg(pushHost);
         QTest::newRow("other host") << u"https://ntfy.sh"_s << u"https://ntfy.sh"_s;
         QTest::newRow("no host") << u"ntfy"_s << u"ntfy"_s;
-        QTest::newRow("does not parse") << u"https://exa mple.com:x"_s << u"https://exa mple.com:x"_s;
+        QTest::newRow("does not parse")
+            << u"https://exa mple.com:x"_s << u"https://exa mple.com:x"_s;
         QTest::newRow("empty") << QString() << QString();
     }
 
@@ -71,8 +73,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("secondTime");
         QTest::addColumn<QString>("expectedId");
 
-        QTest::newRow("tie: the address passed in wins") << QVariant(50LL) << QVariant(50LL) << u"first"_s;
-        QTest::newRow("text time counts as 0") << QVariant(u"900"_s) << QVariant(1LL) << u"second"_s;
+        QTest::newRow("tie: the address passed in wins")
+            << QVariant(50LL) << QVariant(50LL) << u"first"_s;
+        QTest::newRow("text time counts as 0")
+            << QVariant(u"900"_s) << QVariant(1LL) << u"second"_s;
         QTest::newRow("missing time counts as 0") << QVariant() << QVariant(0LL) << u"first"_s;
         QTest::newRow("double time counts as 0") << QVariant(900.5) << QVariant(3LL) << u"second"_s;
     }

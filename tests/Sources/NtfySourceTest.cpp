@@ -1,6 +1,6 @@
 #include "Sources/NtfySource.h"
+#include "Base/Defaults.h"
 #include "Sources/Sleeper.h"
-#include "Support/Defaults.h"
 #include "support/FakeReachability.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"

@@ -1,5 +1,5 @@
 #include "Sources/Phone.h"
-#include "Support/BuildSettings.h"
+#include "Base/BuildSettings.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 

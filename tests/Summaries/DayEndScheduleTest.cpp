@@ -1,6 +1,6 @@
 #include "Summaries/DayEndSchedule.h"
+#include "Base/Defaults.h"
 #include "Summaries/DayEnd.h"
-#include "Support/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

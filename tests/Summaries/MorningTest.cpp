@@ -1,5 +1,5 @@
 #include "Summaries/Morning.h"
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "Summaries/RuddoTiming.h"
-#include "Summaries/ProjectNames.h"
+#include "Runner/ProjectNames.h"
 #include "support/TestMain.h"
 
 #include "SummaryTestData.h"

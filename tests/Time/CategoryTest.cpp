@@ -1,5 +1,5 @@
-#include "Support/Failure.h"
 #include "Time/Category.h"
+#include "Base/Failure.h"
 #include "Time/Session.h"
 #include "Time/ThemeStore.h"
 #include "support/TempEnv.h"
@@ -38,13 +38,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title"); // null: no title
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("browser on gmail") << u"Google Chrome"_s << u"Boîte de réception - Gmail"_s << u"communication"_s;
-        QTest::newRow("browser on github") << u"Google Chrome"_s << u"Pull requests · GitHub"_s << u"dev"_s;
+        QTest::newRow("browser on gmail")
+            << u"Google Chrome"_s << u"Boîte de réception - Gmail"_s << u"communication"_s;
+        QTest::newRow("browser on github")
+            << u"Google Chrome"_s << u"Pull requests · GitHub"_s << u"dev"_s;
         QTest::newRow("browser without title") << u"Google Chrome"_s << QString() << u"web"_s;
         QTest::newRow("browser on news") << u"Google Chrome"_s << u"Le Monde"_s << u"web"_s;
         QTest::newRow("browser on figma") << u"Firefox"_s << u"Maquette – Figma"_s << u"design"_s;
-        QTest::newRow("browser on google docs") << u"Arc"_s << u"Compte rendu - Google Docs"_s << u"documents"_s;
-        QTest::newRow("browser rows in order") << u"Safari"_s << u"Notion – Slack"_s << u"communication"_s;
+        QTest::newRow("browser on google docs")
+            << u"Arc"_s << u"Compte rendu - Google Docs"_s << u"documents"_s;
+        QTest::newRow("browser rows in order")
+            << u"Safari"_s << u"Notion – Slack"_s << u"communication"_s;
         QTest::newRow("folded app name") << u"Aperçu"_s << QString() << u"documents"_s;
         QTest::newRow("keyword with a space") << u"Sequel Ace"_s << QString() << u"dev"_s;
         QTest::newRow("after effects") << u"Adobe After Effects 2024"_s << QString() << u"design"_s;
@@ -72,7 +76,9 @@ private Q_SLOTS:
             labels.append(label(c));
             QVERIFY(fromString<Category>(toString(c)) == c);
         }
-        QCOMPARE(labels, (QStringList { u"Dev"_s, u"Design"_s, u"Web"_s, u"Communication"_s, u"Documents"_s, u"Autre"_s }));
+        QCOMPARE(labels,
+            (QStringList {
+                u"Dev"_s, u"Design"_s, u"Web"_s, u"Communication"_s, u"Documents"_s, u"Autre"_s }));
         QVERIFY(!fromString<Category>(u"Dev"_s));
     }
 
@@ -83,16 +89,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("expected"); // null: no theme
 
-        QTest::newRow("first rule wins") << u"Aperçu"_s << QString() << u"/devis client.pdf"_s << u"A"_s;
+        QTest::newRow("first rule wins")
+            << u"Aperçu"_s << QString() << u"/devis client.pdf"_s << u"A"_s;
         QTest::newRow("second rule") << u"Mail"_s << u"Client Dupont"_s << QString() << u"B"_s;
-        QTest::newRow("keyword folded") << u"Safari"_s << u"Veille securite CVE"_s << QString() << u"Sécu"_s;
+        QTest::newRow("keyword folded")
+            << u"Safari"_s << u"Veille securite CVE"_s << QString() << u"Sécu"_s;
         QTest::newRow("app name searched") << u"Devis Maker"_s << QString() << QString() << u"A"_s;
-        QTest::newRow("editor project") << u"Cursor"_s << u"notes.md — site-vitrine"_s << QString() << u"site-vitrine"_s;
-        QTest::newRow("editor last part trimmed") << u"Code"_s << u"a — b — \tnotch-app "_s << QString() << u"notch-app"_s;
-        QTest::newRow("editor empty last part") << u"Code"_s << u"README.md — "_s << QString() << u""_s;
-        QTest::newRow("editor without separator") << u"Cursor"_s << u"Welcome"_s << QString() << QString();
+        QTest::newRow("editor project")
+            << u"Cursor"_s << u"notes.md — site-vitrine"_s << QString() << u"site-vitrine"_s;
+        QTest::newRow("editor last part trimmed")
+            << u"Code"_s << u"a — b — \tnotch-app "_s << QString() << u"notch-app"_s;
+        QTest::newRow("editor empty last part")
+            << u"Code"_s << u"README.md — "_s << QString() << u""_s;
+        QTest::newRow("editor without separator")
+            << u"Cursor"_s << u"Welcome"_s << QString() << QString();
         QTest::newRow("editor without title") << u"Cursor"_s << QString() << QString() << QString();
-        QTest::newRow("xcode is no editor") << u"Xcode"_s << u"main.swift — Tavio2"_s << QString() << QString();
+        QTest::newRow("xcode is no editor")
+            << u"Xcode"_s << u"main.swift — Tavio2"_s << QString() << QString();
         QTest::newRow("no match") << u"Safari"_s << u"Le Monde"_s << QString() << QString();
     }
 
@@ -171,8 +184,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         const ThemeStore store(env.path(u"t/themes.json"_s));
-        store.save({ { u"  Client X\t"_s, { u" x "_s, u""_s, u"\t"_s, u"y"_s } }, { u"   "_s, { u"z"_s } },
-            { u"Vide"_s, {} }, { u"a/b"_s, { u"https://x/"_s } } });
+        store.save({ { u"  Client X\t"_s, { u" x "_s, u""_s, u"\t"_s, u"y"_s } },
+            { u"   "_s, { u"z"_s } }, { u"Vide"_s, {} }, { u"a/b"_s, { u"https://x/"_s } } });
         const QList<ThemeRule> expected { { u"Client X"_s, { u"x"_s, u"y"_s } }, { u"Vide"_s, {} },
             { u"a/b"_s, { u"https://x/"_s } } };
         QCOMPARE(store.loadStrict(), expected);
@@ -201,7 +214,8 @@ private Q_SLOTS:
             store.save(ThemeStore::defaultThemes());
             QFAIL("save over an unreadable file");
         } catch (const Failure& failure) {
-            QVERIFY(failure.description().startsWith(u"themes.json est illisible : rien n'a été modifié"_s));
+            QVERIFY(failure.description().startsWith(
+                u"themes.json est illisible : rien n'a été modifié"_s));
         }
         QCOMPARE(TestFiles::contents(store.path()), bytes);
     }

@@ -1,5 +1,5 @@
-#include "Support/Json.h"
 #include "Time/FolderClock.h"
+#include "Base/Json.h"
 
 #include "support/TestMain.h"
 
@@ -22,7 +22,8 @@ QString describe(const QList<FolderTime>& stretches)
 {
     QStringList parts;
     for (const FolderTime& s : stretches)
-        parts.append(u"%1@%2+%3"_s.arg(s.folder).arg(double(t0.msecsTo(s.start)) / 1000).arg(s.seconds));
+        parts.append(
+            u"%1@%2+%3"_s.arg(s.folder).arg(double(t0.msecsTo(s.start)) / 1000).arg(s.seconds));
     return parts.join(u' ');
 }
 
@@ -42,11 +43,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("last"); // "folder@seconds", or empty when absent
         QTest::addColumn<QString>("taken"); // what the last take gave
 
-        QTest::newRow("one sample adds nothing") << u"s a 0"_s << u""_s << false << u"a@0"_s << u""_s;
+        QTest::newRow("one sample adds nothing")
+            << u"s a 0"_s << u""_s << false << u"a@0"_s << u""_s;
         QTest::newRow("two samples open a stretch at the first")
             << u"s a 0; s a 30"_s << u"a@0+30"_s << true << u"a@30"_s << u""_s;
-        QTest::newRow("a running stretch grows") << u"s a 0; s a 30; s a 60"_s << u"a@0+60"_s << true << u"a@60"_s << u""_s;
-        QTest::newRow("a gap of exactly 90 s counts") << u"s a 0; s a 90"_s << u"a@0+90"_s << true << u"a@90"_s << u""_s;
+        QTest::newRow("a running stretch grows")
+            << u"s a 0; s a 30; s a 60"_s << u"a@0+60"_s << true << u"a@60"_s << u""_s;
+        QTest::newRow("a gap of exactly 90 s counts")
+            << u"s a 0; s a 90"_s << u"a@0+90"_s << true << u"a@90"_s << u""_s;
         QTest::newRow("a gap just over 90 s ends the stretch")
             << u"s a 0; s a 30; s a 120.001"_s << u"a@0+30"_s << false << u"a@120.001"_s << u""_s;
         QTest::newRow("the gap boundary is from the last sample")
@@ -54,10 +58,13 @@ private Q_SLOTS:
         QTest::newRow("a sample at the same instant ends the stretch")
             << u"s a 0; s a 30; s a 30"_s << u"a@0+30"_s << false << u"a@30"_s << u""_s;
         QTest::newRow("a sample before the last moves last back")
-            << u"s a 0; s a 30; s a 20; s a 50"_s << u"a@0+30 a@20+30"_s << true << u"a@50"_s << u""_s;
+            << u"s a 0; s a 30; s a 20; s a 50"_s << u"a@0+30 a@20+30"_s << true << u"a@50"_s
+            << u""_s;
         QTest::newRow("a new folder counts from its second sample")
-            << u"s a 0; s a 30; s b 60; s b 90"_s << u"a@0+30 b@60+30"_s << true << u"b@90"_s << u""_s;
-        QTest::newRow("folders compare exactly") << u"s a 0; s A 30"_s << u""_s << false << u"A@30"_s << u""_s;
+            << u"s a 0; s a 30; s b 60; s b 90"_s << u"a@0+30 b@60+30"_s << true << u"b@90"_s
+            << u""_s;
+        QTest::newRow("folders compare exactly")
+            << u"s a 0; s A 30"_s << u""_s << false << u"A@30"_s << u""_s;
         QTest::newRow("no folder ends the stretch and forgets the sample")
             << u"s a 0; s a 30; s - 60"_s << u"a@0+30"_s << false << u""_s << u""_s;
         QTest::newRow("after no folder two samples are needed again")
@@ -67,12 +74,14 @@ private Q_SLOTS:
         QTest::newRow("after a take the next stretch starts at the previous sample")
             << u"s a 0; s a 30; t; s a 60"_s << u"a@30+30"_s << true << u"a@60"_s << u"a@0+30"_s;
         QTest::newRow("put back goes ahead and the new stretch keeps growing")
-            << u"s a 0; s a 30; t; s a 60; p; s a 90"_s << u"a@0+30 a@30+60"_s << true << u"a@90"_s << u"a@0+30"_s;
+            << u"s a 0; s a 30; t; s a 60; p; s a 90"_s << u"a@0+30 a@30+60"_s << true << u"a@90"_s
+            << u"a@0+30"_s;
         QTest::newRow("put back leaves a watching clock watching")
-            << u"s a 0; s a 30; t; p; s a 60"_s << u"a@0+30 a@30+30"_s << true << u"a@60"_s << u"a@0+30"_s;
+            << u"s a 0; s a 30; t; p; s a 60"_s << u"a@0+30 a@30+30"_s << true << u"a@60"_s
+            << u"a@0+30"_s;
         QTest::newRow("put back keeps the order of several stretches")
-            << u"s a 0; s a 30; s b 40; s b 50; t; s b 60; p"_s << u"a@0+30 b@40+10 b@50+10"_s << true
-            << u"b@60"_s << u"a@0+30 b@40+10"_s;
+            << u"s a 0; s a 30; s b 40; s b 50; t; s b 60; p"_s << u"a@0+30 b@40+10 b@50+10"_s
+            << true << u"b@60"_s << u"a@0+30 b@40+10"_s;
         QTest::newRow("an empty take") << u"t; s a 0"_s << u""_s << false << u"a@0"_s << u""_s;
     }
     void sequences()
@@ -114,8 +123,10 @@ private Q_SLOTS:
     {
         const FolderTime stretch { u"/home/nilo/projets/tavio"_s, at(u"30.6"_s), 1800.25 };
         QCOMPARE(JsonWriter::write(timingBody(stretch)),
-            QByteArray("{\"kind\":\"human\",\"label\":\"zaro\",\"folder\":\"/home/nilo/projets/tavio\","
-                       "\"ms\":1800250,\"started_at\":\"2026-03-02T09:00:30Z\",\"source\":\"tavio\",\"ok\":true}"));
+            QByteArray(
+                "{\"kind\":\"human\",\"label\":\"zaro\",\"folder\":\"/home/nilo/projets/tavio\","
+                "\"ms\":1800250,\"started_at\":\"2026-03-02T09:00:30Z\",\"source\":\"tavio\","
+                "\"ok\":true}"));
     }
 
     void msRoundsHalvesAwayFromZero_data()

@@ -1,5 +1,5 @@
-#include "Support/Failure.h"
 #include "Time/SessionStore.h"
+#include "Base/Failure.h"
 #include "Time/Tracker.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
@@ -22,9 +21,11 @@ const QDateTime base = QDateTime(QDate(2026, 1, 5), QTime(14, 3), QTimeZone::utc
 
 Session session(int minute, const QString& name = {}, bool sent = false)
 {
-    Session s(base.addSecs(minute * 60), name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+    Session s(
+        base.addSecs(minute * 60), name.isEmpty() ? std::nullopt : std::optional<QString>(name));
     s.end = s.start.addSecs(120);
-    s.segments.append(Segment { u"Xcode"_s, u"main.swift"_s, std::nullopt, s.start, s.start.addSecs(90) });
+    s.segments.append(
+        Segment { u"Xcode"_s, u"main.swift"_s, std::nullopt, s.start, s.start.addSecs(90) });
     if (sent)
         s.sentToRuddo = true;
     return s;
@@ -62,9 +63,11 @@ private Q_SLOTS:
         QCOMPARE(back[0].segments, session(0).segments);
         QCOMPARE(TestFiles::mode(store.path()), 0600);
         // Written without the absent keys, one key a line.
-        const QJsonObject written = QJsonDocument::fromJson(TestFiles::contents(store.path())).array()[0].toObject();
+        const QJsonObject written
+            = QJsonDocument::fromJson(TestFiles::contents(store.path())).array()[0].toObject();
         QCOMPARE(written.keys(), (QStringList { u"end"_s, u"segments"_s, u"start"_s }));
-        QVERIFY(TestFiles::contents(store.path()).contains("\n    \"start\": \"2026-01-05T14:03:00Z\""));
+        QVERIFY(TestFiles::contents(store.path())
+                    .contains("\n    \"start\": \"2026-01-05T14:03:00Z\""));
     }
 
     void appendKeepsOrder()
@@ -83,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(truncated.open(QIODevice::ReadOnly));
         QTest::newRow("truncated JSON") << truncated.readAll();
         QTest::newRow("segments missing") << QByteArray("[{\"start\": \"2026-01-05T09:00:00Z\"}]");
-        QTest::newRow("fractional date") << QByteArray("[{\"start\": \"2026-01-05T09:00:00.5Z\", \"segments\": []}]");
+        QTest::newRow("fractional date")
+            << QByteArray("[{\"start\": \"2026-01-05T09:00:00.5Z\", \"segments\": []}]");
         QTest::newRow("an object") << QByteArray("{}");
     }
 
@@ -101,7 +105,8 @@ private Q_SLOTS:
         } catch (const Failure& failure) {
             shown = SessionStore::appendFailureText(failure);
         }
-        QVERIFY2(shown.startsWith(u"Session non enregistrée : sessions.json est illisible ("_s), qPrintable(shown));
+        QVERIFY2(shown.startsWith(u"Session non enregistrée : sessions.json est illisible ("_s),
+            qPrintable(shown));
         QVERIFY_THROWS_EXCEPTION(Failure, store.replace(base, std::nullopt));
         QVERIFY_THROWS_EXCEPTION(Failure, store.save({ session(0) }));
         QCOMPARE(TestFiles::contents(store.path()), bytes);
@@ -148,7 +153,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         const SessionStore store(env.path(u"sessions.json"_s));
-        store.save({ session(0, u"a"_s), session(10, u"b"_s), session(0, u"c"_s), session(20, u"sent"_s, true) });
+        store.save({ session(0, u"a"_s), session(10, u"b"_s), session(0, u"c"_s),
+            session(20, u"sent"_s, true) });
         const QByteArray before = TestFiles::contents(store.path());
         const QDateTime modified = QFileInfo(store.path()).lastModified();
 

@@ -1,10 +1,9 @@
-#include "Time/Category.h"
 #include "Time/TimeReport.h"
+#include "Time/Category.h"
 #include "support/TestMain.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
@@ -24,7 +23,8 @@ Session sessionOf(const QStringList& parts)
         const qsizetype space = part.lastIndexOf(u' ');
         const QStringList item = part.left(space).split(u'|');
         const double seconds = part.mid(space + 1).toDouble();
-        Segment segment { item[0], std::nullopt, std::nullopt, at, at.addMSecs(qint64(seconds * 1000)) };
+        Segment segment { item[0], std::nullopt, std::nullopt, at,
+            at.addMSecs(qint64(seconds * 1000)) };
         if (item.size() > 1 && !item[1].isEmpty())
             segment.title = item[1];
         if (item.size() > 2)
@@ -56,25 +56,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("no segments") << u"category"_s << QStringList() << 0.0 << u""_s;
-        QTest::newRow("ties by label") << u"category"_s
+        QTest::newRow("ties by label")
+            << u"category"_s
             << QStringList { u"Safari|Le Monde 30"_s, u"Figma 30"_s, u"Xcode 50"_s } << 0.0
             << u"Dev=50, Design=30, Web=30"_s;
-        QTest::newRow("summed per category") << u"category"_s
-            << QStringList { u"Xcode 20"_s, u"Mail 100"_s, u"Terminal 90"_s, u"Calculator 5"_s } << 0.0
-            << u"Dev=110, Communication=100, Autre=5"_s;
-        QTest::newRow("at the minimum stays") << u"app"_s
+        QTest::newRow("summed per category")
+            << u"category"_s
+            << QStringList { u"Xcode 20"_s, u"Mail 100"_s, u"Terminal 90"_s, u"Calculator 5"_s }
+            << 0.0 << u"Dev=110, Communication=100, Autre=5"_s;
+        QTest::newRow("at the minimum stays")
+            << u"app"_s
             << QStringList { u"Xcode 60"_s, u"Mail 59.5"_s, u"Xcode 0.5"_s, u"Safari 61"_s } << 60.0
             << u"Safari=61, Xcode=60.5"_s;
-        QTest::newRow("exactly the minimum") << u"app"_s << QStringList { u"Xcode 60"_s } << 60.0 << u"Xcode=60"_s;
-        QTest::newRow("ties in code-point order") << u"app"_s
-            << QStringList { u"Éditeur 10"_s, u"Zed 10"_s, u"Atom 10"_s, u"atom 10"_s } << 0.0
-            << u"Atom=10, Zed=10, atom=10, Éditeur=10"_s;
-        QTest::newRow("themes, rest without") << u"theme"_s
-            << QStringList { u"Mail|Ternavia devis 40"_s, u"Safari 30"_s, u"Code|a — site 30"_s } << 0.0
-            << u"Ternavia=40, Sans thème=30, site=30"_s;
-        QTest::newRow("items") << u"item"_s
-            << QStringList { u"Aperçu||devis.pdf 30"_s, u"Mail||devis.pdf 20"_s, u"Pages|Rapport - Pages 25"_s,
-                   u"Safari 100"_s, u"Pages| - Pages 40"_s, u"Aperçu||devis.pdf 5"_s }
+        QTest::newRow("exactly the minimum")
+            << u"app"_s << QStringList { u"Xcode 60"_s } << 60.0 << u"Xcode=60"_s;
+        QTest::newRow("ties in code-point order")
+            << u"app"_s << QStringList { u"Éditeur 10"_s, u"Zed 10"_s, u"Atom 10"_s, u"atom 10"_s }
+            << 0.0 << u"Atom=10, Zed=10, atom=10, Éditeur=10"_s;
+        QTest::newRow("themes, rest without")
+            << u"theme"_s
+            << QStringList { u"Mail|Ternavia devis 40"_s, u"Safari 30"_s, u"Code|a — site 30"_s }
+            << 0.0 << u"Ternavia=40, Sans thème=30, site=30"_s;
+        QTest::newRow("items")
+            << u"item"_s
+            << QStringList { u"Aperçu||devis.pdf 30"_s, u"Mail||devis.pdf 20"_s,
+                   u"Pages|Rapport - Pages 25"_s, u"Safari 100"_s, u"Pages| - Pages 40"_s,
+                   u"Aperçu||devis.pdf 5"_s }
             << 0.0 << u"devis.pdf · Aperçu=35, Rapport · Pages=25, devis.pdf · Mail=20"_s;
     }
 
@@ -141,14 +148,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("segments");
         QTest::addColumn<QByteArray>("expected"); // empty: no record
 
-        const QByteArray named = "{\"kind\":\"human\",\"label\":\"Devis\",\"ms\":90000,\"ok\":true,"
-                                 "\"project_id\":\"p1\",\"source\":\"tavio\",\"started_at\":\"2026-01-05T10:00:00Z\"}";
-        QTest::newRow("named") << u"Devis"_s << u"p1"_s << QStringList { u"X 30"_s, u"Y 60"_s } << named;
-        QTest::newRow("unnamed") << QString() << u"p1"_s << QStringList { u"X 60"_s }
-                                 << QByteArray(named).replace("\"Devis\"", "\"minuteur\"").replace("90000", "60000");
-        QTest::newRow("under a minute") << u"Devis"_s << u"p1"_s << QStringList { u"X 59.9"_s } << QByteArray();
-        QTest::newRow("empty project") << u"Devis"_s << u""_s << QStringList { u"X 90"_s } << QByteArray();
-        QTest::newRow("no project") << u"Devis"_s << QString() << QStringList { u"X 90"_s } << QByteArray();
+        const QByteArray named
+            = "{\"kind\":\"human\",\"label\":\"Devis\",\"ms\":90000,\"ok\":true,"
+              "\"project_id\":\"p1\",\"source\":\"tavio\",\"started_at\":\"2026-01-05T10:00:00Z\"}";
+        QTest::newRow("named") << u"Devis"_s << u"p1"_s << QStringList { u"X 30"_s, u"Y 60"_s }
+                               << named;
+        QTest::newRow("unnamed")
+            << QString() << u"p1"_s << QStringList { u"X 60"_s }
+            << QByteArray(named).replace("\"Devis\"", "\"minuteur\"").replace("90000", "60000");
+        QTest::newRow("under a minute")
+            << u"Devis"_s << u"p1"_s << QStringList { u"X 59.9"_s } << QByteArray();
+        QTest::newRow("empty project")
+            << u"Devis"_s << u""_s << QStringList { u"X 90"_s } << QByteArray();
+        QTest::newRow("no project")
+            << u"Devis"_s << QString() << QStringList { u"X 90"_s } << QByteArray();
         QTest::newRow("no segments") << u"Devis"_s << u"p1"_s << QStringList() << QByteArray();
     }
 
@@ -206,10 +219,12 @@ private Q_SLOTS:
 
     void projectList()
     {
-        const QByteArray reply = "{\"projects\": [{\"id\": \"a\", \"name\": \"projet 10\"}, {\"id\": \"b\", \"name\": \"Projet 9\"},"
-                                 " {\"id\": \"c\", \"name\": \"abc\"}, {\"id\": \"a\", \"name\": \"projet 11\"}, {\"id\": 4, \"name\": \"x\"}]}";
-        const QList<QPair<QString, QString>> expected { { u"c"_s, u"abc"_s }, { u"b"_s, u"Projet 9"_s },
-            { u"a"_s, u"projet 11"_s } };
+        const QByteArray reply = "{\"projects\": [{\"id\": \"a\", \"name\": \"projet 10\"}, "
+                                 "{\"id\": \"b\", \"name\": \"Projet 9\"},"
+                                 " {\"id\": \"c\", \"name\": \"abc\"}, {\"id\": \"a\", \"name\": "
+                                 "\"projet 11\"}, {\"id\": 4, \"name\": \"x\"}]}";
+        const QList<QPair<QString, QString>> expected { { u"c"_s, u"abc"_s },
+            { u"b"_s, u"Projet 9"_s }, { u"a"_s, u"projet 11"_s } };
         QCOMPARE(::projectList(reply), expected);
         QVERIFY(::projectList("not json").isEmpty());
     }

@@ -6,11 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
 
@@ -26,7 +26,8 @@ Session session(int hour, const QString& project, int seconds, bool sent = false
     if (!project.isEmpty())
         s.projectID = project;
     s.end = s.start.addSecs(seconds);
-    s.segments.append(Segment { u"Xcode"_s, std::nullopt, std::nullopt, s.start, s.start.addSecs(seconds) });
+    s.segments.append(
+        Segment { u"Xcode"_s, std::nullopt, std::nullopt, s.start, s.start.addSecs(seconds) });
     if (sent)
         s.sentToRuddo = true;
     return s;
@@ -60,9 +61,11 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         TempEnv env;
         HttpServer server;
-        server.enqueue("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(status, QByteArray("{}")));
+        server.enqueue(
+            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(status, QByteArray("{}")));
         QNetworkAccessManager network;
-        TimingSender sender(SessionStore(env.path(u"s.json"_s)), server.url(u"/api/v1"_s),
+        TimingSender sender(
+            SessionStore(env.path(u"s.json"_s)), server.url(u"/api/v1"_s),
             [] { return std::optional<QString>(u" key-123\n"_s); }, &network);
 
         std::optional<bool> result;
@@ -87,8 +90,10 @@ private Q_SLOTS:
         HttpServer server;
         server.always("", u""_s, HttpServer::Reply::drop());
         QList<int> requests;
-        for (const auto& key : { std::optional<QString>(), std::optional<QString>(u"  "_s), std::optional<QString>(u"k"_s) }) {
-            TimingSender sender(SessionStore(env.path(u"s.json"_s)), server.url(u"/api/v1"_s),
+        for (const auto& key : { std::optional<QString>(), std::optional<QString>(u"  "_s),
+                 std::optional<QString>(u"k"_s) }) {
+            TimingSender sender(
+                SessionStore(env.path(u"s.json"_s)), server.url(u"/api/v1"_s),
                 [key] { return key; }, &network);
             std::optional<bool> result;
             sender.post(Json::object(), [&result](bool ok) { result = ok; });
@@ -111,10 +116,13 @@ private Q_SLOTS:
             session(3, u"p"_s, 59), session(4, u"q"_s, 300) });
         HttpServer server;
         server.handle("POST", u"/api/v1/timings"_s, [](const HttpServer::Request& request) {
-            return HttpServer::Reply::fixed(request.json().object().value(u"project_id"_s) == u"q"_s ? 500 : 201);
+            return HttpServer::Reply::fixed(
+                request.json().object().value(u"project_id"_s) == u"q"_s ? 500 : 201);
         });
         QNetworkAccessManager network;
-        TimingSender sender(store, server.url(u"/api/v1"_s), [] { return std::optional<QString>(u"k"_s); }, &network);
+        TimingSender sender(
+            store, server.url(u"/api/v1"_s), [] { return std::optional<QString>(u"k"_s); },
+            &network);
         QSignalSpy finished(&sender, &TimingSender::finished);
         QSignalSpy marked(&sender, &TimingSender::marked);
 
@@ -143,14 +151,16 @@ private Q_SLOTS:
         HttpServer server;
         server.always("POST", u"/api/v1/timings"_s, HttpServer::Reply::fixed(201));
         QNetworkAccessManager network;
-        TimingSender sender(store, server.url(u"/api/v1"_s), [] { return std::optional<QString>(u"k"_s); }, &network);
+        TimingSender sender(
+            store, server.url(u"/api/v1"_s), [] { return std::optional<QString>(u"k"_s); },
+            &network);
         QSignalSpy finished(&sender, &TimingSender::finished);
         QSignalSpy failed(&sender, &TimingSender::saveFailed);
 
         // The file is spoilt while each log is on its way, so it cannot be marked.
         const QString path = store.path();
-        const auto spoil = connect(&server, &HttpServer::requestReceived, this,
-            [&path] { TestFiles::put(path, "[{"); });
+        const auto spoil = connect(
+            &server, &HttpServer::requestReceived, this, [&path] { TestFiles::put(path, "[{"); });
         sender.sendPending();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(failed.size(), 1);
@@ -160,7 +170,8 @@ private Q_SLOTS:
 
         // A second session is posted; the first is not posted again, and the failure to mark both
         // is not shown a second time.
-        TestFiles::put(path, SessionStore::encode({ session(1, u"p"_s, 90), session(2, u"p"_s, 90) }));
+        TestFiles::put(
+            path, SessionStore::encode({ session(1, u"p"_s, 90), session(2, u"p"_s, 90) }));
         sender.sendPending();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
         QCOMPARE(server.requestCount(), 2);
@@ -169,7 +180,8 @@ private Q_SLOTS:
 
         // Readable again: both are marked without any further post.
         disconnect(spoil);
-        TestFiles::put(path, SessionStore::encode({ session(1, u"p"_s, 90), session(2, u"p"_s, 90) }));
+        TestFiles::put(
+            path, SessionStore::encode({ session(1, u"p"_s, 90), session(2, u"p"_s, 90) }));
         sender.sendPending();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 5000);
         QCOMPARE(server.requestCount(), 2);

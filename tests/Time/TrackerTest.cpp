@@ -1,8 +1,8 @@
 #include "Time/Tracker.h"
 #include "support/TestMain.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
@@ -57,43 +57,70 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state"); // after the last step: idle, running, paused, held
 
         QTest::newRow("front app changes")
-            << "start 0 Xcode|main.swift; switch 1 Xcode|main.swift; switch 30 Safari; switch 90 Mail; stop 100"
-            << "Xcode|main.swift@0-30; Safari@30-90; Mail@90-100" << "idle";
+            << "start 0 Xcode|main.swift; switch 1 Xcode|main.swift; switch 30 Safari; switch 90 "
+               "Mail; stop 100"
+            << "Xcode|main.swift@0-30; Safari@30-90; Mail@90-100"
+            << "idle";
         QTest::newRow("same app, new title splits")
-            << "start 0 Pages|Devis; switch 20 Pages|Facture; switch 25 Pages|Facture|f.pages; stop 40"
-            << "Pages|Devis@0-20; Pages|Facture@20-25; Pages|Facture|f.pages@25-40" << "idle";
-        QTest::newRow("start without app is paused")
-            << "start 0; switch 12 Mail; stop 20" << "Mail@12-20" << "idle";
+            << "start 0 Pages|Devis; switch 20 Pages|Facture; switch 25 Pages|Facture|f.pages; "
+               "stop 40"
+            << "Pages|Devis@0-20; Pages|Facture@20-25; Pages|Facture|f.pages@25-40"
+            << "idle";
+        QTest::newRow("start without app is paused") << "start 0; switch 12 Mail; stop 20"
+                                                     << "Mail@12-20"
+                                                     << "idle";
         QTest::newRow("idle pause is backdated, return opens a new segment")
             << "start 0 Xcode; pause 600; switch 1050 Xcode; stop 1100"
-            << "Xcode@0-600; Xcode@1050-1100" << "idle";
+            << "Xcode@0-600; Xcode@1050-1100"
+            << "idle";
         QTest::newRow("pause at or before the segment start drops it")
-            << "start 0 Xcode; switch 100 Mail; pause 100; stop 200" << "Xcode@0-100" << "idle";
-        QTest::newRow("second pause does nothing")
-            << "start 0 Xcode; pause 10; pause 20; stop 30" << "Xcode@0-10" << "idle";
+            << "start 0 Xcode; switch 100 Mail; pause 100; stop 200"
+            << "Xcode@0-100"
+            << "idle";
+        QTest::newRow("second pause does nothing") << "start 0 Xcode; pause 10; pause 20; stop 30"
+                                                   << "Xcode@0-10"
+                                                   << "idle";
         QTest::newRow("held ignores switch, resume and pause")
             << "start 0 Xcode; hold 10; switch 20 Mail; resume 30; pause 40; release 50; stop 60"
-            << "Xcode@0-10; Xcode@50-60" << "idle";
+            << "Xcode@0-10; Xcode@50-60"
+            << "idle";
         QTest::newRow("release then switch to a new front item")
             << "start 0 Xcode; hold 10; release 70; switch 70 Mail; stop 80"
-            << "Xcode@0-10; Mail@70-80" << "idle";
-        QTest::newRow("release without a current item stays paused")
-            << "start 0; hold 5; release 9" << "" << "paused";
-        QTest::newRow("hold while paused") << "start 0 Xcode; pause 10; hold 20" << "Xcode@0-10" << "held";
-        QTest::newRow("resume after pause") << "start 0 Xcode; pause 10; resume 40" << "Xcode@0-10" << "running";
-        QTest::newRow("stop while paused adds nothing")
-            << "start 0 Xcode; pause 10; stop 50" << "Xcode@0-10" << "idle";
+            << "Xcode@0-10; Mail@70-80"
+            << "idle";
+        QTest::newRow("release without a current item stays paused") << "start 0; hold 5; release 9"
+                                                                     << ""
+                                                                     << "paused";
+        QTest::newRow("hold while paused") << "start 0 Xcode; pause 10; hold 20"
+                                           << "Xcode@0-10"
+                                           << "held";
+        QTest::newRow("resume after pause") << "start 0 Xcode; pause 10; resume 40"
+                                            << "Xcode@0-10"
+                                            << "running";
+        QTest::newRow("stop while paused adds nothing") << "start 0 Xcode; pause 10; stop 50"
+                                                        << "Xcode@0-10"
+                                                        << "idle";
         QTest::newRow("idle ticks pause at the last input")
-            << "start 0 Xcode; tick 100 Xcode 0; tick 400 Xcode 310; tick 401 Xcode 311; tick 500 Xcode 2; stop 560"
-            << "Xcode@0-90; Xcode@500-560" << "idle";
+            << "start 0 Xcode; tick 100 Xcode 0; tick 400 Xcode 310; tick 401 Xcode 311; tick 500 "
+               "Xcode 2; stop 560"
+            << "Xcode@0-90; Xcode@500-560"
+            << "idle";
         QTest::newRow("ticks below the limit report the front item")
-            << "start 0 Xcode; tick 50 Mail 299; tick 60 Mail 1; stop 70" << "Xcode@0-50; Mail@50-70" << "idle";
+            << "start 0 Xcode; tick 50 Mail 299; tick 60 Mail 1; stop 70"
+            << "Xcode@0-50; Mail@50-70"
+            << "idle";
         QTest::newRow("a non-finite idle time counts as present")
-            << "start 0 Xcode; tick 50 Mail nan; tick 60 Mail inf; stop 70" << "Xcode@0-50; Mail@50-70" << "idle";
+            << "start 0 Xcode; tick 50 Mail nan; tick 60 Mail inf; stop 70"
+            << "Xcode@0-50; Mail@50-70"
+            << "idle";
         QTest::newRow("fractions of a second are dropped")
-            << "start 0.75 Xcode; switch 10.4 Mail; stop 20.9" << "Xcode@0-10; Mail@10-20" << "idle";
+            << "start 0.75 Xcode; switch 10.4 Mail; stop 20.9"
+            << "Xcode@0-10; Mail@10-20"
+            << "idle";
         QTest::newRow("restart discards the running session")
-            << "start 0 Xcode; start 50 Mail; stop 60" << "Mail@50-60" << "idle";
+            << "start 0 Xcode; start 50 Mail; stop 60"
+            << "Mail@50-60"
+            << "idle";
     }
 
     void timeline()
@@ -110,8 +137,10 @@ private Q_SLOTS:
             const QDateTime when = at(words[1].toDouble());
             const FrontItem front = item(words.value(2));
             if (op == u"start") {
-                const auto app = words.size() > 2 ? std::optional<QString>(front.app) : std::nullopt;
-                tracker.start(app, front.title, front.document, std::nullopt, std::nullopt, std::nullopt, when);
+                const auto app
+                    = words.size() > 2 ? std::optional<QString>(front.app) : std::nullopt;
+                tracker.start(app, front.title, front.document, std::nullopt, std::nullopt,
+                    std::nullopt, when);
             } else if (op == u"switch") {
                 tracker.switchTo(front.app, front.title, front.document, when);
             } else if (op == u"pause") {
@@ -216,10 +245,12 @@ private Q_SLOTS:
         };
         QVERIFY(refused("{'start':'2026-01-05T10:00:00Z'}"));
         QVERIFY(refused("{'segments':[]}"));
-        QVERIFY(refused("{'start':'2026-01-05T10:00:00Z','segments':[{'app':'X','start':'2026-01-05T10:00:00Z'}]}"));
+        QVERIFY(refused("{'start':'2026-01-05T10:00:00Z','segments':[{'app':'X','start':'2026-01-"
+                        "05T10:00:00Z'}]}"));
         QVERIFY(refused("{'start':'2026-01-05T10:00:00Z','segments':[],'sentToRuddo':'yes'}"));
         QVERIFY(refused("{'start':'2026-01-05 10:00:00','segments':[]}"));
-        QVERIFY(!refused("{'start':'2026-01-05T10:00:00Z','segments':[],'name':'n','sentToRuddo':true}"));
+        QVERIFY(!refused(
+            "{'start':'2026-01-05T10:00:00Z','segments':[],'name':'n','sentToRuddo':true}"));
     }
 };
 

@@ -1,16 +1,16 @@
 #include "Tavio/Time/ZaroClock.h"
 
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Time/Zaro.h"
 
 #include "support/FakeIdle.h"
 #include "support/FakeWorkspace.h"
 #include "support/HttpServer.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 #include "support/ZaroDatabase.h"
-#include "support/TaskOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ void recordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 qsizetype keptLines()
 {
-    return logged.filter(u"tavio.zaro: Ruddo unreachable: "_s).size();
+    return logged.filter(u"fr.vun.tavio.zaro: Ruddo unreachable: "_s).size();
 }
 
 // A clock on a scripted runner, a fixture database whose focused folder is `folder`, and
@@ -60,7 +60,8 @@ struct Rig {
         settings.sampleIntervalMs = 20;
         settings.sendIntervalMs = sendIntervalMs;
         settings.requestTimeoutMs = requestTimeoutMs;
-        ZaroDatabase::write(settings.database, ZaroDatabase::manyTabs(3, 1).replace("/home/nilo/projets/tab-1", folder.toUtf8()));
+        ZaroDatabase::write(settings.database,
+            ZaroDatabase::manyTabs(3, 1).replace("/home/nilo/projets/tab-1", folder.toUtf8()));
         clock = std::make_unique<ZaroClock>(idle, workspace, defaults, Clock::system(), settings);
         workspace.setFront(QLatin1String(Zaro::bundleID));
     }
@@ -158,7 +159,8 @@ private Q_SLOTS:
         QTest::newRow("negative gives 5 min") << QVariant(-3) << 300.0 << zaro << false;
         QTest::newRow("121 gives 5 min") << QVariant(121) << 300.0 << zaro << false;
         QTest::newRow("121 gives 5 min: below") << QVariant(121) << 299.0 << zaro << true;
-        QTest::newRow("another application in front") << QVariant() << 0.0 << u"org.gnome.Terminal"_s << false;
+        QTest::newRow("another application in front")
+            << QVariant() << 0.0 << u"org.gnome.Terminal"_s << false;
         QTest::newRow("no front application") << QVariant() << 0.0 << QString() << false;
         QTest::newRow("idle time unknown") << QVariant() << -1.0 << zaro << false;
     }
@@ -191,7 +193,8 @@ private Q_SLOTS:
         QTest::newRow("a cut connection keeps") << QByteArray("clé-ruddo") << u"drop"_s << false;
         QTest::newRow("an empty key keeps") << QByteArray(" \n") << u"201"_s << false;
         QTest::newRow("no key file keeps") << QByteArray("-") << u"201"_s << false;
-        QTest::newRow("a key of two lines keeps") << QByteArray("clé\nX-App-Source: tavio") << u"201"_s << false;
+        QTest::newRow("a key of two lines keeps")
+            << QByteArray("clé\nX-App-Source: tavio") << u"201"_s << false;
     }
     void delivery()
     {
@@ -207,7 +210,8 @@ private Q_SLOTS:
         else if (reply == u"drop")
             rig.runner.always("POST", u"/api/v1/timings"_s, HttpServer::Reply::drop());
         else
-            rig.runner.always("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(reply.toInt(), record));
+            rig.runner.always(
+                "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(reply.toInt(), record));
         QVERIFY(rig.gatherOneStretch());
         const QList<FolderTime> gathered = rig.clock->clock().pending();
 
@@ -216,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(rig.clock->clock().pending(), delivered ? QList<FolderTime>() : gathered);
         QCOMPARE(keptLines(), delivered ? 0 : 1);
         if (!delivered)
-            QVERIFY(logged.contains(u"tavio.zaro: Ruddo unreachable: 1 Zaro blocks kept"_s));
+            QVERIFY(logged.contains(u"fr.vun.tavio.zaro: Ruddo unreachable: 1 Zaro blocks kept"_s));
         const bool sent = key.trimmed() != "-" && !key.trimmed().isEmpty() && !key.contains("\nX");
         QCOMPARE(rig.runner.requestCount() > 0, sent);
         if (sent) {
@@ -246,7 +250,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.setKey("clé");
-        rig.runner.enqueue("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(500, QByteArray("{}")).delayed(300));
+        rig.runner.enqueue("POST", u"/api/v1/timings"_s,
+            HttpServer::Reply::json(500, QByteArray("{}")).delayed(300));
         rig.clock->start();
         QVERIFY(QTest::qWaitFor([&] { return !rig.clock->clock().pending().isEmpty(); }));
         QVERIFY(Tasks::result(rig.clock->send()));
@@ -256,7 +261,8 @@ private Q_SLOTS:
         QVERIFY(rig.clock->clock().running());
         QVERIFY(pending[1].start >= pending[0].start.addMSecs(qint64(pending[0].seconds * 1000)));
         const double before = pending[1].seconds;
-        QVERIFY(QTest::qWaitFor([&] { return rig.clock->clock().pending().last().seconds > before; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return rig.clock->clock().pending().last().seconds > before; }));
         QCOMPARE(rig.clock->clock().pending().first(), pending[0]);
         QCOMPARE(keptLines(), 1);
     }
@@ -265,7 +271,8 @@ private Q_SLOTS:
     {
         Rig rig(200);
         rig.setKey("clé");
-        rig.runner.always("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(201, QByteArray("{}")));
+        rig.runner.always(
+            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(201, QByteArray("{}")));
         rig.clock->start();
         QVERIFY(rig.runner.waitForRequests(1));
         const QJsonObject body = rig.runner.requests().first().json().object();
@@ -277,8 +284,10 @@ private Q_SLOTS:
     void postReadsTheKeyEachTime()
     {
         Rig rig;
-        rig.runner.enqueue("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(201, QByteArray("{}")));
-        rig.runner.enqueue("POST", u"/api/v1/timings"_s, HttpServer::Reply::json(200, QByteArray("{}")));
+        rig.runner.enqueue(
+            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(201, QByteArray("{}")));
+        rig.runner.enqueue(
+            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(200, QByteArray("{}")));
         Json record = Json::object();
         record.insert(u"kind"_s, u"human"_s);
 
@@ -303,7 +312,8 @@ private Q_SLOTS:
         QCOMPARE(rig.runner.requestCount(), 0);
 
         rig.setKey("clé");
-        const QByteArray list = "{\"projects\":[{\"id\":\"p9\",\"name\":\"Zulk\"},{\"id\":\"p10\",\"name\":\"atelier\"}]}";
+        const QByteArray list = "{\"projects\":[{\"id\":\"p9\",\"name\":\"Zulk\"},{\"id\":\"p10\","
+                                "\"name\":\"atelier\"}]}";
         rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(200, list));
         rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(201, list));
         QCOMPARE(Tasks::result(rig.clock->projects()),
@@ -329,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(rig.runner.requestCount(), 0);
 
         rig.setKey("clé");
-        const QByteArray two = "{\"projects\":[{\"project_id\":\"p1\",\"name\":\"Tavio\",\"hours\":3,\"est_eur\":1.5,"
+        const QByteArray two = "{\"projects\":[{\"project_id\":\"p1\",\"name\":\"Tavio\",\"hours\":"
+                               "3,\"est_eur\":1.5,"
                                "\"tokens\":{\"total\":900}},{\"hours\":1}]}";
         rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, two));
         QVERIFY(load());
@@ -341,24 +352,28 @@ private Q_SLOTS:
         QCOMPARE(extraHeaders(rig.runner.lastRequest()), QStringList());
 
         const QList<ProjectCost> loaded = rig.clock->costs();
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::fixed(404, "non"));
+        rig.runner.enqueue(
+            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::fixed(404, "non"));
         QVERIFY(load());
         QCOMPARE(rig.clock->costsError().value_or(QString()),
             u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
         QCOMPARE(rig.clock->costs(), loaded);
 
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, two).delayed(2000));
+        rig.runner.enqueue(
+            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, two).delayed(2000));
         QVERIFY(load());
         QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
         QCOMPARE(rig.clock->costs(), loaded);
 
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::cut(200, two, 20));
+        rig.runner.enqueue(
+            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::cut(200, two, 20));
         QVERIFY(load());
         QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
         QCOMPARE(rig.clock->costs(), loaded);
         QCOMPARE(costsChanged.size(), 1);
 
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, QByteArray("{\"projects\":[]}")));
+        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s,
+            HttpServer::Reply::json(200, QByteArray("{\"projects\":[]}")));
         QVERIFY(load());
         QVERIFY(rig.clock->costs().isEmpty());
         QVERIFY(!rig.clock->costsError());

@@ -25,9 +25,11 @@ const QByteArray twoWindows = QByteArray(ZaroDatabase::schema)
     + "INSERT INTO app VALUES (2);\n"
       "INSERT INTO windows VALUES (1, 0), (2, 1);\n"
       "INSERT INTO tabs VALUES (10, 1), (11, 1), (22, 2), (20, 2), (21, 2);\n"
-      "INSERT INTO pane_nodes VALUES (100, 10), (200, 20), (210, 21), (211, 21), (212, 21), (220, 22);\n"
+      "INSERT INTO pane_nodes VALUES (100, 10), (200, 20), (210, 21), (211, 21), (212, 21), (220, "
+      "22);\n"
       "INSERT INTO pane_leaves VALUES (100, 1), (200, 1), (210, 0), (211, 1), (212, 1), (220, 1);\n"
-      "INSERT INTO terminal_panes VALUES (100, '/w1/t10'), (200, '/w2/t20'), (210, '/w2/t21/autre'),"
+      "INSERT INTO terminal_panes VALUES (100, '/w1/t10'), (200, '/w2/t20'), (210, "
+      "'/w2/t21/autre'),"
       " (211, '/w2/t21/focus'), (212, NULL), (220, '/w2/t22');\n";
 
 QByteArray digest(const QString& path)
@@ -56,20 +58,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folderName");
         QTest::addColumn<QString>("expected"); // empty: absent
 
-        QTest::newRow("focused pane of the app's active tab") << twoWindows << u"zaro"_s << u"/w2/t21/focus"_s;
+        QTest::newRow("focused pane of the app's active tab")
+            << twoWindows << u"zaro"_s << u"/w2/t21/focus"_s;
         QTest::newRow("a folder name that means something in a URI")
             << twoWindows << u"a?b#c %41"_s << u"/w2/t21/focus"_s;
         QTest::newRow("without an app row, the first window")
-            << QByteArray(twoWindows).replace("INSERT INTO app VALUES (2);", "") << u"zaro"_s << u"/w1/t10"_s;
-        QTest::newRow("an unfocused pane when it is the only one with a folder")
-            << twoWindows + "DELETE FROM terminal_panes WHERE id = 211;" << u"zaro"_s << u"/w2/t21/autre"_s;
-        QTest::newRow("an empty folder") << twoWindows + "UPDATE terminal_panes SET cwd = '' WHERE id = 211;"
-                                         << u"zaro"_s << QString();
-        QTest::newRow("active tab past the last") << twoWindows + "UPDATE windows SET active_tab_index = 3 WHERE id = 2;"
-                                                  << u"zaro"_s << QString();
-        QTest::newRow("no panes with a folder") << twoWindows + "UPDATE terminal_panes SET cwd = NULL;"
-                                                << u"zaro"_s << QString();
-        QTest::newRow("a missing table") << twoWindows + "DROP TABLE pane_leaves;" << u"zaro"_s << QString();
+            << QByteArray(twoWindows).replace("INSERT INTO app VALUES (2);", "") << u"zaro"_s
+            << u"/w1/t10"_s;
+        QTest::newRow("an unfocused pane when it is the only one with a folder") << twoWindows
+                + "DELETE FROM terminal_panes WHERE id = 211;" << u"zaro"_s << u"/w2/t21/autre"_s;
+        QTest::newRow("an empty folder")
+            << twoWindows + "UPDATE terminal_panes SET cwd = '' WHERE id = 211;" << u"zaro"_s
+            << QString();
+        QTest::newRow("active tab past the last")
+            << twoWindows + "UPDATE windows SET active_tab_index = 3 WHERE id = 2;" << u"zaro"_s
+            << QString();
+        QTest::newRow("no panes with a folder")
+            << twoWindows + "UPDATE terminal_panes SET cwd = NULL;" << u"zaro"_s << QString();
+        QTest::newRow("a missing table")
+            << twoWindows + "DROP TABLE pane_leaves;" << u"zaro"_s << QString();
         QTest::newRow("not a database") << QByteArray("plain text") << u"zaro"_s << QString();
         QTest::newRow("no file") << QByteArray() << u"zaro"_s << QString();
     }
@@ -102,9 +109,11 @@ private Q_SLOTS:
         const QString path = env.path(u"zaro.sqlite"_s);
         sqlite3* writer = ZaroDatabase::openForWriting(path);
         QVERIFY(writer);
-        QVERIFY(ZaroDatabase::exec(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"));
+        QVERIFY(
+            ZaroDatabase::exec(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"));
         QVERIFY(ZaroDatabase::exec(writer, twoWindows));
-        QVERIFY(ZaroDatabase::exec(writer, "UPDATE terminal_panes SET cwd = '/w2/t21/ensuite' WHERE id = 211;"));
+        QVERIFY(ZaroDatabase::exec(
+            writer, "UPDATE terminal_panes SET cwd = '/w2/t21/ensuite' WHERE id = 211;"));
         QCOMPARE(Zaro::frontFolder(path).value_or(QString()), u"/w2/t21/ensuite"_s);
         sqlite3_close(writer);
     }

@@ -76,9 +76,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<qint64>("free");
         QTest::addColumn<QStringList>("problems");
-        const QString fat = u"Le disque de ~/Models est en FAT32 : un modèle de plus de 4 Go n\u2019y tient pas"_s;
-        QTest::newRow("vfat") << QByteArray("vfat") << qint64(40'000'000'000) << QStringList { fat };
-        QTest::newRow("msdos") << QByteArray("MSDOS") << qint64(40'000'000'000) << QStringList { fat };
+        const QString fat
+            = u"Le disque de ~/Models est en FAT32 : un modèle de plus de 4 Go n\u2019y tient pas"_s;
+        QTest::newRow("vfat") << QByteArray("vfat") << qint64(40'000'000'000)
+                              << QStringList { fat };
+        QTest::newRow("msdos") << QByteArray("MSDOS") << qint64(40'000'000'000)
+                               << QStringList { fat };
         QTest::newRow("exfat") << QByteArray("exfat") << qint64(40'000'000'000) << QStringList {};
         QTest::newRow("exactly the threshold")
             << QByteArray("ext4") << ModelsReport::lowFree << QStringList {};
@@ -121,8 +124,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(folder + u"/ollama"_s, env.home() + u"/link"_s));
         Probe probe;
         const auto outside = [&](const QString& text) {
-            return checkModels(ToolsEnv { u"VUN_MODELS="_s + folder + u"\n"_s + text },
-                env.home(), probe.make())
+            return checkModels(
+                ToolsEnv { u"VUN_MODELS="_s + folder + u"\n"_s + text }, env.home(), probe.make())
                 .settingsOutside;
         };
         QCOMPARE(outside(u"OLLAMA_MODELS=$VUN_MODELS\nHF_HOME=$VUN_MODELS/hf"_s), QStringList {});
@@ -132,9 +135,8 @@ private Q_SLOTS:
         // The last definition counts.
         QCOMPARE(outside(u"HF_HOME=/tmp\nHF_HOME=$VUN_MODELS"_s), QStringList {});
 
-        const ModelsReport report
-            = checkModels(ToolsEnv { u"VUN_MODELS="_s + folder + u"\nHF_HOME=/tmp"_s },
-                env.home(), probe.make());
+        const ModelsReport report = checkModels(
+            ToolsEnv { u"VUN_MODELS="_s + folder + u"\nHF_HOME=/tmp"_s }, env.home(), probe.make());
         QCOMPARE(report.problems(env.home()),
             QStringList { u"HF_HOME envoie des modèles hors de ~/Models"_s });
     }
@@ -181,8 +183,8 @@ private Q_SLOTS:
         Probe probe;
         const ModelsReport report
             = checkModels(ToolsEnv { u"VUN_MODELS="_s + folder }, env.home(), probe.make());
-        const QList<ModelsReport::Stray> expected {
-            { env.home() + u"/.cache/huggingface"_s, 600'000'000 } };
+        const QList<ModelsReport::Stray> expected { { env.home() + u"/.cache/huggingface"_s,
+            600'000'000 } };
         QCOMPARE(report.strays, expected);
     }
 

@@ -1,9 +1,9 @@
+#include "Tavio/Tools/PersonSetup.h"
+#include "Base/Defaults.h"
+#include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
 #include "Notifications/SourcesConfig.h"
-#include "Support/Defaults.h"
-#include "Support/InternalNotifications.h"
 #include "Tavio/Tools/Machine.h"
-#include "Tavio/Tools/PersonSetup.h"
 #include "support/FakeWorkspace.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
@@ -101,9 +101,8 @@ private Q_SLOTS:
     {
         defaults().set(u"setup.givenLinks"_s, QStringList { u"https://a.fr/"_s });
         links().save({ { u"Mine"_s, u"HTTPS://B.FR/"_s, std::nullopt } });
-        const TavioSetup setup
-            = withLinks({ { u"A again"_s, u"https://A.fr/"_s, std::nullopt }, linkB,
-                { u"C"_s, u"https://c.fr/"_s, std::nullopt } });
+        const TavioSetup setup = withLinks({ { u"A again"_s, u"https://A.fr/"_s, std::nullopt },
+            linkB, { u"C"_s, u"https://c.fr/"_s, std::nullopt } });
         PersonSetup::apply(setup, defaults(), links());
         // B was already in the file: recorded as given, not added twice.
         QCOMPARE(links().loadStrict(),
@@ -144,7 +143,8 @@ private Q_SLOTS:
         SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
         config.apps = QMap<QString, QString> { { u"b"_s, u"Mine"_s } };
         SourcesConfig::save(config, SourcesConfig::url());
-        QSignalSpy changed(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy changed(
+            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
 
         const TavioSetup known { .apps = QMap<QString, QString> { { u"b"_s, u"Theirs"_s } } };
         PersonSetup::apply(known, defaults(), links());
@@ -165,9 +165,11 @@ private Q_SLOTS:
     void refusedSourcesSaveIsSilent()
     {
         QVERIFY(m_env->writeFile(SourcesConfig::url(), "{ broken"));
-        QSignalSpy changed(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
-        PersonSetup::apply(TavioSetup { .apps = QMap<QString, QString> { { u"a"_s, u"Firefox"_s } } },
-            defaults(), links());
+        QSignalSpy changed(
+            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        PersonSetup::apply(
+            TavioSetup { .apps = QMap<QString, QString> { { u"a"_s, u"Firefox"_s } } }, defaults(),
+            links());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(m_env->readFile(SourcesConfig::url()), QByteArray("{ broken"));
     }
@@ -192,8 +194,9 @@ private Q_SLOTS:
         client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok"_s });
         server.enqueue("GET", u"/api/index.php/v1/connect/tavio/setup"_s,
             HttpServer::Reply::json(status,
-                QByteArray(R"({"data": {"attributes": {"links": [{"name": "A", "url": "https://a.fr/"}],)"
-                           R"( "report_to": "x@y.fr"}}})")));
+                QByteArray(
+                    R"({"data": {"attributes": {"links": [{"name": "A", "url": "https://a.fr/"}],)"
+                    R"( "report_to": "x@y.fr"}}})")));
         const TavioSetup previous { .reportTo = u"old@y.fr"_s };
         previous.save(TavioSetup::url());
 

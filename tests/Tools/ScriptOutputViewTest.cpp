@@ -1,5 +1,5 @@
-#include "Support/Clock.h"
 #include "Tavio/Tools/ScriptOutputView.h"
+#include "Base/Clock.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tools/ScriptRunLog.h"
 
@@ -28,11 +28,13 @@ ScriptCommand waitingScript(const QString& folder)
 {
     QDir().mkpath(folder);
     const QString path = folder + u"/fenetre.sh"_s;
-    const QByteArray text = "#!/bin/sh\n# @raycast.title Fenêtre\n# @raycast.mode fullOutput\n"
-                            "seq 1 300\necho début\n"
-                            "while [ ! -e go ]; do sleep 0.05; done\necho fin\nexit \"$(cat go)\"\n";
+    const QByteArray text
+        = "#!/bin/sh\n# @raycast.title Fenêtre\n# @raycast.mode fullOutput\n"
+          "seq 1 300\necho début\n"
+          "while [ ! -e go ]; do sleep 0.05; done\necho fin\nexit \"$(cat go)\"\n";
     TestFiles::put(path, text);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return *ScriptCommand::parse(QString::fromUtf8(text), path);
 }
 
@@ -51,7 +53,7 @@ class ScriptOutputViewTest : public QObject {
 private Q_SLOTS:
     void windowStates_data()
     {
-        QTest::addColumn<QString>("end");     // the exit code, or "stop"
+        QTest::addColumn<QString>("end"); // the exit code, or "stop"
         QTest::addColumn<bool>("closeEarly"); // close the window before the end
         QTest::addColumn<QString>("state");
         QTest::addColumn<int>("glances");
@@ -97,7 +99,8 @@ private Q_SLOTS:
         QVERIFY(stop->isVisible());
         QCOMPARE(stop->text(), u"Arrêter"_s);
         QVERIFY(progress->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return output->toPlainText().endsWith(u"début\n"_s); }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return output->toPlainText().endsWith(u"début\n"_s); }, 5000));
         QVERIFY(!window->grab().isNull());
         // The newest output stays in view.
         QVERIFY(output->verticalScrollBar()->maximum() > 0);

@@ -1,18 +1,18 @@
-#include "Tools/ScriptRun.h"
 #include "Tools/ScriptRunLog.h"
+#include "Tools/ScriptRun.h"
 
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include "Base/Failure.h"
 #include <QFileInfo>
-#include <QTimeZone>
-#include "Support/Failure.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +20,10 @@ namespace {
 
 ScriptRun entry(int n, std::optional<qint32> code = 0)
 {
-    const QDateTime started = QDateTime(QDate(2026, 3, 14), QTime(9, 5, 0, 750), QTimeZone::utc()).addSecs(n);
-    return ScriptRun::make(u"Script %1"_s.arg(n), u"/s/%1.sh"_s.arg(n), started, started.addSecs(2), code,
-        { u"ligne %1"_s.arg(n) });
+    const QDateTime started
+        = QDateTime(QDate(2026, 3, 14), QTime(9, 5, 0, 750), QTimeZone::utc()).addSecs(n);
+    return ScriptRun::make(u"Script %1"_s.arg(n), u"/s/%1.sh"_s.arg(n), started, started.addSecs(2),
+        code, { u"ligne %1"_s.arg(n) });
 }
 
 } // namespace
@@ -48,7 +49,10 @@ private Q_SLOTS:
         QCOMPARE(object.value(u"ended"_s).toString(), u"2026-03-14T09:05:03Z"_s);
         QCOMPARE(object.value(u"exitCode"_s).toInt(-1), 0);
         const QString id = object.value(u"id"_s).toString();
-        QVERIFY2(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s).match(id).hasMatch(),
+        QVERIFY2(
+            QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
+                .match(id)
+                .hasMatch(),
             qPrintable(id));
 
         const QList<ScriptRun> loaded = log.load();
@@ -82,7 +86,8 @@ private Q_SLOTS:
         QTest::newRow("one bad entry") << QByteArray("[{\"id\":\"x\"}]");
         QTest::newRow("fractional code") << QByteArray(
             "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"title\":\"t\",\"path\":\"/p\","
-            "\"started\":\"2026-03-14T09:05:00Z\",\"ended\":\"2026-03-14T09:05:00Z\",\"exitCode\":1.5,\"tail\":[]}]");
+            "\"started\":\"2026-03-14T09:05:00Z\",\"ended\":\"2026-03-14T09:05:00Z\",\"exitCode\":"
+            "1.5,\"tail\":[]}]");
     }
 
     void replacesWhatItCannotDecode()
@@ -164,7 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("blank last") << QStringList { u"fini"_s, u"  "_s } << u"fini"_s;
         QTest::newRow("untrimmed") << QStringList { u"a"_s, u"  done"_s } << u"  done"_s;
-        QTest::newRow("tabs and nbsp are blank") << QStringList { u"x"_s, u"\t\u00A0"_s, QString() } << u"x"_s;
+        QTest::newRow("tabs and nbsp are blank")
+            << QStringList { u"x"_s, u"\t\u00A0"_s, QString() } << u"x"_s;
         QTest::newRow("all blank") << QStringList { u" "_s, QString() } << QString();
         QTest::newRow("empty") << QStringList {} << QString();
     }

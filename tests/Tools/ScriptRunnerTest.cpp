@@ -1,7 +1,7 @@
-#include "Support/Clock.h"
-#include "Support/Defaults.h"
-#include "Tavio/Tools/OutputBuffer.h"
 #include "Tavio/Tools/ScriptRunner.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Tavio/Tools/OutputBuffer.h"
 #include "Tools/ScriptRunLog.h"
 
 #include "RecordingInformer.h"
@@ -33,13 +33,15 @@ ScriptCommand writeScript(const QString& folder, const QString& title, const QBy
     const QString path = folder + u'/' + title.toLower().replace(u' ', u'-') + u".sh"_s;
     const QByteArray text = firstLine + "\n# @raycast.title " + title.toUtf8() + "\n" + body + "\n";
     TestFiles::put(path, text);
-    QFile::setPermissions(path, executable ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path,
+        executable ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return *ScriptCommand::parse(QString::fromUtf8(text), path);
 }
 
 // Launches and waits until the run is listed.
-ScriptRunner::RunPtr start(ScriptRunner& runner, const ScriptCommand& command, const QStringList& values = {})
+ScriptRunner::RunPtr start(
+    ScriptRunner& runner, const ScriptCommand& command, const QStringList& values = {})
 {
     const qsizetype before = runner.running().size();
     runner.run(command, values);
@@ -73,11 +75,11 @@ private Q_SLOTS:
     {
         OutputBuffer buffer;
         QVERIFY(buffer.append("a"));
-        QVERIFY(!buffer.append("b"));      // an update is already scheduled
+        QVERIFY(!buffer.append("b")); // an update is already scheduled
         QCOMPARE(buffer.text(), u"ab"_s);
-        QVERIFY(!buffer.append("c"));      // text() leaves the flag alone
+        QVERIFY(!buffer.append("c")); // text() leaves the flag alone
         QCOMPARE(buffer.takeText(), u"abc"_s);
-        QVERIFY(buffer.append("\xc3"));    // half a character shows as U+FFFD until the rest comes
+        QVERIFY(buffer.append("\xc3")); // half a character shows as U+FFFD until the rest comes
         QCOMPARE(buffer.text(), u"abc\uFFFD"_s);
         buffer.append("\xa9");
         QCOMPARE(buffer.text(), u"abcé"_s);
@@ -90,7 +92,8 @@ private Q_SLOTS:
         // The last 196,608 bytes of 100 + 262,145 begin inside an "é" (two bytes).
         buffer.append(QByteArray("é").repeated(131072) + "z");
         QCOMPARE(buffer.size(), OutputBuffer::kept);
-        QCOMPARE(buffer.text(), QChar(QChar::ReplacementCharacter) + u"é"_s.repeated(98303) + u"z"_s);
+        QCOMPARE(
+            buffer.text(), QChar(QChar::ReplacementCharacter) + u"é"_s.repeated(98303) + u"z"_s);
         // The next trim waits for more than 65,536 further bytes.
         buffer.append(QByteArray(65536, 'c'));
         QCOMPARE(buffer.size(), OutputBuffer::limit);
@@ -137,12 +140,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("glance");
 
         QTest::newRow("silent success") << QByteArray("exit 0") << 0 << u"✓ Essai"_s << QString();
-        QTest::newRow("success line") << QByteArray("echo fini; echo '  '") << 0 << u"✓ Essai"_s << u"fini"_s;
-        QTest::newRow("error line") << QByteArray("printf 'error: x\\n\\n'; exit 3") << 3 << u"✗ Essai"_s << u"error: x"_s;
-        QTest::newRow("error, no output") << QByteArray("exit 3") << 3 << u"✗ Essai"_s << u"Code de sortie 3."_s;
-        QTest::newRow("stderr merged") << QByteArray("echo sortie; echo erreur >&2; exit 1") << 1 << u"✗ Essai"_s << u"erreur"_s;
-        QTest::newRow("signal number") << QByteArray("kill -SEGV $$") << int(SIGSEGV) << u"✗ Essai"_s
-                                       << u"Code de sortie %1."_s.arg(int(SIGSEGV));
+        QTest::newRow("success line")
+            << QByteArray("echo fini; echo '  '") << 0 << u"✓ Essai"_s << u"fini"_s;
+        QTest::newRow("error line")
+            << QByteArray("printf 'error: x\\n\\n'; exit 3") << 3 << u"✗ Essai"_s << u"error: x"_s;
+        QTest::newRow("error, no output")
+            << QByteArray("exit 3") << 3 << u"✗ Essai"_s << u"Code de sortie 3."_s;
+        QTest::newRow("stderr merged") << QByteArray("echo sortie; echo erreur >&2; exit 1") << 1
+                                       << u"✗ Essai"_s << u"erreur"_s;
+        QTest::newRow("signal number") << QByteArray("kill -SEGV $$") << int(SIGSEGV)
+                                       << u"✗ Essai"_s << u"Code de sortie %1."_s.arg(int(SIGSEGV));
     }
 
     void outcomes()
@@ -226,7 +233,8 @@ private Q_SLOTS:
         FakePasteboard pasteboard;
         ScriptRunner runner(pasteboard, Clock::system());
         const auto first = start(runner, writeScript(env.path(u"s"_s), u"Un"_s, "sleep 30"));
-        const auto second = start(runner, writeScript(env.path(u"s"_s), u"Deux"_s, "sleep 30 & wait"));
+        const auto second
+            = start(runner, writeScript(env.path(u"s"_s), u"Deux"_s, "sleep 30 & wait"));
         QVERIFY(first && second);
         runner.stopAll();
         QVERIFY(finishes(first));
@@ -280,8 +288,8 @@ private Q_SLOTS:
         FakePasteboard pasteboard;
         ScriptRunner runner(pasteboard, Clock::system());
         // 3 MB of "é" lines, far more than a pipe holds.
-        const auto run = start(runner, writeScript(env.path(u"s"_s), u"Bavard"_s,
-            "yes 'éééééé' | head -n 240000; echo fin"));
+        const auto run = start(runner,
+            writeScript(env.path(u"s"_s), u"Bavard"_s, "yes 'éééééé' | head -n 240000; echo fin"));
         QVERIFY(run);
         const qint64 pid = run->process()->processId();
         // The main thread does not run its loop: the reader alone must drain the pipe.
@@ -292,10 +300,12 @@ private Q_SLOTS:
         QVERIFY(processEnded(pid));
         QVERIFY(finishes(run));
         const qsizetype size = run->buffer().size();
-        QVERIFY2(size >= OutputBuffer::kept && size <= OutputBuffer::limit, qPrintable(QString::number(size)));
+        QVERIFY2(size >= OutputBuffer::kept && size <= OutputBuffer::limit,
+            qPrintable(QString::number(size)));
         const QString output = run->output();
         QVERIFY(output.endsWith(u"\nfin\n"_s));
-        const QString body = output.startsWith(QChar(QChar::ReplacementCharacter)) ? output.mid(1) : output;
+        const QString body
+            = output.startsWith(QChar(QChar::ReplacementCharacter)) ? output.mid(1) : output;
         QVERIFY(!body.contains(QChar(QChar::ReplacementCharacter)));
     }
 
@@ -304,8 +314,8 @@ private Q_SLOTS:
         TempEnv env;
         FakePasteboard pasteboard;
         ScriptRunner runner(pasteboard, Clock::system());
-        const auto run = start(runner, writeScript(env.path(u"s"_s), u"Fuyard"_s,
-            "(sleep 3; echo tard) &\necho tôt"));
+        const auto run = start(
+            runner, writeScript(env.path(u"s"_s), u"Fuyard"_s, "(sleep 3; echo tard) &\necho tôt"));
         QVERIFY(run);
         const qint64 group = run->process()->processId();
         QElapsedTimer timer;
@@ -328,11 +338,16 @@ private Q_SLOTS:
         const QString path = u"/s/script.sh"_s;
         QTest::newRow("risky, nothing stored") << risky << QVariant() << true;
         QTest::newRow("harmless, nothing stored") << harmless << QVariant() << false;
-        QTest::newRow("risky, false stored") << risky << QVariant(QVariantMap { { path, false } }) << false;
-        QTest::newRow("harmless, true stored") << harmless << QVariant(QVariantMap { { path, true } }) << true;
-        QTest::newRow("text entry") << risky << QVariant(QVariantMap { { path, u"yes"_s } }) << true;
-        QTest::newRow("integer entry") << harmless << QVariant(QVariantMap { { path, 1 } }) << false;
-        QTest::newRow("other path") << risky << QVariant(QVariantMap { { u"/s/autre.sh"_s, false } }) << true;
+        QTest::newRow("risky, false stored")
+            << risky << QVariant(QVariantMap { { path, false } }) << false;
+        QTest::newRow("harmless, true stored")
+            << harmless << QVariant(QVariantMap { { path, true } }) << true;
+        QTest::newRow("text entry")
+            << risky << QVariant(QVariantMap { { path, u"yes"_s } }) << true;
+        QTest::newRow("integer entry")
+            << harmless << QVariant(QVariantMap { { path, 1 } }) << false;
+        QTest::newRow("other path")
+            << risky << QVariant(QVariantMap { { u"/s/autre.sh"_s, false } }) << true;
         QTest::newRow("not a dictionary") << risky << QVariant(QVariantList { false }) << true;
     }
 
@@ -364,13 +379,15 @@ private Q_SLOTS:
         QVERIFY(!ScriptRunner::asks(command, defaults));
         Defaults reread(env.path(u"defaults.json"_s));
         QCOMPARE(reread.dictionary(u"scripts.confirm"_s),
-            std::optional<QVariantMap>(QVariantMap({ { u"/s/autre.sh"_s, true }, { u"/s/publier.sh"_s, false } })));
+            std::optional<QVariantMap>(
+                QVariantMap({ { u"/s/autre.sh"_s, true }, { u"/s/publier.sh"_s, false } })));
     }
 
     void shellIsPosix()
     {
         const QString shell = ScriptRunner::shell();
-        QVERIFY(QStringList({ u"sh"_s, u"dash"_s, u"bash"_s, u"ksh"_s, u"zsh"_s }).contains(QFileInfo(shell).fileName()));
+        QVERIFY(QStringList({ u"sh"_s, u"dash"_s, u"bash"_s, u"ksh"_s, u"zsh"_s })
+                    .contains(QFileInfo(shell).fileName()));
         QVERIFY(QFileInfo(shell).isExecutable());
     }
 };

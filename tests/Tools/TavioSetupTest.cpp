@@ -24,6 +24,12 @@ QJsonObject link(const QString& name, const QString& url)
     return { { u"name"_s, name }, { u"url"_s, url } };
 }
 
+// Characters of two UTF-16 units each: "e" and a combining acute accent.
+QString accented(int count)
+{
+    return u"e\u0301"_s.repeated(count);
+}
+
 } // namespace
 
 class TavioSetupTest : public QObject {
@@ -79,7 +85,8 @@ private Q_SLOTS:
         badApp.insert(u"app"_s, 3);
         const TavioSetup setup = parsed({ { u"links"_s,
             QJsonArray { withApp, badApp, link(QString(81, u'x'), u"https://c.fr"_s),
-                link(u"   "_s, u"https://d.fr"_s), link(QString(80, u'é'), u"https://e.fr"_s) } } });
+                link(u"   "_s, u"https://d.fr"_s),
+                link(QString(80, u'é'), u"https://e.fr"_s) } } });
         const QList<QuickLink> expected { { u"Spaced"_s, u"https://a.fr"_s, u"Firefox"_s },
             { u"B"_s, u"https://b.fr"_s, std::nullopt },
             { QString(80, u'é'), u"https://e.fr"_s, std::nullopt } };
@@ -112,6 +119,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << u"a"_s << QString() << false;
         QTest::newRow("60 characters") << u"a"_s << QString(60, u'n') << true;
         QTest::newRow("61 characters") << u"a"_s << QString(61, u'n') << false;
+        // Characters, not UTF-16 units.
+        QTest::newRow("60 accented characters") << u"a"_s << accented(60) << true;
+        QTest::newRow("61 accented characters") << u"a"_s << accented(61) << false;
+        QTest::newRow("60 emoji") << u"a"_s << u"😀"_s.repeated(60) << true;
         QTest::newRow("key with a space") << u"a b"_s << u"Firefox"_s << false;
         QTest::newRow("key of 65") << QString(65, u'k') << u"Firefox"_s << false;
         QTest::newRow("key of 64") << QString(64, u'k') << u"Firefox"_s << true;
@@ -152,13 +163,29 @@ private Q_SLOTS:
             << QJsonValue(u"a b@c.fr"_s) << QJsonValue(-3) << QString() << qint64(0);
         QTest::newRow("two at, fraction")
             << QJsonValue(u"a@b@c.fr"_s) << QJsonValue(2.5) << QString() << qint64(0);
-        QTest::newRow("too long, letter")
-            << QJsonValue(QString(112, u'a') + u"@b.fr.com"_s) << QJsonValue(u"1a"_s) << QString()
-            << qint64(0);
+        QTest::newRow("too long, letter") << QJsonValue(QString(112, u'a') + u"@b.fr.com"_s)
+                                          << QJsonValue(u"1a"_s) << QString() << qint64(0);
         QTest::newRow("upper case, plus seven")
             << QJsonValue(u"A@B.FR"_s) << QJsonValue(u"+7"_s) << u"A@B.FR"_s << qint64(7);
         QTest::newRow("not text, spaced digits")
             << QJsonValue(3) << QJsonValue(u" 7"_s) << QString() << qint64(0);
+        // 120 characters of 170 UTF-16 units are kept, 121 refused.
+        const QString longest = accented(50) + u"@"_s + QString(66, u'b') + u".fr"_s;
+        QTest::newRow("120 accented characters")
+            << QJsonValue(longest) << QJsonValue(1) << longest << qint64(1);
+        QTest::newRow("121 accented characters")
+            << QJsonValue(u"b"_s + longest) << QJsonValue(1) << QString() << qint64(1);
+        // Every Unicode space is a space.
+        QTest::newRow("no-break space")
+            << QJsonValue(u"a\u00A0b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("narrow no-break space in the domain")
+            << QJsonValue(u"a@b\u202Fc.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("em space") << QJsonValue(u"a\u2003b@c.fr"_s) << QJsonValue(1) << QString()
+                                  << qint64(1);
+        QTest::newRow("ideographic space")
+            << QJsonValue(u"a\u3000b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
+        QTest::newRow("line separator")
+            << QJsonValue(u"a\u2028b@c.fr"_s) << QJsonValue(1) << QString() << qint64(1);
     }
 
     void reportFields()
@@ -167,7 +194,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, mission);
         QFETCH(QString, reportTo);
         QFETCH(qint64, reportMission);
-        const TavioSetup setup = parsed({ { u"report_to"_s, to }, { u"report_mission"_s, mission } });
+        const TavioSetup setup
+            = parsed({ { u"report_to"_s, to }, { u"report_mission"_s, mission } });
         QCOMPARE(setup.reportTo.value_or(QString()), reportTo);
         QCOMPARE(setup.reportMission.value_or(0), reportMission);
     }
@@ -211,7 +239,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         QCOMPARE(TavioSetup::url(), env.support() + u"/Tavio/setup.json"_s);
-        const TavioSetup setup { .links = QList<QuickLink> { { u"A"_s, u"https://a.fr/x"_s, u"F"_s } },
+        const TavioSetup setup { .links
+            = QList<QuickLink> { { u"A"_s, u"https://a.fr/x"_s, u"F"_s } },
             .apps = QMap<QString, QString> { { u"a"_s, u"Firefox"_s } },
             .reportTo = u"a@b.fr"_s,
             .reportMission = 3,
@@ -240,7 +269,8 @@ private Q_SLOTS:
             = starterLinks(QUrl::fromLocalFile(u"/home/n/Documents/Elvane/Bac à sable/"_s));
         QCOMPARE(withSandbox.size(), 7);
         QCOMPARE(withSandbox.last().name, u"Elvane \u00B7 Bac à sable"_s);
-        QCOMPARE(withSandbox.last().url, u"file:///home/n/Documents/Elvane/Bac%20%C3%A0%20sable/"_s);
+        QCOMPARE(
+            withSandbox.last().url, u"file:///home/n/Documents/Elvane/Bac%20%C3%A0%20sable/"_s);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "Support/Failure.h"
 #include "Tools/ToolsEnv.h"
+#include "Base/Failure.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -39,11 +39,9 @@ private Q_SLOTS:
             << u" \texport A=1\t \nB=2"_s << Pairs { { u"A"_s, u"1"_s }, { u"B"_s, u"2"_s } };
         QTest::newRow("double quotes, expanded")
             << u"A=\"$HOME/x\""_s << Pairs { { u"A"_s, home + u"/x"_s } };
-        QTest::newRow("single quotes still expand")
-            << u"A='$HOME'"_s << Pairs { { u"A"_s, home } };
+        QTest::newRow("single quotes still expand") << u"A='$HOME'"_s << Pairs { { u"A"_s, home } };
         QTest::newRow("one quote kept") << u"A=\""_s << Pairs { { u"A"_s, u"\""_s } };
-        QTest::newRow("mismatched quotes kept")
-            << u"A=\"x'"_s << Pairs { { u"A"_s, u"\"x'"_s } };
+        QTest::newRow("mismatched quotes kept") << u"A=\"x'"_s << Pairs { { u"A"_s, u"\"x'"_s } };
         QTest::newRow("empty value") << u"A="_s << Pairs { { u"A"_s, QString() } };
         QTest::newRow("later and unknown names stay")
             << u"A=$B/$NOPE\nB=1"_s << Pairs { { u"A"_s, u"$B/$NOPE"_s }, { u"B"_s, u"1"_s } };
@@ -53,18 +51,17 @@ private Q_SLOTS:
         QTest::newRow("tilde") << u"A=~\nB=~/x\nC=~nilo/x"_s
                                << Pairs { { u"A"_s, home }, { u"B"_s, home + u"/x"_s },
                                       { u"C"_s, u"~nilo/x"_s } };
-        QTest::newRow("twice defined")
-            << u"A=1\nB=$A\nA=2\nC=$A"_s
-            << Pairs { { u"A"_s, u"1"_s }, { u"B"_s, u"1"_s }, { u"A"_s, u"2"_s },
-                   { u"C"_s, u"2"_s } };
+        QTest::newRow("twice defined") << u"A=1\nB=$A\nA=2\nC=$A"_s
+                                       << Pairs { { u"A"_s, u"1"_s }, { u"B"_s, u"1"_s },
+                                              { u"A"_s, u"2"_s }, { u"C"_s, u"2"_s } };
         QTest::newRow("bad names and comments skipped")
             << u"# A=1\nB =2\n=3\n1C=4\nnoequals\nD=a=b"_s << Pairs { { u"D"_s, u"a=b"_s } };
         QTest::newRow("replacements not scanned again")
             << u"A=$B\nB=$A"_s << Pairs { { u"A"_s, u"$B"_s }, { u"B"_s, u"$B"_s } };
-        QTest::newRow("HOME redefined") << u"HOME=/x\nA=~/y"_s
-                                        << Pairs { { u"HOME"_s, u"/x"_s }, { u"A"_s, u"/x/y"_s } };
-        QTest::newRow("carriage returns") << u"A=1\r\nB=\"2\"\r\n"_s
-                                          << Pairs { { u"A"_s, u"1"_s }, { u"B"_s, u"2"_s } };
+        QTest::newRow("HOME redefined")
+            << u"HOME=/x\nA=~/y"_s << Pairs { { u"HOME"_s, u"/x"_s }, { u"A"_s, u"/x/y"_s } };
+        QTest::newRow("carriage returns")
+            << u"A=1\r\nB=\"2\"\r\n"_s << Pairs { { u"A"_s, u"1"_s }, { u"B"_s, u"2"_s } };
     }
 
     void values()

@@ -1,5 +1,5 @@
-#include "Platform/SessionEnvironmentSystemd.h"
 #include "Tavio/Tools/ToolsModel.h"
+#include "Platform/SessionEnvironmentSystemd.h"
 #include "support/FakeSessionEnvironment.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -29,9 +29,14 @@ void stubSessionCommands(TempEnv& env)
     const QByteArray log = "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> " + bin
         + "/calls.log; echo >> " + bin + "/calls.log\n";
     script(env, u"bin/systemctl"_s,
-        log + "case \"$2\" in\n"
-              "show-environment) cat " + bin + "/env.txt ;;\n"
-              "show) if [ -e " + bin + "/unit ]; then echo loaded; else echo not-found; fi ;;\n"
+        log
+            + "case \"$2\" in\n"
+              "show-environment) cat "
+            + bin
+            + "/env.txt ;;\n"
+              "show) if [ -e "
+            + bin
+            + "/unit ]; then echo loaded; else echo not-found; fi ;;\n"
               "esac\n");
     script(env, u"bin/dbus-update-activation-environment"_s, log);
     env.setVariable("PATH", bin + ':' + qgetenv("PATH"));
@@ -50,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(both.out, u"out\nerr\n"_s);
 
         // Standard input is /dev/null: a read ends at once.
-        const ProgramRun input = ToolsModel::run(u"/bin/sh"_s, { u"-c"_s, u"read x; echo got:$x"_s });
+        const ProgramRun input
+            = ToolsModel::run(u"/bin/sh"_s, { u"-c"_s, u"read x; echo got:$x"_s });
         QCOMPARE(input.status, 0);
         QCOMPARE(input.out, u"got:\n"_s);
 
@@ -136,8 +142,7 @@ private Q_SLOTS:
         SessionEnvironmentSystemd session;
         QCOMPARE(session.read(),
             (std::optional(QMap<QString, QString> { { u"PLAIN"_s, u"1"_s },
-                { u"SPACED"_s, u"a b'c\tté"_s }, { u"DQ"_s, u"x\"y$z"_s },
-                { u"SQ"_s, u"q"_s } })));
+                { u"SPACED"_s, u"a b'c\tté"_s }, { u"DQ"_s, u"x\"y$z"_s }, { u"SQ"_s, u"q"_s } })));
 
         session.set({ { u"A"_s, u"a b"_s }, { u"Q"_s, u"\"q' `x`"_s }, { u"D"_s, u"$HOME; x"_s } });
         QVERIFY(!session.hasUnit(u"ollama.service"_s));

@@ -1,5 +1,5 @@
-#include "Tools/ReportProblem.h"
 #include "Tools/UsageJournal.h"
+#include "Tools/ReportProblem.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -17,8 +17,8 @@ QDateTime at(int year, int month, int day, int hour = 12)
     return QDateTime(QDate(year, month, day), QTime(hour, 0), paris.zone).toUTC();
 }
 
-UsageJournal::Day day(const QMap<QString, qint64>& from, const QMap<QString, qint64>& elsewhere,
-    qint64 noResult = 0)
+UsageJournal::Day day(
+    const QMap<QString, qint64>& from, const QMap<QString, qint64>& elsewhere, qint64 noResult = 0)
 {
     return { from, elsewhere, noResult };
 }
@@ -35,7 +35,8 @@ private Q_SLOTS:
         QCOMPARE(UsageJournal::key(at(2026, 2, 3), paris), u"2026-02-03"_s);
         QCOMPARE(UsageJournal::key(at(987, 11, 30), paris), u"0987-11-30"_s);
         // 23:30 in Paris is already the next day there, not in UTC.
-        QCOMPARE(UsageJournal::key(QDateTime(QDate(2026, 1, 1), QTime(23, 30), QTimeZone::utc()), paris),
+        QCOMPARE(
+            UsageJournal::key(QDateTime(QDate(2026, 1, 1), QTime(23, 30), QTimeZone::utc()), paris),
             u"2026-01-02"_s);
     }
 
@@ -89,7 +90,8 @@ private Q_SLOTS:
     {
         UsageJournal journal;
         const QDateTime ending = at(2026, 2, 9);
-        journal.days.insert(u"2026-02-09"_s, day({ { u"hub.fr"_s, 2 } }, { { u"Firefox"_s, 3 } }, 1));
+        journal.days.insert(
+            u"2026-02-09"_s, day({ { u"hub.fr"_s, 2 } }, { { u"Firefox"_s, 3 } }, 1));
         journal.days.insert(u"2026-02-03"_s, day({ { u"hub.fr"_s, 1 } }, { { u"Zed"_s, 3 } }, 2));
         // Seven days before the end: outside the week.
         journal.days.insert(u"2026-02-02"_s, day({}, { { u"Firefox"_s, 50 } }, 9));
@@ -145,7 +147,8 @@ private Q_SLOTS:
         TempEnv env;
         QCOMPARE(UsageJournal::url(), env.support() + u"/Tavio/usage.json"_s);
         UsageJournal journal;
-        journal.days.insert(u"2026-02-09"_s, day({ { u"hub.fr"_s, 2 } }, { { u"Firefox"_s, 3 } }, 1));
+        journal.days.insert(
+            u"2026-02-09"_s, day({ { u"hub.fr"_s, 2 } }, { { u"Firefox"_s, 3 } }, 1));
         journal.save(UsageJournal::url());
         QVERIFY(!env.readFile(UsageJournal::url()).contains('\n'));
         QCOMPARE(UsageJournal::load(UsageJournal::url()), journal);
@@ -166,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(u"body"_s, QUrl::FullyDecoded), u"Ligne 1\nLigne 2 : é"_s);
 
         // Delimiters in any field add no header and no recipient.
-        const auto tricky = mailDraftURL(u"a@b.fr?cc=evil@x.fr#y,z@w.fr"_s,
-            u"s&bcc=evil@x.fr"_s, u"b=1&to=evil@x.fr#frag+plus?"_s);
+        const auto tricky = mailDraftURL(u"a@b.fr?cc=evil@x.fr#y,z@w.fr"_s, u"s&bcc=evil@x.fr"_s,
+            u"b=1&to=evil@x.fr#frag+plus?"_s);
         QVERIFY(tricky);
         const QString encoded = tricky->toString(QUrl::FullyEncoded);
         QCOMPARE(encoded.count(u'?'), 1);
@@ -177,7 +180,8 @@ private Q_SLOTS:
         const QUrlQuery items(*tricky);
         QCOMPARE(items.queryItems().size(), 2);
         QCOMPARE(items.queryItemValue(u"subject"_s, QUrl::FullyDecoded), u"s&bcc=evil@x.fr"_s);
-        QCOMPARE(items.queryItemValue(u"body"_s, QUrl::FullyDecoded), u"b=1&to=evil@x.fr#frag+plus?"_s);
+        QCOMPARE(
+            items.queryItemValue(u"body"_s, QUrl::FullyDecoded), u"b=1&to=evil@x.fr#frag+plus?"_s);
     }
 
     void reportLinks_data()
@@ -188,11 +192,19 @@ private Q_SLOTS:
         QTest::newRow("version")
             << u"1.4.2"_s << OSVersion { 6, 1, 0 }
             << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201.4.2%20%C2%B7%20Linux%206.1.0"_s;
-        QTest::newRow("none") << QString() << OSVersion { 15, 3, 1 }
-                              << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%20%3F%20%C2%B7%20Linux%2015.3.1"_s;
+        QTest::newRow("none")
+            << QString() << OSVersion { 15, 3, 1 }
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%20?%20%C2%B7%20Linux%2015.3.1"_s;
         QTest::newRow("plus and ampersand")
             << u"2.0+7&x=1"_s << OSVersion { 14, 0, 0 }
             << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%202.0%2B7%26x%3D1%20%C2%B7%20Linux%2014.0.0"_s;
+        // What a query allows stays as it is; what would split or end it is encoded.
+        QTest::newRow("query characters as they are")
+            << u"1?!$'()*,;:@/"_s << OSVersion { 6, 12, 3 }
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201?!$'()*,;:@/%20%C2%B7%20Linux%206.12.3"_s;
+        QTest::newRow("separators encoded")
+            << u"1&=+#%[]\"<>"_s << OSVersion { 6, 1, 0 }
+            << u"quennel://request?kind=bug&from_app=tavio&title=&body=Tavio%201%26%3D%2B%23%25%5B%5D%22%3C%3E%20%C2%B7%20Linux%206.1.0"_s;
     }
 
     void reportLinks()
@@ -201,15 +213,18 @@ private Q_SLOTS:
         QFETCH(OSVersion, os);
         QFETCH(QString, link);
         const auto given = version.isNull() ? std::nullopt : std::optional<QString>(version);
-        QCOMPARE(reportProblemURL(given, os).toString(QUrl::FullyEncoded), link);
+        const QUrl url = reportProblemURL(given, os);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), link);
+        // Read back, the items are whole.
+        const QUrlQuery items(url);
+        QCOMPARE(items.queryItems().size(), 4);
+        QCOMPARE(items.queryItemValue(u"body"_s, QUrl::FullyDecoded),
+            u"Tavio "_s + given.value_or(u"?"_s)
+                + u" \u00B7 Linux %1.%2.%3"_s.arg(os.major).arg(os.minor).arg(os.patch));
     }
 
-    void kernelHasAVersion()
-    {
-        QVERIFY(kernelVersion().major > 0);
-    }
+    void kernelHasAVersion() { QVERIFY(kernelVersion().major > 0); }
 };
-
 
 TAVIO_TEST(UsageJournalTest)
 #include "UsageJournalTest.moc"

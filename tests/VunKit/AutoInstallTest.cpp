@@ -1,6 +1,6 @@
 #include "VunKit/AutoInstall.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/FakeIdle.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -19,7 +19,7 @@ namespace {
 struct Rig {
     TempEnv env;
     Defaults store { env.path(u"defaults.json"_s) };
-    UserDefaultsOf<Defaults> defaults { store };
+    Defaults& defaults = store;
     FakeIdle idle;
     bool canRestart = true;
     int guardCalls = 0;
@@ -59,10 +59,11 @@ private Q_SLOTS:
     {
         TempEnv env;
         Defaults store(env.path(u"defaults.json"_s));
-        UserDefaultsOf<Defaults> defaults(store);
+        Defaults& defaults = store;
         store.set(AutoInstall::versionKey, u"2.4.1"_s);
         QVERIFY(!AutoInstall::note(u"2.4.1"_s, defaults)); // no date yet
-        store.set(AutoInstall::dateKey, QDateTime(QDate(2031, 3, 7), QTime(12, 5), QTimeZone::utc()));
+        store.set(
+            AutoInstall::dateKey, QDateTime(QDate(2031, 3, 7), QTime(12, 5), QTimeZone::utc()));
         const QString note = AutoInstall::note(u"2.4.1"_s, defaults).value_or(QString());
         static const QRegularExpression sentence(
             u"^Mise à jour installée automatiquement \\(2\\.4\\.1, 7 mars à \\d\\d:05\\)$"_s);

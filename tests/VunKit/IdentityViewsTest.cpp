@@ -57,7 +57,8 @@ void writeImage(const QString& path, const QColor& colour)
 QColor iconCentre(const AppSidebarHeader& header)
 {
     const auto* icon = header.findChild<QLabel*>(u"icon"_s);
-    return icon->pixmap().toImage().pixelColor(icon->pixmap().width() / 2, icon->pixmap().height() / 2);
+    return icon->pixmap().toImage().pixelColor(
+        icon->pixmap().width() / 2, icon->pixmap().height() / 2);
 }
 
 } // namespace
@@ -76,9 +77,15 @@ private Q_SLOTS:
             accents.append(identity.accent.name().toUpper());
             textures.append(toString(identity.texture));
         }
-        QCOMPARE(names, (QStringList { u"Tavio"_s, u"Odrin"_s, u"Quennel"_s, u"Elvane"_s, u"Garno"_s, u"Marjolet"_s, u"Nyra"_s, u"Pombo"_s }));
-        QCOMPARE(accents, (QStringList { u"#98B929"_s, u"#F15722"_s, u"#9D6BD8"_s, u"#C841D4"_s, u"#1F71C6"_s, u"#E0A02A"_s, u"#E0478E"_s, u"#C2103F"_s }));
-        QCOMPARE(textures, (QStringList { u"notch"_s, u"notebook"_s, u"blueprint"_s, u"filmStrip"_s, u"ledger"_s, u"dots"_s, u"bubbles"_s, u"morph"_s }));
+        QCOMPARE(names,
+            (QStringList { u"Tavio"_s, u"Odrin"_s, u"Quennel"_s, u"Elvane"_s, u"Garno"_s,
+                u"Marjolet"_s, u"Nyra"_s, u"Pombo"_s }));
+        QCOMPARE(accents,
+            (QStringList { u"#98B929"_s, u"#F15722"_s, u"#9D6BD8"_s, u"#C841D4"_s, u"#1F71C6"_s,
+                u"#E0A02A"_s, u"#E0478E"_s, u"#C2103F"_s }));
+        QCOMPARE(textures,
+            (QStringList { u"notch"_s, u"notebook"_s, u"blueprint"_s, u"filmStrip"_s, u"ledger"_s,
+                u"dots"_s, u"bubbles"_s, u"morph"_s }));
         QVERIFY(AppIdentity::garno().texture == AppIdentity::Texture::ledger);
         for (const auto texture : AppIdentity::allTextures())
             QVERIFY(fromString<AppIdentity::Texture>(toString(texture)) == texture);
@@ -115,7 +122,9 @@ private Q_SLOTS:
             if (shape.size() > 3) // the rounded bodies, not the tails
                 corners.append(shape.boundingRect().topLeft());
         }
-        QCOMPARE(corners, (QList<QPointF> { QPointF(30, 30), QPointF(190, 30), QPointF(350, 30), QPointF(110, 120), QPointF(270, 120) }));
+        QCOMPARE(corners,
+            (QList<QPointF> { QPointF(30, 30), QPointF(190, 30), QPointF(350, 30),
+                QPointF(110, 120), QPointF(270, 120) }));
 
         const auto ledger = AppTexture::layers(T::ledger, QSizeF(500, 60));
         QCOMPARE(ledger.size(), 5);
@@ -137,7 +146,8 @@ private Q_SLOTS:
         const QImage image = draw();
         // The accent margin line at x = 28; nothing between the ruled lines.
         const QColor margin = image.pixelColor(28, 40);
-        QVERIFY2(margin.alpha() > 0 && margin.red() > margin.blue(), qPrintable(margin.name(QColor::HexArgb)));
+        QVERIFY2(margin.alpha() > 0 && margin.red() > margin.blue(),
+            qPrintable(margin.name(QColor::HexArgb)));
         QCOMPARE(image.pixelColor(100, 40).alpha(), 0);
         QVERIFY(image.pixelColor(100, 28).alpha() > 0);
         texture.setReduceTransparency(true);
@@ -214,7 +224,8 @@ private Q_SLOTS:
             QCOMPARE(footer.findChild<QLabel*>(u"version"_s)->text(), u"Tavio"_s);
             QCOMPARE(footer.findChild<QLabel*>(u"version"_s)->accessibleName(), u"Tavio"_s);
         }
-        QVERIFY(env.writeFile(env.path(u"run/scripts/bundle.sh"_s), "#!/bin/sh\nexport VERSION=9\nVERSION=\"1.4.2\"\n"));
+        QVERIFY(env.writeFile(env.path(u"run/scripts/bundle.sh"_s),
+            "#!/bin/sh\nexport VERSION=9\nVERSION=\"1.4.2\"\n"));
         AppSidebarFooter footer(AppIdentity::tavio());
         const auto* version = footer.findChild<QLabel*>(u"version"_s);
         QCOMPARE(version->text(), u"Tavio 1.4.2"_s);

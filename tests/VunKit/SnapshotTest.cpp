@@ -131,7 +131,8 @@ private Q_SLOTS:
         TempEnv env;
         auto* view = new Halves;
         QTimer::singleShot(200, view, [view] { view->window()->close(); });
-        QVERIFY(snapshot(view, QSize(100, 100), env.path(u"w.png"_s)) == SnapshotFailure::Reason::closed);
+        QVERIFY(snapshot(view, QSize(100, 100), env.path(u"w.png"_s))
+            == SnapshotFailure::Reason::closed);
         QVERIFY(!QFile::exists(env.path(u"w.png"_s)));
     }
 };

@@ -2,7 +2,7 @@
 
 #include "Fixtures.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -42,11 +42,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("version"); // empty: no entry
         QTest::addColumn<QString>("title"); // "<none>": no title
-        QTest::newRow("em dash title") << u"## 1.4.0 — Barre de notes"_s << u"1.4.0"_s << u"Barre de notes"_s;
-        QTest::newRow("hyphen is no separator") << u"## [1.4.0] - 2025-03-01"_s << u"1.4.0"_s << u"<none>"_s;
+        QTest::newRow("em dash title")
+            << u"## 1.4.0 — Barre de notes"_s << u"1.4.0"_s << u"Barre de notes"_s;
+        QTest::newRow("hyphen is no separator")
+            << u"## [1.4.0] - 2025-03-01"_s << u"1.4.0"_s << u"<none>"_s;
         QTest::newRow("en dash is no separator") << u"## 1.4.0 – x"_s << u"1.4.0"_s << u"<none>"_s;
-        QTest::newRow("version inside") << u"## Version 2.10.3 (bêta)"_s << u"2.10.3"_s << u"<none>"_s;
-        QTest::newRow("title cleaned") << u"  ## 1.0 — `Code` et [lien](x://y)  "_s << u"1.0"_s << u"Code et lien"_s;
+        QTest::newRow("version inside")
+            << u"## Version 2.10.3 (bêta)"_s << u"2.10.3"_s << u"<none>"_s;
+        QTest::newRow("title cleaned")
+            << u"  ## 1.0 — `Code` et [lien](x://y)  "_s << u"1.0"_s << u"Code et lien"_s;
         QTest::newRow("empty cleaned title") << u"## 1.0 — ``"_s << u"1.0"_s << u"<none>"_s;
         QTest::newRow("no dot") << u"## 3"_s << QString() << QString();
         QTest::newRow("no version") << u"## Prochaine version"_s << QString() << QString();
@@ -71,12 +75,14 @@ private Q_SLOTS:
 
     void carriageReturns()
     {
-        const QList<ChangelogEntry> entries = WhatsNew::parse(vunKitFixture(u"CHANGELOG-crlf.md"_s));
+        const QList<ChangelogEntry> entries
+            = WhatsNew::parse(vunKitFixture(u"CHANGELOG-crlf.md"_s));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].title, std::optional(u"Fenêtres"_s));
         QCOMPARE(entries[0].bullets, QStringList { u"Premier point suite"_s });
         // Other newline characters split lines too.
-        QCOMPARE(WhatsNew::parse(u"## 1.0\u2028- a\u2029- b"_s).value(0).bullets, (QStringList { u"a"_s, u"b"_s }));
+        QCOMPARE(WhatsNew::parse(u"## 1.0\u2028- a\u2029- b"_s).value(0).bullets,
+            (QStringList { u"a"_s, u"b"_s }));
     }
 
     void isNewer_data()
@@ -117,11 +123,13 @@ private Q_SLOTS:
 
         // A new user: nothing, but the version is recorded.
         Defaults store(env.path(u"defaults.json"_s));
-        UserDefaultsOf<Defaults> defaults(store);
-        QCOMPARE(versions(WhatsNew::pending(u"1.4.0"_s, changelog, defaults, store.path())), QStringList());
+        Defaults& defaults = store;
+        QCOMPARE(versions(WhatsNew::pending(u"1.4.0"_s, changelog, defaults, store.path())),
+            QStringList());
         QCOMPARE(store.string(WhatsNew::lastSeenKey), std::optional(u"1.4.0"_s));
         // Same version again: nothing.
-        QCOMPARE(versions(WhatsNew::pending(u"1.4.0"_s, changelog, defaults, store.path())), QStringList());
+        QCOMPARE(versions(WhatsNew::pending(u"1.4.0"_s, changelog, defaults, store.path())),
+            QStringList());
 
         // Seen 1.2.0, running 1.4.0: everything above 1.2.0, 1.5.0 included.
         store.set(WhatsNew::lastSeenKey, u"1.2.0"_s);
@@ -138,11 +146,15 @@ private Q_SLOTS:
 
         // An empty or missing domain file is no existing user.
         Defaults fresh(env.path(u"fresh.json"_s));
-        UserDefaultsOf<Defaults> freshDefaults(fresh);
+        Defaults& freshDefaults = fresh;
         TestFiles::put(env.path(u"empty.json"_s), "{}");
-        QCOMPARE(WhatsNew::pending(u"1.5.0"_s, changelog, freshDefaults, env.path(u"empty.json"_s)).size(), 0);
+        QCOMPARE(WhatsNew::pending(u"1.5.0"_s, changelog, freshDefaults, env.path(u"empty.json"_s))
+                     .size(),
+            0);
         fresh.remove(WhatsNew::lastSeenKey);
-        QCOMPARE(WhatsNew::pending(u"1.5.0"_s, changelog, freshDefaults, env.path(u"none.json"_s)).size(), 0);
+        QCOMPARE(WhatsNew::pending(u"1.5.0"_s, changelog, freshDefaults, env.path(u"none.json"_s))
+                     .size(),
+            0);
     }
 
     void styled_data()
@@ -150,8 +162,10 @@ private Q_SLOTS:
         using Runs = QList<WhatsNew::Run>;
         QTest::addColumn<QString>("text");
         QTest::addColumn<Runs>("runs");
-        QTest::newRow("one strong word") << u"a **b** c"_s << Runs { { u"a "_s, false }, { u"b"_s, true }, { u" c"_s, false } };
-        QTest::newRow("unbalanced") << u"a **b c"_s << Runs { { u"a "_s, false }, { u"b c"_s, true } };
+        QTest::newRow("one strong word")
+            << u"a **b** c"_s << Runs { { u"a "_s, false }, { u"b"_s, true }, { u" c"_s, false } };
+        QTest::newRow("unbalanced")
+            << u"a **b c"_s << Runs { { u"a "_s, false }, { u"b c"_s, true } };
         QTest::newRow("plain") << u"abc"_s << Runs { { u"abc"_s, false } };
         QTest::newRow("leading") << u"**x**y"_s << Runs { { u"x"_s, true }, { u"y"_s, false } };
     }

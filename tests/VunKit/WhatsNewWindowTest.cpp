@@ -1,9 +1,9 @@
+#include "VunKit/Views/WhatsNewWindow.h"
 #include "VunKit/Views/AppBundle.h"
 #include "VunKit/Views/VunKitApp.h"
 #include "VunKit/Views/WhatsNewView.h"
-#include "VunKit/Views/WhatsNewWindow.h"
 
-#include "Support/Defaults.h"
+#include "Base/Defaults.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -25,7 +25,8 @@ QStringList texts(const QWidget& root, const QString& name)
 }
 
 const QList<ChangelogEntry> sample {
-    { u"1.5.0"_s, u"Barre de notes"_s, { u"Nouvelle **barre** <b>brute</b>"_s, u"Deuxième point"_s } },
+    { u"1.5.0"_s, u"Barre de notes"_s,
+        { u"Nouvelle **barre** <b>brute</b>"_s, u"Deuxième point"_s } },
     { u"1.4.0"_s, std::nullopt, {} },
 };
 
@@ -41,9 +42,11 @@ private Q_SLOTS:
         WhatsNewView view(u"Tavio"_s, sample, [&] { ++closes; });
         QCOMPARE(view.size(), QSize(520, 460));
         QCOMPARE(texts(view, u"heading"_s), QStringList { u"Quoi de neuf dans Tavio"_s });
-        QCOMPARE(texts(view, u"entryHeader"_s), (QStringList { u"Version 1.5.0 — Barre de notes"_s, u"Version 1.4.0"_s }));
+        QCOMPARE(texts(view, u"entryHeader"_s),
+            (QStringList { u"Version 1.5.0 — Barre de notes"_s, u"Version 1.4.0"_s }));
         QCOMPARE(texts(view, u"bullet"_s),
-            (QStringList { u"Nouvelle <b>barre</b> &lt;b&gt;brute&lt;/b&gt;"_s, u"Deuxième point"_s }));
+            (QStringList {
+                u"Nouvelle <b>barre</b> &lt;b&gt;brute&lt;/b&gt;"_s, u"Deuxième point"_s }));
         QCOMPARE(texts(view, u"bulletSign"_s), (QStringList { u"•"_s, u"•"_s }));
         QVERIFY(texts(view, u"empty"_s).isEmpty());
         QVERIFY(!view.grab().isNull());
@@ -54,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(closes, 1);
 
         WhatsNewView empty(u"Tavio"_s, {}, {});
-        QCOMPARE(texts(empty, u"empty"_s), QStringList { u"Rien de nouveau à te montrer pour l’instant."_s });
+        QCOMPARE(texts(empty, u"empty"_s),
+            QStringList { u"Rien de nouveau à te montrer pour l’instant."_s });
     }
 
     void bundledChangelogIsTheProjects()
@@ -104,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(!Defaults::shared().contains(WhatsNew::lastSeenKey));
         QVERIFY(!WhatsNewWindow::current() || !WhatsNewWindow::current()->isVisible());
         QVERIFY(!VunKitApp::autoInstallNote());
-        QVERIFY(AppBundle::isInstallFolder(QStringLiteral(VUN_TEST_INSTALL_BINDIR)) == QFileInfo::exists(QStringLiteral(VUN_TEST_INSTALL_BINDIR)));
+        QVERIFY(AppBundle::isInstallFolder(QStringLiteral(VUN_TEST_INSTALL_BINDIR))
+            == QFileInfo::exists(QStringLiteral(VUN_TEST_INSTALL_BINDIR)));
     }
 
     void sheetsHoldTheInstaller()
@@ -124,7 +129,15 @@ private Q_SLOTS:
         QVERIFY(!VunKitApp::noSheetOpen());
         modal.hide();
         QVERIFY(VunKitApp::noSheetOpen());
-        QCOMPARE(VunKitApp::autoInstaller().canRestartNow()(), true);
+
+        // The installer the owner makes waits on the sheets until the application guards it.
+        AutoInstaller& installer
+            = VunKitApp::makeAutoInstaller([] { return std::optional<double>(); });
+        QCOMPARE(&VunKitApp::autoInstaller(), &installer);
+        QCOMPARE(installer.canRestartNow()(), true);
+        modal.show();
+        QCOMPARE(installer.canRestartNow()(), false);
+        modal.hide();
     }
 };
 

@@ -1,5 +1,5 @@
-#include "VunLinks/LinkFailure.h"
 #include "VunLinks/LinkStore.h"
+#include "VunLinks/LinkFailure.h"
 
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
@@ -40,7 +40,8 @@ private Q_SLOTS:
     {
         TempEnv env; // sets TAVIO_SUPPORT_DIR
         QCOMPARE(LinkStore::standard().path(), env.data() + u"/Tavio/links.json"_s);
-        QCOMPARE(LinkStore::standard().url(), QUrl::fromLocalFile(env.data() + u"/Tavio/links.json"_s));
+        QCOMPARE(
+            LinkStore::standard().url(), QUrl::fromLocalFile(env.data() + u"/Tavio/links.json"_s));
     }
 
     void loadCreatesDefaultFile()
@@ -61,13 +62,27 @@ private Q_SLOTS:
     {
         TempEnv env;
         const LinkStore store(env.path(u"links.json"_s));
-        const QList<QuickLink> links { make(u"A"_s, u"x://a"_s, u"Notes"_s), make(u"B « c »"_s, u"https://b/\"q\""_s) };
+        const QList<QuickLink> links { make(u"A"_s, u"x://a"_s, u"Notes"_s),
+            make(u"B « c »"_s, u"https://b/\"q\""_s) };
         store.save(links);
         QJsonParseError error {};
-        const QJsonDocument document = QJsonDocument::fromJson(TestFiles::contents(store.path()), &error);
+        const QJsonDocument document
+            = QJsonDocument::fromJson(TestFiles::contents(store.path()), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(document.array().size(), 2);
         QCOMPARE(store.loadStrict(), links);
+
+        // One link a line, keys in order, slashes and letters as they are.
+        store.save(
+            { make(u"A/é"_s, u"https://a/b?\"q\""_s, u"Notes"_s), make(u"A"_s, u"x://a"_s) });
+        QCOMPARE(TestFiles::contents(store.path()),
+            QByteArray("[\n  {\"name\": \"A/é\", \"url\": \"https://a/b?\\\"q\\\"\", \"app\": "
+                       "\"Notes\"},\n  {\"name\": \"A\", \"url\": \"x://a\"}\n]\n"));
+        // A name cut inside a character (half of a surrogate pair) reads back as it was.
+        const QList<QuickLink> cut { make(QString(QChar(0xd83d)) + u"x"_s, u"x://c"_s) };
+        store.save(cut);
+        QCOMPARE(store.loadStrict(), cut);
+
         store.save({});
         QCOMPARE(TestFiles::contents(store.path()), QByteArray("[]\n"));
     }
@@ -107,7 +122,8 @@ private Q_SLOTS:
         // Nothing new: counted as skipped, and the file is written all the same.
         QFile::remove(store.path());
         store.save(expected);
-        QFile::setPermissions(store.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QFile::setPermissions(store.path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         const auto none = store.merge({ make(u"x"_s, u"GARNO://OPEN"_s) });
         QCOMPARE(none.added, 0);
         QCOMPARE(none.skipped, 1);
@@ -125,7 +141,8 @@ private Q_SLOTS:
         const QList<QuickLink> links = store.loadStrict();
         QCOMPARE(links.size(), 4);
         QCOMPARE(links[0].name, u"Hub VUN"_s);
-        QCOMPARE(links[1], make(u"Recherche Odrin"_s, u"odrin://search?q={argument name=\"Mot\"}"_s, u"Odrin"_s));
+        QCOMPARE(links[1],
+            make(u"Recherche Odrin"_s, u"odrin://search?q={argument name=\"Mot\"}"_s, u"Odrin"_s));
         QCOMPARE(links[2], make(u"Tickets"_s, u"https://orbeline.vun.fr/tickets/{argument}"_s));
         QCOMPARE(links[3].app, std::optional(QString()));
     }
@@ -134,14 +151,18 @@ private Q_SLOTS:
     {
         TempEnv env;
         const LinkStore store(env.path(u"links.json"_s));
-        store.save({ make(u"A"_s, u"x://a"_s, u"One"_s), make(u"B"_s, u"x://b"_s), make(u"A"_s, u"x://a"_s) });
+        store.save({ make(u"A"_s, u"x://a"_s, u"One"_s), make(u"B"_s, u"x://b"_s),
+            make(u"A"_s, u"x://a"_s) });
         // The first match by name and url, whatever its app.
         store.replace(make(u"A"_s, u"x://a"_s), make(u"A2"_s, u"x://a2"_s));
-        QCOMPARE(store.loadStrict(), (QList<QuickLink> { make(u"A2"_s, u"x://a2"_s), make(u"B"_s, u"x://b"_s), make(u"A"_s, u"x://a"_s) }));
+        QCOMPARE(store.loadStrict(),
+            (QList<QuickLink> {
+                make(u"A2"_s, u"x://a2"_s), make(u"B"_s, u"x://b"_s), make(u"A"_s, u"x://a"_s) }));
         // Case matters: no match, so the new link is appended.
         store.replace(make(u"b"_s, u"x://b"_s), make(u"C"_s, u"x://c"_s));
         QCOMPARE(store.loadStrict().last(), make(u"C"_s, u"x://c"_s));
-        store.save({ make(u"A"_s, u"x://a"_s, u"One"_s), make(u"B"_s, u"x://b"_s), make(u"A"_s, u"x://a"_s) });
+        store.save({ make(u"A"_s, u"x://a"_s, u"One"_s), make(u"B"_s, u"x://b"_s),
+            make(u"A"_s, u"x://a"_s) });
         store.remove(u"A"_s, u"x://a"_s);
         QCOMPARE(store.loadStrict(), QList<QuickLink> { make(u"B"_s, u"x://b"_s) });
         store.remove(u"B"_s, u"X://B"_s);
@@ -152,7 +173,8 @@ private Q_SLOTS:
     {
         TempEnv env;
         const LinkStore store(env.path(u"links.json"_s));
-        TestFiles::put(store.path(), "[{\"name\":\" A \",\"url\":\" x://a \"},{\"name\":\"\",\"url\":\"x://b\"}]");
+        TestFiles::put(store.path(),
+            "[{\"name\":\" A \",\"url\":\" x://a \"},{\"name\":\"\",\"url\":\"x://b\"}]");
         store.merge({});
         QCOMPARE(store.loadStrict(), QList<QuickLink> { make(u"A"_s, u"x://a"_s) });
     }
@@ -188,7 +210,8 @@ private Q_SLOTS:
                 write();
                 QFAIL("no failure");
             } catch (const LinkFailure& failure) {
-                QVERIFY2(failure.description().startsWith(u"Le fichier « links.json » est illisible : "_s),
+                QVERIFY2(failure.description().startsWith(
+                             u"Le fichier « links.json » est illisible : "_s),
                     qPrintable(failure.description()));
             }
             QCOMPARE(TestFiles::contents(store.path()), before);

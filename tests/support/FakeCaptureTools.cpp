@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
+void writeFile(
+    const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -24,33 +25,45 @@ QByteArray script(const QString& folder, const QString& name)
 {
     const QByteArray dir = QFile::encodeName(folder);
     QByteArray text = "#!/bin/sh\n"
-                      "log='" + dir + "/runs.log'\n"
-                      "printf '%s' '" + name.toUtf8() + "' >> \"$log\"\n"
-                      "for a; do printf '\\037%s' \"$a\" >> \"$log\"; done\n"
-                      "printf '\\n' >> \"$log\"\n"
-                      "read outcome < '" + dir + "/outcome'\n"
-                      "[ \"$outcome\" = cancel ] && exit 1\n";
+                      "log='"
+        + dir
+        + "/runs.log'\n"
+          "printf '%s' '"
+        + name.toUtf8()
+        + "' >> \"$log\"\n"
+          "for a; do printf '\\037%s' \"$a\" >> \"$log\"; done\n"
+          "printf '\\n' >> \"$log\"\n"
+          "read outcome < '"
+        + dir
+        + "/outcome'\n"
+          "[ \"$outcome\" = cancel ] && exit 1\n";
     if (name == u"slurp")
         return text + "printf '%s\\n' '" + FakeCaptureTools::zone.toUtf8() + "'\nexit 0\n";
-    return text + "for last; do :; done\n"
-                  "case \"$outcome\" in\n"
-                  "picture) case \" $* \" in *' jpg '*|*' jpeg '*) src=picture.jpg;; *) src=picture.png;; esac\n"
-                  "  /bin/cp '" + dir + "/'\"$src\" \"$last\" || exit 2;;\n"
-                  "empty) : > \"$last\";;\n"
-                  "esac\n"
-                  "exit 0\n";
+    return text
+        + "for last; do :; done\n"
+          "case \"$outcome\" in\n"
+          "picture) case \" $* \" in *' jpg '*|*' jpeg '*) src=picture.jpg;; *) src=picture.png;; "
+          "esac\n"
+          "  /bin/cp '"
+        + dir
+        + "/'\"$src\" \"$last\" || exit 2;;\n"
+          "empty) : > \"$last\";;\n"
+          "esac\n"
+          "exit 0\n";
 }
 
 } // namespace
 
 FakeCaptureTools::FakeCaptureTools(const QStringList& programs)
-    : m_savedPath(qgetenv("PATH")), m_hadPath(qEnvironmentVariableIsSet("PATH"))
+    : m_savedPath(qgetenv("PATH"))
+    , m_hadPath(qEnvironmentVariableIsSet("PATH"))
 {
     if (!m_dir.isValid())
         qFatal("FakeCaptureTools: no temporary folder");
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    if (!picture.save(m_dir.filePath(u"picture.png"_s), "PNG") || !picture.save(m_dir.filePath(u"picture.jpg"_s), "JPG"))
+    if (!picture.save(m_dir.filePath(u"picture.png"_s), "PNG")
+        || !picture.save(m_dir.filePath(u"picture.jpg"_s), "JPG"))
         qFatal("FakeCaptureTools: cannot write the pictures");
     setOutcome(Outcome::picture);
     for (const QString& name : programs)

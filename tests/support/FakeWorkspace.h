@@ -21,16 +21,25 @@ public:
     std::optional<QString> application(const QString& name) const override;
 
     // Makes an application installed under that desktop id or name, with its entry file.
-    void install(const QString& name, const QString& desktopEntry) { m_installed.insert(name, desktopEntry); }
+    void install(const QString& name, const QString& desktopEntry)
+    {
+        m_installed.insert(name, desktopEntry);
+    }
     std::optional<QString> frontApplication() override
     {
         ++m_frontReads;
         return m_front;
     }
-    bool hasApplication(const QString& desktopID) override { return m_installed.contains(desktopID); }
+    bool hasApplication(const QString& desktopID) override
+    {
+        return m_installed.contains(desktopID);
+    }
 
     void setFront(std::optional<QString> desktopID) { m_front = std::move(desktopID); }
-    void install(const QString& desktopID) { m_installed.insert(desktopID, desktopID + QStringLiteral(".desktop")); }
+    void install(const QString& desktopID)
+    {
+        m_installed.insert(desktopID, desktopID + QStringLiteral(".desktop"));
+    }
     int frontReads() const { return m_frontReads; }
     // Entries whose application fails to start.
     void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }

@@ -20,11 +20,11 @@ std::optional<QByteArray> MemorySecretStore::read(const QString& service, const 
     return std::nullopt;
 }
 
-void MemorySecretStore::write(const QString& service, const QString& account, const QByteArray& secret,
-                              const QString& label, const QMap<QString, QString>& attributes)
+void MemorySecretStore::write(const QString& service, const QString& account,
+    const QByteArray& secret, const QString& label, const QMap<QString, QString>& attributes)
 {
     check();
-    Item fresh{Entry{service, account, label, attributes}, secret};
+    Item fresh { Entry { service, account, label, attributes }, secret };
     for (Item& item : m_items)
         if (item.entry.service == service && item.entry.account == account) {
             item = fresh;
@@ -36,7 +36,9 @@ void MemorySecretStore::write(const QString& service, const QString& account, co
 void MemorySecretStore::remove(const QString& service, const QString& account)
 {
     check();
-    m_items.removeIf([&](const Item& item) { return item.entry.service == service && item.entry.account == account; });
+    m_items.removeIf([&](const Item& item) {
+        return item.entry.service == service && item.entry.account == account;
+    });
 }
 
 QList<SecretStore::Entry> MemorySecretStore::entries(const QString& service)
@@ -49,12 +51,13 @@ QList<SecretStore::Entry> MemorySecretStore::entries(const QString& service)
     return found;
 }
 
-void MemorySecretStore::put(const QString& service, const QString& account, const QByteArray& secret)
+void MemorySecretStore::put(
+    const QString& service, const QString& account, const QByteArray& secret)
 {
     for (Item& item : m_items)
         if (item.entry.service == service && item.entry.account == account) {
             item.secret = secret;
             return;
         }
-    m_items.append(Item{Entry{service, account, service, {}}, secret});
+    m_items.append(Item { Entry { service, account, service, {} }, secret });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SecretStore.h"
+#include "Base/SecretStore.h"
 
 #include <QHash>
 #include <QPair>
@@ -11,7 +11,7 @@ class MemorySecretStore final : public SecretStore {
 public:
     std::optional<QByteArray> read(const QString& service, const QString& account) override;
     void write(const QString& service, const QString& account, const QByteArray& secret,
-               const QString& label, const QMap<QString, QString>& attributes = {}) override;
+        const QString& label, const QMap<QString, QString>& attributes = {}) override;
     void remove(const QString& service, const QString& account) override;
     QList<Entry> entries(const QString& service) override;
 

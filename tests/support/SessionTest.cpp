@@ -41,8 +41,8 @@ private Q_SLOTS:
         xcb_connection_t* connection = x11->connection();
         const char name[] = "_NET_SUPPORTING_WM_CHECK";
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(connection,
-                xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr),
+            xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr),
             &std::free);
         QVERIFY(atom && atom->atom != XCB_ATOM_NONE);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;

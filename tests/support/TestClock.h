@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Clock.h"
+#include "Base/Clock.h"
 
 #include <QMutex>
 

@@ -25,7 +25,7 @@ namespace TestRegistry {
 
 int add(const char* name, Factory factory)
 {
-    entries().push_back({name, std::move(factory)});
+    entries().push_back({ name, std::move(factory) });
     return int(entries().size());
 }
 

@@ -12,7 +12,7 @@ int add(const char* name, Factory factory);
 // Runs every registered class, or only the one named by the first argument; the number of
 // classes that failed.
 int runAll(int argc, char** argv);
-}
+} // namespace TestRegistry
 
-#define TAVIO_TEST(Class) \
+#define TAVIO_TEST(Class)                                                                          \
     static const int tavioRegistered##Class = TestRegistry::add(#Class, [] { return new Class; });

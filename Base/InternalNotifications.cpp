@@ -1,0 +1,7 @@
+#include "Base/InternalNotifications.h"
+
+InternalNotifications& InternalNotifications::shared()
+{
+    static InternalNotifications* instance = new InternalNotifications;
+    return *instance;
+}

@@ -1,0 +1,3 @@
+#include "Platform/CaptureLog.h"
+
+Q_LOGGING_CATEGORY(lcCapture, "fr.vun.tavio.capture")

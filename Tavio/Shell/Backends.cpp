@@ -1,0 +1,62 @@
+#include "Tavio/Shell/Backends.h"
+
+#include "Platform/ClipboardPasteboard.h"
+#include "Platform/CommandCaptureTool.h"
+#include "Platform/IdleXScreenSaver.h"
+#include "Platform/LibsecretStore.h"
+#include "Platform/SessionEnvironmentSystemd.h"
+#include "Platform/WorkspaceDesktop.h"
+#include "Platform/XcbDisplay.h"
+
+Backends::Backends() = default;
+
+Backends::~Backends() = default;
+
+XcbDisplay& Backends::display()
+{
+    if (!m_display)
+        m_display = std::make_unique<XcbDisplay>();
+    return *m_display;
+}
+
+SecretStore& Backends::secrets()
+{
+    if (!m_secrets)
+        m_secrets = std::make_unique<LibsecretStore>();
+    return *m_secrets;
+}
+
+Workspace& Backends::workspace()
+{
+    if (!m_workspace)
+        m_workspace = std::make_unique<WorkspaceDesktop>(display());
+    return *m_workspace;
+}
+
+Idle& Backends::idle()
+{
+    if (!m_idle)
+        m_idle = std::make_unique<IdleXScreenSaver>(display());
+    return *m_idle;
+}
+
+Pasteboard& Backends::pasteboard()
+{
+    if (!m_pasteboard)
+        m_pasteboard = std::make_unique<ClipboardPasteboard>();
+    return *m_pasteboard;
+}
+
+SessionEnvironment& Backends::sessionEnvironment()
+{
+    if (!m_sessionEnvironment)
+        m_sessionEnvironment = std::make_unique<SessionEnvironmentSystemd>();
+    return *m_sessionEnvironment;
+}
+
+CaptureTool& Backends::captureTool()
+{
+    if (!m_captureTool)
+        m_captureTool = std::make_unique<CommandCaptureTool>();
+    return *m_captureTool;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+class CaptureTool;
+class Idle;
+class Pasteboard;
+class SecretStore;
+class SessionEnvironment;
+class Workspace;
+class XcbDisplay;
+
+// The one owner of the desktop's backends: each is made once, the first time it is asked for,
+// and handed down by reference; no model makes its own. Made on the GUI thread once the
+// application object exists, and kept while anything holds what it handed out.
+class Backends {
+public:
+    Backends();
+    ~Backends();
+    Backends(const Backends&) = delete;
+    Backends& operator=(const Backends&) = delete;
+
+    XcbDisplay& display();
+    SecretStore& secrets();
+    Workspace& workspace();
+    Idle& idle();
+    Pasteboard& pasteboard();
+    SessionEnvironment& sessionEnvironment();
+    CaptureTool& captureTool();
+
+private:
+    // In creation order. A backend makes what it stands on first (the X connection), and they
+    // are destroyed in the reverse order of this list, so none outlives its display.
+
+    // The X connection: one for the process, shared by the workspace and the idle reader.
+    std::unique_ptr<XcbDisplay> m_display;
+    // The session's Secret Service: the hub token and the login codes live there, nowhere else.
+    std::unique_ptr<SecretStore> m_secrets;
+    // The workspace: opens addresses and applications, and names the front one.
+    std::unique_ptr<Workspace> m_workspace;
+    // The idle reader: the terminal clock and the idle installer wait for the user's absence.
+    std::unique_ptr<Idle> m_idle;
+    // The session's clipboard: codes, script output and quick links go through it.
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    // The login session's environment: the tools settings are applied to it.
+    std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
+    // The desktop's screenshot program: the launcher's zone captures.
+    std::unique_ptr<CaptureTool> m_captureTool;
+};

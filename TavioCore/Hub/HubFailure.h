@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Base/Failure.h"
+
+#include <QString>
+
+// The hub's answer to a request was not a success, or no request could be made.
+class HubFailure : public Failure {
+public:
+    enum class Kind { http, said, notConnected };
+
+    // A status outside 200-299 without a usable message from the hub.
+    static HubFailure http(int status) { return HubFailure(Kind::http, status, {}); }
+    // A status with the hub's own message.
+    static HubFailure said(int status, const QString& message)
+    {
+        return HubFailure(Kind::said, status, message);
+    }
+    // No trusted hub address, or no token.
+    static HubFailure notConnected() { return HubFailure(Kind::notConnected, 0, {}); }
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }
+    QString message() const { return m_message; }
+    QString description() const override;
+
+    bool operator==(const HubFailure& other) const
+    {
+        return m_kind == other.m_kind && m_status == other.m_status && m_message == other.m_message;
+    }
+
+private:
+    HubFailure(Kind kind, int status, QString message)
+        : m_kind(kind)
+        , m_status(status)
+        , m_message(std::move(message))
+    {
+    }
+    Kind m_kind;
+    int m_status;
+    QString m_message;
+};

@@ -1,7 +1,0 @@
-#include "Support/InternalNotifications.h"
-
-InternalNotifications& InternalNotifications::shared()
-{
-    static InternalNotifications* instance = new InternalNotifications;
-    return *instance;
-}
