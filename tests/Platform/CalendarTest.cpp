@@ -147,6 +147,18 @@ private Q_SLOTS:
         QCOMPARE(int(calendar.access()), access);
     }
 
+    void listWrittenByHand()
+    {
+        // The entry as the README shows it.
+        QVERIFY(m_env->writeFile(m_env->home() + u"/Agenda/travail.ics"_s, fixture(u"day.ics"_s)));
+        QVERIFY(m_env->writeFile(u"hand.json"_s,
+            "{ \"calendar.sources\": { \"list\": [ { \"string\": \"~/Agenda/travail.ics\" },\n"
+            "  { \"string\": \"webcal://agenda.example/perso.ics\" } ] } }\n"));
+        Defaults defaults(m_env->path(u"hand.json"_s));
+        IcsCalendar calendar(defaults);
+        QCOMPARE(calendar.access(), CalendarSource::Access::fullAccess);
+    }
+
     void dayOfEvents()
     {
         listSources(QStringList { putFile(u"day.ics"_s, fixture(u"day.ics"_s)) });
