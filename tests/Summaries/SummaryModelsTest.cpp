@@ -92,6 +92,20 @@ private Q_SLOTS:
         QVERIFY(sent.body.isEmpty());
     }
 
+    void keyReadAtEachCall()
+    {
+        m_runner->always("GET", u"/api/v1/projects"_s, Reply::json(200, QByteArray("[]")));
+        setKey("first");
+        QVERIFY(ask(u"projects"_s));
+        setKey("second");
+        QVERIFY(ask(u"projects"_s));
+        QFile::remove(ZulkApproval::keyPath());
+        QCOMPARE(ask(u"projects"_s), std::nullopt);
+        QCOMPARE(m_runner->requestCount(), 2);
+        QCOMPARE(m_runner->requests().at(0).header("Authorization"), QByteArray("Bearer first"));
+        QCOMPARE(m_runner->requests().at(1).header("Authorization"), QByteArray("Bearer second"));
+    }
+
     void noKey_data()
     {
         QTest::addColumn<std::optional<QByteArray>>("file");
