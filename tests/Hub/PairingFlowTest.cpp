@@ -126,6 +126,19 @@ private Q_SLOTS:
         QVERIFY(rig().questions.isEmpty());
     }
 
+    void runReturnsAtOnce()
+    {
+        rig().hub.always(
+            "POST", PairingRig::exchangePath(), Reply::json(200, PairingRig::reply()).delayed(200));
+        int restarts = 0;
+        rig().flow.run(PairingRig::link(PairingFlow::expect(rig().clock)), &rig().informer,
+            [&restarts](const NtfyConfig&) { ++restarts; });
+        QCOMPARE(rig().paired.size(), 0);
+        QTRY_COMPARE(rig().paired.size(), 1);
+        QCOMPARE(restarts, 1);
+        QCOMPARE(rig().informer.glances.size(), 1);
+    }
+
     void window_data()
     {
         QTest::addColumn<QString>("situation");
