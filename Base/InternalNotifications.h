@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // The application's internal notifications, one signal each. Posters emit, listeners connect.
 class InternalNotifications : public QObject {
@@ -11,6 +12,10 @@ public:
 Q_SIGNALS:
     // "sources.json" was changed: rules, sources and openers are to be read again.
     void tavioSourcesChanged();
+    // This computer was paired with a hub account; user is the hub's name for it, or empty.
+    void tavioPaired(const QString& user);
+    // A pairing link could not be used; error is the French text the user was shown.
+    void tavioPairingFailed(const QString& error);
 
 private:
     InternalNotifications() = default;

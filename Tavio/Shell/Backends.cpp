@@ -1,7 +1,9 @@
 #include "Tavio/Shell/Backends.h"
 
+#include "Base/Defaults.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
+#include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
 #include "Platform/SessionEnvironmentSystemd.h"
@@ -59,4 +61,11 @@ CaptureTool& Backends::captureTool()
     if (!m_captureTool)
         m_captureTool = std::make_unique<CommandCaptureTool>();
     return *m_captureTool;
+}
+
+CalendarSource& Backends::calendar()
+{
+    if (!m_calendar)
+        m_calendar = std::make_unique<IcsCalendar>(Defaults::shared());
+    return *m_calendar;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class CalendarSource;
 class CaptureTool;
 class Idle;
 class Pasteboard;
@@ -27,6 +28,7 @@ public:
     Pasteboard& pasteboard();
     SessionEnvironment& sessionEnvironment();
     CaptureTool& captureTool();
+    CalendarSource& calendar();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -46,4 +48,6 @@ private:
     std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
     // The desktop's screenshot program: the launcher's zone captures.
     std::unique_ptr<CaptureTool> m_captureTool;
+    // The user's calendars, as listed in the defaults: the summaries' agenda.
+    std::unique_ptr<CalendarSource> m_calendar;
 };

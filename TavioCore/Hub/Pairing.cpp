@@ -141,7 +141,7 @@ Link parse(const QString& link)
     QUrl hubAddress;
     hubAddress.setScheme(u"https"_s);
     hubAddress.setHost(host);
-    return Link { hubAddress, *code };
+    return Link { hubAddress, *code, firstValue(items, u"state"_s) };
 }
 
 Settings settings(const QByteArray& reply)

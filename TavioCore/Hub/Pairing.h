@@ -61,6 +61,9 @@ QString exchangePath();
 struct Link {
     QUrl hub; // "https://" and the lower-case host: no port, path, query or fragment
     QString code;
+    // The one-time state of the connect action the hub echoes back, as given; absent when the
+    // link has none.
+    std::optional<QString> state = std::nullopt;
 
     bool operator==(const Link& other) const = default;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/CalendarSource.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <optional>
+
+class Defaults;
+
+// The calendars the user lists by hand in the user default "calendar.sources": iCalendar files
+// (absolute paths, "~/" paths or file: addresses) and https addresses ("webcal:" is read as
+// https). Files are read at each call and addresses fetched at each call.
+class IcsCalendar final : public CalendarSource {
+public:
+    static constexpr int fetchTimeoutMs = 15000;
+    // A calendar larger than this is not read.
+    static constexpr qint64 maxBytes = 20 * 1024 * 1024;
+
+    static QString sourcesKey();
+
+    // Floating times and dates are read in the local zone.
+    explicit IcsCalendar(Defaults& defaults, QTimeZone local = QTimeZone::systemTimeZone());
+    ~IcsCalendar() override;
+
+    // None listed: not determined; none that can be read (a missing file, an http address):
+    // denied; else full access.
+    Access access() override;
+    QCoro::Task<QList<Event>> events(QDateTime start, QDateTime end) override;
+
+    // Lets tests fetch from their server, over http on 127.0.0.1 or ::1.
+    void setLoopbackForTests(bool allowed) { m_loopback = allowed; }
+
+private:
+    struct Source {
+        std::optional<QString> file;
+        std::optional<QUrl> address;
+    };
+    // Every entry listed, in order; nothing for an entry that names no readable calendar.
+    QList<std::optional<Source>> sources() const;
+    std::optional<Source> source(const QString& entry) const;
+    QCoro::Task<std::optional<QByteArray>> fetch(QUrl address);
+
+    Defaults& m_defaults;
+    QTimeZone m_local;
+    QNetworkAccessManager m_network;
+    bool m_loopback = false;
+};

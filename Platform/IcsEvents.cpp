@@ -1,0 +1,423 @@
+#include "Platform/IcsEvents.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QSet>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <optional>
+
+using Event = CalendarSource::Event;
+
+namespace {
+
+// ---- Leaving out far events before libical reads the text.
+//
+// Reading a large calendar costs most of its time in the parser. A VEVENT whose DTSTART and
+// DTEND dates lie two days or more away from the interval cannot touch it, whatever its zone,
+// so its lines are dropped first; events that repeat, move an occurrence or last a DURATION
+// are always kept.
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool sameLetters(QByteArrayView a, QByteArrayView upperCase)
+{
+    if (a.size() != upperCase.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upperCase[i])
+            return false;
+    return true;
+}
+
+// Whether a content line is of that property (given in upper case): its name, then ":" or ";".
+bool hasName(QByteArrayView line, QByteArrayView name)
+{
+    if (line.size() <= name.size())
+        return false;
+    const char next = line[name.size()];
+    return (next == ':' || next == ';') && sameLetters(line.first(name.size()), name);
+}
+
+// The date that begins a property's value (yyyymmdd): the value follows the first ":" outside
+// a quoted parameter.
+std::optional<QDate> leadingDate(QByteArrayView line)
+{
+    bool quoted = false;
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon < 0 || line.size() < colon + 9)
+        return std::nullopt;
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char c = line[colon + 1 + i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        digits[i] = c - '0';
+    }
+    const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+        digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+class FarEventFilter {
+public:
+    FarEventFilter(QDate first, QDate last)
+        : m_first(first)
+        , m_last(last)
+    {
+    }
+
+    QByteArray filter(const QByteArray& text)
+    {
+        m_out.clear();
+        m_out.reserve(text.size());
+        m_text = text;
+        qsizetype logicalBegin = 0;
+        QByteArray logical;
+        qsizetype pos = 0;
+        while (pos < text.size()) {
+            qsizetype newline = text.indexOf('\n', pos);
+            const qsizetype next = newline < 0 ? text.size() : newline + 1;
+            QByteArrayView physical(text.constData() + pos, next - pos);
+            while (!physical.isEmpty() && (physical.back() == '\n' || physical.back() == '\r'))
+                physical.chop(1);
+            const bool continuation
+                = !physical.isEmpty() && (physical.front() == ' ' || physical.front() == '\t');
+            if (continuation && pos > 0) {
+                logical.append(physical.sliced(1));
+            } else {
+                if (pos > 0)
+                    handle(logical, logicalBegin, pos);
+                logical = physical.toByteArray();
+                logicalBegin = pos;
+            }
+            pos = next;
+        }
+        if (!text.isEmpty())
+            handle(logical, logicalBegin, text.size());
+        // An event left open by a cut text goes to libical as it was.
+        if (m_inEvent)
+            m_out.append(QByteArrayView(m_text).sliced(m_eventBegin));
+        return m_out;
+    }
+
+private:
+    void handle(QByteArrayView line, qsizetype begin, qsizetype end)
+    {
+        const QByteArrayView bytes = QByteArrayView(m_text).sliced(begin, end - begin);
+        if (hasName(line, "BEGIN")) {
+            if (!m_inEvent && m_depth == 1 && sameLetters(line, "BEGIN:VEVENT")) {
+                m_inEvent = true;
+                m_eventBegin = begin;
+                m_eventDepth = m_depth + 1;
+                m_keep = false;
+                m_start.reset();
+                m_end.reset();
+            }
+            ++m_depth;
+        } else if (hasName(line, "END")) {
+            --m_depth;
+            if (m_inEvent && m_depth == m_eventDepth - 1) {
+                m_inEvent = false;
+                if (keepEvent())
+                    m_out.append(QByteArrayView(m_text).sliced(m_eventBegin, end - m_eventBegin));
+                return;
+            }
+        } else if (m_inEvent && m_depth == m_eventDepth) {
+            if (hasName(line, "RRULE") || hasName(line, "RDATE") || hasName(line, "EXRULE")
+                || hasName(line, "RECURRENCE-ID") || hasName(line, "DURATION"))
+                m_keep = true;
+            else if (hasName(line, "DTSTART"))
+                m_start = leadingDate(line);
+            else if (hasName(line, "DTEND"))
+                m_end = leadingDate(line);
+        }
+        if (!m_inEvent)
+            m_out.append(bytes);
+    }
+
+    bool keepEvent() const
+    {
+        if (m_keep || !m_start)
+            return true;
+        const QDate end = std::max(*m_start, m_end.value_or(*m_start));
+        return m_start->addDays(-2) <= m_last && end.addDays(2) >= m_first;
+    }
+
+    QDate m_first;
+    QDate m_last;
+    QByteArray m_text;
+    QByteArray m_out;
+    int m_depth = 0;
+    bool m_inEvent = false;
+    qsizetype m_eventBegin = 0;
+    int m_eventDepth = 0;
+    bool m_keep = false;
+    std::optional<QDate> m_start;
+    std::optional<QDate> m_end;
+};
+
+// ---- Occurrences.
+
+// A time's key: seconds since 1970 for zoned and UTC times, the wall time read as UTC for
+// floating times and dates (as libical gives the occurrences of those).
+qint64 keyOf(const icaltimetype& time)
+{
+    return qint64(icaltime_as_timet_with_zone(time, time.zone));
+}
+
+struct Shape {
+    bool allDay = false;
+    bool floating = false; // neither UTC nor in a zone: local wall time
+    std::optional<qint64> seconds; // timed: DTEND minus DTSTART; absent without an end
+    qint64 days = 1; // all day
+};
+
+Shape shapeOf(icalcomponent* event, const icaltimetype& start)
+{
+    Shape shape;
+    shape.allDay = icaltime_is_date(start);
+    shape.floating = !shape.allDay && !icaltime_is_utc(start) && !start.zone;
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    if (icaltime_is_null_time(end))
+        return shape;
+    if (shape.allDay) {
+        const qint64 days
+            = QDate(start.year, start.month, start.day).daysTo(QDate(end.year, end.month, end.day));
+        shape.days = std::max<qint64>(days, 1);
+    } else {
+        shape.seconds = std::max<qint64>(keyOf(end) - keyOf(start), 0);
+    }
+    return shape;
+}
+
+// The occurrence that begins at a key, with the shape of its event.
+std::pair<QDateTime, std::optional<QDateTime>> occurrence(
+    qint64 key, const Shape& shape, const QTimeZone& local)
+{
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(key, QTimeZone::utc());
+    if (shape.allDay) {
+        const QDate day = wall.date();
+        return { day.startOfDay(local), day.addDays(shape.days).startOfDay(local) };
+    }
+    const QDateTime start = shape.floating ? QDateTime(wall.date(), wall.time(), local) : wall;
+    if (!shape.seconds)
+        return { start, std::nullopt };
+    if (shape.floating) {
+        const QDateTime endWall = wall.addSecs(*shape.seconds);
+        return { start, QDateTime(endWall.date(), endWall.time(), local) };
+    }
+    return { start, start.addSecs(*shape.seconds) };
+}
+
+Event describe(icalcomponent* event)
+{
+    Event described;
+    if (const char* summary = icalcomponent_get_summary(event))
+        described.title = QString::fromUtf8(summary);
+    switch (icalcomponent_get_status(event)) {
+    case ICAL_STATUS_CANCELLED:
+        described.status = CalendarSource::Status::canceled;
+        break;
+    case ICAL_STATUS_TENTATIVE:
+        described.status = CalendarSource::Status::tentative;
+        break;
+    case ICAL_STATUS_CONFIRMED:
+        described.status = CalendarSource::Status::confirmed;
+        break;
+    default:
+        break;
+    }
+    if (icalproperty* transp = icalcomponent_get_first_property(event, ICAL_TRANSP_PROPERTY)) {
+        const icalproperty_transp value = icalproperty_get_transp(transp);
+        if (value == ICAL_TRANSP_TRANSPARENT || value == ICAL_TRANSP_TRANSPARENTNOCONFLICT)
+            described.availability = CalendarSource::Availability::free;
+    }
+    return described;
+}
+
+void collect(icalcomponent* component, QList<icalcomponent*>& events)
+{
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         child; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(child);
+        if (kind == ICAL_VEVENT_COMPONENT)
+            events.append(child);
+        else if (kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_XROOT_COMPONENT)
+            collect(child, events);
+    }
+}
+
+std::optional<icaltimetype> recurrenceID(icalcomponent* event)
+{
+    icalproperty* property = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    if (!property)
+        return std::nullopt;
+    const icaltimetype time = icalproperty_get_datetime_with_component(property, event);
+    if (icaltime_is_null_time(time))
+        return std::nullopt;
+    return time;
+}
+
+bool repeats(icalcomponent* event)
+{
+    return icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
+        || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+}
+
+// The keys of a date-time property's values, each read in its own zone.
+QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind)
+{
+    QList<qint64> keys;
+    for (icalproperty* property = icalcomponent_get_first_property(event, kind); property;
+         property = icalcomponent_get_next_property(event, kind)) {
+        icaltimetype time = icalproperty_get_datetime_with_component(property, event);
+        if (icaltime_is_null_time(time) && kind == ICAL_RDATE_PROPERTY)
+            time = icalproperty_get_rdate(property).period.start;
+        if (!icaltime_is_null_time(time))
+            keys.append(keyOf(time));
+    }
+    return keys;
+}
+
+// libical reads an RDATE's TZID as UTC: the added dates are taken out of the event before it
+// expands the rule, and added back in their own zone.
+QList<qint64> takeAddedDates(icalcomponent* event)
+{
+    const QList<qint64> keys = keysOf(event, ICAL_RDATE_PROPERTY);
+    QList<icalproperty*> added;
+    for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+         property; property = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY))
+        added.append(property);
+    for (icalproperty* property : std::as_const(added)) {
+        icalcomponent_remove_property(event, property);
+        icalproperty_free(property);
+    }
+    return keys;
+}
+
+struct Occurrences {
+    QList<qint64> keys;
+};
+
+void addOccurrence(icalcomponent*, icaltime_span* span, void* data)
+{
+    static_cast<Occurrences*>(data)->keys.append(qint64(span->start));
+}
+
+icaltimetype utcTime(const QDateTime& moment)
+{
+    return icaltime_from_timet_with_zone(
+        time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+}
+
+struct Reader {
+    QDateTime start;
+    QDateTime end;
+    QTimeZone local;
+    QList<Event> found;
+
+    void add(const Event& event, const QDateTime& from, const std::optional<QDateTime>& to)
+    {
+        const QDateTime until = to.value_or(from);
+        const bool overlaps = from < end && until > start;
+        const bool startsInside = start <= from && from < end;
+        if (!overlaps && !startsInside)
+            return;
+        Event kept = event;
+        kept.start = from;
+        kept.end = to;
+        found.append(kept);
+    }
+};
+
+} // namespace
+
+namespace IcsEvents {
+
+QList<Event> between(
+    const QByteArray& text, const QDateTime& start, const QDateTime& end, const QTimeZone& local)
+{
+    if (text.isEmpty() || !start.isValid() || !end.isValid())
+        return {};
+    icalerror_set_errors_are_fatal(0);
+    FarEventFilter filter(start.toUTC().date(), end.toUTC().date());
+    const QByteArray kept = filter.filter(text);
+    icalcomponent* root = icalparser_parse_string(kept.constData());
+    if (!root)
+        return {};
+
+    QList<icalcomponent*> events;
+    if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT)
+        events.append(root);
+    else
+        collect(root, events);
+
+    // Occurrences replaced by an event of their own: by UID, the keys of their original times.
+    QHash<QByteArray, QSet<qint64>> moved;
+    for (icalcomponent* event : std::as_const(events))
+        if (const std::optional<icaltimetype> id = recurrenceID(event)) {
+            const char* uid = icalcomponent_get_uid(event);
+            moved[QByteArray(uid ? uid : "")].insert(keyOf(*id));
+        }
+
+    Reader reader { start, end, local, {} };
+    for (icalcomponent* event : std::as_const(events)) {
+        const icaltimetype dtstart = icalcomponent_get_dtstart(event);
+        if (icaltime_is_null_time(dtstart))
+            continue;
+        const Shape shape = shapeOf(event, dtstart);
+        Event described = describe(event);
+        described.allDay = shape.allDay;
+
+        if (recurrenceID(event) || !repeats(event)) {
+            const auto [from, to] = occurrence(keyOf(dtstart), shape, local);
+            reader.add(described, from, to);
+            continue;
+        }
+        const QList<qint64> added = takeAddedDates(event);
+        Occurrences occurrences;
+        if (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
+            // Wide enough for any zone and for an occurrence that began before the interval.
+            const qint64 length = shape.allDay ? shape.days * 86400 : shape.seconds.value_or(0);
+            icalcomponent_foreach_recurrence(event, utcTime(start.addSecs(-length - 2 * 86400)),
+                utcTime(end.addSecs(2 * 86400)), addOccurrence, &occurrences);
+        } else {
+            occurrences.keys.append(keyOf(dtstart));
+        }
+        const QList<qint64> excludedList = keysOf(event, ICAL_EXDATE_PROPERTY);
+        const QSet<qint64> excluded(excludedList.begin(), excludedList.end());
+        occurrences.keys.removeIf([&](qint64 key) { return excluded.contains(key); });
+        for (const qint64 key : added)
+            if (!excluded.contains(key) && !occurrences.keys.contains(key))
+                occurrences.keys.append(key);
+        std::sort(occurrences.keys.begin(), occurrences.keys.end());
+        const char* uid = icalcomponent_get_uid(event);
+        const QSet<qint64> replaced = moved.value(QByteArray(uid ? uid : ""));
+        for (const qint64 key : std::as_const(occurrences.keys)) {
+            if (replaced.contains(key))
+                continue;
+            const auto [from, to] = occurrence(key, shape, local);
+            reader.add(described, from, to);
+        }
+    }
+    icalcomponent_free(root);
+    return reader.found;
+}
+
+} // namespace IcsEvents

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Hub/Pairing.h"
+#include "Notifications/SourcesConfig.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class Defaults;
+class Informer;
+class QMessageBox;
+class SecretStore;
+
+// Pairs this computer with the user's hub account from a "tavio://pair" link: exchanges the
+// link's one-time code at the hub for the push settings and tokens, asks the user unless the
+// link answers a connect action of ours, stores what the hub gave and reports the outcome.
+class PairingFlow : public QObject {
+    Q_OBJECT
+
+public:
+    // Restarts the push stream with the saved settings.
+    using RestartNtfy = std::function<void(const NtfyConfig&)>;
+    // Answers the confirmation for a test: it gets the shown box and clicks one of its buttons.
+    using Answer = std::function<void(QMessageBox&)>;
+
+    // How long a connect action waits for its link.
+    static constexpr qint64 windowSeconds = 600;
+    static constexpr int exchangeTimeoutMs = 15000;
+
+    PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults, QObject* parent = nullptr);
+    ~PairingFlow() override;
+
+    // Called by the connect actions just before they open the hub's pairing page: for the next
+    // 600 s, a link carrying the returned one-time state pairs without a question. The state
+    // goes to the page as its query item "state"; a new call replaces the previous one.
+    static QString expect(Clock& clock);
+    static QString expect();
+
+    // Starts the pairing of one link and returns at once; the outcome is a glance through the
+    // assistant (when it is still there) and tavioPaired or tavioPairingFailed.
+    void run(const QString& link, Informer* assistant, RestartNtfy restartNtfy);
+    // The task run() starts; it never throws.
+    QCoro::Task<> pair(QString link, QPointer<Informer> assistant, RestartNtfy restartNtfy);
+
+    // A hub that receives the exchange in place of the link's; only tests set it. It must be
+    // https, or http to 127.0.0.1 or ::1, else the link's hub is used.
+    void setTestExchange(std::optional<QUrl> base) { m_testExchange = std::move(base); }
+    // Tests answer the confirmation themselves.
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+
+private:
+    QCoro::Task<Pairing::Settings> exchange(Pairing::Link link);
+    // Whether the pairing may go on: unasked within the window for its own state, else the
+    // user's answer.
+    QCoro::Task<bool> accepted(std::optional<QString> state, std::optional<QString> user);
+    QCoro::Task<bool> confirm(std::optional<QString> user);
+    void store(const Pairing::Link& link, const Pairing::Settings& settings,
+        const QPointer<Informer>& assistant, const RestartNtfy& restartNtfy);
+    static void fail(const QPointer<Informer>& assistant, const QString& text);
+    QUrl exchangeAddress(const QUrl& hub) const;
+
+    SecretStore& m_secrets;
+    Clock& m_clock;
+    Defaults& m_defaults;
+    QNetworkAccessManager m_network;
+    std::optional<QUrl> m_testExchange;
+    Answer m_answer;
+};
