@@ -1,9 +1,11 @@
 #include "Tavio/Shell/Backends.h"
 
+#include "Base/Defaults.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
+#include "Platform/OllamaModel.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
@@ -59,4 +61,11 @@ CaptureTool& Backends::captureTool()
     if (!m_captureTool)
         m_captureTool = std::make_unique<CommandCaptureTool>();
     return *m_captureTool;
+}
+
+LocalModel& Backends::localModel()
+{
+    if (!m_localModel)
+        m_localModel = std::make_unique<OllamaModel>(Defaults::shared());
+    return *m_localModel;
 }

@@ -4,6 +4,7 @@
 
 class CaptureTool;
 class Idle;
+class LocalModel;
 class Pasteboard;
 class SecretStore;
 class SessionEnvironment;
@@ -27,6 +28,7 @@ public:
     Pasteboard& pasteboard();
     SessionEnvironment& sessionEnvironment();
     CaptureTool& captureTool();
+    LocalModel& localModel();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -46,4 +48,6 @@ private:
     std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
     // The desktop's screenshot program: the launcher's zone captures.
     std::unique_ptr<CaptureTool> m_captureTool;
+    // The local model's server: the chat's questions for the model of this computer.
+    std::unique_ptr<LocalModel> m_localModel;
 };
