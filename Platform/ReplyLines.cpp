@@ -48,11 +48,21 @@ std::optional<QByteArray> ReplyLines::takeLine()
         m_scanned = m_buffer.size();
         return std::nullopt;
     }
-    QByteArray line = m_buffer.left(newline);
-    m_buffer.remove(0, newline + 1);
-    m_scanned = 0;
-    if (line.endsWith('\r'))
-        line.chop(1);
+    qsizetype end = newline;
+    if (end > m_start && m_buffer.at(end - 1) == '\r')
+        --end;
+    QByteArray line = m_buffer.mid(m_start, end - m_start);
+    m_start = m_scanned = newline + 1;
+    // Lines are handed out from a read position; the bytes before it go only now and then, so
+    // that a large chunk of short lines is not moved once per line.
+    if (m_start >= m_buffer.size()) {
+        m_buffer.clear();
+        m_start = m_scanned = 0;
+    } else if (m_start > 64 * 1024 && m_start > m_buffer.size() / 2) {
+        m_buffer.remove(0, m_start);
+        m_scanned -= m_start;
+        m_start = 0;
+    }
     return line;
 }
 
@@ -66,12 +76,14 @@ QCoro::Task<std::optional<QByteArray>> ReplyLines::next()
             continue;
         }
         if (m_reply.isFinished()) {
-            if (m_ended || m_buffer.isEmpty()) {
+            if (m_ended || m_start >= m_buffer.size()) {
                 m_ended = true;
                 co_return std::nullopt;
             }
             m_ended = true;
-            QByteArray last = std::exchange(m_buffer, {});
+            QByteArray last = m_buffer.mid(m_start);
+            m_buffer.clear();
+            m_start = m_scanned = 0;
             if (last.endsWith('\r'))
                 last.chop(1);
             co_return last;

@@ -32,7 +32,8 @@ private:
 
     QNetworkReply& m_reply;
     QByteArray m_buffer;
-    qsizetype m_scanned = 0; // bytes of m_buffer already known to hold no newline
+    qsizetype m_start = 0; // where the next line begins in m_buffer
+    qsizetype m_scanned = 0; // up to here m_buffer holds no newline after m_start
     bool m_ended = false;
     // The context of a wait's connections, so that they go when the reader goes.
     std::unique_ptr<QObject> m_waiting;
