@@ -123,6 +123,20 @@ private Q_SLOTS:
         QCOMPARE(rig.shown, QStringList({ u"Bon"_s, u"Bonjour"_s, u"Bonjour à toi"_s }));
     }
 
+    void longAnswer()
+    {
+        // Far more than one chunk of lines, handed over in large pieces.
+        Rig rig;
+        const QStringList pieces(3000, u"dix lettres"_s);
+        QByteArray stream;
+        for (const QByteArray& line : textReply(pieces))
+            stream += line + '\n';
+        rig.server.enqueue("POST", path, Reply::fixed(200, stream, "text/event-stream"));
+        QVERIFY(rig.ask(question(u"Raconte"_s)).value);
+        QCOMPARE(rig.shown.size(), 3000);
+        QCOMPARE(rig.shown.last(), pieces.join(QString()));
+    }
+
     void request()
     {
         Rig rig;
