@@ -33,7 +33,7 @@ struct LocalMessage {
 };
 
 // A tool offered to the model, its parameters as a JSON Schema object.
-struct LocalToolSpec {
+struct LocalTool {
     QString name;
     QString description;
     Json parameters;
@@ -73,6 +73,6 @@ public:
     // One request, its answer streamed: onText gets the reply's text so far each time it grows.
     // With no tools the model is offered none. Throws LocalModelFailure.
     virtual QCoro::Task<LocalReply> chat(
-        QString model, QList<LocalMessage> messages, QList<LocalToolSpec> tools, OnText onText)
+        QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
         = 0;
 };

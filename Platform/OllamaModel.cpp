@@ -75,7 +75,7 @@ Json messageJson(const LocalMessage& message)
     return json;
 }
 
-Json toolJson(const LocalToolSpec& tool)
+Json toolJson(const LocalTool& tool)
 {
     Json function = Json::object();
     function.insert(u"name"_s, tool.name);
@@ -186,7 +186,7 @@ QCoro::Task<std::optional<QString>> OllamaModel::readyModel()
 }
 
 QCoro::Task<LocalReply> OllamaModel::chat(
-    QString model, QList<LocalMessage> messages, QList<LocalToolSpec> tools, OnText onText)
+    QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
 {
     if (!isLoopbackHttp(m_base))
         throw LocalModelFailure(u"Ollama n’est joignable que sur cet ordinateur."_s);
@@ -199,7 +199,7 @@ QCoro::Task<LocalReply> OllamaModel::chat(
     body.insert(u"messages"_s, list);
     if (!tools.isEmpty()) {
         Json offered = Json::array();
-        for (const LocalToolSpec& tool : std::as_const(tools))
+        for (const LocalTool& tool : std::as_const(tools))
             offered.append(toolJson(tool));
         body.insert(u"tools"_s, offered);
     }

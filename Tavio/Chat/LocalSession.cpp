@@ -26,7 +26,7 @@ LocalSession::LocalSession(
     , m_tools(std::move(tools))
 {
     for (const TavioTool& tool : std::as_const(m_tools))
-        m_specs.append(tool.spec());
+        m_definitions.append(tool.definition());
     m_transcript.append({ LocalMessage::Role::system, std::move(instructions) });
 }
 
@@ -54,7 +54,7 @@ QCoro::Task<QString> LocalSession::respond(QString question, OnText onText)
                 if (onText)
                     onText(joined(shown, text));
             };
-            const QList<LocalToolSpec> offered = offerTools ? m_specs : QList<LocalToolSpec>();
+            const QList<LocalTool> offered = offerTools ? m_definitions : QList<LocalTool>();
             QCoro::Task<LocalReply> asking
                 = m_model.chat(m_modelName, m_transcript, offered, onReplyText);
             const LocalReply reply = co_await asking;

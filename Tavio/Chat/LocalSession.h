@@ -42,6 +42,6 @@ private:
     LocalModel& m_model;
     QString m_modelName;
     QList<TavioTool> m_tools;
-    QList<LocalToolSpec> m_specs;
+    QList<LocalTool> m_definitions;
     QList<LocalMessage> m_transcript;
 };

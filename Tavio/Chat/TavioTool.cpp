@@ -34,7 +34,7 @@ Json TavioTool::parameters() const
     return schema;
 }
 
-LocalToolSpec TavioTool::spec() const
+LocalTool TavioTool::definition() const
 {
     return { m_action.name, m_action.description, parameters() };
 }

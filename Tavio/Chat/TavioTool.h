@@ -29,7 +29,7 @@ public:
     // with its description, all required; a parameter with choices lists them as "enum" and is
     // titled "<action>_<parameter>".
     Json parameters() const;
-    LocalToolSpec spec() const;
+    LocalTool definition() const;
 
     // Hands the call to the executor with the action's parameters that came as strings; the
     // others are left out. Whatever the executor answers is the tool's output.

@@ -25,7 +25,7 @@ struct Rig {
     QStringList shown;
 
     TaskOutcome<LocalReply> chat(
-        const QList<LocalMessage>& messages, const QList<LocalToolSpec>& tools = {})
+        const QList<LocalMessage>& messages, const QList<LocalTool>& tools = {})
     {
         return Tasks::run(model.chat(u"llama3.2:latest"_s, messages, tools,
             [this](const QString& text) { shown.append(text); }));
@@ -125,7 +125,7 @@ private Q_SLOTS:
             { LocalMessage::Role::assistant, QString(),
                 { { u"liste_liens"_s, QJsonObject { { u"a"_s, 1 } } } } },
             { LocalMessage::Role::tool, u"Orbeline"_s, {}, u"liste_liens"_s } };
-        const LocalToolSpec tool { u"liste_liens"_s, u"Les liens."_s,
+        const LocalTool tool { u"liste_liens"_s, u"Les liens."_s,
             Json::fromQt(QJsonObject { { u"type"_s, u"object"_s } }) };
         const TaskOutcome<LocalReply> outcome = rig.chat(messages, { tool });
         QVERIFY(outcome.value);

@@ -7,7 +7,7 @@ QCoro::Task<std::optional<QString>> FakeLocalModel::readyModel()
 }
 
 QCoro::Task<LocalReply> FakeLocalModel::chat(
-    QString model, QList<LocalMessage> messages, QList<LocalToolSpec> tools, OnText onText)
+    QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
 {
     m_requests.append({ model, messages, tools });
     const Scripted scripted = replies.isEmpty() ? Scripted {} : replies.takeFirst();

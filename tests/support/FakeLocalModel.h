@@ -19,7 +19,7 @@ public:
     struct Request {
         QString model;
         QList<LocalMessage> messages;
-        QList<LocalToolSpec> tools;
+        QList<LocalTool> tools;
     };
 
     std::optional<QString> ready = QStringLiteral("fake:latest");
@@ -27,7 +27,7 @@ public:
 
     QCoro::Task<std::optional<QString>> readyModel() override;
     QCoro::Task<LocalReply> chat(QString model, QList<LocalMessage> messages,
-        QList<LocalToolSpec> tools, OnText onText) override;
+        QList<LocalTool> tools, OnText onText) override;
 
     const QList<Request>& requests() const { return m_requests; }
     int readyChecks() const { return m_readyChecks; }
