@@ -24,7 +24,7 @@ bool isLoopbackHttp(const QUrl& base)
 {
     const QString host = base.host();
     return base.isValid() && base.scheme() == u"http"_s
-        && (host == u"127.0.0.1"_s || host == u"::1"_s || host == u"localhost"_s);
+        && (host == u"127.0.0.1"_s || host == u"::1"_s);
 }
 
 // Aborts a reply still running and deletes it once the event loop comes back.

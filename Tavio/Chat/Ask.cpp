@@ -44,7 +44,7 @@ QNetworkAccessManager& network()
 
 bool isLoopback(const QString& host)
 {
-    return host == u"127.0.0.1"_s || host == u"::1"_s || host == u"localhost"_s;
+    return host == u"127.0.0.1"_s || host == u"::1"_s;
 }
 
 // The key goes to https only; plain http is for a test server on this computer.
