@@ -6,6 +6,7 @@
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
+#include "Platform/OllamaModel.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
@@ -68,4 +69,11 @@ CalendarSource& Backends::calendar()
     if (!m_calendar)
         m_calendar = std::make_unique<IcsCalendar>(Defaults::shared());
     return *m_calendar;
+}
+
+LocalModel& Backends::localModel()
+{
+    if (!m_localModel)
+        m_localModel = std::make_unique<OllamaModel>(Defaults::shared());
+    return *m_localModel;
 }

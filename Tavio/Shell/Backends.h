@@ -5,6 +5,7 @@
 class CalendarSource;
 class CaptureTool;
 class Idle;
+class LocalModel;
 class Pasteboard;
 class SecretStore;
 class SessionEnvironment;
@@ -29,6 +30,7 @@ public:
     SessionEnvironment& sessionEnvironment();
     CaptureTool& captureTool();
     CalendarSource& calendar();
+    LocalModel& localModel();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -50,4 +52,6 @@ private:
     std::unique_ptr<CaptureTool> m_captureTool;
     // The user's calendars, as listed in the defaults: the summaries' agenda.
     std::unique_ptr<CalendarSource> m_calendar;
+    // The local model's server: the chat's questions for the model of this computer.
+    std::unique_ptr<LocalModel> m_localModel;
 };

@@ -35,9 +35,13 @@ QString errorMessage(const QJsonObject& payload)
     return u"erreur inconnue"_s;
 }
 
-void appendString(QJsonObject& block, const QString& key, const QJsonObject& delta)
+// The grown value of a key starts from the block's own string (empty when it has none).
+void appendString(std::optional<QString>& grown, const QJsonObject& block, const QString& key,
+    const QJsonObject& delta)
 {
-    block.insert(key, block.value(key).toString() + delta.value(key).toString());
+    if (!grown)
+        grown = block.value(key).toString();
+    *grown += delta.value(key).toString();
 }
 
 } // namespace
@@ -81,8 +85,8 @@ std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
             m_partialJSON.insert(index, QString());
         }
         while (m_blocks.size() <= index)
-            m_blocks.append(QJsonObject());
-        m_blocks[index] = block;
+            m_blocks.append(Block());
+        m_blocks[index] = Block { block };
     } else if (type == u"content_block_delta") {
         const QJsonValue deltaValue = payload->value(u"delta"_s);
         if (index < 0 || index >= m_blocks.size() || !deltaValue.isObject())
@@ -91,16 +95,16 @@ std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
         const QJsonValue deltaType = delta.value(u"type"_s);
         if (!deltaType.isString())
             return std::nullopt;
-        QJsonObject& block = m_blocks[index];
+        Block& block = m_blocks[index];
         if (deltaType == u"text_delta"_s) {
-            appendString(block, u"text"_s, delta);
+            appendString(block.text, block.json, u"text"_s, delta);
         } else if (deltaType == u"thinking_delta"_s) {
-            appendString(block, u"thinking"_s, delta);
+            appendString(block.thinking, block.json, u"thinking"_s, delta);
         } else if (deltaType == u"signature_delta"_s) {
             if (delta.contains(u"signature"_s))
-                block.insert(u"signature"_s, delta.value(u"signature"_s));
+                block.json.insert(u"signature"_s, delta.value(u"signature"_s));
             else
-                block.remove(u"signature"_s);
+                block.json.remove(u"signature"_s);
         } else if (deltaType == u"input_json_delta"_s) {
             m_partialJSON[index] += delta.value(u"partial_json"_s).toString();
         }
@@ -118,7 +122,7 @@ std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
             if (document.isObject())
                 input = document.object();
         }
-        m_blocks[index].insert(u"input"_s, input);
+        m_blocks[index].json.insert(u"input"_s, input);
     } else if (type == u"message_delta") {
         const QJsonValue reason = payload->value(u"delta"_s).toObject().value(u"stop_reason"_s);
         if (reason.isString())
@@ -131,25 +135,44 @@ std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
     return std::nullopt;
 }
 
+QJsonObject ClaudeMessageBuilder::Block::merged() const
+{
+    QJsonObject block = json;
+    if (text)
+        block.insert(u"text"_s, *text);
+    if (thinking)
+        block.insert(u"thinking"_s, *thinking);
+    return block;
+}
+
+QList<QJsonObject> ClaudeMessageBuilder::blocks() const
+{
+    QList<QJsonObject> list;
+    list.reserve(m_blocks.size());
+    for (const Block& block : m_blocks)
+        list.append(block.merged());
+    return list;
+}
+
 QString ClaudeMessageBuilder::text() const
 {
     QString joined;
-    for (const QJsonObject& block : m_blocks)
-        if (block.value(u"type"_s) == u"text"_s)
-            joined += block.value(u"text"_s).toString();
+    for (const Block& block : m_blocks)
+        if (block.json.value(u"type"_s) == u"text"_s)
+            joined += block.text ? *block.text : block.json.value(u"text"_s).toString();
     return joined;
 }
 
 QList<ClaudeToolUse> ClaudeMessageBuilder::toolUses() const
 {
     QList<ClaudeToolUse> uses;
-    for (const QJsonObject& block : m_blocks) {
-        const QJsonValue id = block.value(u"id"_s);
-        const QJsonValue name = block.value(u"name"_s);
-        if (block.value(u"type"_s) != u"tool_use"_s || !id.isString() || !name.isString())
+    for (const Block& block : m_blocks) {
+        const QJsonValue id = block.json.value(u"id"_s);
+        const QJsonValue name = block.json.value(u"name"_s);
+        if (block.json.value(u"type"_s) != u"tool_use"_s || !id.isString() || !name.isString())
             continue;
         ClaudeToolUse use { id.toString(), name.toString(), {} };
-        const QJsonObject input = block.value(u"input"_s).toObject();
+        const QJsonObject input = block.json.value(u"input"_s).toObject();
         for (auto it = input.begin(); it != input.end(); ++it)
             if (it.value().isString())
                 use.input.insert(it.key(), it.value().toString());
@@ -161,9 +184,9 @@ QList<ClaudeToolUse> ClaudeMessageBuilder::toolUses() const
 QJsonObject ClaudeMessageBuilder::message() const
 {
     QJsonArray content;
-    for (const QJsonObject& block : m_blocks)
-        if (!block.isEmpty())
-            content.append(block);
+    for (const Block& block : m_blocks)
+        if (const QJsonObject merged = block.merged(); !merged.isEmpty())
+            content.append(merged);
     return QJsonObject { { u"role"_s, u"assistant"_s }, { u"content"_s, content } };
 }
 

@@ -40,7 +40,7 @@ public:
     QJsonObject message() const;
 
     // The content blocks at their indices; an empty object is a position not yet started.
-    const QList<QJsonObject>& blocks() const { return m_blocks; }
+    QList<QJsonObject> blocks() const;
     const std::optional<QString>& stopReason() const { return m_stopReason; }
     bool finished() const { return m_finished; }
 
@@ -48,7 +48,18 @@ public:
     static constexpr qsizetype maxPlaceholders = 1000;
 
 private:
-    QList<QJsonObject> m_blocks;
+    struct Block {
+        QJsonObject json; // as its start gave it, with its signature and tool input
+        // Grown by deltas and written into the block only when it is read: a JSON object
+        // rewrites its storage on each insert, which would make an answer cost the square of
+        // its length.
+        std::optional<QString> text = std::nullopt;
+        std::optional<QString> thinking = std::nullopt;
+
+        QJsonObject merged() const;
+    };
+
+    QList<Block> m_blocks;
     std::optional<QString> m_stopReason;
     bool m_finished = false;
     QMap<int, QString> m_partialJSON; // input text of each open tool-call block, by index
