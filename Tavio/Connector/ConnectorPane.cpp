@@ -31,6 +31,7 @@ void setColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
 }
 
@@ -104,6 +105,8 @@ void replace(QVBoxLayout* layout, QWidget* widget)
         delete item;
     }
     layout->addWidget(widget);
+    // A widget added to a shown parent would only be shown from the event loop.
+    widget->show();
 }
 
 bool rulesFileUndecodable()

@@ -73,6 +73,7 @@ private Q_SLOTS:
             u"En marche : "_s + rig.connector->url() + u" (seulement depuis cet ordinateur)."_s);
         QCOMPARE(status(ping(port, u"personne"_s)), QByteArray("HTTP/1.1 401 Unauthorized"));
 
+        MCPHub* const hub = &rig.connector->hub();
         rig.connector->stop();
         QCOMPARE(rig.connector->status(), u"Arrêté."_s);
         QVERIFY(!rig.connector->isRunning());
@@ -84,6 +85,22 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.connector->status().startsWith(
             u"Arrêté : le port %1 est sans doute pris par un autre programme ("_s.arg(port)));
         QVERIFY(rig.connector->status().endsWith(u")."_s));
+        QCOMPARE(&rig.connector->hub(), hub);
+    }
+
+    void attachStartsWhatIsOn()
+    {
+        ConnectorRig rig;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        rig.defaults.set(u"mcp.port"_s, int(probe.serverPort()));
+        probe.close();
+        rig.connector->attach(&rig.launcher, &rig.assistant);
+        QVERIFY(!rig.connector->isRunning());
+        rig.defaults.set(u"mcp.on"_s, true);
+        rig.make();
+        rig.connector->attach(&rig.launcher, &rig.assistant);
+        QTRY_VERIFY(rig.connector->status().startsWith(u"En marche : "_s));
     }
 
     void tokensOnTheWire()
