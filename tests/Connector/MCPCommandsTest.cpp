@@ -86,14 +86,17 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        TempEnv env;
-        const QString rc = MCPCommands::rcFile(u"/bin/bash"_s);
-        if (before != "<none>")
-            QVERIFY(env.writeFile(rc, before));
-        QCOMPARE(MCPCommands::hasCodexEnv(rc), after.isEmpty());
-        QCOMPARE(MCPCommands::appendCodexEnv(u"export TAVIO_MCP_TOKEN=1"_s, rc), !after.isEmpty());
-        QCOMPARE(env.readFile(rc), after.isEmpty() ? before : after);
-        QVERIFY(MCPCommands::hasCodexEnv(rc));
+        for (const QString& shell : { u"/usr/bin/zsh"_s, u"/bin/bash"_s }) {
+            TempEnv env;
+            const QString rc = MCPCommands::rcFile(shell);
+            if (before != "<none>")
+                QVERIFY(env.writeFile(rc, before));
+            QCOMPARE(MCPCommands::hasCodexEnv(rc), after.isEmpty());
+            QCOMPARE(
+                MCPCommands::appendCodexEnv(u"export TAVIO_MCP_TOKEN=1"_s, rc), !after.isEmpty());
+            QCOMPARE(env.readFile(rc), after.isEmpty() ? before : after);
+            QVERIFY(MCPCommands::hasCodexEnv(rc));
+        }
     }
 
     void appendFailure()
