@@ -20,6 +20,9 @@ public:
     // The desktop entry file of an installed application, found by its desktop id, else by
     // its displayed name; nothing for a name that could be a path.
     virtual std::optional<QString> application(const QString& name) const = 0;
+    // The desktop entry file of the application set to open addresses of this scheme
+    // ("odrin" for odrin://…); nothing when none is, or for a text that is no scheme.
+    virtual std::optional<QString> handler(const QString& scheme) const = 0;
     // The desktop id of the application whose window has the focus; nothing when unknown.
     virtual std::optional<QString> frontApplication() = 0;
     // Whether an application with this desktop id is installed.

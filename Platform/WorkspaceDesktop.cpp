@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -99,6 +101,47 @@ std::optional<QList<Token>> split(const QString& exec)
     return tokens;
 }
 
+// What one mimeapps.list says of one MIME type, each a list of desktop ids.
+struct Associations {
+    QStringList defaults;
+    QStringList added;
+    QStringList removed;
+};
+
+Associations associations(const QString& path, const QString& mime)
+{
+    Associations found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return found;
+    QTextStream in(&file);
+    QStringList* group = nullptr;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            group = line == u"[Default Applications]" ? &found.defaults
+                : line == u"[Added Associations]"     ? &found.added
+                : line == u"[Removed Associations]"   ? &found.removed
+                                                      : nullptr;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!group || equals <= 0 || line.left(equals).trimmed() != mime)
+            continue;
+        // Listed as desktop file ids ("org.x.App.desktop"); kept here as entryPath takes them.
+        for (QString id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts)) {
+            id = id.trimmed();
+            if (id.endsWith(u".desktop"_s))
+                id.chop(int(qstrlen(".desktop")));
+            if (!id.isEmpty())
+                group->append(id);
+        }
+    }
+    return found;
+}
+
 QString asFile(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
@@ -142,6 +185,10 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.icon = value;
         else if (key == u"StartupWMClass")
             entry.startupWMClass = value;
+        else if (key == u"MimeType")
+            entry.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
+        else if (key == u"Hidden")
+            entry.hidden = value == u"true";
     }
     if (!seenMain)
         return {};
@@ -269,6 +316,85 @@ std::optional<QString> WorkspaceDesktop::application(const QString& name) const
             const auto read = DesktopEntry::read(dir.filePath(entry));
             if (read && read->name.toCaseFolded() == wanted)
                 return read->path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WorkspaceDesktop::handler(const QString& scheme) const
+{
+    static const QRegularExpression valid(u"^[A-Za-z][A-Za-z0-9+.-]*$"_s);
+    if (!valid.match(scheme).hasMatch())
+        return std::nullopt;
+    const QString mime = u"x-scheme-handler/"_s + scheme.toLower();
+
+    QStringList desktops;
+    for (const QString& name :
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        desktops.append(name.toLower());
+    QStringList lists;
+    const auto addFolder = [&](const QString& folder) {
+        for (const QString& desktop : std::as_const(desktops))
+            lists.append(folder + u'/' + desktop + u"-mimeapps.list"_s);
+        lists.append(folder + u"/mimeapps.list"_s);
+    };
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        addFolder(folder);
+    const QStringList applications
+        = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& folder : applications)
+        addFolder(folder);
+
+    const auto usable = [](const QString& id) -> std::optional<QString> {
+        const auto path = entryPath(id);
+        const auto entry = path ? DesktopEntry::read(*path) : std::nullopt;
+        if (!entry || entry->hidden)
+            return std::nullopt;
+        return path;
+    };
+    QSet<QString> removed;
+    QStringList added;
+    for (const QString& list : std::as_const(lists)) {
+        const Associations said = associations(list, mime);
+        for (const QString& id : said.defaults) {
+            if (removed.contains(id))
+                continue;
+            if (const auto path = usable(id))
+                return path;
+        }
+        for (const QString& id : said.added) {
+            if (!removed.contains(id) && !added.contains(id))
+                added.append(id);
+        }
+        for (const QString& id : said.removed)
+            removed.insert(id);
+    }
+    for (const QString& id : std::as_const(added)) {
+        if (const auto path = usable(id))
+            return path;
+    }
+
+    // The entries that say they open the scheme, in folder order, then by id.
+    for (const QString& folder : applications) {
+        const QDir base(folder);
+        QStringList ids;
+        QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QString id = base.relativeFilePath(it.next());
+            id.chop(int(qstrlen(".desktop")));
+            ids.append(id.replace(u'/', u'-'));
+        }
+        ids.sort();
+        for (const QString& id : std::as_const(ids)) {
+            if (removed.contains(id))
+                continue;
+            const auto path = entryPath(id);
+            const auto entry = path ? DesktopEntry::read(*path) : std::nullopt;
+            // An id met again in a later folder is the earlier folder's entry.
+            if (entry && !entry->hidden && entry->mimeTypes.contains(mime)
+                && path->startsWith(folder + u'/'))
+                return path;
         }
     }
     return std::nullopt;

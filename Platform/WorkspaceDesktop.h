@@ -19,6 +19,8 @@ struct DesktopEntry {
     QString exec;
     QString icon;
     QString startupWMClass; // the class of the application's windows; empty when not given
+    QStringList mimeTypes; // the types and "x-scheme-handler/<scheme>" it says it opens
+    bool hidden = false; // Hidden=true: the entry stands for an uninstalled one
 
     // Reads the "[Desktop Entry]" group, with the value escapes (\s, \n, \t, \r, \\) decoded.
     static std::optional<DesktopEntry> read(const QString& path);
@@ -46,6 +48,11 @@ public:
     bool open(const QUrl& url, const QString& desktopEntry) override;
     // Looks in the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
     std::optional<QString> application(const QString& name) const override;
+    // After the freedesktop MIME associations: the defaults of the mimeapps.list files (desktop
+    // specific first, configuration before data folders), then their added associations, then
+    // the entries whose MimeType names x-scheme-handler/<scheme>; removed associations of a
+    // file set aside what the files after it and the entries offer.
+    std::optional<QString> handler(const QString& scheme) const override;
     std::optional<QString> frontApplication() override;
     bool hasApplication(const QString& desktopID) override;
 

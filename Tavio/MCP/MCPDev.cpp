@@ -1,17 +1,12 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Tavio/MCP/MCPAssembly.h"
+
 #include "Base/Decimal.h"
 #include "Hub/HubPaths.h"
-#include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHTTPServer.h"
-#include "MCP/MCPHub.h"
-#include "MCP/MCPLog.h"
-#include "MCP/MCPRules.h"
 #include "MCP/MCPTokens.h"
-#include "MCP/TavioActionsUpstream.h"
-#include "MCP/VunAppsUpstream.h"
-#include "MCP/ZulkUpstream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -178,41 +173,34 @@ void run(const QStringList& arguments)
     const QString dir = QDir::current().absoluteFilePath(arguments[1]);
     const auto tokens = std::make_shared<MCPTokens>(readTokens(dir + u"/tokens.json"_s));
 
-    MCPHub::Upstreams upstreams;
-    upstreams.append(std::make_shared<TavioActionsUpstream>(
-        [](const QString& action, const QMap<QString, QString>& values,
-            TavioActionsUpstream::PerformDone done) {
-            done(u"mode test, rien n'a été fait : "_s + action + u' ' + argumentsText(values));
-        }));
+    MCPAssembly::Parts parts;
+    parts.perform = [](const QString& action, const QMap<QString, QString>& values,
+                        TavioActionsUpstream::PerformDone done) {
+        done(u"mode test, rien n'a été fait : "_s + action + u' ' + argumentsText(values));
+    };
     if (const auto orbeline = address("TAVIO_MCP_DEV_ORBELINE")) {
         const QByteArray token = qgetenv("TAVIO_MCP_DEV_ORBELINE_TOKEN");
-        upstreams.append(std::make_shared<HTTPUpstream>(
-            u"orbeline"_s, [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
-                done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
-            }));
+        parts.orbeline = [url = *orbeline, token](HTTPUpstream::EndpointDone done) {
+            done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
+        };
     }
     if (const auto zulk = address("TAVIO_MCP_DEV_ZULK")) {
         const std::optional<QString> key = qEnvironmentVariableIsSet("TAVIO_MCP_DEV_ZULK_KEY")
             ? std::optional(qEnvironmentVariable("TAVIO_MCP_DEV_ZULK_KEY"))
             : std::nullopt;
-        upstreams.append(std::make_shared<ZulkUpstream>(
-            *zulk, ZulkUpstream::developmentKey(key), ZulkUpstream::urlSession()));
+        parts.zulk = MCPAssembly::Zulk { *zulk, ZulkUpstream::developmentKey(key) };
     }
-    upstreams.append(
-        std::make_shared<VunAppsUpstream>([](const QUrl& link, VunAppsUpstream::OpenDone done) {
-            line(u"open (not really): "_s + link.toString());
-            done(true);
-        }));
+    parts.open = [](const QUrl& link, VunAppsUpstream::OpenDone done) {
+        line(u"open (not really): "_s + link.toString());
+        done(true);
+    };
+    parts.rulesPath = dir + u"/mcp-rules.json"_s;
+    parts.logPath = dir + u"/mcp-log.jsonl"_s;
+    parts.confirm = confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK"));
+    MCPAssembly assembly(std::move(parts));
 
-    const QString rulesPath = dir + u"/mcp-rules.json"_s;
-    const MCPLogStore log(dir + u"/mcp-log.jsonl"_s);
-    MCPHub hub(
-        upstreams, [rulesPath] { return MCPRules::load(rulesPath); },
-        confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK")), MCPHub::noSession,
-        [log](const MCPLogEntry& entry) { log.append(entry); });
-
-    MCPHTTPServer server(
-        *port, hub, [tokens](const QString& token) { return tokens->client(token); });
+    const std::unique_ptr<MCPHTTPServer> owned = assembly.server(*port, tokens);
+    MCPHTTPServer& server = *owned;
     server.setOnState([&server](std::optional<QString> failure) {
         if (failure)
             line(u"stopped: "_s + *failure);

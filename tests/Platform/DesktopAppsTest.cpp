@@ -5,6 +5,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +94,70 @@ private Q_SLOTS:
         QVERIFY(env.writeFile(env.data() + u"/applications/vendeur/terminal.desktop"_s,
             entry("term", "StartupWMClass=Vendeur\n")));
         QCOMPARE(WorkspaceDesktop::desktopID({ instance, className, gtk }).value_or(QString()), id);
+    }
+
+    void schemeHandler_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QByteArray>("mimeapps"); // the config home's mimeapps.list
+        QTest::addColumn<QByteArray>("gnome"); // its gnome-mimeapps.list
+        QTest::addColumn<QString>("expected"); // the entry's file name; empty: none
+
+        const QByteArray none;
+        QTest::newRow("an entry that declares it")
+            << u"odrin"_s << none << none << u"odrin.desktop"_s;
+        QTest::newRow("in capitals") << u"ODRIN"_s << none << none << u"odrin.desktop"_s;
+        QTest::newRow("the default before the declared")
+            << u"odrin"_s
+            << QByteArray("[Default Applications]\nx-scheme-handler/odrin=odrin-beta.desktop\n")
+            << none << u"odrin-beta.desktop"_s;
+        QTest::newRow("a default not installed: the next one")
+            << u"odrin"_s
+            << QByteArray(
+                   "[Default "
+                   "Applications]\nx-scheme-handler/odrin=absent.desktop;odrin-beta.desktop;\n")
+            << none << u"odrin-beta.desktop"_s;
+        QTest::newRow("an added association of an entry that does not declare it")
+            << u"garno"_s
+            << QByteArray("[Added Associations]\nx-scheme-handler/garno=vendeur-web.desktop\n")
+            << none << u"web.desktop"_s;
+        QTest::newRow("a removed association: the next declared entry")
+            << u"odrin"_s
+            << QByteArray("[Removed Associations]\nx-scheme-handler/odrin=odrin.desktop\n") << none
+            << u"odrin-beta.desktop"_s;
+        QTest::newRow("the desktop's own list first")
+            << u"odrin"_s
+            << QByteArray("[Default Applications]\nx-scheme-handler/odrin=odrin.desktop\n")
+            << QByteArray("[Default Applications]\nx-scheme-handler/odrin=odrin-beta.desktop\n")
+            << u"odrin-beta.desktop"_s;
+        QTest::newRow("a hidden entry") << u"quennel"_s << none << none << QString();
+        QTest::newRow("nobody") << u"nyra"_s << none << none << QString();
+        QTest::newRow("no scheme") << u"od/rin"_s << none << none << QString();
+    }
+    void schemeHandler()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QByteArray, mimeapps);
+        QFETCH(QByteArray, gnome);
+        QFETCH(QString, expected);
+        TempEnv env;
+        env.setVariable("XDG_CURRENT_DESKTOP", "GNOME");
+        const QString apps = env.data() + u"/applications/"_s;
+        QVERIFY(env.writeFile(apps + u"odrin.desktop"_s,
+            entry("odrin", "MimeType=text/plain;x-scheme-handler/odrin;\n")));
+        QVERIFY(env.writeFile(apps + u"odrin-beta.desktop"_s,
+            entry("odrin-beta", "MimeType=x-scheme-handler/odrin;\n")));
+        QVERIFY(env.writeFile(apps + u"vendeur/web.desktop"_s, entry("web")));
+        QVERIFY(env.writeFile(apps + u"cache.desktop"_s,
+            entry("cache", "Hidden=true\nMimeType=x-scheme-handler/quennel;\n")));
+        if (!mimeapps.isEmpty())
+            QVERIFY(env.writeFile(env.config() + u"/mimeapps.list"_s, mimeapps));
+        if (!gnome.isEmpty())
+            QVERIFY(env.writeFile(env.config() + u"/gnome-mimeapps.list"_s, gnome));
+        XcbDisplay display;
+        WorkspaceDesktop workspace(display);
+        const auto found = workspace.handler(scheme);
+        QCOMPARE(found ? QFileInfo(*found).fileName() : QString(), expected);
     }
 };
 

@@ -66,7 +66,11 @@ private Q_SLOTS:
         QFETCH(QString, exec);
         QFETCH(QStringList, urls);
         QFETCH(QStringList, expected);
-        DesktopEntry entry { u"/x/app.desktop"_s, u"Mon App"_s, exec, u"mon-icone"_s, QString() };
+        DesktopEntry entry;
+        entry.path = u"/x/app.desktop"_s;
+        entry.name = u"Mon App"_s;
+        entry.exec = exec;
+        entry.icon = u"mon-icone"_s;
         QList<QUrl> list;
         for (const QString& url : urls)
             list.append(QUrl(url));

@@ -19,6 +19,16 @@ public:
     bool open(const QUrl& url) override;
     bool open(const QUrl& url, const QString& desktopEntry) override;
     std::optional<QString> application(const QString& name) const override;
+    std::optional<QString> handler(const QString& scheme) const override
+    {
+        const auto found = m_handlers.constFind(scheme);
+        return found == m_handlers.cend() ? std::nullopt : std::optional(*found);
+    }
+    // Makes the application of that entry file the one that opens the scheme's addresses.
+    void setHandler(const QString& scheme, const QString& desktopEntry)
+    {
+        m_handlers.insert(scheme, desktopEntry);
+    }
 
     // Makes an application installed under that desktop id or name, with its entry file.
     void install(const QString& name, const QString& desktopEntry)
@@ -50,5 +60,6 @@ private:
     QSet<QString> m_failing;
     std::optional<QString> m_front;
     QHash<QString, QString> m_installed;
+    QHash<QString, QString> m_handlers;
     int m_frontReads = 0;
 };
