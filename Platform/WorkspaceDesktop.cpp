@@ -7,8 +7,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -142,6 +145,10 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.icon = value;
         else if (key == u"StartupWMClass")
             entry.startupWMClass = value;
+        else if (key == u"MimeType")
+            entry.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
+        else if (key == u"Hidden")
+            entry.hidden = value == u"true";
     }
     if (!seenMain)
         return {};
@@ -283,6 +290,104 @@ std::optional<QString> WorkspaceDesktop::frontApplication()
 bool WorkspaceDesktop::hasApplication(const QString& desktopID)
 {
     return entryPath(desktopID).has_value();
+}
+
+QStringList WorkspaceDesktop::applicationsFor(const QString& mimeType)
+{
+    // mimeapps.list files, most important first.
+    QStringList lists;
+    lists.append(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + u"/mimeapps.list"_s);
+    const QByteArray configDirs = qgetenv("XDG_CONFIG_DIRS");
+    for (const QString& dir :
+        (configDirs.isEmpty() ? u"/etc/xdg"_s : QString::fromLocal8Bit(configDirs))
+            .split(u':', Qt::SkipEmptyParts))
+        lists.append(dir + u"/mimeapps.list"_s);
+    for (const QString& dir :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        lists.append(dir + u"/mimeapps.list"_s);
+    struct Associations {
+        QHash<QString, QStringList> defaults, added, removed;
+    };
+    QList<Associations> read;
+    for (const QString& path : std::as_const(lists)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        Associations associations;
+        QHash<QString, QStringList>* group = nullptr;
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (line.startsWith(u'[')) {
+                group = line == u"[Default Applications]" ? &associations.defaults
+                    : line == u"[Added Associations]"     ? &associations.added
+                    : line == u"[Removed Associations]"   ? &associations.removed
+                                                          : nullptr;
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (group && equals > 0)
+                (*group)[line.left(equals).trimmed()]
+                    += line.mid(equals + 1).split(u';', Qt::SkipEmptyParts);
+        }
+        read.append(associations);
+    }
+
+    // Every entry once, by desktop id, the first folder holding an id winning.
+    QList<DesktopEntry> entries;
+    QStringList ids;
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir base(folder);
+        QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
+        QStringList paths;
+        while (it.hasNext())
+            paths.append(it.next());
+        paths.sort();
+        for (const QString& path : std::as_const(paths)) {
+            QString id = base.relativeFilePath(path);
+            id.chop(int(qstrlen(".desktop")));
+            id.replace(u'/', u'-');
+            if (ids.contains(id))
+                continue;
+            if (const auto entry = DesktopEntry::read(path)) {
+                ids.append(id);
+                entries.append(*entry);
+            }
+        }
+    }
+    const auto usable = [&](const QString& id) {
+        const qsizetype at = ids.indexOf(id);
+        return at >= 0 && !entries[at].hidden;
+    };
+
+    QStringList types { mimeType };
+    const QMimeType known = QMimeDatabase().mimeTypeForName(mimeType);
+    if (known.isValid())
+        types += known.allAncestors();
+    QStringList result;
+    QSet<QString> removed;
+    for (const QString& type : std::as_const(types)) {
+        for (const Associations& associations : std::as_const(read))
+            for (const QString& id : associations.removed.value(type))
+                removed.insert(id.chopped(id.endsWith(u".desktop") ? 8 : 0));
+        QStringList candidates;
+        for (const Associations& associations : std::as_const(read))
+            candidates += associations.defaults.value(type);
+        for (const Associations& associations : std::as_const(read))
+            candidates += associations.added.value(type);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].mimeTypes.contains(type))
+                candidates.append(ids[i]);
+        for (QString id : std::as_const(candidates)) {
+            if (id.endsWith(u".desktop"))
+                id.chop(8);
+            if (usable(id) && !removed.contains(id) && !result.contains(id))
+                result.append(id);
+        }
+    }
+    return result;
 }
 
 std::optional<QString> WorkspaceDesktop::entryPath(const QString& desktopID)

@@ -19,6 +19,8 @@ struct DesktopEntry {
     QString exec;
     QString icon;
     QString startupWMClass; // the class of the application's windows; empty when not given
+    QStringList mimeTypes; // the MIME types it opens
+    bool hidden = false; // "Hidden=true": deleted by the user or the administrator
 
     // Reads the "[Desktop Entry]" group, with the value escapes (\s, \n, \t, \r, \\) decoded.
     static std::optional<DesktopEntry> read(const QString& path);
@@ -48,6 +50,10 @@ public:
     std::optional<QString> application(const QString& name) const override;
     std::optional<QString> frontApplication() override;
     bool hasApplication(const QString& desktopID) override;
+    // After the freedesktop MIME applications rules: the mimeapps.list files' defaults and
+    // added associations, then the entries' MimeType keys, without removed associations and
+    // hidden entries; for the type, then for each of its parent types.
+    QStringList applicationsFor(const QString& mimeType) override;
 
     // The installed desktop entry of a desktop id; nothing for an id that could leave the
     // applications folders ("/", a leading ".", NUL) or that no entry has.

@@ -66,7 +66,8 @@ private Q_SLOTS:
         QFETCH(QString, exec);
         QFETCH(QStringList, urls);
         QFETCH(QStringList, expected);
-        DesktopEntry entry { u"/x/app.desktop"_s, u"Mon App"_s, exec, u"mon-icone"_s, QString() };
+        DesktopEntry entry { u"/x/app.desktop"_s, u"Mon App"_s, exec, u"mon-icone"_s, QString(), {},
+            false };
         QList<QUrl> list;
         for (const QString& url : urls)
             list.append(QUrl(url));
