@@ -1,7 +1,9 @@
 #include "Tavio/Shell/Backends.h"
 
+#include "Base/Clock.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
+#include "Platform/FileSearchDesktop.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
 #include "Platform/SessionEnvironmentSystemd.h"
@@ -59,4 +61,11 @@ CaptureTool& Backends::captureTool()
     if (!m_captureTool)
         m_captureTool = std::make_unique<CommandCaptureTool>();
     return *m_captureTool;
+}
+
+FileSearch& Backends::fileSearch()
+{
+    if (!m_fileSearch)
+        m_fileSearch = std::make_unique<FileSearchDesktop>(Clock::system());
+    return *m_fileSearch;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class CaptureTool;
+class FileSearch;
 class Idle;
 class Pasteboard;
 class SecretStore;
@@ -27,6 +28,7 @@ public:
     Pasteboard& pasteboard();
     SessionEnvironment& sessionEnvironment();
     CaptureTool& captureTool();
+    FileSearch& fileSearch();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -46,4 +48,6 @@ private:
     std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
     // The desktop's screenshot program: the launcher's zone captures.
     std::unique_ptr<CaptureTool> m_captureTool;
+    // The file search: the desktop's index, else a walk of the home, for the launcher.
+    std::unique_ptr<FileSearch> m_fileSearch;
 };
