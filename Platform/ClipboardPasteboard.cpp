@@ -13,6 +13,16 @@ QClipboard* clipboard()
 
 } // namespace
 
+ClipboardPasteboard::ClipboardPasteboard()
+    : m_counting(QObject::connect(clipboard(), &QClipboard::dataChanged, [this] { ++m_changes; }))
+{
+}
+
+ClipboardPasteboard::~ClipboardPasteboard()
+{
+    QObject::disconnect(m_counting);
+}
+
 void ClipboardPasteboard::setText(const QString& text, bool concealed)
 {
     auto* data = new QMimeData;

@@ -25,4 +25,7 @@ public:
     virtual const QMimeData* mimeData() const = 0;
     // Empties the clipboard.
     virtual void clear() = 0;
+    // Counts the changes of the contents, by this program or another, from 0 when the
+    // pasteboard was made: equal counts mean the same contents.
+    virtual quint64 changeCount() const = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -27,4 +28,7 @@ public:
     virtual std::optional<QString> frontApplication() = 0;
     // Whether an application with this desktop id is installed.
     virtual bool hasApplication(const QString& desktopID) = 0;
+    // The desktop ids of the installed applications that open files of a MIME type ("text/
+    // markdown"): the user's choice first, those of its parent types ("text/plain") after.
+    virtual QStringList applicationsFor(const QString& mimeType) = 0;
 };

@@ -7,7 +7,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -140,6 +143,96 @@ Associations associations(const QString& path, const QString& mime)
         }
     }
     return found;
+}
+
+// The mimeapps.list files, most important first: the user's, the system's, then those of the
+// applications folders; in each folder the current desktops' own lists before the common one.
+QStringList mimeappsLists()
+{
+    QStringList desktops;
+    for (const QString& name :
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        desktops.append(name.toLower());
+    QStringList lists;
+    const auto addFolder = [&](const QString& folder) {
+        for (const QString& desktop : std::as_const(desktops))
+            lists.append(folder + u'/' + desktop + u"-mimeapps.list"_s);
+        lists.append(folder + u"/mimeapps.list"_s);
+    };
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        addFolder(folder);
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        addFolder(folder);
+    return lists;
+}
+
+// Every installed entry once, by desktop id: folders in order, the first folder holding an id
+// wins; within a folder, by id.
+QList<QPair<QString, DesktopEntry>> installedEntries()
+{
+    QList<QPair<QString, DesktopEntry>> entries;
+    QSet<QString> seen;
+    for (const QString& folder :
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir base(folder);
+        QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
+        QMap<QString, QString> paths; // by id
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = base.relativeFilePath(path);
+            id.chop(int(qstrlen(".desktop")));
+            paths.insert(id.replace(u'/', u'-'), path);
+        }
+        for (auto at = paths.cbegin(); at != paths.cend(); ++at) {
+            if (seen.contains(at.key()))
+                continue;
+            if (const auto entry = DesktopEntry::read(at.value())) {
+                seen.insert(at.key());
+                entries.append({ at.key(), *entry });
+            }
+        }
+    }
+    return entries;
+}
+
+// The installed, visible applications of one MIME type, by the freedesktop association rules:
+// the default applications, then the added associations, each list read most important first,
+// then the entries whose MimeType names the type. An association removed in a list no longer
+// counts in the lists after it; an entry that claims the type counts unless a list removed it.
+QStringList associatedIDs(const QString& mime)
+{
+    const QList<QPair<QString, DesktopEntry>> installed = installedEntries();
+    const auto usable = [&](const QString& id) {
+        for (const auto& [known, entry] : installed)
+            if (known == id)
+                return !entry.hidden;
+        return false;
+    };
+    QSet<QString> removed;
+    QStringList candidates;
+    QStringList added;
+    for (const QString& list : mimeappsLists()) {
+        const Associations said = associations(list, mime);
+        for (const QString& id : said.defaults)
+            if (!removed.contains(id))
+                candidates.append(id);
+        for (const QString& id : said.added)
+            if (!removed.contains(id))
+                added.append(id);
+        for (const QString& id : said.removed)
+            removed.insert(id);
+    }
+    candidates += added;
+    for (const auto& [id, entry] : installed)
+        if (entry.mimeTypes.contains(mime) && !removed.contains(id))
+            candidates.append(id);
+    QStringList result;
+    for (const QString& id : std::as_const(candidates))
+        if (!result.contains(id) && usable(id))
+            result.append(id);
+    return result;
 }
 
 QString asFile(const QUrl& url)
@@ -326,78 +419,10 @@ std::optional<QString> WorkspaceDesktop::handler(const QString& scheme) const
     static const QRegularExpression valid(u"^[A-Za-z][A-Za-z0-9+.-]*$"_s);
     if (!valid.match(scheme).hasMatch())
         return std::nullopt;
-    const QString mime = u"x-scheme-handler/"_s + scheme.toLower();
-
-    QStringList desktops;
-    for (const QString& name :
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        desktops.append(name.toLower());
-    QStringList lists;
-    const auto addFolder = [&](const QString& folder) {
-        for (const QString& desktop : std::as_const(desktops))
-            lists.append(folder + u'/' + desktop + u"-mimeapps.list"_s);
-        lists.append(folder + u"/mimeapps.list"_s);
-    };
-    for (const QString& folder :
-        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        addFolder(folder);
-    const QStringList applications
-        = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString& folder : applications)
-        addFolder(folder);
-
-    const auto usable = [](const QString& id) -> std::optional<QString> {
-        const auto path = entryPath(id);
-        const auto entry = path ? DesktopEntry::read(*path) : std::nullopt;
-        if (!entry || entry->hidden)
-            return std::nullopt;
-        return path;
-    };
-    QSet<QString> removed;
-    QStringList added;
-    for (const QString& list : std::as_const(lists)) {
-        const Associations said = associations(list, mime);
-        for (const QString& id : said.defaults) {
-            if (removed.contains(id))
-                continue;
-            if (const auto path = usable(id))
-                return path;
-        }
-        for (const QString& id : said.added) {
-            if (!removed.contains(id) && !added.contains(id))
-                added.append(id);
-        }
-        for (const QString& id : said.removed)
-            removed.insert(id);
-    }
-    for (const QString& id : std::as_const(added)) {
-        if (const auto path = usable(id))
-            return path;
-    }
-
-    // The entries that say they open the scheme, in folder order, then by id.
-    for (const QString& folder : applications) {
-        const QDir base(folder);
-        QStringList ids;
-        QDirIterator it(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QString id = base.relativeFilePath(it.next());
-            id.chop(int(qstrlen(".desktop")));
-            ids.append(id.replace(u'/', u'-'));
-        }
-        ids.sort();
-        for (const QString& id : std::as_const(ids)) {
-            if (removed.contains(id))
-                continue;
-            const auto path = entryPath(id);
-            const auto entry = path ? DesktopEntry::read(*path) : std::nullopt;
-            // An id met again in a later folder is the earlier folder's entry.
-            if (entry && !entry->hidden && entry->mimeTypes.contains(mime)
-                && path->startsWith(folder + u'/'))
-                return path;
-        }
-    }
-    return std::nullopt;
+    const QStringList ids = associatedIDs(u"x-scheme-handler/"_s + scheme.toLower());
+    if (ids.isEmpty())
+        return std::nullopt;
+    return entryPath(ids.first());
 }
 
 std::optional<QString> WorkspaceDesktop::frontApplication()
@@ -409,6 +434,22 @@ std::optional<QString> WorkspaceDesktop::frontApplication()
 bool WorkspaceDesktop::hasApplication(const QString& desktopID)
 {
     return entryPath(desktopID).has_value();
+}
+
+QStringList WorkspaceDesktop::applicationsFor(const QString& mimeType)
+{
+    QStringList types { mimeType };
+    const QMimeType known = QMimeDatabase().mimeTypeForName(mimeType);
+    if (known.isValid())
+        types += known.allAncestors();
+    // The type's own applications first, then those of the types it derives from (text/plain
+    // for text/markdown).
+    QStringList result;
+    for (const QString& type : std::as_const(types))
+        for (const QString& id : associatedIDs(type))
+            if (!result.contains(id))
+                result.append(id);
+    return result;
 }
 
 std::optional<QString> WorkspaceDesktop::entryPath(const QString& desktopID)

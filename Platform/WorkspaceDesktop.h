@@ -55,6 +55,10 @@ public:
     std::optional<QString> handler(const QString& scheme) const override;
     std::optional<QString> frontApplication() override;
     bool hasApplication(const QString& desktopID) override;
+    // After the freedesktop MIME applications rules: the mimeapps.list files' defaults and
+    // added associations, then the entries' MimeType keys, without removed associations and
+    // hidden entries; for the type, then for each of its parent types.
+    QStringList applicationsFor(const QString& mimeType) override;
 
     // The installed desktop entry of a desktop id; nothing for an id that could leave the
     // applications folders ("/", a leading ".", NUL) or that no entry has.

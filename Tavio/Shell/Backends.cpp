@@ -1,8 +1,10 @@
 #include "Tavio/Shell/Backends.h"
 
+#include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
+#include "Platform/FileSearchDesktop.h"
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
@@ -76,4 +78,11 @@ LocalModel& Backends::localModel()
     if (!m_localModel)
         m_localModel = std::make_unique<OllamaModel>(Defaults::shared());
     return *m_localModel;
+}
+
+FileSearch& Backends::fileSearch()
+{
+    if (!m_fileSearch)
+        m_fileSearch = std::make_unique<FileSearchDesktop>(Clock::system());
+    return *m_fileSearch;
 }

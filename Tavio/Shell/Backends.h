@@ -4,6 +4,7 @@
 
 class CalendarSource;
 class CaptureTool;
+class FileSearch;
 class Idle;
 class LocalModel;
 class Pasteboard;
@@ -31,6 +32,7 @@ public:
     CaptureTool& captureTool();
     CalendarSource& calendar();
     LocalModel& localModel();
+    FileSearch& fileSearch();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -54,4 +56,6 @@ private:
     std::unique_ptr<CalendarSource> m_calendar;
     // The local model's server: the chat's questions for the model of this computer.
     std::unique_ptr<LocalModel> m_localModel;
+    // The file search: the desktop's index, else a walk of the home, for the launcher.
+    std::unique_ptr<FileSearch> m_fileSearch;
 };

@@ -5,6 +5,8 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -51,6 +53,37 @@ private Q_SLOTS:
         XcbDisplay display;
         WorkspaceDesktop workspace(display);
         QCOMPARE(workspace.hasApplication(id), installed);
+    }
+
+    void applicationsForAType()
+    {
+        TempEnv env;
+        // The system's MIME database, without the system's applications.
+        const QString system = env.path(u"system"_s);
+        QVERIFY(QDir().mkpath(system));
+        QVERIFY(QFile::link(u"/usr/share/mime"_s, system + u"/mime"_s));
+        env.setVariable("XDG_DATA_DIRS", system.toUtf8());
+        const QString apps = env.data() + u"/applications/"_s;
+        QVERIFY(env.writeFile(
+            apps + u"typora.desktop"_s, entry("typora", "MimeType=text/markdown;\n")));
+        QVERIFY(env.writeFile(apps + u"ghostwriter.desktop"_s,
+            entry("ghostwriter", "MimeType=text/x-markdown;text/markdown;\n")));
+        QVERIFY(env.writeFile(
+            apps + u"gone.desktop"_s, entry("gone", "MimeType=text/markdown;\nHidden=true\n")));
+        QVERIFY(
+            env.writeFile(apps + u"kde/kate.desktop"_s, entry("kate", "MimeType=text/plain;\n")));
+        QVERIFY(
+            env.writeFile(apps + u"images.desktop"_s, entry("images", "MimeType=image/png;\n")));
+        QVERIFY(env.writeFile(env.config() + u"/mimeapps.list"_s,
+            "[Default Applications]\ntext/markdown=missing.desktop;ghostwriter.desktop\n"
+            "[Removed Associations]\ntext/markdown=typora.desktop;\n"));
+        XcbDisplay display;
+        WorkspaceDesktop workspace(display);
+        // The default first, the removed and hidden ones never, the plain text editor after.
+        QCOMPARE(workspace.applicationsFor(u"text/markdown"_s),
+            (QStringList { u"ghostwriter"_s, u"kde-kate"_s }));
+        QCOMPARE(workspace.applicationsFor(u"image/png"_s), QStringList { u"images"_s });
+        QVERIFY(workspace.applicationsFor(u"application/x-nothing"_s).isEmpty());
     }
 
     void windowToDesktopID_data()

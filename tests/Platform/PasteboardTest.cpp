@@ -96,6 +96,20 @@ private Q_SLOTS:
         QVERIFY(!data || data->formats().isEmpty());
     }
 
+    void changesAreCounted_data() { addBackends(); }
+    void changesAreCounted()
+    {
+        QFETCH(QString, backend);
+        auto pasteboard = makePasteboard(backend);
+        const quint64 start = pasteboard->changeCount();
+        pasteboard->setText(QStringLiteral("un"));
+        const quint64 afterText = pasteboard->changeCount();
+        QVERIFY(afterText > start);
+        QCOMPARE(pasteboard->changeCount(), afterText); // reading changes nothing
+        pasteboard->clear();
+        QVERIFY(pasteboard->changeCount() > afterText);
+    }
+
     void fakeRecordsWritesNotPresets()
     {
         FakePasteboard pasteboard;

@@ -34,6 +34,7 @@ const QMimeData* FakePasteboard::mimeData() const
 void FakePasteboard::clear()
 {
     m_data = std::make_unique<QMimeData>();
+    ++m_changes;
     Write write;
     write.cleared = true;
     m_writes.append(write);
@@ -65,6 +66,7 @@ void FakePasteboard::replace(QMimeData* data, bool record)
 {
     if (data != m_data.get())
         m_data.reset(data);
+    ++m_changes;
     if (!record)
         return;
     Write write;

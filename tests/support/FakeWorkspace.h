@@ -45,7 +45,17 @@ public:
         return m_installed.contains(desktopID);
     }
 
+    QStringList applicationsFor(const QString& mimeType) override
+    {
+        return m_forType.value(mimeType);
+    }
+
     void setFront(std::optional<QString> desktopID) { m_front = std::move(desktopID); }
+    // The desktop ids that applicationsFor gives for a MIME type.
+    void setApplicationsFor(const QString& mimeType, const QStringList& desktopIDs)
+    {
+        m_forType.insert(mimeType, desktopIDs);
+    }
     void install(const QString& desktopID)
     {
         m_installed.insert(desktopID, desktopID + QStringLiteral(".desktop"));
@@ -61,5 +71,6 @@ private:
     std::optional<QString> m_front;
     QHash<QString, QString> m_installed;
     QHash<QString, QString> m_handlers;
+    QHash<QString, QStringList> m_forType;
     int m_frontReads = 0;
 };

@@ -1,0 +1,74 @@
+#include "Assistant/Shortcut.h"
+
+#include "Base/Decimal.h"
+
+#include <QStringList>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 spaceKey = 49;
+constexpr quint32 vKey = 9;
+
+std::optional<quint32> number(QStringView text)
+{
+    const std::optional<quint64> value = Decimal::unsignedInteger(text, Decimal::Sign::plus);
+    if (!value || *value > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return quint32(*value);
+}
+
+} // namespace
+
+Shortcut Shortcut::launcher()
+{
+    return { spaceKey, option, u"Espace"_s };
+}
+
+Shortcut Shortcut::voice()
+{
+    return { spaceKey, option | shift, u"Espace"_s };
+}
+
+Shortcut Shortcut::clipboard()
+{
+    return { vKey, option | shift, u"V"_s };
+}
+
+std::optional<Shortcut> Shortcut::fromStored(const QString& stored)
+{
+    const qsizetype first = stored.indexOf(u'|');
+    const qsizetype second = first < 0 ? -1 : stored.indexOf(u'|', first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const std::optional<quint32> key = number(QStringView(stored).first(first));
+    const std::optional<quint32> bits
+        = number(QStringView(stored).sliced(first + 1, second - first - 1));
+    const QString label = stored.sliced(second + 1);
+    if (!key || !bits || label.isEmpty())
+        return std::nullopt;
+    return Shortcut { *key, *bits, label };
+}
+
+QString Shortcut::stored() const
+{
+    return u"%1|%2|%3"_s.arg(keyCode).arg(modifiers).arg(label);
+}
+
+QString Shortcut::display() const
+{
+    QStringList parts;
+    if (modifiers & control)
+        parts.append(u"Ctrl"_s);
+    if (modifiers & option)
+        parts.append(u"Alt"_s);
+    if (modifiers & shift)
+        parts.append(u"Maj"_s);
+    if (modifiers & cmd)
+        parts.append(u"Super"_s);
+    parts.append(label);
+    return parts.join(u'+');
+}
