@@ -1,6 +1,7 @@
 #include "Tavio/MCP/MCPDev.h"
 
 #include "Base/Decimal.h"
+#include "Base/FileStore.h"
 #include "Hub/HubPaths.h"
 #include "MCP/HTTPUpstream.h"
 #include "MCP/MCPAsk.h"
@@ -8,6 +9,7 @@
 #include "MCP/MCPHub.h"
 #include "MCP/MCPLog.h"
 #include "MCP/MCPRules.h"
+#include "MCP/MCPRulesFile.h"
 #include "MCP/MCPTokens.h"
 #include "MCP/TavioActionsUpstream.h"
 #include "MCP/VunAppsUpstream.h"
@@ -15,9 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -55,6 +57,11 @@ std::optional<QUrl> address(const char* variable)
     if (value.isEmpty() || !url.isValid() || url.isRelative() || url.host().isEmpty())
         return std::nullopt;
     return url;
+}
+
+QString damagedRules(const QString& why)
+{
+    return u"mcp-rules.json est illisible : Tavio refuse tout (%1)."_s.arg(why);
 }
 
 MCPHub::Confirm confirm(const QString& mode)
@@ -145,18 +152,40 @@ QString argumentsText(const QMap<QString, QString>& arguments)
 
 QList<QPair<QString, QString>> readTokens(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList problems;
+    return readTokens(path, problems);
+}
+
+QList<QPair<QString, QString>> readTokens(const QString& path, QStringList& problems)
+{
+    const FileStore::Read read = FileStore::read(path);
+    if (read.state == FileStore::Read::State::Missing)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const auto unusable = [&](const QString& why) {
+        problems.append(
+            u"tokens.json est illisible : aucun client ne peut se connecter (%1)."_s.arg(why));
+        return QList<QPair<QString, QString>> {};
+    };
+    if (!read.ok())
+        return unusable(read.reason);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return unusable(u"ce n'est pas du JSON à l'octet %1"_s.arg(error.offset));
     if (!document.isObject())
-        return {};
+        return unusable(u"ce n'est pas un objet JSON"_s);
     const QJsonObject object = document.object();
     QList<QPair<QString, QString>> pairs;
     for (auto it = object.begin(); it != object.end(); ++it) {
+        // One bad entry costs that client only.
         if (!it.value().isString())
-            return {};
-        pairs.append({ it.value().toString(), it.key() });
+            problems.append(
+                u"tokens.json : « %1 » est ignoré, son jeton n'est pas un texte."_s.arg(it.key()));
+        else if (it.value().toString().isEmpty())
+            problems.append(
+                u"tokens.json : « %1 » est ignoré, son jeton est vide."_s.arg(it.key()));
+        else
+            pairs.append({ it.value().toString(), it.key() });
     }
     return pairs;
 }
@@ -176,7 +205,10 @@ void run(const QStringList& arguments)
     QCoreApplication application(argc, argv);
 
     const QString dir = QDir::current().absoluteFilePath(arguments[1]);
-    const auto tokens = std::make_shared<MCPTokens>(readTokens(dir + u"/tokens.json"_s));
+    QStringList problems;
+    const auto tokens = std::make_shared<MCPTokens>(readTokens(dir + u"/tokens.json"_s, problems));
+    for (const QString& problem : std::as_const(problems))
+        line(problem);
 
     MCPHub::Upstreams upstreams;
     upstreams.append(std::make_shared<TavioActionsUpstream>(
@@ -204,12 +236,24 @@ void run(const QStringList& arguments)
             done(true);
         }));
 
-    const QString rulesPath = dir + u"/mcp-rules.json"_s;
+    // Read again only when it changes; this mode never writes it.
+    const auto rules = std::make_shared<MCPRulesFile>(dir + u"/mcp-rules.json"_s);
     const MCPLogStore log(dir + u"/mcp-log.jsonl"_s);
     MCPHub hub(
-        upstreams, [rulesPath] { return MCPRules::load(rulesPath); },
+        upstreams, [rules] { return rules->rules(); },
         confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK")), MCPHub::noSession,
-        [log](const MCPLogEntry& entry) { log.append(entry); });
+        [log, rules](const MCPLogEntry& entry) {
+            MCPLogEntry logged = entry;
+            // A damaged rules file refuses everything: each refusal says so.
+            if (logged.decision == u"deny" && !logged.error) {
+                if (const auto problem = rules->current().problem) {
+                    logged.error = damagedRules(*problem);
+                    line(u"refusé : "_s + logged.client + u' ' + logged.tool + u" — "_s
+                        + *logged.error);
+                }
+            }
+            log.append(logged);
+        });
 
     MCPHTTPServer server(
         *port, hub, [tokens](const QString& token) { return tokens->client(token); });
