@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 const QStringList& MCPHTTPServer::originHosts()
@@ -16,6 +18,12 @@ const QStringList& MCPHTTPServer::originHosts()
     return hosts;
 }
 
+struct MCPHTTPServer::Waiting {
+    MCPServerLoop::Pending pending;
+    QByteArray body;
+    QString client;
+};
+
 MCPHTTPServer::MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
     : QObject(parent)
     , m_requestedPort(port)
@@ -23,25 +31,35 @@ MCPHTTPServer::MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticat
     , m_authenticate(std::move(authenticate))
 {
     MCPHub* const answering = &hub;
-    m_loop = std::make_unique<MCPServerLoop>(u"fr.vun.tavio.mcp"_s,
-        [this, answering](const MCPServerLoop::Pending& pending,
+    m_loop = std::make_unique<MCPServerLoop>(
+        u"fr.vun.tavio.mcp"_s,
+        [this](const MCPServerLoop::Pending& pending,
             HTTPRequest request) -> std::optional<QByteArray> {
             QString client;
             if (auto refused = check(request, client))
                 return refused;
-            // Each request in its own task on the hub's thread, so that a call waiting for
-            // the person holds up neither this thread nor another connection.
+            m_waiting.push_back({ pending, std::move(request.body), std::move(client) });
+            return std::nullopt;
+        },
+        [this, answering] {
+            if (m_waiting.empty())
+                return;
+            // One hand-over for all the requests of a wake-up. On the hub's thread each gets a
+            // task of its own, so that a call waiting for the person holds up neither this
+            // thread nor another connection.
             QMetaObject::invokeMethod(
                 answering,
-                [answering, pending, body = std::move(request.body), client] {
-                    answering->handle(body, client)
-                        .then([pending](const std::optional<QByteArray>& reply) {
-                            pending.answer(
-                                reply ? httpResponse(200, *reply) : httpResponse(202, {}));
-                        });
+                [answering, waiting = std::exchange(m_waiting, {})] {
+                    for (const Waiting& request : waiting) {
+                        answering->handle(request.body, request.client)
+                            .then([pending = request.pending](
+                                      const std::optional<QByteArray>& reply) {
+                                pending.answer(
+                                    reply ? httpResponse(200, *reply) : httpResponse(202, {}));
+                            });
+                    }
                 },
                 Qt::QueuedConnection);
-            return std::nullopt;
         });
 }
 

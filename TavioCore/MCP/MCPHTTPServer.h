@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MCPHub;
 class MCPServerLoop;
@@ -66,6 +67,7 @@ public:
     static QString originHost(const QString& origin);
 
 private:
+    struct Waiting;
     // The response refusing the request, or nothing with the client's name set.
     std::optional<QByteArray> check(const HTTPRequest& request, QString& client) const;
 
@@ -77,5 +79,7 @@ private:
     int m_lingerMs = 1'000;
     QPointer<MCPHub> m_hub;
     Authenticate m_authenticate;
+    // Whole, admitted requests of the current wake-up, for the hub; the server's thread only.
+    std::vector<Waiting> m_waiting;
     std::unique_ptr<MCPServerLoop> m_loop;
 };

@@ -19,7 +19,9 @@ namespace {
 
 constexpr quint64 listenerKey = ~quint64(0);
 constexpr quint64 mailKey = ~quint64(0) - 1;
-constexpr quint32 readEvents = EPOLLIN | EPOLLRDHUP;
+// Edge-triggered: each connection is registered once, for all it may ever wait on.
+constexpr quint32 connectionEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+constexpr quint32 inputEvents = EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR;
 
 qint64 nowMs()
 {
@@ -105,6 +107,7 @@ struct MCPServerLoop::Connection {
     QByteArray out;
     qsizetype sent = 0;
     bool queued = false;
+    bool unread = false; // bytes or an end came that nothing has read yet
 
     quint64 key() const { return (quint64(generation) << 32) | quint32(fd); }
 };
@@ -141,8 +144,9 @@ void MCPServerLoop::Queue::remove(Connection* connection)
     --size;
 }
 
-MCPServerLoop::MCPServerLoop(QString threadName, Serve serve)
+MCPServerLoop::MCPServerLoop(QString threadName, Serve serve, std::function<void()> afterRound)
     : m_serve(std::move(serve))
+    , m_afterRound(std::move(afterRound))
     , m_mailbox(std::make_shared<Mailbox>())
 {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
@@ -220,6 +224,8 @@ void MCPServerLoop::run()
             else
                 dispatch(key, events[i].events);
         }
+        if (m_afterRound)
+            m_afterRound();
         expire(nowMs());
     }
 }
@@ -312,12 +318,12 @@ void MCPServerLoop::accept()
         connection->generation = ++m_generation;
         m_byDescriptor[fd] = connection;
         epoll_event event {};
-        event.events = readEvents;
+        event.events = connectionEvents;
         event.data.u64 = connection->key();
         epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
         enter(*connection, Stage::head);
         // The request is often there already.
-        receive(*connection);
+        receive(*connection, 0);
     }
 }
 
@@ -330,26 +336,32 @@ void MCPServerLoop::dispatch(quint64 key, quint32 events)
     switch (connection->stage) {
     case Stage::head:
     case Stage::body:
-        receive(*connection);
+        if (events & inputEvents)
+            receive(*connection, events);
         break;
     case Stage::serving:
         // Nothing is read while the reply is made: only a reset peer is heard.
         if (events & (EPOLLERR | EPOLLHUP))
-            close(*connection);
+            return close(*connection);
+        if (events & inputEvents)
+            connection->unread = true;
         break;
     case Stage::writing:
         if (events & EPOLLERR)
-            close(*connection);
-        else
+            return close(*connection);
+        if (events & inputEvents)
+            connection->unread = true;
+        if (events & EPOLLOUT)
             flush(*connection);
         break;
     case Stage::closing:
-        drain(*connection);
+        if (events & inputEvents)
+            drain(*connection);
         break;
     }
 }
 
-void MCPServerLoop::receive(Connection& connection)
+void MCPServerLoop::receive(Connection& connection, quint32 events)
 {
     for (;;) {
         const ssize_t count = ::read(connection.fd, m_chunk.data(), size_t(m_chunk.size()));
@@ -367,6 +379,10 @@ void MCPServerLoop::receive(Connection& connection)
         connection.in.append(m_chunk.constData(), count);
         const HTTPRequest::Parse parse = HTTPRequest::parse(connection.in, m_settings.bodyLimit);
         if (parse.kind != HTTPRequest::Parse::Case::incomplete) {
+            // What may follow is read, and dropped, once the reply is out. A short read
+            // emptied the socket: what comes later is heard as a new event, unless it came
+            // with this one.
+            connection.unread = count == m_chunk.size() || (events & (EPOLLRDHUP | EPOLLHUP));
             decide(connection, parse);
             return;
         }
@@ -394,7 +410,6 @@ void MCPServerLoop::decide(Connection& connection, const HTTPRequest::Parse& par
     }
     connection.in = QByteArray();
     enter(connection, Stage::serving);
-    watch(connection, 0);
     Pending pending;
     pending.m_mailbox = m_mailbox;
     pending.m_connection = connection.key();
@@ -424,7 +439,7 @@ void MCPServerLoop::flush(Connection& connection)
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return watch(connection, EPOLLOUT);
+                return; // goes on when the socket can take more
             return close(connection);
         }
         connection.sent += count;
@@ -434,8 +449,8 @@ void MCPServerLoop::flush(Connection& connection)
     ::shutdown(connection.fd, SHUT_WR);
     connection.out = QByteArray();
     enter(connection, Stage::closing);
-    watch(connection, readEvents);
-    drain(connection);
+    if (connection.unread)
+        drain(connection);
 }
 
 void MCPServerLoop::drain(Connection& connection)
@@ -446,18 +461,12 @@ void MCPServerLoop::drain(Connection& connection)
             continue;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            connection.unread = false;
             return;
+        }
         return close(connection);
     }
-}
-
-void MCPServerLoop::watch(const Connection& connection, quint32 events)
-{
-    epoll_event event {};
-    event.events = events;
-    event.data.u64 = connection.key();
-    epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection.fd, &event);
 }
 
 MCPServerLoop::Queue* MCPServerLoop::queueOf(Stage stage)

@@ -48,7 +48,9 @@ public:
     // Nothing when listening, else why the listener failed; on the loop's thread.
     using OnState = std::function<void(std::optional<QString> failure)>;
 
-    MCPServerLoop(QString threadName, Serve serve);
+    // afterRound runs on the loop's thread once the events of one wake-up are all handled: the
+    // time to hand on together what serve gathered.
+    MCPServerLoop(QString threadName, Serve serve, std::function<void()> afterRound = {});
     // Closes every connection; replies still on their way are dropped.
     ~MCPServerLoop();
     MCPServerLoop(const MCPServerLoop&) = delete;
@@ -76,7 +78,7 @@ private:
     void listen(quint16 port);
     void accept();
     void dispatch(quint64 key, quint32 events);
-    void receive(Connection& connection);
+    void receive(Connection& connection, quint32 events);
     void decide(Connection& connection, const HTTPRequest::Parse& parse);
     void reply(Connection& connection, QByteArray response);
     void flush(Connection& connection);
@@ -89,9 +91,9 @@ private:
     int nextTimeout(qint64 now) const;
     Queue* queueOf(Stage stage);
     qint64 timeoutOf(Stage stage) const;
-    void watch(const Connection& connection, quint32 events);
 
     Serve m_serve;
+    std::function<void()> m_afterRound;
     Settings m_settings;
     OnState m_onState;
     std::shared_ptr<Mailbox> m_mailbox;
