@@ -115,13 +115,15 @@ QString httpReason(int status)
 QByteArray httpResponse(
     int status, const QByteArray& body, const QString& type, const QMap<QString, QString>& headers)
 {
-    QString head = u"HTTP/1.1 %1 %2\r\n"_s.arg(status).arg(httpReason(status));
-    head += u"Content-Length: %1\r\n"_s.arg(body.size());
-    head += u"Connection: close\r\n"_s;
+    QByteArray head;
+    head.reserve(128 + body.size());
+    head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + httpReason(status).toUtf8() + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Connection: close\r\n";
     if (!body.isEmpty())
-        head += u"Content-Type: "_s + type + u"\r\n"_s;
+        head += "Content-Type: " + type.toUtf8() + "\r\n";
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        head += it.key() + u": "_s + it.value() + u"\r\n"_s;
-    head += u"\r\n"_s;
-    return head.toUtf8() + body;
+        head += it.key().toUtf8() + ": " + it.value().toUtf8() + "\r\n";
+    head += "\r\n";
+    return head + body;
 }
