@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The MCP development server beside the official MCP SDK's reference server, under the same load
 # in one run: the SDK's load generator (load.mjs), 64 connections, 10,000 calls, 8 threads, three
-# rounds alternating the two servers, medians printed side by side; then one connection alone.
+# rounds alternating the servers, medians printed side by side; then one connection alone.
 # Targets: at least 10 times the reference's calls/s, p99 under 5 ms, no call over 50 ms, no
-# error; p99 under 1 ms on one connection. Also checks that the call log gained one line a call.
-# mcp-load.sh <tavio executable> <work folder>
+# error; p99 under 1 ms on one connection. Beside them the floor: a responder that does nothing
+# (bench/mcp-floor.cpp), with one connection a call like ours, shows what the generator itself
+# costs. Also checks that the call log gained one line a call.
+# mcp-load.sh <tavio executable> <build folder>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tavio=$1
@@ -62,6 +64,11 @@ pids+=($!)
 anchor_port=$(port_of "$dir/anchor.out" '^listening \([0-9]*\)$') \
   || { echo "mcp-load: the reference server does not listen"; cat "$dir/anchor.out"; exit 1; }
 
+"$work/bench/mcp_floor" >"$dir/floor.out" 2>&1 &
+pids+=($!)
+floor_port=$(port_of "$dir/floor.out" '^listening \([0-9]*\)$') \
+  || { echo "mcp-load: the floor responder does not listen"; cat "$dir/floor.out"; exit 1; }
+
 load() { # name url tool args connections requests threads
   local out="$dir/$1.jsonl"
   node "$work/anchor/load.mjs" "$2" "$token" "$3" "$4" --connections "$5" --requests "$6" --threads "$7" \
@@ -69,13 +76,16 @@ load() { # name url tool args connections requests threads
 }
 reference() { load "$1" "http://127.0.0.1:$anchor_port/mcp" echo '{"text":"bonjour"}' "$2" "$3" "$4"; }
 ours() { load "$1" "http://127.0.0.1:$tavio_port/mcp" tavio_ma_journee '{}' "$2" "$3" "$4"; }
+floor() { load "$1" "http://127.0.0.1:$floor_port/mcp" echo '{}' "$2" "$3" "$4"; }
 
 for _ in $(seq "$rounds"); do
   reference reference "$connections" "$requests" "$threads"
+  floor floor "$connections" "$requests" "$threads"
   ours tavio "$connections" "$requests" "$threads"
 done
 for _ in $(seq "$rounds"); do
   reference reference-1 1 "$single" 1
+  floor floor-1 1 "$single" 1
   ours tavio-1 1 "$single" 1
 done
 
@@ -92,15 +102,15 @@ def med(rs, key):
     return statistics.median(vals) if vals else float("nan")
 keys = [("rps", "calls/s"), ("p50_ms", "p50 ms"), ("p99_ms", "p99 ms"), ("max_ms", "max ms"),
         ("errors", "errors"), ("sockets_reopened", "reopened"), ("loadgen_cpu_per_thread_pct", "load cpu %")]
-def table(title, ref, ours):
+def table(title, ref, floor, ours):
     print(f"mcp-load: {title}, medians of {len(ours)} rounds")
-    print(f"  {'':12}{'reference':>12}{'tavio':>12}")
+    print(f"  {'':12}{'reference':>12}{'floor':>12}{'tavio':>12}")
     for key, label in keys:
-        print(f"  {label:12}{med(ref, key):>12.2f}{med(ours, key):>12.2f}")
+        print(f"  {label:12}{med(ref, key):>12.2f}{med(floor, key):>12.2f}{med(ours, key):>12.2f}")
 ref, ours = rows("reference"), rows("tavio")
 ref1, ours1 = rows("reference-1"), rows("tavio-1")
-table(f"{connections} connections, {requests} calls, {threads} threads", ref, ours)
-table(f"1 connection, {single} calls", ref1, ours1)
+table(f"{connections} connections, {requests} calls, {threads} threads", ref, rows("floor"), ours)
+table(f"1 connection, {single} calls", ref1, rows("floor-1"), ours1)
 ratio = med(ours, "rps") / med(ref, "rps") if ref and ours else float("nan")
 errors = sum(r.get("errors", 0) + r.get("aborted_at_wall_limit", 0) for r in ours + ours1)
 worst = max((r.get("max_ms") or 0 for r in ours), default=float("nan"))
