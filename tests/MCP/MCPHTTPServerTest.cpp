@@ -202,6 +202,23 @@ private Q_SLOTS:
         QCOMPARE(client.received, ok(pong));
     }
 
+    // A reply far larger than what the socket takes at once goes out whole.
+    void largeReplyWrittenWhole()
+    {
+        MCPUpstream::Tools many;
+        for (int i = 0; i < 20'000; ++i)
+            many.append(tool(u"outil_%1"_s.arg(i), true, QString(200, u'd')));
+        m_upstream->list = many;
+        const quint16 port = startServer();
+        const QByteArray reply = MCPWire::exchange(
+            port, post(MCPWire::quotes("{'jsonrpc':'2.0','id':1,'method':'tools/list'}")), 20000);
+        QVERIFY2(reply.startsWith("HTTP/1.1 200 OK\r\n"), reply.left(200).constData());
+        const QByteArray body = MCPWire::bodyOf(reply);
+        QVERIFY(body.size() > 4'000'000);
+        QVERIFY(reply.contains("Content-Length: " + QByteArray::number(body.size()) + "\r\n"));
+        QVERIFY(body.endsWith("]}}"));
+    }
+
     // One request per connection: the second one on it never reaches the hub.
     void pipelinedRequestNeverRead()
     {
