@@ -35,7 +35,7 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done
-	@bench/mcp-load.sh $(BUILD)/Tavio/tavio
+	@bench/mcp-load.sh $(BUILD)/Tavio/tavio $(BUILD)
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -32,12 +32,28 @@ bool isCombiningDiacritic(char16_t c)
     return c >= 0x0300 && c <= 0x036F;
 }
 
-// Punctuation (’ « … U+202F) and currency signs (€) have no case, are no marks and compose
-// with nothing: they stay as they are, unless they decompose canonically (U+2000 is U+2002).
+bool isJamo(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// What the general path would give back unchanged: a character that lower-cases to itself, is
+// no mark, has no canonical decomposition and cannot end a canonical composition (marks and
+// jamo do). Punctuation (’ « … U+202F), currency (€), letterlike symbols (™) and CJK are such.
 bool staysAsIs(char16_t c)
 {
-    return ((c >= 0x2000 && c <= 0x206F) || (c >= 0x20A0 && c <= 0x20CF))
-        && QChar::decompositionTag(c) == QChar::NoDecomposition;
+    if (QChar::isSurrogate(c) || isJamo(c))
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        break;
+    }
+    return QChar::decompositionTag(c) != QChar::Canonical && QChar::toLower(char32_t(c)) == c;
 }
 
 QString foldGeneral(const QString& text)

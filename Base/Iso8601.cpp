@@ -80,6 +80,27 @@ QString format(const QDateTime& instant)
     const QDateTime utc = instant.toUTC();
     const QDate d = utc.date();
     const QTime t = utc.time();
+    if (d.year() >= 0 && d.year() <= 9999) {
+        // Written digit by digit: call logs and stores format one per entry.
+        char16_t text[20];
+        const auto put = [&text](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                text[at + i] = char16_t(u'0' + value % 10);
+        };
+        put(0, d.year(), 4);
+        text[4] = u'-';
+        put(5, d.month(), 2);
+        text[7] = u'-';
+        put(8, d.day(), 2);
+        text[10] = u'T';
+        put(11, t.hour(), 2);
+        text[13] = u':';
+        put(14, t.minute(), 2);
+        text[16] = u':';
+        put(17, t.second(), 2);
+        text[19] = u'Z';
+        return QString(reinterpret_cast<const QChar*>(text), 20);
+    }
     return QStringLiteral("%1-%2-%3T%4:%5:%6Z")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

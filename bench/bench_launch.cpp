@@ -1,6 +1,8 @@
 // Fuzzy ranking of 20,000 candidate titles (apps, links, files) for 1-, 3- and 8-letter
-// queries, target under 5 ms per query on one core; the reminder phrase parser on 1,000
-// phrases, target under 50 ms.
+// queries, on keys folded once when the list is built, as the launcher does on every
+// keystroke: target under 1 ms per query on one core, on Latin titles and on titles that each
+// hold €, ™ or an emoji. Also the building of those keys, once per list, and the ranking that
+// folds every key again. The reminder phrase parser on 1,000 phrases, target under 50 ms.
 #include "Launch/Fuzzy.h"
 #include "Launch/ReminderParser.h"
 
@@ -72,31 +74,62 @@ const QStringList& candidates()
     return titles;
 }
 
-void rank(benchmark::State& state, const QString& query)
+// The same titles, each holding one of the signs that used to need segmentation.
+const QStringList& symbolCandidates()
 {
-    const QStringList& titles = candidates();
+    static const QStringList titles = [] {
+        const QStringList signs { u" 12 €"_s, u"™"_s, u" 🎉"_s, u" €"_s, u" ☕"_s, u"™ 2025"_s };
+        Sequence s;
+        QStringList out;
+        out.reserve(candidateCount);
+        for (const QString& title : candidates())
+            out.append(title + s.pick(signs));
+        return out;
+    }();
+    return titles;
+}
+
+const auto self = [](const QString& t) -> const QString& { return t; };
+
+void rank(benchmark::State& state, const QStringList& titles, const QString& query)
+{
+    const FuzzyKeys keys(titles);
     qsizetype kept = 0;
     for ([[maybe_unused]] auto _ : state) {
-        QStringList ranked
-            = fuzzyRank(titles, query, [](const QString& t) -> const QString& { return t; });
+        QStringList ranked = fuzzyRank(titles, keys, query);
         kept = ranked.size();
         benchmark::DoNotOptimize(ranked);
     }
     state.counters["kept"] = double(kept);
-    state.SetLabel("per query over 20000 titles");
+    state.SetLabel("per query over 20000 titles, keys folded once");
 }
 
-void rankOneLetter(benchmark::State& state)
+void rankLatin(benchmark::State& state, const QString& query)
 {
-    rank(state, u"n"_s);
+    rank(state, candidates(), query);
 }
-void rankThreeLetters(benchmark::State& state)
+void rankSymbols(benchmark::State& state, const QString& query)
 {
-    rank(state, u"ntd"_s);
+    rank(state, symbolCandidates(), query);
 }
-void rankEightLetters(benchmark::State& state)
+
+void buildKeys(benchmark::State& state, const QStringList& titles)
 {
-    rank(state, u"document"_s);
+    for ([[maybe_unused]] auto _ : state) {
+        FuzzyKeys keys(titles);
+        benchmark::DoNotOptimize(keys);
+    }
+    state.SetLabel("once per candidate list of 20000 titles");
+}
+
+// Folding every key again for each query: what the keys folded once save.
+void rankFoldingEachTime(benchmark::State& state, const QStringList& titles)
+{
+    for ([[maybe_unused]] auto _ : state) {
+        QStringList ranked = fuzzyRank(titles, u"ntd"_s, self);
+        benchmark::DoNotOptimize(ranked);
+    }
+    state.SetLabel("per query over 20000 titles, 3 letters");
 }
 
 const QStringList& phrases()
@@ -138,9 +171,16 @@ void parsePhrases(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(rankOneLetter)->Unit(benchmark::kMillisecond);
-BENCHMARK(rankThreeLetters)->Unit(benchmark::kMillisecond);
-BENCHMARK(rankEightLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLatin, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLatin, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLatin, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankSymbols, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankSymbols, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankSymbols, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildKeys, latin, candidates())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buildKeys, symbols, symbolCandidates())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankFoldingEachTime, latin, candidates())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankFoldingEachTime, symbols, symbolCandidates())->Unit(benchmark::kMillisecond);
 BENCHMARK(parsePhrases)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

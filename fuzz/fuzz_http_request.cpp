@@ -18,5 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!(HTTPRequest::parse(bytes, limit) == result))
         std::abort();
+    // However the bytes were cut into reads, a decided prefix decides the whole the same way.
+    if (!bytes.isEmpty()) {
+        const qsizetype cut = qsizetype(data[0]) * bytes.size() / 256;
+        const HTTPRequest::Parse prefix = HTTPRequest::parse(bytes.first(cut), limit);
+        if (prefix.kind != HTTPRequest::Parse::Case::incomplete && !(prefix == result))
+            std::abort();
+    }
     return 0;
 }

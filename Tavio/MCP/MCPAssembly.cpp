@@ -3,6 +3,7 @@
 #include "MCP/MCPHTTPServer.h"
 #include "MCP/MCPLog.h"
 #include "MCP/MCPRules.h"
+#include "MCP/MCPRulesFile.h"
 #include "MCP/MCPTokens.h"
 
 using namespace Qt::StringLiterals;
@@ -18,15 +19,32 @@ MCPAssembly::MCPAssembly(Parts parts)
             parts.zulk->base, std::move(parts.zulk->key), ZulkUpstream::urlSession()));
     upstreams.append(std::make_shared<VunAppsUpstream>(std::move(parts.open)));
 
+    // Read again only when the file changes; its parse is kept meanwhile.
+    m_rules = std::make_shared<MCPRulesFile>(parts.rulesPath);
     const MCPLogStore log(parts.logPath);
     m_hub = std::make_unique<MCPHub>(
-        upstreams, [path = parts.rulesPath] { return MCPRules::load(path); },
-        std::move(parts.confirm), std::move(parts.session),
-        [log, logged = std::move(parts.logged)](const MCPLogEntry& entry) {
-            log.append(entry);
+        upstreams, [rules = m_rules] { return rules->rules(); }, std::move(parts.confirm),
+        std::move(parts.session),
+        [log, rules = m_rules, logged = std::move(parts.logged),
+            refused = std::move(parts.refusedByDamagedRules)](const MCPLogEntry& entry) {
+            MCPLogEntry written = entry;
+            // A damaged rules file refuses everything: each refusal says why.
+            if (written.decision == u"deny" && !written.error) {
+                if (const auto problem = rules->current().problem) {
+                    written.error = damagedRules(*problem);
+                    if (refused)
+                        refused(written);
+                }
+            }
+            log.append(written);
             if (logged)
-                logged(entry);
+                logged(written);
         });
+}
+
+QString MCPAssembly::damagedRules(const QString& why)
+{
+    return u"mcp-rules.json est illisible : Tavio refuse tout (%1)."_s.arg(why);
 }
 
 MCPAssembly::~MCPAssembly() = default;

@@ -13,12 +13,14 @@
 #include <optional>
 
 class MCPHTTPServer;
+class MCPRulesFile;
 class MCPTokens;
 
 // The connector's hub as the application and the development mode both build it: the upstreams
-// in their one order (tavio, orbeline, zulk, vun), the rules read from their file for every
-// call, each decided call appended to the log file, and servers around that hub that find
-// their clients in a token table. The hub lives in the thread that makes the assembly.
+// in their one order (tavio, orbeline, zulk, vun), the rules read from their file when it
+// changes, each decided call appended to the log file (a refusal that a damaged rules file
+// caused says so in its error), and servers around that hub that find their clients in a token
+// table. The hub lives in the thread that makes the assembly.
 class MCPAssembly {
 public:
     struct Zulk {
@@ -37,7 +39,12 @@ public:
         MCPHub::Session session = MCPHub::noSession;
         // Told of each entry once it is in the log file.
         MCPHub::Log logged = {};
+        // Told, before logged, of each refusal that a damaged rules file caused.
+        MCPHub::Log refusedByDamagedRules = {};
     };
+
+    // The error of a refusal that a damaged rules file caused: why the file does not read.
+    static QString damagedRules(const QString& why);
 
     explicit MCPAssembly(Parts parts);
     ~MCPAssembly();
@@ -50,5 +57,6 @@ public:
     std::unique_ptr<MCPHTTPServer> server(quint16 port, std::shared_ptr<const MCPTokens> tokens);
 
 private:
+    std::shared_ptr<MCPRulesFile> m_rules;
     std::unique_ptr<MCPHub> m_hub;
 };

@@ -3,6 +3,7 @@
 #include "Tavio/MCP/MCPAssembly.h"
 
 #include "Base/Decimal.h"
+#include "Base/FileStore.h"
 #include "Hub/HubPaths.h"
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHTTPServer.h"
@@ -10,9 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -140,18 +141,40 @@ QString argumentsText(const QMap<QString, QString>& arguments)
 
 QList<QPair<QString, QString>> readTokens(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList problems;
+    return readTokens(path, problems);
+}
+
+QList<QPair<QString, QString>> readTokens(const QString& path, QStringList& problems)
+{
+    const FileStore::Read read = FileStore::read(path);
+    if (read.state == FileStore::Read::State::Missing)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const auto unusable = [&](const QString& why) {
+        problems.append(
+            u"tokens.json est illisible : aucun client ne peut se connecter (%1)."_s.arg(why));
+        return QList<QPair<QString, QString>> {};
+    };
+    if (!read.ok())
+        return unusable(read.reason);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return unusable(u"ce n'est pas du JSON à l'octet %1"_s.arg(error.offset));
     if (!document.isObject())
-        return {};
+        return unusable(u"ce n'est pas un objet JSON"_s);
     const QJsonObject object = document.object();
     QList<QPair<QString, QString>> pairs;
     for (auto it = object.begin(); it != object.end(); ++it) {
+        // One bad entry costs that client only.
         if (!it.value().isString())
-            return {};
-        pairs.append({ it.value().toString(), it.key() });
+            problems.append(
+                u"tokens.json : « %1 » est ignoré, son jeton n'est pas un texte."_s.arg(it.key()));
+        else if (it.value().toString().isEmpty())
+            problems.append(
+                u"tokens.json : « %1 » est ignoré, son jeton est vide."_s.arg(it.key()));
+        else
+            pairs.append({ it.value().toString(), it.key() });
     }
     return pairs;
 }
@@ -171,7 +194,10 @@ void run(const QStringList& arguments)
     QCoreApplication application(argc, argv);
 
     const QString dir = QDir::current().absoluteFilePath(arguments[1]);
-    const auto tokens = std::make_shared<MCPTokens>(readTokens(dir + u"/tokens.json"_s));
+    QStringList problems;
+    const auto tokens = std::make_shared<MCPTokens>(readTokens(dir + u"/tokens.json"_s, problems));
+    for (const QString& problem : std::as_const(problems))
+        line(problem);
 
     MCPAssembly::Parts parts;
     parts.perform = [](const QString& action, const QMap<QString, QString>& values,
@@ -197,6 +223,10 @@ void run(const QStringList& arguments)
     parts.rulesPath = dir + u"/mcp-rules.json"_s;
     parts.logPath = dir + u"/mcp-log.jsonl"_s;
     parts.confirm = confirm(qEnvironmentVariable("TAVIO_MCP_DEV_ASK"));
+    // A refusal that a damaged rules file caused is said on the terminal too.
+    parts.refusedByDamagedRules = [](const MCPLogEntry& entry) {
+        line(u"refusé : "_s + entry.client + u' ' + entry.tool + u" — "_s + *entry.error);
+    };
     MCPAssembly assembly(std::move(parts));
 
     const std::unique_ptr<MCPHTTPServer> owned = assembly.server(*port, tokens);

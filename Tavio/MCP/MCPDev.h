@@ -20,7 +20,11 @@ std::optional<quint16> parsePort(const QString& text);
 QString argumentsText(const QMap<QString, QString>& arguments);
 // A text between double quotes with \", \', \\, \0, \t, \n, \r and \u{…} for other controls.
 QString quoted(const QString& text);
-// tokens.json as (token, client) pairs by client name; none unless it is one object of texts.
+// tokens.json as (token, client) pairs by client name; none unless it is one JSON object. An
+// entry whose token is not a text, or is empty, is left out.
 QList<QPair<QString, QString>> readTokens(const QString& path);
+// The same, adding a French line to problems for each entry left out and for a file that
+// exists but is not one JSON object.
+QList<QPair<QString, QString>> readTokens(const QString& path, QStringList& problems);
 
 } // namespace MCPDev

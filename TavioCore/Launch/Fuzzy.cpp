@@ -1,45 +1,25 @@
 #include "Launch/Fuzzy.h"
 
 #include "Base/Fold.h"
+#include "Base/Text.h"
 
-#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
-// Below U+0300 and among the general punctuation (’ … U+202F) no code unit joins its
-// neighbours into one character, except CR before LF and the zero-width joiners.
-bool oneUnitPerCharacter(QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x0300 ? u == u'\r' : (u < 0x2010 || u > 0x206F))
-            return false;
-    }
-    return true;
-}
-
-// Starts of the grapheme clusters, then the text's end; empty for one unit per character.
-QList<qsizetype> characterBounds(const QString& text)
-{
-    if (oneUnitPerCharacter(text))
-        return {};
-    QList<qsizetype> bounds { 0 };
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() != -1)
-        bounds.append(finder.position());
-    if (bounds.size() == 1 || bounds.last() != text.size())
-        bounds.append(text.size());
-    return bounds;
-}
-
+// A text and its character starts then its end; no starts when each unit is a character.
 struct Characters {
     QStringView text;
-    QList<qsizetype> bounds;
+    const qsizetype* bounds;
+    qsizetype boundCount;
 
-    qsizetype count() const { return bounds.isEmpty() ? text.size() : bounds.size() - 1; }
+    bool simple() const { return boundCount == 0; }
+    qsizetype count() const { return simple() ? text.size() : boundCount - 1; }
     QStringView at(qsizetype i) const
     {
-        if (bounds.isEmpty())
+        if (simple())
             return text.sliced(i, 1);
         return text.sliced(bounds[i], bounds[i + 1] - bounds[i]);
     }
@@ -68,6 +48,11 @@ QString trimSpacesAndTabs(const QString& text)
 
 } // namespace
 
+struct FuzzyQuery::Folded {
+    Characters characters;
+    quint64 mask;
+};
+
 FuzzyQuery::FuzzyQuery(const QString& query)
 {
     const QString folded = fold(query);
@@ -75,9 +60,10 @@ FuzzyQuery::FuzzyQuery(const QString& query)
     for (const QChar c : folded)
         if (!c.isSpace())
             m_letters.append(c);
-    m_bounds = characterBounds(m_letters);
+    m_bounds = Text::bounds(m_letters);
     m_count = m_bounds.isEmpty() ? m_letters.size() : m_bounds.size() - 1;
     m_trimmed = trimSpacesAndTabs(folded);
+    m_mask = FuzzyKeys::maskOf(m_letters);
 }
 
 std::optional<int> FuzzyQuery::score(const QString& text) const
@@ -85,52 +71,164 @@ std::optional<int> FuzzyQuery::score(const QString& text) const
     if (m_count == 0)
         return 0;
     const QString folded = fold(text);
-    const Characters t { folded, characterBounds(folded) };
-    const Characters q { m_letters, m_bounds };
+    const QList<qsizetype> bounds = Text::bounds(folded);
+    return score(
+        Folded { { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded) });
+}
+
+std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) const
+{
+    if (m_count == 0)
+        return 0;
+    const FuzzyKeys::Row& row = keys.m_rows[index];
+    const Characters characters { QStringView(keys.m_text).sliced(row.start, row.size),
+        keys.m_bounds.constData() + row.bounds, row.boundCount };
+    return score(Folded { characters, row.mask });
+}
+
+std::optional<int> FuzzyQuery::score(const Folded& folded) const
+{
+    // Every unit of a matching query is somewhere in the text.
+    if ((m_mask & ~folded.mask) != 0)
+        return std::nullopt;
+    const Characters& t = folded.characters;
+    const Characters q { m_letters, m_bounds.constData(), m_bounds.size() };
     const qsizetype length = t.count();
+    if (length < m_count)
+        return std::nullopt;
 
     int score = 0;
-    if (t.bounds.isEmpty() && q.bounds.isEmpty()) {
+    qsizetype matched = 0;
+    qsizetype lastMatch = -2;
+    bool run = true; // every match right after the one before
+    if (t.simple() && q.simple()) {
         // One unit per character on both sides: compare units, the common case on every key.
-        const QChar* units = folded.constData();
+        const QChar* units = t.text.data();
         const QChar* wanted = m_letters.constData();
-        qsizetype matched = 0;
-        qsizetype lastMatch = -2;
         for (qsizetype i = 0; i < length && matched < m_count; ++i) {
             if (units[i] != wanted[matched])
                 continue;
             int points = (i == 0 || !units[i - 1].isLetterOrNumber()) ? 9 : 1;
             if (matched > 0 && lastMatch == i - 1)
                 points += 5;
+            else if (matched > 0)
+                run = false;
             score += points;
             lastMatch = i;
             ++matched;
         }
-        if (matched < m_count)
-            return std::nullopt;
-        if (folded.contains(m_trimmed))
-            score += 20;
-        return score - int(length / 10);
-    }
-
-    qsizetype matched = 0;
-    qsizetype lastMatch = -2;
-    for (qsizetype i = 0; i < length && matched < m_count; ++i) {
-        const QStringView character = t.at(i);
-        if (character != q.at(matched))
-            continue;
-        int points = (i == 0 || !isLetterOrNumber(t.at(i - 1))) ? 9 : 1;
-        if (matched > 0 && lastMatch == i - 1)
-            points += 5;
-        score += points;
-        lastMatch = i;
-        ++matched;
+    } else {
+        for (qsizetype i = 0; i < length && matched < m_count; ++i) {
+            const QStringView character = t.at(i);
+            const QStringView wanted = q.at(matched);
+            if (character.size() != wanted.size()
+                || !std::equal(character.begin(), character.end(), wanted.begin()))
+                continue;
+            int points = (i == 0 || !isLetterOrNumber(t.at(i - 1))) ? 9 : 1;
+            if (matched > 0 && lastMatch == i - 1)
+                points += 5;
+            else if (matched > 0)
+                run = false;
+            score += points;
+            lastMatch = i;
+            ++matched;
+        }
     }
     if (matched < m_count)
         return std::nullopt;
-    if (folded.contains(m_trimmed))
+    // A query without inner blanks matched in one run is in the text already.
+    if ((run && m_trimmed.size() == m_letters.size()) || t.text.contains(m_trimmed))
         score += 20;
     return score - int(length / 10);
+}
+
+FuzzyKeys::FuzzyKeys(const QStringList& keys)
+{
+    m_rows.reserve(keys.size());
+    for (const QString& key : keys)
+        add(key);
+}
+
+void FuzzyKeys::add(const QString& key)
+{
+    const QString folded = fold(key);
+    const QList<qsizetype> bounds = Text::bounds(folded);
+    m_rows.append(
+        Row { m_text.size(), folded.size(), m_bounds.size(), bounds.size(), maskOf(folded) });
+    m_text += folded;
+    m_bounds += bounds;
+}
+
+QStringView FuzzyKeys::folded(qsizetype row) const
+{
+    return QStringView(m_text).sliced(m_rows[row].start, m_rows[row].size);
+}
+
+quint64 FuzzyKeys::maskOf(QStringView folded)
+{
+    quint64 mask = 0;
+    for (const QChar c : folded) {
+        const char16_t u = c.unicode();
+        int bit;
+        if (u >= u'a' && u <= u'z')
+            bit = u - u'a';
+        else if (u >= u'0' && u <= u'9')
+            bit = 26 + (u - u'0');
+        else if (u < 0x80)
+            bit = 36 + (u & 15);
+        else
+            bit = 52 + (u & 7);
+        mask |= quint64(1) << bit;
+    }
+    return mask;
+}
+
+QList<qsizetype> FuzzyKeys::rank(const QString& query) const
+{
+    const FuzzyQuery prepared(query);
+    constexpr int none = std::numeric_limits<int>::min();
+    std::vector<int> scores(size_t(m_rows.size()), none);
+    qsizetype kept = 0;
+    int lowest = std::numeric_limits<int>::max();
+    int highest = none;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (const std::optional<int> score = prepared.score(*this, i)) {
+            scores[size_t(i)] = *score;
+            lowest = std::min(lowest, *score);
+            highest = std::max(highest, *score);
+            ++kept;
+        }
+    }
+
+    QList<qsizetype> rows(kept);
+    if (kept == 0)
+        return rows;
+    const qsizetype span = qsizetype(highest) - lowest + 1;
+    if (span > 4096) {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (scores[size_t(i)] != none)
+                rows[next++] = i;
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+            [&](qsizetype a, qsizetype b) { return scores[size_t(a)] > scores[size_t(b)]; });
+        return rows;
+    }
+    // Scores are small integers: counted into place, best first, equal ones in input order.
+    std::vector<qsizetype> starts(size_t(span) + 1, 0);
+    for (const int score : scores) {
+        if (score != none)
+            ++starts[size_t(highest - score) + 1];
+    }
+    for (size_t i = 1; i <= size_t(span); ++i)
+        starts[i] += starts[i - 1];
+    qsizetype* out = rows.data();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const int score = scores[size_t(i)];
+        if (score != none)
+            out[starts[size_t(highest - score)]++] = i;
+    }
+    return rows;
 }
 
 std::optional<int> fuzzyScore(const QString& text, const QString& query)

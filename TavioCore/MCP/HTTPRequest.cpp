@@ -2,18 +2,41 @@
 
 #include "Base/Decimal.h"
 
+#include <QByteArrayView>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 HTTPRequest::Parse HTTPRequest::parse(const QByteArray& buffer, qsizetype limit)
 {
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return buffer.size() <= headLimit ? Parse::incomplete() : Parse::invalid();
+    // The limit holds for the head however its bytes were cut into reads: a blank line that
+    // would start beyond it is never looked for.
+    const QByteArrayView blankLine("\r\n\r\n");
+    const QByteArrayView window
+        = QByteArrayView(buffer).first(std::min(buffer.size(), headLimit + blankLine.size()));
+    const qsizetype end = window.indexOf(blankLine);
+    const QByteArrayView head = end < 0 ? window : window.first(end);
+    // A line ended by LF alone is refused, not waited on: a client that writes one never sends
+    // the CR LF CR LF that would end its head.
+    for (qsizetype lf = head.indexOf('\n'); lf >= 0; lf = head.indexOf('\n', lf + 1)) {
+        if (lf == 0 || head[lf - 1] != '\r')
+            return Parse::invalid();
+    }
+    if (end < 0) {
+        if (buffer.size() <= headLimit)
+            return Parse::incomplete();
+        // Past the limit only the start of a blank line that begins within it may still come.
+        qsizetype started = 0;
+        for (qsizetype k = blankLine.size() - 1; k > 0 && started == 0; --k) {
+            if (buffer.endsWith(blankLine.first(k)) && buffer.size() - k <= headLimit)
+                started = k;
+        }
+        return started > 0 ? Parse::incomplete() : Parse::invalid();
+    }
 
-    const QString head = QString::fromUtf8(buffer.constData(), end);
-    const QStringList lines = head.split(u"\r\n"_s);
+    const QStringList lines = QString::fromUtf8(head.data(), head.size()).split(u"\r\n"_s);
     const QStringList requestLine = lines.first().split(u' ', Qt::SkipEmptyParts);
     if (requestLine.size() != 3 || !requestLine[2].startsWith(u"HTTP/1."_s))
         return Parse::invalid();
@@ -26,7 +49,11 @@ HTTPRequest::Parse HTTPRequest::parse(const QByteArray& buffer, qsizetype limit)
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             return Parse::invalid();
-        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        const QString name = line.left(colon).trimmed().toLower();
+        // Two origins leave it open which one the browser meant: neither is trusted.
+        if (name == u"origin" && request.headers.contains(name))
+            return Parse::invalid();
+        request.headers.insert(name, line.mid(colon + 1).trimmed());
     }
     // No chunked bodies: a length we cannot know is refused rather than guessed.
     if (request.headers.contains(u"transfer-encoding"_s))
@@ -88,13 +115,15 @@ QString httpReason(int status)
 QByteArray httpResponse(
     int status, const QByteArray& body, const QString& type, const QMap<QString, QString>& headers)
 {
-    QString head = u"HTTP/1.1 %1 %2\r\n"_s.arg(status).arg(httpReason(status));
-    head += u"Content-Length: %1\r\n"_s.arg(body.size());
-    head += u"Connection: close\r\n"_s;
+    QByteArray head;
+    head.reserve(128 + body.size());
+    head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + httpReason(status).toUtf8() + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Connection: close\r\n";
     if (!body.isEmpty())
-        head += u"Content-Type: "_s + type + u"\r\n"_s;
+        head += "Content-Type: " + type.toUtf8() + "\r\n";
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        head += it.key() + u": "_s + it.value() + u"\r\n"_s;
-    head += u"\r\n"_s;
-    return head.toUtf8() + body;
+        head += it.key().toUtf8() + ": " + it.value().toUtf8() + "\r\n";
+    head += "\r\n";
+    return head + body;
 }

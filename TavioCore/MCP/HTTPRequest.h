@@ -9,7 +9,8 @@
 struct HTTPRequest {
     QString method; // as received, case kept
     QString path; // the request target as received, query included
-    QMap<QString, QString> headers; // lower-cased trimmed names; the last line of a name wins
+    QMap<QString, QString> headers; // lower-cased trimmed names; the last line of a name wins,
+                                    // but a second Origin makes the request invalid
     QByteArray body;
 
     bool operator==(const HTTPRequest&) const = default;
@@ -17,11 +18,11 @@ struct HTTPRequest {
     // The outcome of reading the bytes received so far.
     struct Parse;
 
-    // Bytes allowed before the blank line is found.
+    // Bytes the head may hold before its blank line, however they arrive.
     static constexpr qsizetype headLimit = 16'384;
 
     // Pure: always starts from the first byte, so it may be called again as the buffer grows.
-    // Bytes past the declared body are ignored.
+    // Bytes past the declared body are ignored. A line of the head ended by LF alone is invalid.
     static Parse parse(const QByteArray& buffer, qsizetype limit);
 };
 

@@ -3,15 +3,18 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
+#include <atomic>
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
 
 // Awaits a callback-style operation from a coroutine. The operation may answer at once, later,
-// or on another thread: the coroutine always resumes through the event loop of the context's
-// thread. When the context is gone by then, the coroutine is never resumed.
+// or on another thread: the coroutine goes on in the context's thread, without a trip through
+// the event loop when the answer came at once on that thread. When the context is gone by the
+// time a later answer comes, the coroutine is never resumed.
 template<typename T> class MCPAwait {
 public:
     using Done = std::function<void(T)>;
@@ -24,20 +27,30 @@ public:
     }
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
+    bool await_suspend(std::coroutine_handle<> handle)
     {
         m_start([state = m_state, context = m_context, handle](T value) {
             state->value.emplace(std::move(value));
-            if (context)
+            // Whichever of the answer and the suspension comes second resumes.
+            if (state->claimed.exchange(true) && context)
                 QMetaObject::invokeMethod(
                     context.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         });
+        if (!m_state->claimed.exchange(true))
+            return true; // the answer will resume
+        if (m_context && m_context->thread() == QThread::currentThread())
+            return false; // answered already, here: go on at once
+        if (m_context)
+            QMetaObject::invokeMethod(
+                m_context.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+        return true;
     }
     T await_resume() { return std::move(*m_state->value); }
 
 private:
     struct State {
         std::optional<T> value;
+        std::atomic<bool> claimed { false };
     };
     QPointer<QObject> m_context;
     Start m_start;

@@ -3,157 +3,14 @@
 #include "MCP/MCPAwait.h"
 #include "MCP/MCPHub.h"
 
-#include <QHostAddress>
+#include "MCP/MCPServerLoop.h"
+
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
-#include <sys/socket.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
-
-// Lives in the server's thread: the listener and every connection.
-class MCPServerWorker : public QObject {
-public:
-    explicit MCPServerWorker(MCPHTTPServer& server)
-        : m_server(server)
-    {
-        QObject::connect(&m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
-        QObject::connect(&m_listener, &QTcpServer::acceptError, this, [this] {
-            if (m_server.m_onState)
-                m_server.m_onState(m_listener.errorString());
-        });
-    }
-
-    void listen(quint16 port)
-    {
-        if (!m_listener.listen(QHostAddress::LocalHost, port)) {
-            if (m_server.m_onState)
-                m_server.m_onState(m_listener.errorString());
-            return;
-        }
-        m_server.m_port = m_listener.serverPort();
-        if (m_server.m_onState)
-            m_server.m_onState(std::nullopt);
-    }
-
-    void close()
-    {
-        m_listener.close();
-        m_server.m_port = -1;
-    }
-
-private:
-    struct Connection {
-        QTcpSocket* socket = nullptr;
-        QByteArray buffer;
-        bool answered = false; // a whole request came: nothing more is read as a request
-    };
-
-    void accept()
-    {
-        while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
-            if (m_open >= m_server.m_maxConnections) {
-                drop(socket);
-                continue;
-            }
-            ++m_open;
-            socket->setParent(this);
-            socket->setReadBufferSize(MCPHTTPServer::readLimit);
-            auto connection = std::make_shared<Connection>();
-            connection->socket = socket;
-            QObject::connect(socket, &QObject::destroyed, this, [this] { --m_open; });
-            QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                [this, connection] { receive(connection); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readChannelFinished, socket, [connection] {
-                // The peer stopped sending before a whole request: no reply.
-                if (!connection->answered)
-                    drop(connection->socket);
-            });
-            QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [connection] {
-                if (!connection->answered)
-                    drop(connection->socket);
-            });
-            QTimer::singleShot(m_server.m_requestTimeoutMs, socket, [connection] {
-                if (!connection->answered)
-                    drop(connection->socket);
-            });
-            if (socket->bytesAvailable() > 0)
-                receive(connection);
-        }
-    }
-
-    void receive(const std::shared_ptr<Connection>& connection)
-    {
-        QTcpSocket* socket = connection->socket;
-        if (connection->answered) {
-            socket->readAll(); // past the one request: dropped unread
-            return;
-        }
-        while (socket->bytesAvailable() > 0 && !connection->answered) {
-            connection->buffer += socket->read(MCPHTTPServer::readLimit);
-            const HTTPRequest::Parse parse
-                = HTTPRequest::parse(connection->buffer, MCPHTTPServer::bodyLimit);
-            switch (parse.kind) {
-            case HTTPRequest::Parse::Case::incomplete:
-                continue;
-            case HTTPRequest::Parse::Case::tooLarge:
-                connection->answered = true;
-                send(socket, httpResponse(413, {}));
-                break;
-            case HTTPRequest::Parse::Case::invalid:
-                connection->answered = true;
-                send(socket, httpResponse(400, {}));
-                break;
-            case HTTPRequest::Parse::Case::done:
-                connection->answered = true;
-                connection->buffer.clear();
-                serve(socket, parse.request);
-                break;
-            }
-        }
-        if (connection->answered)
-            socket->readAll();
-    }
-
-    void serve(QPointer<QTcpSocket> socket, HTTPRequest request)
-    {
-        m_server.respond(std::move(request)).then([this, socket](const QByteArray& reply) {
-            if (socket)
-                send(socket, reply);
-        });
-    }
-
-    // Writes the reply, then closes: the write side first, then, once the peer is done or the
-    // linger ran out, the whole connection.
-    void send(QTcpSocket* socket, const QByteArray& reply)
-    {
-        if (socket->state() != QAbstractSocket::ConnectedState) {
-            drop(socket);
-            return;
-        }
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-            if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
-                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
-        });
-        QTimer::singleShot(m_server.m_lingerMs, socket, [socket] { drop(socket); });
-        socket->write(reply);
-    }
-
-    // Closes without a reply.
-    static void drop(QTcpSocket* socket)
-    {
-        socket->abort();
-        socket->deleteLater();
-    }
-
-    MCPHTTPServer& m_server;
-    QTcpServer m_listener { this };
-    int m_open = 0;
-};
 
 const QStringList& MCPHTTPServer::originHosts()
 {
@@ -161,44 +18,73 @@ const QStringList& MCPHTTPServer::originHosts()
     return hosts;
 }
 
+struct MCPHTTPServer::Waiting {
+    MCPServerLoop::Pending pending;
+    QByteArray body;
+    QString client;
+};
+
 MCPHTTPServer::MCPHTTPServer(quint16 port, MCPHub& hub, Authenticate authenticate, QObject* parent)
     : QObject(parent)
     , m_requestedPort(port)
     , m_hub(&hub)
     , m_authenticate(std::move(authenticate))
-    , m_worker(new MCPServerWorker(*this))
 {
-    m_thread.setObjectName(u"fr.vun.tavio.mcp"_s);
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    MCPHub* const answering = &hub;
+    m_loop = std::make_unique<MCPServerLoop>(
+        u"fr.vun.tavio.mcp"_s,
+        [this](const MCPServerLoop::Pending& pending,
+            HTTPRequest request) -> std::optional<QByteArray> {
+            QString client;
+            if (auto refused = check(request, client))
+                return refused;
+            m_waiting.push_back({ pending, std::move(request.body), std::move(client) });
+            return std::nullopt;
+        },
+        [this, answering] {
+            if (m_waiting.empty())
+                return;
+            // One hand-over for all the requests of a wake-up. On the hub's thread each gets a
+            // task of its own, so that a call waiting for the person holds up neither this
+            // thread nor another connection.
+            QMetaObject::invokeMethod(
+                answering,
+                [answering, waiting = std::exchange(m_waiting, {})] {
+                    for (const Waiting& request : waiting) {
+                        answering->handle(request.body, request.client)
+                            .then([pending = request.pending](
+                                      const std::optional<QByteArray>& reply) {
+                                pending.answer(
+                                    reply ? httpResponse(200, *reply) : httpResponse(202, {}));
+                            });
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-MCPHTTPServer::~MCPHTTPServer()
-{
-    m_thread.quit();
-    m_thread.wait();
-}
+MCPHTTPServer::~MCPHTTPServer() = default;
 
 void MCPHTTPServer::start()
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, port = m_requestedPort] { worker->listen(port); },
-        Qt::QueuedConnection);
+    MCPServerLoop::Settings settings;
+    settings.headTimeoutMs = m_headTimeoutMs;
+    settings.requestTimeoutMs = m_requestTimeoutMs;
+    settings.lingerMs = m_lingerMs;
+    settings.maxReading = m_maxConnections;
+    settings.readLimit = readLimit;
+    settings.bodyLimit = bodyLimit;
+    m_loop->start(m_requestedPort, settings, m_onState);
 }
 
 void MCPHTTPServer::stop()
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->close(); }, Qt::QueuedConnection);
+    m_loop->stopListening();
 }
 
 std::optional<quint16> MCPHTTPServer::port() const
 {
-    const int port = m_port;
-    if (port < 0)
-        return std::nullopt;
-    return quint16(port);
+    return m_loop->port();
 }
 
 QString MCPHTTPServer::originHost(const QString& origin)
@@ -225,31 +111,45 @@ QString MCPHTTPServer::originHost(const QString& origin)
     return colon < 0 ? authority : authority.left(colon);
 }
 
-QCoro::Task<QByteArray> MCPHTTPServer::respond(HTTPRequest request)
+std::optional<QByteArray> MCPHTTPServer::check(const HTTPRequest& request, QString& client) const
 {
     if (request.path != u"/mcp" && !request.path.startsWith(u"/mcp?"_s))
-        co_return httpResponse(404, {});
+        return httpResponse(404, {});
     if (request.headers.contains(u"origin"_s)
         && !originHosts().contains(originHost(request.headers.value(u"origin"_s))))
-        co_return httpResponse(403, {});
+        return httpResponse(403, {});
     if (request.method != u"POST")
-        co_return httpResponse(405, {}, u"application/json"_s, { { u"Allow"_s, u"POST"_s } });
+        return httpResponse(405, {}, u"application/json"_s, { { u"Allow"_s, u"POST"_s } });
 
     const QString authorization = request.headers.value(u"authorization"_s);
-    std::optional<QString> client;
+    std::optional<QString> found;
     if (authorization.left(7).compare(u"bearer "_s, Qt::CaseInsensitive) == 0)
-        client = m_authenticate(authorization.mid(7).trimmed());
-    if (!client)
-        co_return httpResponse(401,
+        found = m_authenticate(authorization.mid(7).trimmed());
+    if (!found)
+        return httpResponse(401,
             QByteArray("{\"error\":\"")
                 + u"Jeton inconnu : copie-le depuis Tavio, Réglages › Connecteur MCP."_s.toUtf8()
                 + "\"}");
 
+    // The transport's rule: a revision the client announces but the hub does not speak is a
+    // bad request. Without the header the client speaks what initialize agreed.
+    const auto version = request.headers.constFind(u"mcp-protocol-version"_s);
+    if (version != request.headers.constEnd() && !MCPHub::protocolVersions().contains(*version))
+        return httpResponse(400, {});
+    client = *found;
+    return std::nullopt;
+}
+
+QCoro::Task<QByteArray> MCPHTTPServer::respond(HTTPRequest request)
+{
+    QString client;
+    if (auto refused = check(request, client))
+        co_return *refused;
+
     const QPointer<MCPHub> hub = m_hub;
-    MCPAwait<std::optional<QByteArray>> answering(m_worker,
-        [hub, body = request.body, name = *client](MCPAwait<std::optional<QByteArray>>::Done done) {
-            if (!hub)
-                return;
+    QObject here; // resumes this task on the caller's thread
+    MCPAwait<std::optional<QByteArray>> answering(&here,
+        [hub, body = request.body, name = client](MCPAwait<std::optional<QByteArray>>::Done done) {
             QMetaObject::invokeMethod(
                 hub.data(),
                 [hub, body, name, done] {

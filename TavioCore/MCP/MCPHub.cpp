@@ -174,11 +174,24 @@ QByteArray errorReply(const QByteArray& id, int code, const QString& message)
     return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":" + compact(error) + '}';
 }
 
-QByteArray successReply(const QByteArray& id, const QJsonObject& result)
+// The result written out; nothing when JSON cannot hold it.
+std::optional<QByteArray> resultText(const QJsonObject& result)
 {
     if (!holdable(result))
+        return std::nullopt;
+    return compact(result);
+}
+
+QByteArray successReply(const QByteArray& id, const std::optional<QByteArray>& result)
+{
+    if (!result)
         return errorReply(id, -32603, u"Internal error"_s);
-    return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + compact(result) + '}';
+    return "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + *result + '}';
+}
+
+QByteArray successReply(const QByteArray& id, const QJsonObject& result)
+{
+    return successReply(id, resultText(result));
 }
 
 QJsonObject toolError(const QString& text)
@@ -282,8 +295,8 @@ QCoro::Task<std::optional<QByteArray>> MCPHub::handle(QByteArray body, QString c
     if (method == u"ping")
         co_return successReply(id, QJsonObject {});
     if (method == u"tools/list") {
-        QCoro::Task<QJsonObject> running = listing(client);
-        const QJsonObject result = co_await running;
+        QCoro::Task<std::optional<QByteArray>> running = listing(client);
+        const std::optional<QByteArray> result = co_await running;
         co_return successReply(id, result);
     }
     if (method == u"tools/call") {
@@ -308,11 +321,19 @@ QCoro::Task<std::optional<QByteArray>> MCPHub::handle(QByteArray body, QString c
     co_return errorReply(id, -32601, u"Method not found: "_s + method);
 }
 
-QCoro::Task<QJsonObject> MCPHub::listing(QString client)
+QCoro::Task<std::optional<QByteArray>> MCPHub::listing(QString client)
 {
     QCoro::Task<void> refreshing = refresh();
     co_await refreshing;
     const MCPRules rules = m_rules();
+    const auto mine = rules.clients.constFind(client);
+    const std::optional<MCPRules::Client> own
+        = mine == rules.clients.constEnd() ? std::nullopt : std::optional(*mine);
+    // The same tools under the same rules give the same list: written out once.
+    const auto known = m_listings.constFind(client);
+    if (known != m_listings.constEnd() && known->catalog == m_catalogVersion && known->rules == own)
+        co_return known->result;
+
     QJsonArray tools;
     for (const QString& name : std::as_const(m_order)) {
         const auto found = m_catalog.constFind(name);
@@ -321,7 +342,9 @@ QCoro::Task<QJsonObject> MCPHub::listing(QString client)
         if (rules.decision(client, name, found->upstream, found->readOnly) != MCPDecision::deny)
             tools.append(found->wire);
     }
-    co_return QJsonObject { { u"tools"_s, tools } };
+    const std::optional<QByteArray> result = resultText(QJsonObject { { u"tools"_s, tools } });
+    m_listings.insert(client, Listing { m_catalogVersion, own, result });
+    co_return result;
 }
 
 QCoro::Task<QList<MCPToolInfo>> MCPHub::toolInfos(bool refreshFirst)
@@ -363,12 +386,17 @@ struct GatherState {
 QCoro::Task<void> MCPHub::refresh()
 {
     const Upstreams upstreams = m_upstreams;
+    Upstreams asked;
+    for (const auto& upstream : upstreams) {
+        if (!(upstream->fixedTools() && m_fixed.contains(upstream->id())))
+            asked.append(upstream);
+    }
     Gathered gathered;
-    if (!upstreams.isEmpty()) {
-        MCPAwait<Gathered> fetching(this, [upstreams](MCPAwait<Gathered>::Done done) {
+    if (!asked.isEmpty()) {
+        MCPAwait<Gathered> fetching(this, [asked](MCPAwait<Gathered>::Done done) {
             auto state = std::make_shared<GatherState>();
-            state->left = upstreams.size();
-            for (const auto& upstream : upstreams) {
+            state->left = asked.size();
+            for (const auto& upstream : asked) {
                 const QString id = upstream->id();
                 auto answered = [state, id, done](ToolsOutcome outcome) {
                     {
@@ -390,30 +418,41 @@ QCoro::Task<void> MCPHub::refresh()
     }
 
     QHash<QString, std::optional<MCPUpstream::Tools>> lists;
+    for (const auto& upstream : upstreams) {
+        if (const auto fixed = m_fixed.constFind(upstream->id()); fixed != m_fixed.constEnd())
+            lists.insert(upstream->id(), *fixed);
+    }
     for (const auto& [id, list] : std::as_const(gathered.answers)) {
         if (list)
             lists.insert(id, list);
         else
             lists.remove(id);
     }
+    for (const auto& upstream : upstreams) {
+        const auto list = lists.constFind(upstream->id());
+        if (upstream->fixedTools() && list != lists.constEnd() && *list)
+            m_fixed.insert(upstream->id(), **list);
+    }
+
+    // The list each upstream stands for: this time's answer, else (it failed) its last known
+    // tools, else none at all.
+    QHash<QString, std::optional<MCPUpstream::Tools>> effective;
+    for (const auto& upstream : upstreams) {
+        const QString id = upstream->id();
+        const auto list = lists.constFind(id);
+        effective.insert(id, list != lists.constEnd() ? *list : m_built.value(id));
+    }
+    if (m_everBuilt && effective == m_built)
+        co_return;
 
     QHash<QString, Entry> catalog;
     QStringList order;
     for (const auto& upstream : upstreams) {
         const QString id = upstream->id();
-        const auto list = lists.constFind(id);
-        if (list == lists.constEnd()) {
-            // Failed this time: its last known tools stay offered.
-            for (const QString& name : std::as_const(m_order)) {
-                const auto old = m_catalog.constFind(name);
-                if (old != m_catalog.constEnd() && old->upstream == id) {
-                    catalog.insert(name, old.value());
-                    order.append(name);
-                }
-            }
+        const std::optional<MCPUpstream::Tools>& list = effective[id];
+        if (!list)
             continue;
-        }
-        for (const QJsonObject& definition : **list) {
+        for (const QJsonObject& definition : *list) {
             const QJsonValue original = definition.value(u"name");
             if (!original.isString())
                 continue;
@@ -429,6 +468,10 @@ QCoro::Task<void> MCPHub::refresh()
     }
     m_catalog = std::move(catalog);
     m_order = std::move(order);
+    m_built = std::move(effective);
+    m_everBuilt = true;
+    ++m_catalogVersion;
+    m_listings.clear();
 }
 
 QCoro::Task<QJsonObject> MCPHub::call(

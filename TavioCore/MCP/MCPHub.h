@@ -77,11 +77,21 @@ private:
         QJsonObject wire;
     };
 
+    // What a listing for one client was built from, and its result written out; nothing when
+    // the result could not be written.
+    struct Listing {
+        quint64 catalog = 0;
+        std::optional<MCPRules::Client> rules;
+        std::optional<QByteArray> result;
+    };
+
+    // Asks the upstreams whose tools may have changed; rebuilds the catalog only when a list
+    // did change.
     QCoro::Task<void> refresh();
     QCoro::Task<QJsonObject> call(Entry entry, QString name, QJsonObject arguments, QString client);
     // The person's answer; nothing when the time ran out (the ask is then withdrawn).
     QCoro::Task<std::optional<bool>> ask(MCPAsk ask, std::chrono::milliseconds timeout);
-    QCoro::Task<QJsonObject> listing(QString client);
+    QCoro::Task<std::optional<QByteArray>> listing(QString client);
 
     Upstreams m_upstreams;
     RulesSource m_rules;
@@ -91,6 +101,13 @@ private:
     Clock& m_clock;
     QHash<QString, Entry> m_catalog;
     QStringList m_order;
+    // The list each upstream id stands for in the catalog: its last answer, nothing before it
+    // ever answered.
+    QHash<QString, std::optional<MCPUpstream::Tools>> m_built;
+    bool m_everBuilt = false;
+    quint64 m_catalogVersion = 0;
+    QHash<QString, MCPUpstream::Tools> m_fixed; // the lists of upstreams with fixed tools
+    QHash<QString, Listing> m_listings; // by client
 };
 
 // "allow", "session", "ask:yes", "ask:no", "ask:timeout" or "deny".

@@ -11,6 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -79,12 +86,6 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
     return lines;
 }
 
-// One write(2) on a descriptor opened for appending, so the line lands whole at the end.
-bool writeLine(QFile& file, const QByteArray& line)
-{
-    return file.write(line) == line.size();
-}
-
 } // namespace
 
 MCPLogStore MCPLogStore::standard()
@@ -92,37 +93,79 @@ MCPLogStore MCPLogStore::standard()
     return MCPLogStore(TavioHome::file(u"mcp-log.jsonl"_s));
 }
 
+// The open log file, shared by the copies of one store.
+struct MCPLogStore::Appender {
+    QMutex lock;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    ~Appender()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // Still the file at the path: a trim or a hand replaced it, or it was removed, else.
+    bool current(const QByteArray& path) const
+    {
+        struct stat status { };
+        return fd >= 0 && ::stat(path.constData(), &status) == 0 && status.st_dev == device
+            && status.st_ino == inode;
+    }
+
+    // Never truncates or replaces: an existing file is only ever appended to, and only a
+    // missing one is created (0600).
+    void open(const QString& url, const QByteArray& path)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        try {
+            FileStore::makeDir(QFileInfo(url).absolutePath());
+        } catch (const Failure&) {
+            // The open below fails and says so.
+        }
+        for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+            fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fd >= 0 || errno != ENOENT)
+                break;
+            fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
+                S_IRUSR | S_IWUSR);
+            // Another process may have created it in between: open that one.
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0) {
+            qCWarning(lcMCPLog) << "call log cannot be opened, line lost:"
+                                << qt_error_string(errno);
+            return;
+        }
+        struct stat status { };
+        ::fstat(fd, &status);
+        device = status.st_dev;
+        inode = status.st_ino;
+    }
+};
+
+MCPLogStore::MCPLogStore(QString url)
+    : m_url(std::move(url))
+    , m_appender(std::make_shared<Appender>())
+{
+}
+
 void MCPLogStore::append(const MCPLogEntry& entry) const
 {
     const QByteArray line = entry.toJsonLine() + '\n';
-    try {
-        FileStore::makeDir(QFileInfo(m_url).absolutePath());
-    } catch (const Failure&) {
-        // The open below fails and says so.
-    }
-
-    QFile file(m_url);
-    // Never truncate or replace: an existing file is only ever appended to.
-    if (file.open(QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        if (!writeLine(file, line))
-            qCWarning(lcMCPLog) << "call log line lost:" << file.errorString();
+    const QByteArray path = QFile::encodeName(m_url);
+    const QMutexLocker locker(&m_appender->lock);
+    if (!m_appender->current(path))
+        m_appender->open(m_url, path);
+    if (m_appender->fd < 0)
         return;
-    }
-    if (file.exists()) {
-        qCWarning(lcMCPLog) << "call log cannot be opened, line lost:" << file.errorString();
-        return;
-    }
-    if (file.open(QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered,
-            FileStore::privateFile)) {
-        if (!writeLine(file, line))
-            qCWarning(lcMCPLog) << "call log line lost:" << file.errorString();
-        return;
-    }
-    // Another process may have created it in between.
-    if (file.open(QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)
-        && writeLine(file, line))
-        return;
-    qCWarning(lcMCPLog) << "call log cannot be created, line lost:" << file.errorString();
+    // One write on a descriptor opened for appending, so the line lands whole at the end.
+    if (::write(m_appender->fd, line.constData(), size_t(line.size())) != line.size())
+        qCWarning(lcMCPLog) << "call log line lost:" << qt_error_string(errno);
 }
 
 QList<MCPLogEntry> MCPLogStore::load(qsizetype last) const

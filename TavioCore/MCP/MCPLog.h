@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One decided tool call, a line of "mcp-log.jsonl".
@@ -27,20 +28,19 @@ struct MCPLogEntry {
     static std::optional<MCPLogEntry> fromJsonLine(const QByteArray& line);
 };
 
-// The call log file. Holds no open file between calls and never loses earlier lines.
+// The call log file; never loses earlier lines. Its copies share one open file for their
+// appends, opened at the first and again only when the file at the path is another one.
 class MCPLogStore {
 public:
-    explicit MCPLogStore(QString url)
-        : m_url(std::move(url))
-    {
-    }
+    explicit MCPLogStore(QString url);
     // <support>/Tavio/mcp-log.jsonl.
     static MCPLogStore standard();
 
     const QString& url() const { return m_url; }
 
-    // Adds one line at the end of the file, creating it (0600) only when it is missing. A file
-    // that exists but cannot be opened keeps its bytes; the line is lost, silently.
+    // Adds one line at the end of the file with one write, creating it (0600) only when it is
+    // missing. A file that exists but cannot be opened keeps its bytes; the line is lost,
+    // silently. Safe from any thread.
     void append(const MCPLogEntry& entry) const;
     // At most the last n entries, oldest first; lines that do not decode are skipped.
     QList<MCPLogEntry> load(qsizetype last) const;
@@ -49,5 +49,7 @@ public:
     void trim(qsizetype keep) const;
 
 private:
+    struct Appender;
     QString m_url;
+    std::shared_ptr<Appender> m_appender;
 };

@@ -55,20 +55,26 @@ QList<MCPDecision> allMCPDecisions()
 namespace {
 
 // A missing member and a null one both read as no decisions.
-std::optional<QMap<QString, MCPDecision>> decisions(const QJsonObject& client, const QString& key)
+std::optional<QMap<QString, MCPDecision>> decisions(
+    const QJsonObject& client, const QString& name, const QString& key, QString& why)
 {
     QMap<QString, MCPDecision> map;
     const auto value = JsonRead::present(client, key);
     if (!value)
         return map;
-    if (!value->isObject())
+    if (!value->isObject()) {
+        why = u"« %1 » du client « %2 » n'est pas un objet"_s.arg(key, name);
         return std::nullopt;
+    }
     const QJsonObject object = value->toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto decision
             = it.value().isString() ? fromString<MCPDecision>(it.value().toString()) : std::nullopt;
-        if (!decision)
+        if (!decision) {
+            why = u"le client « %1 » donne à « %2 » une décision autre que allow, ask ou deny"_s
+                      .arg(name, it.key());
             return std::nullopt;
+        }
         map.insert(it.key(), *decision);
     }
     return map;
@@ -107,29 +113,57 @@ MCPRules MCPRules::load(const QString& path)
 
 std::optional<MCPRules> MCPRules::decode(const QByteArray& bytes)
 {
+    QString why;
+    return decode(bytes, why);
+}
+
+std::optional<QString> MCPRules::problem(const QByteArray& bytes)
+{
+    QString why;
+    if (decode(bytes, why))
+        return std::nullopt;
+    return why;
+}
+
+std::optional<MCPRules> MCPRules::decode(const QByteArray& bytes, QString& why)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        why = u"ce n'est pas du JSON à l'octet %1"_s.arg(error.offset);
         return std::nullopt;
+    }
+    if (!document.isObject()) {
+        why = u"ce n'est pas un objet JSON"_s;
+        return std::nullopt;
+    }
     const QJsonObject root = document.object();
     const QJsonValue clients = root.value(u"clients"_s);
-    if (!clients.isObject())
+    if (!clients.isObject()) {
+        why = u"« clients » manque ou n'est pas un objet"_s;
         return std::nullopt;
+    }
 
     MCPRules rules;
     const QJsonObject clientObjects = clients.toObject();
     for (auto it = clientObjects.begin(); it != clientObjects.end(); ++it) {
-        if (!it.value().isObject())
+        if (!it.value().isObject()) {
+            why = u"le client « %1 » n'est pas un objet"_s.arg(it.key());
             return std::nullopt;
+        }
         const QJsonObject object = it.value().toObject();
-        const auto upstreams = decisions(object, u"upstreams"_s);
-        const auto tools = decisions(object, u"tools"_s);
-        if (!upstreams || !tools)
+        const auto upstreams = decisions(object, it.key(), u"upstreams"_s, why);
+        if (!upstreams)
+            return std::nullopt;
+        const auto tools = decisions(object, it.key(), u"tools"_s, why);
+        if (!tools)
             return std::nullopt;
         rules.clients.insert(it.key(), Client { *upstreams, *tools });
     }
-    if (!JsonRead::optional(root, u"askSeconds"_s, rules.askSeconds, JsonRead::integer))
+    if (!JsonRead::optional(root, u"askSeconds"_s, rules.askSeconds, JsonRead::integer)) {
+        why = u"« askSeconds » n'est pas un nombre entier"_s;
         return std::nullopt;
+    }
     return rules;
 }
 

@@ -43,6 +43,10 @@ struct MCPRules {
     static MCPRules load(const QString& path);
     // Decodes the file's bytes; nothing when they are not a rules file.
     static std::optional<MCPRules> decode(const QByteArray& bytes);
+    // The same, saying why (in French) when they are not.
+    static std::optional<MCPRules> decode(const QByteArray& bytes, QString& why);
+    // Why the bytes are not a rules file; nothing when they are. A store's validator.
+    static std::optional<QString> problem(const QByteArray& bytes);
     // Pretty-printed, keys sorted, both maps of every client always written.
     QByteArray encode() const;
     // Creates the folder (0700) and replaces the file atomically (0600). Throws MessageFailure.

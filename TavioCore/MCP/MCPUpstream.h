@@ -127,6 +127,9 @@ public:
     virtual QString id() const = 0;
     // The tool definitions, in listing order.
     virtual void tools(ToolsDone done) const = 0;
+    // True when every list tools() answers is the same one (the assistant's actions, the
+    // family apps, the runner's seven tools): the hub then asks until it has it, then never.
+    virtual bool fixedTools() const { return false; }
     // Calls a tool by its own name (no prefix); the result is an MCP tool result.
     virtual void call(const QString& name, const QJsonObject& arguments, CallDone done) const = 0;
 };

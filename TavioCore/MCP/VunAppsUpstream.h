@@ -24,6 +24,7 @@ public:
 
     QString id() const override;
     void tools(ToolsDone done) const override;
+    bool fixedTools() const override { return true; }
     void call(const QString& name, const QJsonObject& arguments, CallDone done) const override;
 
 private:

@@ -39,6 +39,7 @@ public:
     QString id() const override;
     const QUrl& base() const { return m_base; }
     void tools(ToolsDone done) const override;
+    bool fixedTools() const override { return true; }
     void call(const QString& name, const QJsonObject& arguments, CallDone done) const override;
 
 private:

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,6 +68,33 @@ private Q_SLOTS:
         QCOMPARE(Text::dropFirst(text, 2), dropFirst2);
         QCOMPARE(Text::suffix(text, 2), suffix2);
         QCOMPARE(Text::prefix(text, 2) + Text::dropFirst(text, 2), text);
+    }
+
+    // The shortcut that skips segmentation never disagrees with it: for each unit of the
+    // Basic Multilingual Plane, alone, doubled and between letters.
+    void shortcutAgreesWithSegmentation()
+    {
+        const auto segmented = [](const QString& text) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            qsizetype count = 0;
+            while (finder.toNextBoundary() != -1)
+                ++count;
+            return count;
+        };
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString one(QChar { char16_t(c) });
+            const QString text = u"a"_s + one + one + u"\r\nb"_s;
+            if (Text::length(text) != segmented(text))
+                QFAIL(qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+        QVERIFY(Text::oneUnitEach(u"Facture 12 € ™ « oui » … 日本"_s));
+        QVERIFY(Text::bounds(u"Facture 12 €"_s).isEmpty());
+        QVERIFY(!Text::oneUnitEach(u"e\u0301"_s));
+        QVERIFY(!Text::oneUnitEach(u"a\r\n"_s));
+        QVERIFY(!Text::oneUnitEach(u"\u1100\u1161"_s)); // jamo building one syllable
+        QCOMPARE(Text::bounds(u"ae\u0301😀"_s), (QList<qsizetype> { 0, 1, 3, 5 }));
     }
 
     void boundsOfCounts()

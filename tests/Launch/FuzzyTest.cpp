@@ -64,6 +64,27 @@ private Q_SLOTS:
         QCOMPARE(fuzzyRank(QStringList {}, u"a"_s, key), QStringList {});
     }
 
+    // Keys folded once rank exactly as keys folded at each query, whatever they hold and
+    // however far apart the scores are.
+    void rankOverFoldedKeys()
+    {
+        const QStringList names { u"Safari"_s, u"Notes du jour"_s, u"Nd"_s, QString(),
+            u"Facture 12 €"_s, u"Marque™ déposée"_s, u"👨‍👩‍👧 famille"_s,
+            u"Cafe\u0301 noir"_s, u"NOTES DE RÉUNION"_s, u"x y z "_s.repeated(9000),
+            u"n"_s + u"-"_s.repeated(45'000), u"€uro"_s, u"Ndx"_s };
+        const FuzzyKeys keys(names);
+        QCOMPARE(keys.size(), names.size());
+        const auto key = [](const QString& name) { return name; };
+        QCOMPARE(FuzzyKeys::of(names, key).rank(u"nd"_s), keys.rank(u"nd"_s));
+        for (const QString& query :
+            { u"nd"_s, u"n"_s, u" "_s, u"€"_s, u"™ d"_s, u"famille"_s, u"👨‍👩‍👧"_s,
+                u"cafe"_s, u"café n"_s, u"xyz"_s, u"notes de"_s, u"q"_s }) {
+            QCOMPARE(fuzzyRank(names, keys, query), fuzzyRank(names, query, key));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(FuzzyQuery(query).score(keys, i), fuzzyScore(names[i], query));
+        }
+    }
+
     void rankKeepsItems()
     {
         struct App {

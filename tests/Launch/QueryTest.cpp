@@ -188,8 +188,9 @@ private Q_SLOTS:
         QCOMPARE(::fold(folded), folded);
     }
 
-    // fold() takes shortcuts for Latin letters and punctuation; each must give what lowering,
-    // decomposing, dropping the marks and recomposing gives.
+    // fold() takes shortcuts for Latin letters and for what has no case nor decomposition; each
+    // must give what lowering, decomposing, dropping the marks and recomposing gives, alone and
+    // between letters and marks.
     void foldShortcutsAgreeWithNormalisation()
     {
         const auto reference = [](const QString& text) {
@@ -201,12 +202,15 @@ private Q_SLOTS:
             return kept.normalized(QString::NormalizationForm_C);
         };
         QString all;
-        for (char16_t c = 0; c < 0x2100; ++c) {
-            if (c >= 0x0250 && c < 0x2000)
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
                 continue;
-            const QString one(QChar { c });
-            all += one;
-            QCOMPARE(::fold(one), reference(one));
+            const QString one(QChar { char16_t(c) });
+            if (c < 0x0250 || (c >= 0x2000 && c < 0x2100))
+                all += one;
+            const QString mixed = u"É"_s + one + u"e\u0301"_s + one + u'a';
+            if (::fold(one) != reference(one) || ::fold(mixed) != reference(mixed))
+                QFAIL(qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QLatin1Char('0'))));
         }
         QCOMPARE(::fold(all), reference(all));
         // A letter outside the shortcuts sends the whole text through the general path.

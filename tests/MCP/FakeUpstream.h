@@ -35,6 +35,7 @@ public:
             : MCPOutcome<Tools>::failed(MCPUpstreamError::badResponse());
         finish([done, outcome] { done(outcome); });
     }
+    bool fixedTools() const override { return fixed; }
     void call(const QString& name, const QJsonObject& arguments, CallDone done) const override
     {
         calls.append({ name, arguments });
@@ -47,6 +48,7 @@ public:
     std::optional<Tools> list;
     Answer answer;
     bool later = false; // answers from the event loop rather than at once
+    bool fixed = false; // says its list never changes
     mutable int listings = 0;
     mutable QList<QPair<QString, QJsonObject>> calls;
 

@@ -79,10 +79,37 @@ private Q_SLOTS:
             << QByteArray(16'384, 'a') << mib << incomplete << HTTPRequest();
         QTest::newRow("head over 16384 bytes")
             << QByteArray(16'385, 'a') << mib << invalid << HTTPRequest();
-        QTest::newRow("long head that ends is accepted")
-            << "POST /mcp HTTP/1.1\r\nX: " + QByteArray(20'000, 'a') + "\r\n\r\n"
+        // The limit does not depend on where a read happened to end.
+        const QByteArray line = "POST /mcp HTTP/1.1\r\nX: ";
+        const auto padded
+            = [&](qsizetype headSize) { return line + QByteArray(headSize - line.size(), 'a'); };
+        QTest::newRow("long head that ends is still too long") << padded(20'000) + "\r\n\r\n"
+                                                               << mib << invalid << HTTPRequest();
+        QTest::newRow("head of 16384 bytes then its blank line")
+            << padded(16'384) + "\r\n\r\n"
             << mib << done
-            << request(u"POST"_s, u"/mcp"_s, { { u"x"_s, QString(20'000, u'a') } }, {});
+            << request(
+                   u"POST"_s, u"/mcp"_s, { { u"x"_s, QString(16'384 - line.size(), u'a') } }, {});
+        QTest::newRow("head of 16385 bytes then its blank line") << padded(16'385) + "\r\n\r\n"
+                                                                 << mib << invalid << HTTPRequest();
+        QTest::newRow("blank line begun at the limit may still end")
+            << padded(16'384) + "\r\n\r" << mib << incomplete << HTTPRequest();
+        QTest::newRow("blank line begun past the limit")
+            << padded(16'385) + "\r\n\r" << mib << invalid << HTTPRequest();
+
+        QTest::newRow("bare LF request")
+            << QByteArray("POST /mcp HTTP/1.1\nHost: x\n\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("bare LF, head not finished")
+            << QByteArray("POST /mcp HTTP/1.1\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("bare LF ending the head")
+            << QByteArray("POST /mcp HTTP/1.1\r\nHost: x\r\n\n") << mib << invalid << HTTPRequest();
+        QTest::newRow("LF in the body is the body's")
+            << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 2\r\n\r\n\n\n") << mib << done
+            << request(u"POST"_s, u"/mcp"_s, { { u"content-length"_s, u"2"_s } }, "\n\n");
+        QTest::newRow("two origins")
+            << QByteArray("POST /mcp HTTP/1.1\r\nOrigin: http://evil.example\r\n"
+                          "origin: http://localhost\r\n\r\n")
+            << mib << invalid << HTTPRequest();
 
         QTest::newRow("two pieces")
             << QByteArray("POST /mcp\r\n\r\n") << mib << invalid << HTTPRequest();

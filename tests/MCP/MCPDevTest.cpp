@@ -250,8 +250,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("tokens"); // empty: no file
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("tok-claude");
-        QTest::newRow("a value not a text")
-            << MCPWire::quotes("{'claude-code':'tok-claude','autre':3}");
         QTest::newRow("an array") << MCPWire::quotes("['tok-claude']");
     }
 
@@ -264,6 +262,52 @@ private Q_SLOTS:
         Dev dev({ u"0"_s, m_dir }, environment());
         QVERIFY(dev.listening());
         QVERIFY(dev.send(request(u"ping"_s)).startsWith("HTTP/1.1 401 Unauthorized"));
+    }
+
+    // One bad entry costs that client only, and stderr names it.
+    void badTokenEntrySkipped()
+    {
+        writeTokens(MCPWire::quotes("{'autre':3,'claude-code':'tok-claude','vide':''}"));
+        Dev dev({ u"0"_s, m_dir }, environment());
+        QVERIFY(dev.listening());
+        QVERIFY(dev.send(request(u"ping"_s)).startsWith("HTTP/1.1 200 OK"));
+        QVERIFY(dev.send(request(u"ping"_s), "").startsWith("HTTP/1.1 401 "));
+        QVERIFY2(dev.err.contains("tokens.json : \xC2\xAB autre \xC2\xBB est ignor\xC3\xA9, son "
+                                  "jeton n'est pas un texte.\n"),
+            dev.err.constData());
+        QVERIFY(dev.err.contains("tokens.json : \xC2\xAB vide \xC2\xBB est ignor\xC3\xA9, son "
+                                 "jeton est vide.\n"));
+        QVERIFY(!dev.err.contains("claude-code"));
+    }
+
+    // Saved rules count from the next call; a damaged file refuses everything, says why, and
+    // is never written over.
+    void rulesFollowTheirFile()
+    {
+        Dev dev({ u"0"_s, m_dir }, environment());
+        QVERIFY(dev.listening());
+        const QByteArray daily = call(u"tavio_ma_journee"_s);
+        QVERIFY(text(dev.send(daily)).startsWith(u"mode test"_s));
+
+        MCPRules rules = MCPRules::standard();
+        rules.clients[u"claude-code"_s].upstreams.insert(u"tavio"_s, MCPDecision::deny);
+        writeRules(rules);
+        QVERIFY(text(dev.send(daily)).contains(u"les règles de Tavio l'interdisent"_s));
+        QVERIFY(!log().last().error);
+
+        const QByteArray damaged = MCPWire::quotes("{'clients': {'claude-code': 'tout'}}");
+        QVERIFY(m_env->writeFile(m_dir + u"/mcp-rules.json"_s, damaged));
+        QVERIFY(text(dev.send(daily)).contains(u"les règles de Tavio l'interdisent"_s));
+        const QString why = u"mcp-rules.json est illisible : Tavio refuse tout (le client "
+                            u"« claude-code » n'est pas un objet)."_s;
+        QCOMPARE(log().last().error.value_or(QString()), why);
+        QVERIFY(
+            dev.waitFor((u"refusé : claude-code tavio_ma_journee — "_s + why + u'\n').toUtf8()));
+        QCOMPARE(m_env->readFile(m_dir + u"/mcp-rules.json"_s), damaged);
+
+        writeRules(MCPRules::standard());
+        QVERIFY(text(dev.send(daily)).startsWith(u"mode test"_s));
+        QCOMPARE(log().size(), 4);
     }
 
     void takenPort()

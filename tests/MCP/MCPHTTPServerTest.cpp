@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace MCPFakes;
@@ -157,6 +158,20 @@ private Q_SLOTS:
             << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: -5\r\n\r\n")
             << empty("400 Bad Request");
         QTest::newRow("head too long") << QByteArray(16'385, 'a') << empty("400 Bad Request");
+        QTest::newRow("head too long, its blank line in the same write") << post(
+            ping, "good", "X-Pad: " + QByteArray(20'000, 'a') + "\r\n") << empty("400 Bad Request");
+        QTest::newRow("bare LF") << QByteArray("POST /mcp HTTP/1.1\nAuthorization: Bearer good\n"
+                                               "Content-Length: 0\n\n")
+                                 << empty("400 Bad Request");
+        QTest::newRow("two origins")
+            << post(ping, "good", "Origin: http://evil.example\r\nOrigin: http://localhost\r\n")
+            << empty("400 Bad Request");
+        QTest::newRow("protocol version the hub speaks")
+            << post(ping, "good", "MCP-Protocol-Version: 2025-06-18\r\n") << ok(pong);
+        QTest::newRow("protocol version it does not") << post(ping, "good",
+            "MCP-Protocol-Version: 2099-01-01\r\n") << empty("400 Bad Request");
+        QTest::newRow("unknown token before an unknown version")
+            << post(ping, "bad", "MCP-Protocol-Version: 2099-01-01\r\n") << unauthorized;
         QTest::newRow("body too large")
             << QByteArray("POST /mcp HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n")
             << empty("413 Payload Too Large");
@@ -185,6 +200,23 @@ private Q_SLOTS:
         }
         QVERIFY(client.waitClosed());
         QCOMPARE(client.received, ok(pong));
+    }
+
+    // A reply far larger than what the socket takes at once goes out whole.
+    void largeReplyWrittenWhole()
+    {
+        MCPUpstream::Tools many;
+        for (int i = 0; i < 20'000; ++i)
+            many.append(tool(u"outil_%1"_s.arg(i), true, QString(200, u'd')));
+        m_upstream->list = many;
+        const quint16 port = startServer();
+        const QByteArray reply = MCPWire::exchange(
+            port, post(MCPWire::quotes("{'jsonrpc':'2.0','id':1,'method':'tools/list'}")), 20000);
+        QVERIFY2(reply.startsWith("HTTP/1.1 200 OK\r\n"), reply.left(200).constData());
+        const QByteArray body = MCPWire::bodyOf(reply);
+        QVERIFY(body.size() > 4'000'000);
+        QVERIFY(reply.contains("Content-Length: " + QByteArray::number(body.size()) + "\r\n"));
+        QVERIFY(body.endsWith("]}}"));
     }
 
     // One request per connection: the second one on it never reaches the hub.
@@ -216,26 +248,68 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<MCPHTTPServer>(
             0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
-        m_server->setRequestTimeoutMs(300);
+        m_server->setHeadTimeoutMs(300);
+        m_server->setRequestTimeoutMs(600);
         const quint16 port = listen(*m_server);
-        MCPWire::Client slow;
-        QVERIFY(slow.connect(port));
-        slow.send("POST /mcp HTTP/1.1\r\nContent-Len");
+        MCPWire::Client slowHead;
+        QVERIFY(slowHead.connect(port));
+        slowHead.send("POST /mcp HTTP/1.1\r\nContent-Len");
+        MCPWire::Client slowBody;
+        QVERIFY(slowBody.connect(port));
+        slowBody.send("POST /mcp HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc");
         QTest::qWait(100);
-        QVERIFY(!slow.closed());
-        QVERIFY(slow.waitClosed(3000));
-        QVERIFY(slow.received.isEmpty());
+        QVERIFY(!slowHead.closed());
+        QVERIFY(slowHead.waitClosed(3000));
+        QVERIFY(slowHead.received.isEmpty());
+        // A whole head has the longer time for its body.
+        QVERIFY(!slowBody.closed());
+        QVERIFY(slowBody.waitClosed(3000));
+        QVERIFY(slowBody.received.isEmpty());
         // A request that is whole in time is answered even when the hub then takes longer.
         MCPWire::Client waiting;
         QVERIFY(waiting.connect(port));
         m_confirm.mode = FakeConfirm::Mode::hold;
         waiting.send(post(callBody("fake_ecrire")));
         QVERIFY(QTest::qWaitFor([&] { return m_confirm.held.size() == 1; }, 3000));
-        QTest::qWait(500);
+        QTest::qWait(800);
         QVERIFY(!waiting.closed());
         m_confirm.held.first()(true);
         QVERIFY(waiting.waitClosed());
         QVERIFY(waiting.received.startsWith("HTTP/1.1 200 OK"));
+    }
+
+    // The reply goes out even though the peer has stopped sending, however long the hub takes.
+    void requestThenHalfCloseIsAnswered()
+    {
+        const quint16 port = startServer();
+        MCPWire::RawClient quick(port);
+        quick.send(post(ping));
+        quick.halfClose();
+        QCOMPARE(quick.untilClosed().value_or("<open>"), ok(pong));
+
+        m_confirm.mode = FakeConfirm::Mode::hold;
+        MCPWire::RawClient waiting(port);
+        waiting.send(post(callBody("fake_ecrire")));
+        waiting.halfClose();
+        QVERIFY(QTest::qWaitFor([&] { return m_confirm.held.size() == 1; }, 3000));
+        m_confirm.held.first()(true);
+        const QByteArray reply = waiting.untilClosed().value_or("<open>");
+        QVERIFY2(reply.startsWith("HTTP/1.1 200 OK\r\n"), reply.constData());
+        QVERIFY(MCPWire::bodyOf(reply).contains("fait"));
+    }
+
+    void thousandIdleSocketsDoNotShutOutAClient()
+    {
+        const quint16 port = startServer();
+        std::vector<std::unique_ptr<MCPWire::RawClient>> idle;
+        for (int i = 0; i < 1000; ++i) {
+            idle.push_back(std::make_unique<MCPWire::RawClient>(port));
+            QVERIFY(idle.back()->connected());
+        }
+        QCOMPARE(MCPWire::exchange(port, post(ping)), ok(pong));
+        // None of them sends a head: each is closed, unanswered, by the end of its time.
+        for (const auto& socket : idle)
+            QCOMPARE(socket->untilClosed(4000).value_or("<open>"), QByteArray());
     }
 
     // A call waiting for the person does not hold up another connection.
@@ -254,26 +328,34 @@ private Q_SLOTS:
         QVERIFY(MCPWire::bodyOf(waiting.received).contains("fait"));
     }
 
+    // Past the limit the connection that has been sending the longest gives way; a call that
+    // waits for the person holds no place.
     void connectionLimit()
     {
         m_server = std::make_unique<MCPHTTPServer>(
             0, *m_hub, [](const QString&) { return std::optional(u"agent"_s); });
         m_server->setMaxConnections(2);
         const quint16 port = listen(*m_server);
-        MCPWire::Client first, second, third;
-        QVERIFY(first.connect(port));
-        QVERIFY(second.connect(port));
-        third.connect(port);
-        QVERIFY(third.waitClosed(3000));
-        QVERIFY(third.received.isEmpty());
-        QVERIFY(!first.closed());
-        first.send(post(ping));
-        QVERIFY(first.waitClosed());
-        QCOMPARE(first.received, ok(pong));
-        // A place freed is taken again (once the server has seen the close).
-        QByteArray reply;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (reply = MCPWire::exchange(port, post(ping))) == ok(pong); }, 5000));
+        m_confirm.mode = FakeConfirm::Mode::hold;
+        MCPWire::Client waiting;
+        QVERIFY(waiting.connect(port));
+        waiting.send(post(callBody("fake_ecrire")));
+        QVERIFY(QTest::qWaitFor([&] { return m_confirm.held.size() == 1; }, 3000));
+
+        MCPWire::Client older, newer;
+        QVERIFY(older.connect(port));
+        QVERIFY(newer.connect(port));
+        QCOMPARE(MCPWire::exchange(port, post(ping)), ok(pong));
+        QVERIFY(older.waitClosed(3000));
+        QVERIFY(older.received.isEmpty());
+        QVERIFY(!newer.closed());
+        QVERIFY(!waiting.closed());
+        newer.send(post(ping));
+        QVERIFY(newer.waitClosed());
+        QCOMPARE(newer.received, ok(pong));
+        m_confirm.held.first()(true);
+        QVERIFY(waiting.waitClosed());
+        QVERIFY(MCPWire::bodyOf(waiting.received).contains("fait"));
     }
 
     void loopbackOnly()

@@ -351,7 +351,7 @@ private Q_SLOTS:
         QJsonObject expected = tool(u"lire"_s, true, u"Lit."_s);
         expected.insert(u"name"_s, u"fake_lire"_s);
         QCOMPARE(tools.first().toObject(), expected);
-        // Every listing asks every upstream again.
+        // Every listing asks every upstream whose tools may change.
         QCOMPARE(m_fake->listings, 4);
         QCOMPARE(m_other->listings, 4);
 
@@ -404,6 +404,32 @@ private Q_SLOTS:
         m_fake->list = MCPUpstream::Tools { tool(u"neuf"_s, true) };
         QCOMPARE(infos(true).first().name, u"fake_neuf"_s);
         QCOMPARE(infos(false).size(), 2);
+    }
+
+    // A fixed list is asked for until it comes, then never again; the others at every
+    // listing. What is listed still follows the rules and the lists of the moment.
+    void listingAsksOnlyWhatMayChange()
+    {
+        m_fake->fixed = true;
+        m_fake->list.reset();
+        const QByteArray list = single("{'jsonrpc':'2.0','id':1,'method':'tools/list'}");
+        QCOMPARE(listedNames(run(list)), QStringList { u"autre_voir"_s });
+        m_fake->list = MCPUpstream::Tools { tool(u"lire"_s, true) };
+        QCOMPARE(listedNames(run(list)), (QStringList { u"fake_lire"_s, u"autre_voir"_s }));
+        m_fake->list = MCPUpstream::Tools { tool(u"autre_chose"_s, true) }; // never asked for
+        run(list);
+        run(callBody(u"fake_inconnu"_s)); // an unknown name refreshes what may change
+        QCOMPARE(m_fake->listings, 2);
+        QCOMPARE(m_other->listings, 4);
+
+        m_rules.clients[u"agent"_s].upstreams.insert(u"autre"_s, MCPDecision::deny);
+        QCOMPARE(listedNames(run(list)), QStringList { u"fake_lire"_s });
+        m_rules.clients[u"agent"_s].upstreams.clear();
+        m_other->list->append(tool(u"neuf"_s, true));
+        QCOMPARE(listedNames(run(list)),
+            (QStringList { u"fake_lire"_s, u"autre_voir"_s, u"autre_neuf"_s }));
+        m_rules.clients.remove(u"agent"_s);
+        QCOMPARE(listedNames(run(list)), QStringList());
     }
 
     void unknownToolRefreshesOnce()

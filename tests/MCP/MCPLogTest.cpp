@@ -103,6 +103,27 @@ private Q_SLOTS:
         QCOMPARE(inode(path), before);
     }
 
+    // One open file for every append, until another file takes its place or it goes.
+    void appendFollowsTheFileAtItsPath()
+    {
+        TempEnv env;
+        const QString path = env.path(u"mcp-log.jsonl"_s);
+        const MCPLogStore store(path);
+        const MCPLogStore copy = store;
+        store.append(entry(0));
+        copy.append(entry(1));
+        QCOMPARE(TestFiles::contents(path), lines(0, 1));
+
+        store.trim(1); // replaces the file
+        store.append(entry(2));
+        QCOMPARE(TestFiles::contents(path), lines(1, 2));
+        QVERIFY(QFile::rename(path, path + u".old"_s));
+        copy.append(entry(3));
+        QCOMPARE(TestFiles::contents(path), lines(3, 3));
+        QCOMPARE(TestFiles::mode(path), 0600);
+        QCOMPARE(TestFiles::contents(path + u".old"_s), lines(1, 2));
+    }
+
     void unopenableFileKeepsItsBytes()
     {
         if (::geteuid() == 0)

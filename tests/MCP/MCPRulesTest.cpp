@@ -1,5 +1,6 @@
 #include "MCP/MCPRules.h"
 #include "Base/Failure.h"
+#include "MCP/MCPRulesFile.h"
 #include "MCP/MCPTokens.h"
 #include "support/TempEnv.h"
 #include "support/TestFiles.h"
@@ -108,6 +109,32 @@ private Q_SLOTS:
         // A folder where the file should be cannot be read: the built-in rules hold.
         QVERIFY(QDir().mkpath(env.path(u"mcp-rules.json"_s)));
         QVERIFY(MCPRules::load(env.path(u"mcp-rules.json"_s)) == standard);
+    }
+
+    // Every change shows on the next read, two edits of one size in the same instant too.
+    void rulesFileFollowsTheFile()
+    {
+        TempEnv env;
+        const QString path = env.path(u"mcp-rules.json"_s);
+        const MCPRulesFile file(path);
+        QVERIFY(file.rules() == MCPRules::standard());
+        QVERIFY(!file.current().problem);
+
+        QVERIFY(env.writeFile(path, quoted("{'clients': {'codex': {}}}")));
+        QCOMPARE(file.rules().clients.keys(), QStringList { u"codex"_s });
+        QVERIFY(env.writeFile(path, quoted("{'clients': {'cadex': {}}}")));
+        QCOMPARE(file.rules().clients.keys(), QStringList { u"cadex"_s });
+
+        QVERIFY(env.writeFile(path, quoted("{'clients': {'codex': {'tools': {'x': 'oui'}}}}")));
+        const MCPRulesFile::State damaged = file.current();
+        QVERIFY(damaged.rules == MCPRules {});
+        QCOMPARE(damaged.problem.value_or(QString()),
+            u"le client « codex » donne à « x » une décision autre que allow, ask ou deny"_s);
+        QVERIFY(MCPRules::problem(TestFiles::contents(path)) == damaged.problem);
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(file.rules() == MCPRules::standard());
+        QVERIFY(!file.current().problem);
     }
 
     void savesSortedWithBothMapsPrivately()

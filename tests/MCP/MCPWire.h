@@ -5,7 +5,15 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace MCPWire {
 
@@ -42,6 +50,61 @@ struct Client {
             [this] { return socket->state() == QAbstractSocket::UnconnectedState; }, ms);
     }
     bool closed() const { return socket->state() == QAbstractSocket::UnconnectedState; }
+};
+
+// A plain socket, for what QTcpSocket cannot do: shut only its sending side, or be opened by
+// the thousand. Reading pumps the test's event loop, where the hub answers.
+struct RawClient {
+    int fd = -1;
+
+    explicit RawClient(quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd >= 0; }
+    void send(const QByteArray& bytes) const
+    {
+        [[maybe_unused]] const ssize_t sent
+            = ::send(fd, bytes.constData(), size_t(bytes.size()), 0);
+    }
+    void halfClose() const { ::shutdown(fd, SHUT_WR); }
+    // What came until the server closed; nothing when it had not closed within the time.
+    std::optional<QByteArray> untilClosed(int ms = 5000) const
+    {
+        QByteArray received;
+        const bool closed = QTest::qWaitFor(
+            [&] {
+                char chunk[4096];
+                for (;;) {
+                    const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+                    if (count > 0) {
+                        received.append(chunk, count);
+                        continue;
+                    }
+                    return count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                }
+            },
+            ms);
+        return closed ? std::optional(received) : std::nullopt;
+    }
 };
 
 // Sends bytes and returns all that came back before the server closed; "<open>" appended when
