@@ -118,7 +118,8 @@ void ToolsEnv::save(const QString& path) const
     const FileStore::Store file { path,
         [](const QByteArray& bytes) -> std::optional<QString> {
             QStringDecoder decoder(QStringDecoder::Utf8);
-            (void)decoder.decode(bytes);
+            // Decoded only when converted: the text is what makes the decoder see an error.
+            const QString decoded = decoder.decode(bytes);
             if (decoder.hasError())
                 return u"ce n'est pas du texte UTF-8"_s;
             return std::nullopt;
