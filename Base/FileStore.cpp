@@ -254,8 +254,9 @@ void writeAtomic(const QString& path, const QByteArray& bytes, QFileDevice::Perm
         | (permissions & QFileDevice::WriteOther ? S_IWOTH : 0)
         | (permissions & QFileDevice::ExeOther ? S_IXOTH : 0);
     // The bytes are synced before the rename, so the name never points at a half-written file.
-    const bool written = ::fchmod(file.fd, mode) == 0 && writeAll(file.fd, bytes)
-        && ::fsync(file.fd) == 0 && ::close(file.fd) == 0;
+    bool written
+        = ::fchmod(file.fd, mode) == 0 && writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    written = ::close(file.fd) == 0 && written;
     file.fd = -1;
     if (!written || ::rename(temporary.constData(), native(target).constData()) != 0) {
         ::unlink(temporary.constData());
@@ -297,6 +298,10 @@ std::optional<QString> write(const Store& store, const QByteArray& bytes)
 
 std::optional<QString> remove(const Store& store)
 {
+    // Nothing there: no folder is made for the lock just to find that out.
+    struct stat status { };
+    if (::lstat(native(store.path).constData(), &status) != 0 && errno == ENOENT)
+        return std::nullopt;
     const Lock lock(store.path);
     const Current current = examine(store);
     if (current.damaged()) {
@@ -304,7 +309,6 @@ std::optional<QString> remove(const Store& store)
             throw UnreadableFile(nameOf(store.path), current.reason);
         const QString aside = setAside(store.path, current.reason);
         // A regular file was linked aside: its first name goes now.
-        struct stat status { };
         if (::lstat(native(store.path).constData(), &status) == 0
             && ::unlink(native(store.path).constData()) != 0)
             throw MessageFailure(u"Impossible de supprimer %1."_s.arg(store.path));

@@ -87,9 +87,8 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("pas du JSON") << QStringList();
         QTest::newRow("an object") << QByteArray("{}") << QStringList();
         QTest::newRow("one bad entry") << QByteArray("[{\"id\":\"x\"}]") << QStringList();
-        QTest::newRow("one bad entry among good ones")
-            << "[" + good + ",{\"id\":\"x\"}," + good + "]"
-            << QStringList { u"Script 2"_s, u"Script 2"_s };
+        QTest::newRow("one bad entry among good ones") << "[" + good + ",{\"id\":\"x\"}," + good
+                + "]" << QStringList { u"Script 2"_s, u"Script 2"_s };
         QTest::newRow("fractional code") << QByteArray(
             "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"title\":\"t\",\"path\":\"/p\","
             "\"started\":\"2026-03-14T09:05:00Z\",\"ended\":\"2026-03-14T09:05:00Z\",\"exitCode\":"
@@ -112,8 +111,9 @@ private Q_SLOTS:
         QCOMPARE(titles(), good);
 
         // The history goes on with its good entries; the file as it was is kept aside.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Tavio: script-runs.json est "
-                                                              u"illisible .* : mis de côté sous"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(u"^Tavio: script-runs.json est "
+                               u"illisible .* : mis de côté sous"_s));
         log.append(entry(1), 50);
         QCOMPARE(titles(), QStringList { u"Script 1"_s } + good);
         const QStringList aside = TestFiles::setAside(log.url());
