@@ -13,18 +13,39 @@ QClipboard* clipboard()
 
 } // namespace
 
+ClipboardPasteboard::ClipboardPasteboard()
+{
+    QObject::connect(clipboard(), &QClipboard::dataChanged, &m_watcher, [this] {
+        // Our own writes are counted where they are made; a late signal of one of them comes
+        // while we still own the clipboard. Anything else is another program's copy.
+        if (m_writing || clipboard()->ownsClipboard())
+            return;
+        ++m_changes;
+        m_ours = false;
+    });
+}
+
+void ClipboardPasteboard::written(bool ours)
+{
+    ++m_changes;
+    m_ours = ours;
+}
+
 void ClipboardPasteboard::setText(const QString& text, bool concealed)
 {
     auto* data = new QMimeData;
     data->setText(text);
     if (concealed)
         data->setData(concealedType, concealedValue);
-    clipboard()->setMimeData(data, QClipboard::Clipboard);
+    setMimeData(data);
 }
 
 void ClipboardPasteboard::setMimeData(QMimeData* data)
 {
+    m_writing = true;
     clipboard()->setMimeData(data, QClipboard::Clipboard);
+    m_writing = false;
+    written(true);
 }
 
 std::optional<QString> ClipboardPasteboard::text() const
@@ -42,5 +63,8 @@ const QMimeData* ClipboardPasteboard::mimeData() const
 
 void ClipboardPasteboard::clear()
 {
+    m_writing = true;
     clipboard()->clear(QClipboard::Clipboard);
+    m_writing = false;
+    written(false);
 }
