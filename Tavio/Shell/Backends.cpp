@@ -4,6 +4,8 @@
 #include "Platform/CommandCaptureTool.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
+#include "Platform/PamOwnerAuth.h"
+#include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
@@ -59,4 +61,18 @@ CaptureTool& Backends::captureTool()
     if (!m_captureTool)
         m_captureTool = std::make_unique<CommandCaptureTool>();
     return *m_captureTool;
+}
+
+OwnerAuth& Backends::ownerAuth()
+{
+    if (!m_ownerAuth)
+        m_ownerAuth = std::make_unique<PamOwnerAuth>();
+    return *m_ownerAuth;
+}
+
+ScreenGrabber& Backends::screenGrabber()
+{
+    if (!m_screenGrabber)
+        m_screenGrabber = std::make_unique<ScreenGrabberX11>();
+    return *m_screenGrabber;
 }

@@ -4,7 +4,9 @@
 
 class CaptureTool;
 class Idle;
+class OwnerAuth;
 class Pasteboard;
+class ScreenGrabber;
 class SecretStore;
 class SessionEnvironment;
 class Workspace;
@@ -27,6 +29,8 @@ public:
     Pasteboard& pasteboard();
     SessionEnvironment& sessionEnvironment();
     CaptureTool& captureTool();
+    OwnerAuth& ownerAuth();
+    ScreenGrabber& screenGrabber();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -46,4 +50,8 @@ private:
     std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
     // The desktop's screenshot program: the launcher's zone captures.
     std::unique_ptr<CaptureTool> m_captureTool;
+    // The owner's check (PAM): the login codes show only after it.
+    std::unique_ptr<OwnerAuth> m_ownerAuth;
+    // Still pictures of the displays: the login codes' QR scan.
+    std::unique_ptr<ScreenGrabber> m_screenGrabber;
 };
