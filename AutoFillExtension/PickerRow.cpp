@@ -33,10 +33,10 @@ QFont captionFont(const QFont& base)
 PickerRow::PickerRow(const OTPAccount& account, QWidget* parent)
     : QAbstractButton(parent)
     , m_account(account)
+    , m_name(account.displayName())
 {
     setObjectName(u"row:"_s + Uuid::text(account.id));
-    setText(account.displayName());
-    setAccessibleName(account.displayName());
+    setAccessibleName(m_name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -99,7 +99,7 @@ void PickerRow::paintEvent(QPaintEvent*)
 
     painter.setFont(font());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-        fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        fontMetrics().elidedText(m_name, Qt::ElideRight, area.width()));
 }
 
 void PickerRow::keyPressEvent(QKeyEvent* event)

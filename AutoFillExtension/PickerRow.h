@@ -13,6 +13,7 @@ public:
     explicit PickerRow(const OTPAccount& account, QWidget* parent = nullptr);
 
     const OTPAccount& account() const { return m_account; }
+    const QString& name() const { return m_name; }
     // The texts as drawn at that moment: the grouped code, and the seconds ("12 s", or empty).
     QString codeText() const;
     QString secondsText() const;
@@ -28,6 +29,8 @@ protected:
 
 private:
     OTPAccount m_account;
+    // Kept apart from the button's text, where "&" would make a shortcut.
+    QString m_name;
     QDateTime m_at;
     bool m_hovered = false;
 };

@@ -19,10 +19,13 @@ PasswordPrompt::PasswordPrompt(
 
     auto* why = new QLabel(u"Tavio veut %1."_s.arg(reason), this);
     why->setObjectName(u"reason"_s);
+    why->setTextFormat(Qt::PlainText);
     why->setWordWrap(true);
 
     auto* info = new QLabel(note, this);
     info->setObjectName(u"note"_s);
+    // The authentication stack's own words, never markup.
+    info->setTextFormat(Qt::PlainText);
     info->setWordWrap(true);
     info->setVisible(!note.isEmpty());
 
@@ -31,8 +34,12 @@ PasswordPrompt::PasswordPrompt(
     m_field->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     m_field->setMinimumWidth(240);
 
+    auto* label = new QLabel(fieldLabel(question), this);
+    label->setObjectName(u"question"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(m_field);
     auto* form = new QFormLayout;
-    form->addRow(fieldLabel(question), m_field);
+    form->addRow(label, m_field);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(u"Annuler"_s, QDialogButtonBox::RejectRole);

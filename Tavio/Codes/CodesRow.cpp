@@ -58,7 +58,9 @@ CodesRow::CodesRow(const OTPAccount& account, QWidget* parent)
     layout->addWidget(copy);
     connect(copy, &QToolButton::clicked, this, [this] { Q_EMIT copyRequested(m_account.id); });
 
-    auto* remove = new QAction(u"Supprimer « %1 »…"_s.arg(name), this);
+    // "&" would mark a mnemonic in an action's text.
+    auto* remove
+        = new QAction(u"Supprimer « %1 »…"_s.arg(QString(name).replace(u'&', u"&&"_s)), this);
     remove->setObjectName(u"delete"_s);
     connect(remove, &QAction::triggered, this,
         [this, name] { Q_EMIT deleteRequested(m_account.id, name); });

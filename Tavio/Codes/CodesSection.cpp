@@ -216,6 +216,8 @@ void CodesSection::confirmDeletion(QUuid id, const QString& name)
     alert->setObjectName(u"deleteAlert"_s);
     alert->setWindowTitle(u"Tavio"_s);
     alert->setIcon(QMessageBox::Warning);
+    // Names come from imported links: never markup.
+    alert->setTextFormat(Qt::PlainText);
     alert->setText(u"Supprimer « %1 » ?"_s.arg(name));
     alert->setInformativeText(u"Sans lui, tu ne pourras plus te connecter à ce site : garde un "
                               u"code de secours du site."_s);

@@ -62,7 +62,6 @@ MacCodes::MacCodes(OwnerAuth& auth, SecretStore& store, Pasteboard& pasteboard,
     , m_gate(std::chrono::duration<double>(delays.relock).count())
 {
     m_relock.setSingleShot(true);
-    m_relock.setTimerType(Qt::CoarseTimer);
     m_relock.setInterval(delays.relock);
     connect(&m_relock, &QTimer::timeout, this, &MacCodes::lock);
 }

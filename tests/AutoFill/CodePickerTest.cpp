@@ -78,7 +78,7 @@ QStringList listed(const CodePicker& picker)
     for (int i = 0; i < sections->layout()->count(); ++i) {
         QWidget* shown = sections->layout()->itemAt(i)->widget();
         if (auto* row = qobject_cast<PickerRow*>(shown))
-            lines.append(row->text());
+            lines.append(row->name());
         else if (auto* label = qobject_cast<QLabel*>(shown))
             lines.append(u"["_s + label->text() + u"]"_s);
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         request.start();
         QTRY_VERIFY(request.unlocked());
         PickerRow* totp = request.row(github);
-        QCOMPARE(totp->text(), u"GitHub · nilo"_s);
+        QCOMPARE(totp->name(), u"GitHub · nilo"_s);
         QCOMPARE(totp->codeText(), OTP::grouped(github.code(request.clock.now())));
         QCOMPARE(totp->secondsText(), u"20 s"_s);
         QCOMPARE(request.row(bank)->secondsText(), QString());

@@ -250,6 +250,25 @@ private Q_SLOTS:
         QCOMPARE(shown.text("summary"), u"Banque, Zulip"_s);
     }
 
+    void namesAreNeverMarkup()
+    {
+        CodesRig rig(60s);
+        // As an imported link may name an account.
+        const OTPAccount odd = rig.save(u"<b>AT&T</b>"_s, QString());
+        Shown shown(rig.codes);
+        shown.click("unlock");
+        QTRY_COMPARE(shown.rows().size(), 1);
+        QCOMPARE(shown.row(odd)->findChild<QLabel*>(u"name"_s)->textFormat(), Qt::PlainText);
+        QAction* remove = shown.row(odd)->actions().value(0);
+        QCOMPARE(remove->text(), u"Supprimer « <b>AT&&T</b> »…"_s);
+        remove->trigger();
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = shown.section.findChild<QMessageBox*>(u"deleteAlert"_s)));
+        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QCOMPARE(alert->text(), u"Supprimer « <b>AT&T</b> » ?"_s);
+        alert->findChild<QPushButton*>(u"cancel"_s)->click();
+    }
+
     void hidingLocks()
     {
         CodesRig rig(60s);
