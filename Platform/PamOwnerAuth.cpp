@@ -36,6 +36,8 @@ struct PamOwnerAuth::Conversation {
     bool abandoned = false; // the authenticator is going away
 
     QPointer<PasswordPrompt> prompt; // GUI thread only
+    // The stack's words since its last question, shown with the next one (check's thread only).
+    QString note;
 };
 
 namespace {
@@ -68,7 +70,7 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
     auto* replies = static_cast<pam_response*>(std::calloc(size_t(count), sizeof(pam_response)));
     if (!replies)
         return PAM_BUF_ERR;
-    QString note;
+    QString& note = conversation->note;
     for (int i = 0; i < count; ++i) {
         const pam_message* message = messages[i];
         const QString text = QString::fromLocal8Bit(message->msg ? message->msg : "");
@@ -107,7 +109,8 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
         }
         case PAM_ERROR_MSG:
         case PAM_TEXT_INFO:
-            // Shown with the next question, as the stack's own words.
+            // Shown with the next question, as the stack's own words; a module may send them
+            // in a conversation of their own.
             note = note.isEmpty() ? text : note + u'\n' + text;
             break;
         default:

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -31,19 +32,15 @@ PasswordPrompt* openPrompt()
     return nullptr;
 }
 
-// A PAM service "tavio-test" that checks the owner against a password file.
+// The password file of a test; the services are the program's, as pam_wrapper reads their
+// folder once: "tavio-test" checks the password, "tavio-chatty" talks first.
 struct PamService {
     TempEnv env;
-    explicit PamService(bool withPasswords = true)
+    explicit PamService(bool withPasswords = true, const QByteArray& service = "tavio-test")
     {
-        const QString services = env.path(u"pam.d"_s);
-        const QByteArray module = matrix.toUtf8();
-        env.writeFile(services + u"/tavio-test"_s,
-            "auth required " + module + "\naccount required " + module + "\n");
-        env.setVariable("PAM_WRAPPER_SERVICE_DIR", services.toUtf8());
         if (withPasswords) {
             env.writeFile(u"passdb"_s,
-                PamOwnerAuth::currentUser().toUtf8() + ":bon mot de passe:tavio-test\n");
+                PamOwnerAuth::currentUser().toUtf8() + ":bon mot de passe:" + service + '\n');
             env.setVariable("PAM_MATRIX_PASSWD", env.path(u"passdb"_s).toUtf8());
         } else {
             env.unsetVariable("PAM_MATRIX_PASSWD");
@@ -56,12 +53,25 @@ struct PamService {
 class PamOwnerAuthTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_services;
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(qgetenv("LD_PRELOAD").contains("pam_wrapper"),
             "the test runs with libpam_wrapper preloaded");
         QVERIFY(QFile::exists(matrix));
+        const QByteArray checks
+            = "auth required " + matrix.toUtf8() + "\naccount required " + matrix.toUtf8() + "\n";
+        const auto write = [&](const QString& name, const QByteArray& lines) {
+            QFile file(m_services.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size();
+        };
+        QVERIFY(write(u"tavio-test"_s, checks));
+        QVERIFY(write(u"tavio-chatty"_s,
+            "auth required /usr/lib/x86_64-linux-gnu/pam_wrapper/pam_chatty.so num_lines=1 info\n"
+                + checks));
+        qputenv("PAM_WRAPPER_SERVICE_DIR", m_services.path().toUtf8());
     }
 
     void check_data()
@@ -111,6 +121,24 @@ private Q_SLOTS:
         QVERIFY(*result == outcome);
         QCOMPARE(answeredOn, QThread::currentThread());
         QTRY_VERIFY(!openPrompt());
+    }
+
+    void theStacksWordsShowWithTheQuestion()
+    {
+        PamService service(true, "tavio-chatty");
+        PamOwnerAuth auth(u"tavio-chatty"_s);
+        std::optional<Outcome> result;
+        auth.authenticate(
+            u"afficher tes codes de connexion"_s, [&](Outcome given) { result = given; });
+        PasswordPrompt* prompt = nullptr;
+        QTRY_VERIFY((prompt = openPrompt()));
+        const auto* note = prompt->findChild<QLabel*>(u"note"_s);
+        QVERIFY(note->isVisible());
+        QVERIFY(!note->text().trimmed().isEmpty());
+        QTest::keyClicks(prompt->findChild<QLineEdit*>(u"password"_s), u"bon mot de passe"_s);
+        prompt->findChild<QPushButton*>(u"ok"_s)->click();
+        QTRY_VERIFY(result);
+        QVERIFY(*result == Outcome::success);
     }
 
     void noPasswordFileIsNoMeans()
