@@ -70,7 +70,7 @@ class AutoFillX11Test : public QObject {
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        environment.insert(u"LD_PRELOAD"_s, u"libpam_wrapper.so"_s);
+        environment.insert(u"LD_PRELOAD"_s, QStringLiteral(TAVIO_PAM_TEST_LIBRARY));
         environment.insert(u"PAM_WRAPPER"_s, u"1"_s);
         environment.insert(u"PAM_WRAPPER_SERVICE_DIR"_s, m_env->path(u"pam.d"_s));
         environment.insert(u"PAM_MATRIX_PASSWD"_s, m_env->path(u"passdb"_s));
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(QStringLiteral(TAVIO_AUTOFILL_PROGRAM)));
         m_env = new TempEnv;
         // The build's PAM service, here a test module checking the password file below.
-        const QByteArray module = "/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so";
+        const QByteArray module = TAVIO_PAM_TEST_MODULES "/pam_matrix.so";
         QVERIFY(m_env->writeFile(
             u"pam.d/tavio"_s, "auth required " + module + "\naccount required " + module + "\n"));
         QVERIFY(m_env->writeFile(u"passdb"_s,

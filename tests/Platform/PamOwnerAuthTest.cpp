@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(OwnerAuth::Outcome)
 
 namespace {
 
-const QString matrix = u"/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so"_s;
+const QString matrix = QStringLiteral(TAVIO_PAM_TEST_MODULES "/pam_matrix.so");
 
 PasswordPrompt* openPrompt()
 {
@@ -69,8 +69,7 @@ private Q_SLOTS:
         };
         QVERIFY(write(u"tavio-test"_s, checks));
         QVERIFY(write(u"tavio-chatty"_s,
-            "auth required /usr/lib/x86_64-linux-gnu/pam_wrapper/pam_chatty.so num_lines=1 info\n"
-                + checks));
+            "auth required " TAVIO_PAM_TEST_MODULES "/pam_chatty.so num_lines=1 info\n" + checks));
         qputenv("PAM_WRAPPER_SERVICE_DIR", m_services.path().toUtf8());
     }
 
