@@ -17,4 +17,12 @@ function(tavio_add_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+  # The session has one keyring and one X display: the tests that use either take turns, so that
+  # none sees another's items come and go, or loses the focus or the clipboard to it.
+  if("keyring" IN_LIST T_LABELS)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK keyring)
+  endif()
+  if("x11" IN_LIST T_LABELS)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK x11-desktop)
+  endif()
 endfunction()
