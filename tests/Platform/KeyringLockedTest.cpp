@@ -133,6 +133,8 @@ private Q_SLOTS:
         QVERIFY(failure);
         QVERIFY(failure->kind() == HubFailure::Kind::keyring);
         QCOMPARE(failure->description(), u"Le trousseau est verrouillé"_s);
+        // What is not there is only missing, locked or not, as the in-memory double has it.
+        QCOMPARE(secrets.read(u"never-written"_s, u"tavio"_s), std::nullopt);
         try {
             secrets.remove(u"hub"_s, u"tavio"_s);
             QFAIL("the locked token was removed");
