@@ -17,10 +17,10 @@ public:
     {
         return HubFailure(Kind::said, status, message);
     }
-    // No trusted hub address, or no token.
+    // No trusted hub address, or no token stored.
     static HubFailure notConnected() { return HubFailure(Kind::notConnected, 0, {}); }
-    // The token is in the secret store, which is locked or does not answer: still paired, and
-    // nothing was sent. Its text is the store's.
+    // The secret store could not give the token (locked, no answer): no sign-out, and nothing
+    // was sent. Its text is the store's.
     static HubFailure keyring(const SecretStoreFailure& cause)
     {
         HubFailure failure(Kind::keyring, 0, cause.description());
