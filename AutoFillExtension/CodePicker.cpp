@@ -43,9 +43,15 @@ CodePicker::CodePicker(QString site, OwnerAuth& auth, SecretStore& store, Clock&
     m_unlockButton = new QPushButton(u"Déverrouiller avec mot de passe"_s, locked);
     m_unlockButton->setObjectName(u"unlock"_s);
     m_unlockButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_problem = new QLabel(locked);
+    m_problem->setObjectName(u"problem"_s);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->hide();
     auto* lockedLayout = new QVBoxLayout(locked);
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     lockedLayout->addStretch(1);
+    lockedLayout->addWidget(m_problem);
     lockedLayout->addWidget(m_unlockButton);
     lockedLayout->addStretch(1);
     connect(m_unlockButton, &QPushButton::clicked, this, &CodePicker::unlock);
@@ -111,7 +117,17 @@ void CodePicker::unlock()
         // A refusal leaves the picker locked, without a word: the button asks again.
         if (!self || outcome != OwnerAuth::Outcome::success || self->m_accounts)
             return;
-        self->m_accounts = OTPKeychain(self->m_store).all();
+        try {
+            self->m_accounts = OTPKeychain(self->m_store).all();
+        } catch (const OTPKeychainError& failure) {
+            // Locked or silent keyring: still locked here, with the reason, and the button
+            // tries again.
+            self->m_problem->setText(
+                u"Impossible de lire les codes : %1."_s.arg(failure.description()));
+            self->m_problem->show();
+            return;
+        }
+        self->m_problem->hide();
         self->buildList();
     });
 }

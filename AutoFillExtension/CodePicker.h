@@ -13,6 +13,7 @@
 class Clock;
 class OwnerAuth;
 class PickerRow;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -61,6 +62,7 @@ private:
 
     QStackedWidget* m_body = nullptr;
     QPushButton* m_unlockButton = nullptr;
+    QLabel* m_problem = nullptr;
     QScrollArea* m_scroll = nullptr;
     QList<PickerRow*> m_rows;
     QTimer m_tick;

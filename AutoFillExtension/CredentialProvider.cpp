@@ -67,9 +67,14 @@ void CredentialProvider::pick(QUuid id)
     if (m_given)
         return;
     // Read again from the store; a counter-based code is used up here.
-    const std::optional<QString> code = OTPKeychain(m_store).use(id, m_clock.now());
+    std::optional<QString> code;
+    try {
+        code = OTPKeychain(m_store).use(id, m_clock.now());
+    } catch (const OTPKeychainError&) {
+        return; // the keyring locked meanwhile, or its advanced counter could not be saved
+    }
     if (!code)
-        return; // gone meanwhile, or its advanced counter could not be saved: stay open
+        return; // gone meanwhile: stay open
     m_given = true;
     m_picker->hide();
     deliver(*code);

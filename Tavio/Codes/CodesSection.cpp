@@ -127,7 +127,12 @@ void CodesSection::hideEvent(QHideEvent* event)
 
 void CodesSection::reloadEntries()
 {
-    m_entries = m_codes.keychain().entries();
+    try {
+        m_entries = m_codes.keychain().entries();
+    } catch (const OTPKeychainError& failure) {
+        // What was listed stays listed; the line says why it may be out of date.
+        m_codes.setMessage(u"Impossible de lire les codes : %1."_s.arg(failure.description()));
+    }
     refresh();
 }
 
@@ -231,9 +236,10 @@ void CodesSection::confirmDeletion(QUuid id, const QString& name)
     connect(alert, &QMessageBox::buttonClicked, this, [this, remove, id](QAbstractButton* chosen) {
         if (chosen != remove)
             return;
-        m_codes.keychain().remove(id);
-        // The next display needs a new check.
-        m_codes.lock();
+        if (const auto refused = m_codes.remove(id)) {
+            m_codes.setMessage(refused);
+            return;
+        }
         reloadEntries();
     });
     alert->open();

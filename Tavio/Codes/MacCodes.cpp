@@ -119,16 +119,35 @@ QCoro::Task<bool> MacCodes::unlock()
     const OwnerAuth::Outcome outcome = co_await check;
     if (!self || outcome != OwnerAuth::Outcome::success)
         co_return false;
-    m_gate.authenticated(true, m_clock.now());
     const OTPKeychain codes = keychain();
+    QList<OTPAccount> accounts;
+    try {
+        accounts = codes.all();
+    } catch (const OTPKeychainError& failure) {
+        // The owner passed, but a locked keyring shows no codes: nothing is rewritten, and the
+        // next attempt reads again.
+        setMessage(u"Impossible d’afficher les codes : %1."_s.arg(failure.description()));
+        co_return false;
+    }
+    m_gate.authenticated(true, m_clock.now());
     if (!m_defaults.boolean(migratedKey).value_or(false)) {
         codes.migrate();
         m_defaults.set(migratedKey, true);
     }
     setUnlocked(true);
-    setAccounts(codes.all());
+    setAccounts(std::move(accounts));
     m_relock.start();
     co_return true;
+}
+
+std::optional<QList<OTPAccount>> MacCodes::readAll()
+{
+    try {
+        return keychain().all();
+    } catch (const OTPKeychainError& failure) {
+        setMessage(u"Impossible de lire les codes : %1."_s.arg(failure.description()));
+        return std::nullopt;
+    }
 }
 
 void MacCodes::lock()
@@ -145,14 +164,20 @@ QCoro::Task<bool> MacCodes::copy(QUuid id)
     const bool open = co_await unlock();
     if (!open || !self)
         co_return false;
-    const OTPKeychain codes = keychain();
-    const std::optional<QString> code = codes.use(id, m_clock.now());
+    std::optional<QString> code;
+    try {
+        code = keychain().use(id, m_clock.now());
+    } catch (const OTPKeychainError& failure) {
+        setMessage(u"Impossible de copier le code : %1."_s.arg(failure.description()));
+        co_return false;
+    }
     if (!code)
         co_return false;
     SecretClipboard::copy(m_pasteboard, *code, m_delays.clipboard, this);
     // An advanced counter shows at once.
     if (m_unlocked)
-        setAccounts(codes.all());
+        if (auto accounts = readAll())
+            setAccounts(std::move(*accounts));
     co_return true;
 }
 
@@ -171,10 +196,24 @@ QString MacCodes::add(const QString& text)
         }
     }
     if (m_unlocked)
-        setAccounts(codes.all());
+        if (auto accounts = readAll())
+            setAccounts(std::move(*accounts));
     if (found.size() == 1)
         return u"« %1 » ajouté."_s.arg(found.first().displayName());
     return u"%1 comptes ajoutés."_s.arg(found.size());
+}
+
+std::optional<QString> MacCodes::remove(QUuid id)
+{
+    try {
+        keychain().remove(id);
+    } catch (const OTPKeychainError& failure) {
+        // The account stays, and so does what is shown of it.
+        return u"Impossible de supprimer : %1."_s.arg(failure.description());
+    }
+    // The next display needs a new check.
+    lock();
+    return std::nullopt;
 }
 
 QString MacCodes::addFromClipboard()

@@ -56,7 +56,8 @@ public:
     // The full accounts, secrets included, while unlocked; empty while locked.
     const QList<OTPAccount>& accounts() const { return m_accounts; }
     bool unlocked() const { return m_unlocked; }
-    // The outcome of the last scan or paste of the codes section; only that section sets it.
+    // The outcome of the last scan, paste or deletion of the codes section, or why the codes
+    // could not be read or copied.
     const std::optional<QString>& message() const { return m_message; }
     void setMessage(const std::optional<QString>& message);
 
@@ -73,6 +74,9 @@ public:
     // Puts the account's current code on the clipboard for a while, after an unlock; true when
     // it did. A counter-based code is used up by it.
     QCoro::Task<bool> copy(QUuid id);
+    // Deletes the account's item and locks; the French reason when the store refused, and then
+    // the account stays.
+    std::optional<QString> remove(QUuid id);
     // Saves the accounts of an otpauth link or an authenticator export; a French outcome line.
     QString add(const QString& text);
     // The same with the clipboard's text, which is emptied when it held accounts.
@@ -87,6 +91,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Every account, or nothing with the reason set as the message.
+    std::optional<QList<OTPAccount>> readAll();
     void setAccounts(QList<OTPAccount> accounts);
     void setUnlocked(bool unlocked);
 

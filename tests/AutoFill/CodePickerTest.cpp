@@ -233,13 +233,43 @@ private Q_SLOTS:
         QCOMPARE(OTPKeychain(request.store).account(bank.id)->counter, 42u);
     }
 
-    void failedPickKeepsThePickerOpen()
+    void lockedKeyringStaysLockedWithItsReason()
     {
+        Request request;
+        request.save(u"GitHub"_s, QString());
+        request.store.setLocked(true);
+        request.start();
+        QTRY_COMPARE(request.auth.prompts(), 1);
+        QTest::qWait(20);
+        QVERIFY(!request.unlocked());
+        auto* problem = request.picker().findChild<QLabel*>(u"problem"_s);
+        QVERIFY(problem->isVisible());
+        QCOMPARE(problem->text(), u"Impossible de lire les codes : le trousseau est verrouillé."_s);
+
+        request.store.setLocked(false);
+        request.picker().findChild<QPushButton*>(u"unlock"_s)->click();
+        QTRY_VERIFY(request.unlocked());
+        QCOMPARE(request.picker().rows().size(), 1);
+        QVERIFY(!problem->isVisible());
+    }
+
+    void failedPick_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("account gone") << false;
+        QTest::newRow("keyring locked meanwhile") << true;
+    }
+    void failedPick()
+    {
+        QFETCH(bool, locked);
         Request request;
         const OTPAccount github = request.save(u"GitHub"_s, QString());
         request.start();
         QTRY_VERIFY(request.unlocked());
-        OTPKeychain(request.store).remove(github.id);
+        if (locked)
+            request.store.setLocked(true);
+        else
+            OTPKeychain(request.store).remove(github.id);
         request.row(github)->click();
         QTest::qWait(50);
         QVERIFY(request.finished.isEmpty());

@@ -16,7 +16,8 @@
 using namespace std::chrono_literals;
 
 // A store that passes everything on, but refuses writes from a given one on, as a keyring that
-// locks or breaks part-way through an import.
+// locks or breaks part-way through an import; or locks as a whole, when it still lists its items
+// but gives, writes and removes none.
 class FlakyStore final : public SecretStore {
 public:
     explicit FlakyStore(SecretStore& inner)
@@ -25,18 +26,23 @@ public:
     }
     std::optional<QByteArray> read(const QString& service, const QString& account) override
     {
-        return m_inner.read(service, account);
+        std::optional<QByteArray> secret = m_inner.read(service, account);
+        if (secret && m_locked)
+            throw locked();
+        return secret;
     }
     void write(const QString& service, const QString& account, const QByteArray& secret,
         const QString& label, const QMap<QString, QString>& attributes = {}) override
     {
         ++m_writes;
-        if (m_failFrom > 0 && m_writes >= m_failFrom)
-            throw SecretStoreFailure(SecretStoreFailure::Reason::locked, QStringLiteral("test"));
+        if (m_locked || (m_failFrom > 0 && m_writes >= m_failFrom))
+            throw locked();
         m_inner.write(service, account, secret, label, attributes);
     }
     void remove(const QString& service, const QString& account) override
     {
+        if (m_locked)
+            throw locked();
         m_inner.remove(service, account);
     }
     QList<Entry> entries(const QString& service) override { return m_inner.entries(service); }
@@ -48,8 +54,16 @@ public:
         m_failFrom = n;
     }
 
+    void setLocked(bool locked) { m_locked = locked; }
+
 private:
+    static SecretStoreFailure locked()
+    {
+        return SecretStoreFailure(SecretStoreFailure::Reason::locked, QStringLiteral("test"));
+    }
+
     SecretStore& m_inner;
+    bool m_locked = false;
     int m_writes = 0;
     int m_failFrom = 0;
 };

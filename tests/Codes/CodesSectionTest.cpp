@@ -211,12 +211,15 @@ private Q_SLOTS:
     void deletion_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("Annuler") << u"cancel"_s;
-        QTest::newRow("Supprimer") << u"remove"_s;
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("Annuler") << u"cancel"_s << false;
+        QTest::newRow("Supprimer") << u"remove"_s << false;
+        QTest::newRow("Supprimer, the keyring locked meanwhile") << u"remove"_s << true;
     }
     void deletion()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, locked);
         CodesRig rig(60s);
         const OTPAccount acme = rig.save(u"Acme"_s, QString());
         rig.save(u"Banque"_s, QString());
@@ -234,9 +237,20 @@ private Q_SLOTS:
             u"Sans lui, tu ne pourras plus te connecter à ce site : garde un code de secours du "
             u"site."_s);
         QCOMPARE(alert->defaultButton()->text(), u"Annuler"_s);
+        rig.store.setLocked(locked);
         alert->findChild<QPushButton*>(answer)->click();
         QTRY_VERIFY(!shown.section.findChild<QMessageBox*>(u"deleteAlert"_s));
 
+        if (locked) {
+            QVERIFY(rig.codes.unlocked());
+            QVERIFY(rig.keychain().account(acme.id));
+            QCOMPARE(shown.text("title"), u"CODES · 3"_s);
+            QCOMPARE(shown.rows().size(), 3);
+            QVERIFY(shown.visible("message"));
+            QCOMPARE(
+                shown.text("message"), u"Impossible de supprimer : le trousseau est verrouillé."_s);
+            return;
+        }
         if (answer == u"cancel") {
             QVERIFY(rig.codes.unlocked());
             QCOMPARE(shown.text("title"), u"CODES · 3"_s);

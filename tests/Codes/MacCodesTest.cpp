@@ -213,7 +213,7 @@ private Q_SLOTS:
                                                    u"Dropbox · bob"_s, u"Zulip · carol"_s };
         QTest::newRow("ordinary text") << u"bonjour"_s << 0 << notACode << QStringList();
         QTest::newRow("store failing part-way")
-            << threeAccounts() << 2 << u"Impossible d’enregistrer : l’appareil est verrouillé."_s
+            << threeAccounts() << 2 << u"Impossible d’enregistrer : le trousseau est verrouillé."_s
             << QStringList { u"Acme · alice@example.com"_s };
     }
     void add()
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("emptied");
         QTest::newRow("a link") << githubLink << false << u"« GitHub · nilo » ajouté."_s << true;
         QTest::newRow("a link the store refuses")
-            << githubLink << true << u"Impossible d’enregistrer : l’appareil est verrouillé."_s
+            << githubLink << true << u"Impossible d’enregistrer : le trousseau est verrouillé."_s
             << true;
         QTest::newRow("ordinary text") << u"à midi"_s << false << notACode << false;
         QTest::newRow("nothing") << QString() << false << notACode << false;
@@ -307,6 +307,46 @@ private Q_SLOTS:
         QCOMPARE(*Tasks::result(rig.codes.scanScreen()),
             u"Impossible de regarder l’écran : une session Wayland ne laisse pas Tavio lire "
             u"l’écran."_s);
+    }
+
+    // A locked keyring shows no code and loses none: the check passes but nothing is shown or
+    // rewritten, a copy and a removal say why they failed, and all works once it is unlocked.
+    void lockedKeyring()
+    {
+        CodesRig rig(60s);
+        const OTPAccount acme = rig.save(u"Acme"_s, QString());
+        rig.store.setLocked(true);
+
+        QVERIFY(!*Tasks::result(rig.codes.unlock()));
+        QVERIFY(!rig.codes.unlocked());
+        QVERIFY(rig.codes.accounts().isEmpty());
+        QCOMPARE(rig.codes.message(),
+            std::optional(u"Impossible d’afficher les codes : le trousseau est verrouillé."_s));
+        QCOMPARE(rig.defaults.boolean(MacCodes::migratedKey), std::nullopt);
+
+        QVERIFY(!*Tasks::result(rig.codes.copy(acme.id)));
+        QVERIFY(rig.pasteboard.writes().isEmpty());
+        QCOMPARE(rig.auth.prompts(), 2); // the failed read kept no check open
+
+        rig.store.setLocked(false);
+        QVERIFY(*Tasks::result(rig.codes.unlock()));
+        QCOMPARE(names(rig.codes.accounts()), QStringList(u"Acme"_s));
+        QCOMPARE(rig.defaults.boolean(MacCodes::migratedKey), std::optional(true));
+
+        rig.store.setLocked(true);
+        QVERIFY(!*Tasks::result(rig.codes.copy(acme.id)));
+        QCOMPARE(rig.codes.message(),
+            std::optional(u"Impossible de copier le code : le trousseau est verrouillé."_s));
+        QVERIFY(rig.pasteboard.writes().isEmpty());
+        QCOMPARE(rig.codes.remove(acme.id),
+            std::optional(u"Impossible de supprimer : le trousseau est verrouillé."_s));
+        QVERIFY(rig.keychain().account(acme.id));
+        QVERIFY(rig.codes.unlocked());
+
+        rig.store.setLocked(false);
+        QCOMPARE(rig.codes.remove(acme.id), std::nullopt);
+        QVERIFY(!rig.keychain().account(acme.id));
+        QVERIFY(!rig.codes.unlocked());
     }
 
     void migration_data()
