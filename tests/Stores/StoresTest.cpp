@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +112,30 @@ void fillForKills(const QString& name, const QString& path)
     TestFiles::put(path, bytes);
 }
 
+// Waits up to two minutes for the writers to end, reading the file over and over meanwhile as
+// a reader of the store does (without the lock): how many reads found it not decoding whole.
+int readsWhileWriting(const StoreKind& store, const QString& path,
+    const std::initializer_list<QProcess*>& writers, int* reads)
+{
+    int torn = 0;
+    *reads = 0;
+    QElapsedTimer waited;
+    waited.start();
+    const auto running = [&] {
+        return std::any_of(writers.begin(), writers.end(), [](QProcess* writer) {
+            return !writer->waitForFinished(1) && writer->state() != QProcess::NotRunning;
+        });
+    };
+    while (running() && waited.elapsed() < 120'000) {
+        if (!QFileInfo::exists(path))
+            continue;
+        ++*reads;
+        if (!store.marks(path))
+            ++torn;
+    }
+    return torn;
+}
+
 } // namespace
 
 class StoresTest : public QObject {
@@ -145,10 +170,15 @@ private Q_SLOTS:
 
         const auto first = startWriter(name, path, 1, updates);
         const auto second = startWriter(name, path, 2, updates);
+        int reads = 0;
+        const int torn = readsWhileWriting(store, path, { first.get(), second.get() }, &reads);
+        // A log's reader may meet the line being appended; the others see whole files only.
+        if (!name.endsWith(u".jsonl"))
+            QCOMPARE(torn, 0);
         QStringList expected;
         for (int writer : { 1, 2 }) {
             QProcess& process = writer == 1 ? *first : *second;
-            QVERIFY(process.waitForFinished(120'000));
+            QCOMPARE(process.state(), QProcess::NotRunning);
             QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
             QCOMPARE(process.readAllStandardOutput().count("ok\n"), updates);
             for (int n = 0; n < updates; ++n)
@@ -158,6 +188,44 @@ private Q_SLOTS:
         const QStringList kept = writerMarks(store, path);
         QCOMPARE(kept.size(), expected.size());
         QCOMPARE(kept, expected);
+        QVERIFY(TestFiles::setAside(path).isEmpty());
+        QCOMPARE(leftovers(path), QStringList());
+    }
+
+    // The stores whose owner writes its whole state at once: under two writers each write lands
+    // whole, a reader never meets a half-written file, and a file being replaced never looks
+    // damaged to the other writer (which would set a good file aside or refuse to write).
+    void twoWholeStateWritersNeverTearTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const StoreKind& store : StoreCatalogue::all())
+            if (!store.mergesWriters)
+                QTest::newRow(qPrintable(store.name)) << store.name;
+    }
+
+    void twoWholeStateWritersNeverTearTheFile()
+    {
+        QFETCH(QString, name);
+        constexpr int updates = 200;
+        const StoreKind& store = kind(name);
+        TempEnv env;
+        const QString path = env.path(u"Tavio/"_s + name);
+        const auto first = startWriter(name, path, 1, updates);
+        const auto second = startWriter(name, path, 2, updates);
+        int reads = 0;
+        QCOMPARE(readsWhileWriting(store, path, { first.get(), second.get() }, &reads), 0);
+        QVERIFY(reads > 0);
+        for (QProcess* process : { first.get(), second.get() }) {
+            QCOMPARE(process->state(), QProcess::NotRunning);
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+            QCOMPARE(process->readAllStandardOutput().count("ok\n"), updates);
+        }
+        const QStringList kept = writerMarks(store, path);
+        QVERIFY(!kept.contains(u"<illisible>"_s));
+        // The last write of all was one writer's last update.
+        QVERIFY2(kept.contains(StoreCatalogue::mark(1, updates - 1))
+                || kept.contains(StoreCatalogue::mark(2, updates - 1)),
+            qPrintable(kept.join(u' ')));
         QVERIFY(TestFiles::setAside(path).isEmpty());
         QCOMPARE(leftovers(path), QStringList());
     }
