@@ -315,10 +315,18 @@ void Defaults::remove(const QString& key)
     const bool had = m_values.remove(key) > 0;
     const bool hadUnreadable = m_unreadable.contains(key);
     m_unreadable.remove(key);
-    if (had)
+    if (had) {
         commit(key);
-    else if (hadUnreadable)
-        save();
+    } else if (hadUnreadable) {
+        m_pending.insert(key);
+        try {
+            save();
+        } catch (const Failure& failure) {
+            m_writeError = failure.description();
+            qWarning(
+                "Tavio: defaults.json n'a pas pu être écrit (%s)", qUtf8Printable(*m_writeError));
+        }
+    }
 }
 
 void Defaults::reload()
@@ -342,20 +350,15 @@ void Defaults::load()
 {
     m_values.clear();
     m_unreadable = QJsonObject();
-    m_damaged = false;
 
     const FileStore::Read file = FileStore::read(m_path);
-    if (file.state == FileStore::Read::State::Missing)
+    if (!file.ok())
         return;
-    QJsonParseError error {};
-    const QJsonDocument document
-        = file.ok() ? QJsonDocument::fromJson(file.bytes, &error) : QJsonDocument();
-    if (!file.ok() || error.error != QJsonParseError::NoError || !document.isObject()) {
-        m_damaged = true;
+    // A damaged file reads as all defaults; the first write sets it aside.
+    const std::optional<QJsonObject> root = JsonRead::object(file.bytes);
+    if (!root)
         return;
-    }
-    const QJsonObject root = document.object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
+    for (auto it = root->begin(); it != root->end(); ++it) {
         if (const auto decoded = untagged(it.value()))
             m_values.insert(it.key(), *decoded);
         else
@@ -365,35 +368,53 @@ void Defaults::load()
 
 void Defaults::save()
 {
-    Json root = Json::object();
-    for (auto it = m_unreadable.begin(); it != m_unreadable.end(); ++it)
-        root.insert(it.key(), Json::fromQt(it.value()));
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-        root.insert(it.key(), tagged(it.value()));
-    JsonFormat format;
-    format.pretty = true;
-    format.sortKeys = true;
-    format.wholeDoublesWithPoint = true;
-    const QByteArray bytes = JsonWriter::write(root, format) + '\n';
-
-    if (m_damaged) {
-        // Keep the damaged file beside the new one: whatever it held can still be recovered.
-        const QString aside = m_path + QStringLiteral(".illisible");
-        const QFileInfo asideInfo(aside);
-        if ((asideInfo.exists() || asideInfo.isSymLink()) && !QFile::remove(aside))
-            throw MessageFailure(QStringLiteral("Impossible de remplacer %1.").arg(aside));
-        if (QFileInfo::exists(m_path) && !QDir().rename(m_path, aside))
-            throw MessageFailure(QStringLiteral("Impossible de mettre de côté %1.").arg(m_path));
-        qWarning("Tavio: defaults.json illisible, mis de côté");
-        m_damaged = false;
-    }
-    FileStore::writeAtomic(m_path, bytes, FileStore::privateFile);
+    // Only the keys changed here are written over the file as it is now: another program's
+    // changes to other keys since this one loaded it are kept.
+    const FileStore::Store file { m_path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            QString reason;
+            if (JsonRead::object(bytes, &reason))
+                return std::nullopt;
+            return reason;
+        },
+        FileStore::Store::Damaged::setAside };
+    FileStore::update(file, [this](const FileStore::Current& current) {
+        QJsonObject stored;
+        if (current.ok())
+            stored = JsonRead::object(current.bytes).value_or(QJsonObject());
+        for (const QString& key : std::as_const(m_pending)) {
+            if (m_unreadable.contains(key))
+                stored.insert(key, m_unreadable.value(key));
+            else
+                stored.remove(key);
+        }
+        Json root = Json::object();
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            // Decoded and tagged again, so that an integer stays an integer.
+            if (const auto decoded = untagged(it.value()))
+                root.insert(it.key(), tagged(*decoded));
+            else
+                root.insert(it.key(), Json::fromQt(it.value()));
+        }
+        for (const QString& key : std::as_const(m_pending)) {
+            if (const auto value = m_values.constFind(key); value != m_values.constEnd())
+                root.insert(key, tagged(*value));
+        }
+        JsonFormat format;
+        format.pretty = true;
+        format.sortKeys = true;
+        format.wholeDoublesWithPoint = true;
+        return std::optional<QByteArray>(JsonWriter::write(root, format) + '\n');
+    });
+    m_pending.clear();
 }
 
 void Defaults::commit(const QString& key)
 {
     // A default is set from views and slots, where nothing may throw: a failed write is logged
-    // and kept for whoever shows storage problems; the value stays in memory all the same.
+    // and kept for whoever shows storage problems; the value stays in memory all the same, and
+    // the key is written again with the next change.
+    m_pending.insert(key);
     try {
         save();
         m_writeError.reset();

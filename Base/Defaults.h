@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -11,8 +12,10 @@
 // The user defaults: one typed JSON file, $XDG_CONFIG_HOME/Tavio/defaults.json. Values keep
 // their type (bool, integer, double, string, date, list, dictionary); an absent key means the
 // default; keys are kept whole ("ntfy.cursor.https://x" is one key). Every change is written
-// at once, atomically. A file that cannot be read loads as all defaults and is moved aside
-// (kept as "defaults.json.illisible") before the first write, so nothing is lost.
+// at once, atomically, under the file's lock and over the file as it is then: only the changed
+// key is written, so that two programs setting different keys keep both. A file that cannot be
+// read loads as all defaults and is set aside under a dated name
+// ("defaults.json.illisible-<date>") by the first write, so nothing is lost.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +67,7 @@ private:
     // Entries of the file this version cannot read (unknown tag, wrong shape): absent to
     // readers, kept in the file until the key is set or removed.
     QJsonObject m_unreadable;
-    bool m_damaged = false;
+    // Keys changed here and not yet written: the next write carries them.
+    QSet<QString> m_pending;
     std::optional<QString> m_writeError;
 };

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,6 +41,48 @@ QList<QuickLink> parseFile(const QString& path, const QByteArray& bytes)
         if (!reason.isEmpty())
             reason[0] = reason[0].toLower();
         throw LinkFailure(u"Le fichier « %1 » est illisible : %2"_s.arg(fileName(path), reason));
+    }
+}
+
+// The store's file: a file that cannot be read or parsed may be the user's only copy, and is
+// never written over.
+FileStore::Store fileOf(const QString& path)
+{
+    return { path, [](const QByteArray& bytes) -> std::optional<QString> {
+                try {
+                    parseQuickLinks(bytes);
+                    return std::nullopt;
+                } catch (const LinkFailure& failure) {
+                    QString reason = failure.description();
+                    if (!reason.isEmpty())
+                        reason[0] = reason[0].toLower();
+                    return reason;
+                }
+            } };
+}
+
+// Changes the list under the file's lock; change returns false to write nothing.
+void modify(const QString& path, const std::function<bool(QList<QuickLink>&)>& change,
+    const std::function<QByteArray(const QList<QuickLink>&)>& encode)
+{
+    try {
+        FileStore::update(
+            fileOf(path), [&](const FileStore::Current& current) -> std::optional<QByteArray> {
+                QList<QuickLink> links;
+                if (current.ok())
+                    links = parseQuickLinks(current.bytes);
+                if (!change(links))
+                    return std::nullopt;
+                return encode(links);
+            });
+    } catch (const FileStore::UnreadableFile& failure) {
+        const QString& reason = failure.reason();
+        throw LinkFailure(u"Le fichier « %1 » est illisible : %2"_s.arg(
+            fileName(path), reason.endsWith(u'.') ? reason : reason + u'.'));
+    } catch (const LinkFailure&) {
+        throw;
+    } catch (const MessageFailure& failure) {
+        throw LinkFailure(failure.description());
     }
 }
 
@@ -78,10 +122,11 @@ QList<QuickLink> LinkStore::load() const
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink()) {
         try {
-            save(defaultLinks());
+            if (create(defaultLinks()))
+                return defaultLinks();
         } catch (const LinkFailure&) {
+            return defaultLinks();
         }
-        return defaultLinks();
     }
     try {
         return loadStrict();
@@ -100,56 +145,84 @@ QList<QuickLink> LinkStore::loadStrict() const
 
 void LinkStore::save(const QList<QuickLink>& links) const
 {
-    // A file that was there but cannot be read may be the user's only copy: keep it.
-    const FileStore::Read current = readFile(m_path);
-    if (current.ok())
-        parseFile(m_path, current.bytes);
+    modify(
+        m_path,
+        [&links](QList<QuickLink>& stored) {
+            stored = links;
+            return true;
+        },
+        encode);
+}
 
+bool LinkStore::create(const QList<QuickLink>& links) const
+{
+    bool created = false;
     try {
-        FileStore::writeAtomic(m_path, encode(links));
+        FileStore::update(fileOf(m_path), [&](const FileStore::Current& current) {
+            created = current.state == FileStore::Current::State::Missing;
+            return created ? std::optional<QByteArray>(encode(links)) : std::nullopt;
+        });
+    } catch (const FileStore::UnreadableFile&) {
+        return false; // there is a file, if one that cannot be read
     } catch (const MessageFailure& failure) {
         throw LinkFailure(failure.description());
     }
+    return created;
 }
 
 LinkStore::MergeResult LinkStore::merge(const QList<QuickLink>& links) const
 {
-    QList<QuickLink> current = loadStrict();
-    QSet<QString> seen;
-    for (const QuickLink& link : std::as_const(current))
-        seen.insert(link.url.toLower());
-    int added = 0;
-    for (const QuickLink& link : links) {
-        const QString key = link.url.toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        current.append(link);
-        ++added;
-    }
-    save(current);
-    return { added, int(links.size()) - added };
+    MergeResult result;
+    modify(
+        m_path,
+        [&](QList<QuickLink>& current) {
+            QSet<QString> seen;
+            for (const QuickLink& link : std::as_const(current))
+                seen.insert(link.url.toLower());
+            int added = 0;
+            for (const QuickLink& link : links) {
+                const QString key = link.url.toLower();
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                current.append(link);
+                ++added;
+            }
+            result = { added, int(links.size()) - added };
+            return true;
+        },
+        encode);
+    return result;
 }
 
 void LinkStore::replace(const QuickLink& old, const QuickLink& with) const
 {
-    QList<QuickLink> current = loadStrict();
-    bool replaced = false;
-    for (QuickLink& link : current) {
-        if (link.name == old.name && link.url == old.url) {
-            link = with;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        current.append(with);
-    save(current);
+    modify(
+        m_path,
+        [&](QList<QuickLink>& current) {
+            bool replaced = false;
+            for (QuickLink& link : current) {
+                if (link.name == old.name && link.url == old.url) {
+                    link = with;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                current.append(with);
+            return true;
+        },
+        encode);
 }
 
 void LinkStore::remove(const QString& name, const QString& url) const
 {
-    QList<QuickLink> current = loadStrict();
-    current.removeIf([&](const QuickLink& link) { return link.name == name && link.url == url; });
-    save(current);
+    modify(
+        m_path,
+        [&](QList<QuickLink>& current) {
+            current.removeIf(
+                [&](const QuickLink& link) { return link.name == name && link.url == url; });
+            return true;
+        },
+        encode);
 }

@@ -7,7 +7,9 @@
 #include <QUrl>
 
 // The quick-link file, a JSON array of links. Every operation reads the file anew; nothing is
-// kept in memory. A file that exists but cannot be read or parsed is never overwritten.
+// kept in memory. Each change reads and writes the file under its lock, so that two writers
+// never lose each other's links. A file that exists but cannot be read or parsed is never
+// overwritten.
 class LinkStore {
 public:
     struct MergeResult {
@@ -33,6 +35,9 @@ public:
     QList<QuickLink> loadStrict() const;
     // Writes the whole list atomically, making the folder; throws LinkFailure.
     void save(const QList<QuickLink>& links) const;
+    // Writes the list only when there is no file: true when written, false when a file (even
+    // one that cannot be read) is there. Throws LinkFailure when the write fails.
+    bool create(const QList<QuickLink>& links) const;
     // Appends the links whose lowercased url is neither stored nor earlier in the batch.
     MergeResult merge(const QList<QuickLink>& links) const;
     // Replaces the first link with the old one's name and url (app not compared), or appends.

@@ -2,11 +2,9 @@
 
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
-#include "Base/FileStore.h"
 #include "Base/SecretStore.h"
 #include "Hub/HubClient.h"
 #include "Hub/Secrets.h"
-#include "Launch/StoreFile.h"
 #include "MCP/MCPHTTPServer.h"
 #include "MCP/MCPTokens.h"
 #include "Platform/Pasteboard.h"
@@ -208,13 +206,9 @@ void Connector::reloadTokens()
 
 void Connector::save()
 {
-    const QString path = MCPRules::url();
     try {
-        const FileStore::Read read = FileStore::read(path);
-        if (read.state == FileStore::Read::State::Unreadable
-            || (read.ok() && !MCPRules::decode(read.bytes)))
-            StoreFile::moveAside(path);
-        m_rules.save(path);
+        // A file that does not decode is set aside under a dated name, not written over.
+        m_rules.save(MCPRules::url());
     } catch (const Failure& failure) {
         setStatus(u"Règles non enregistrées : "_s + failure.description());
     }
@@ -240,16 +234,22 @@ std::optional<MCPDecision> Connector::ruleForUpstream(
 void Connector::allowAlways(const QString& client, const QString& tool)
 {
     const QString path = MCPRules::url();
-    const FileStore::Read read = FileStore::read(path);
-    if (read.ok() && !MCPRules::decode(read.bytes))
-        return;
-    // The file as it is now, so that edits made to it since the pane loaded it survive.
-    m_rules = MCPRules::load(path);
-    const auto found = m_rules.clients.find(client);
-    if (found != m_rules.clients.end()) {
-        found->tools.insert(tool, MCPDecision::allow);
-        save();
+    try {
+        // The file as it is now, so that edits made to it since the pane loaded it survive; a
+        // file that does not decode is left alone.
+        const bool usable = MCPRules::update(path, [&](MCPRules& rules) {
+            const auto found = rules.clients.find(client);
+            if (found == rules.clients.end())
+                return false;
+            found->tools.insert(tool, MCPDecision::allow);
+            return true;
+        });
+        if (!usable)
+            return;
+    } catch (const Failure& failure) {
+        setStatus(u"Règles non enregistrées : "_s + failure.description());
     }
+    m_rules = MCPRules::load(path);
     Q_EMIT changed();
 }
 

@@ -91,7 +91,7 @@ public:
     // Rebuilds the token table from the keyring: one read per client of the rules.
     void reloadTokens();
     // Writes the rules; a failure goes to the status line. A file that cannot be read or
-    // decoded is moved aside first, never written over.
+    // decoded is set aside under a dated name first, never written over.
     void save();
 
     // The stored decision of a client for an exposed tool, or for a whole upstream.

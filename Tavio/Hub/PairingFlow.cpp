@@ -213,10 +213,12 @@ void PairingFlow::store(const Pairing::Link& link, const Pairing::Settings& sett
     // The link is spent: any later one is asked about until a new connect action.
     closeWindow();
 
-    SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
-    config.hub = link.hub.toString();
-    config.ntfy = NtfyConfig { settings.server, settings.topics };
-    SourcesConfig::save(config, SourcesConfig::url());
+    const NtfyConfig ntfy { settings.server, settings.topics };
+    SourcesConfig::update(SourcesConfig::url(), [&](SourcesConfig& config) {
+        config.hub = link.hub.toString();
+        config.ntfy = ntfy;
+        return true;
+    });
 
     const Secrets secrets(m_secrets);
     secrets.write(settings.token, u"ntfy"_s, u"tavio"_s);
@@ -226,7 +228,7 @@ void PairingFlow::store(const Pairing::Link& link, const Pairing::Settings& sett
         secrets.remove(u"hub"_s, u"tavio"_s);
 
     if (restartNtfy)
-        restartNtfy(*config.ntfy);
+        restartNtfy(ntfy);
     if (settings.user)
         m_defaults.set(u"hub.user"_s, *settings.user);
     else

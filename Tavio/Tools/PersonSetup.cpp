@@ -90,19 +90,21 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
         }
     }
 
-    const QString sourcesPath = SourcesConfig::url();
-    const SourcesConfig loaded = SourcesConfig::load(sourcesPath);
-    const SourcesConfig merged = setup.merged(loaded);
-    if (merged == loaded)
-        return;
+    bool changed = false;
     try {
-        SourcesConfig::save(merged, sourcesPath);
+        SourcesConfig::update(SourcesConfig::url(), [&](SourcesConfig& config) {
+            const SourcesConfig merged = setup.merged(config);
+            changed = merged != config;
+            config = merged;
+            return changed;
+        });
     } catch (const Failure& failure) {
         qCWarning(lcSetup).noquote()
             << u"Tavio: ouvreurs non ajoutés (%1)"_s.arg(failure.description());
         return;
     }
-    Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
+    if (changed)
+        Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
 }
 
 void seedLinksIfNew(const Workspace& workspace)
@@ -120,7 +122,9 @@ void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkSt
         sandbox = QUrl::fromLocalFile(Machine::home() + u"/Documents/Elvane/Bac à sable/"_s);
     const QList<QuickLink> starters = starterLinks(sandbox);
     try {
-        links.save(starters);
+        // Another writer may have made the file since the check: it is then left as it is.
+        if (!links.create(starters))
+            return;
     } catch (const LinkFailure& failure) {
         qCWarning(lcSetup).noquote()
             << u"Tavio: liens de départ non écrits (%1)"_s.arg(failure.description());

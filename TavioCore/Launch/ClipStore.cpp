@@ -2,11 +2,10 @@
 
 #include "Base/Failure.h"
 #include "Base/FileStore.h"
+#include "Base/Json.h"
 #include "Base/TavioHome.h"
-#include "Launch/StoreFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -16,7 +15,7 @@ namespace {
 
 std::optional<QList<ClipEntry>> decode(const QByteArray& bytes)
 {
-    const std::optional<QJsonArray> array = StoreFile::array(bytes, nullptr);
+    const std::optional<QJsonArray> array = JsonRead::array(bytes);
     if (!array)
         return std::nullopt;
     QList<ClipEntry> entries;
@@ -30,19 +29,18 @@ std::optional<QList<ClipEntry>> decode(const QByteArray& bytes)
     return entries;
 }
 
-// Whether something is at the path that load() could not read.
-bool isDamaged(const QString& path)
+FileStore::Store fileOf(const QString& path)
 {
-    const FileStore::Read file = FileStore::read(path);
-    switch (file.state) {
-    case FileStore::Read::State::Missing:
-        return QFileInfo(path).isSymLink(); // a dangling link: keep it as found
-    case FileStore::Read::State::Unreadable:
-        return true;
-    case FileStore::Read::State::Ok:
-        return !decode(file.bytes).has_value();
-    }
-    return false;
+    return { path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            QString reason;
+            if (!JsonRead::array(bytes, &reason))
+                return reason;
+            if (!decode(bytes))
+                return u"une entrée est incomplète ou mal formée"_s;
+            return std::nullopt;
+        },
+        FileStore::Store::Damaged::setAside };
 }
 
 } // namespace
@@ -67,21 +65,16 @@ QList<ClipEntry> ClipStore::load() const
 
 void ClipStore::save(const QList<ClipEntry>& entries) const
 {
-    if (isDamaged(url))
-        StoreFile::moveAside(url);
     Json array = Json::array();
     for (const ClipEntry& entry : entries)
         array.append(entry.toJson());
-    FileStore::writeAtomic(url, JsonWriter::write(array));
+    FileStore::write(fileOf(url), JsonWriter::write(array));
 }
 
 void ClipStore::remove() const
 {
     try {
-        if (isDamaged(url))
-            StoreFile::moveAside(url);
-        else
-            QFile::remove(url);
+        FileStore::remove(fileOf(url));
     } catch (const Failure&) {
         // Left where it is: clearing must not lose what could not be read.
     }

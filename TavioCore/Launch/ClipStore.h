@@ -7,8 +7,9 @@
 
 // "clipboard.json", the clipboard history as one compact JSON array, and the "Clipboard" folder
 // of its images beside it. The history is not precious enough to refuse work for: a file that
-// cannot be read loads as empty. It is kept all the same: the next save moves it aside first
-// ("clipboard.json.illisible"), so that pinned entries can still be recovered by hand.
+// cannot be read loads as empty. It is kept all the same: the next save sets it aside first
+// under a dated name ("clipboard.json.illisible-<date>"), so that pinned entries can still be
+// recovered by hand.
 struct ClipStore {
     QString url; // the JSON file's path
 
@@ -21,10 +22,10 @@ struct ClipStore {
     // The entries in file order; empty for a missing file and for any file that does not read
     // whole (one bad record spoils it all). Never fails.
     QList<ClipEntry> load() const;
-    // Writes the list atomically (0600, folders 0700), after moving aside a file that exists but
-    // does not read. Throws MessageFailure in French.
+    // Writes the list atomically (0600, folders 0700), after setting aside a file that exists
+    // but does not read. Throws MessageFailure in French.
     void save(const QList<ClipEntry>& entries) const;
-    // Removes the file and the image folder; a file that does not read is moved aside instead of
+    // Removes the file and the image folder; a file that does not read is set aside instead of
     // deleted. Errors are ignored.
     void remove() const;
 };

@@ -4,9 +4,7 @@
 #include "Base/FileStore.h"
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
-#include "Launch/StoreFile.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -17,7 +15,7 @@ namespace {
 
 std::optional<QList<QuickLink>> decode(const QByteArray& bytes, QString* reason)
 {
-    const std::optional<QJsonArray> array = StoreFile::array(bytes, reason);
+    const std::optional<QJsonArray> array = JsonRead::array(bytes, reason);
     if (!array)
         return std::nullopt;
     QList<QuickLink> links;
@@ -80,32 +78,22 @@ bool PinnedLinks::contains(const QuickLink& link) const
 bool PinnedLinks::toggle(const QuickLink& link) const
 {
     // The user's pins are not thrown away for a damaged file: the write is refused instead.
-    const FileStore::Read file = FileStore::read(url);
-    QList<QuickLink> links;
-    std::optional<QString> reason;
-    if (file.ok()) {
-        if (std::optional<QList<QuickLink>> decoded = decode(file.bytes, nullptr))
-            links = std::move(*decoded);
-        else
-            reason = unreadableReason(file.bytes);
-    } else if (file.state == FileStore::Read::State::Unreadable) {
-        reason = file.reason;
-    }
-    if (reason)
-        throw MessageFailure(u"%1 est illisible : rien n'a été modifié (%2)."_s.arg(
-            QFileInfo(url).fileName(), *reason));
-
-    const qsizetype before = links.size();
-    links.removeIf([&](const QuickLink& pinned) { return pinned.url == link.url; });
-    const bool pinned = links.size() == before;
-    if (pinned)
-        links.append(link);
+    bool pinned = false;
     try {
-        FileStore::writeGuarded(url, encode(links), unreadableReason);
-    } catch (const MessageFailure& failure) {
+        FileStore::update({ url, unreadableReason }, [&](const FileStore::Current& current) {
+            QList<QuickLink> links;
+            if (current.ok())
+                links = decode(current.bytes, nullptr).value_or(QList<QuickLink>());
+            const qsizetype before = links.size();
+            links.removeIf([&](const QuickLink& stored) { return stored.url == link.url; });
+            pinned = links.size() == before;
+            if (pinned)
+                links.append(link);
+            return encode(links);
+        });
+    } catch (const FileStore::UnreadableFile& failure) {
         // The guard's text has no final full stop; the others have one.
-        const QString text = failure.description();
-        throw MessageFailure(text.endsWith(u'.') ? text : text + u'.');
+        throw MessageFailure(failure.description() + u'.');
     }
     return pinned;
 }

@@ -5,7 +5,6 @@
 #include "Base/Iso8601.h"
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
-#include "Launch/StoreFile.h"
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
@@ -21,7 +20,7 @@ constexpr int keptOnOpening = 30;
 
 std::optional<QList<RecentRef>> decode(const QByteArray& bytes, QString* reason)
 {
-    const std::optional<QJsonArray> array = StoreFile::array(bytes, reason);
+    const std::optional<QJsonArray> array = JsonRead::array(bytes, reason);
     if (!array)
         return std::nullopt;
     QList<RecentRef> entries;
@@ -124,39 +123,36 @@ QList<RecentRef> RecentRefs::load() const
 
 void RecentRefs::record(const RecentRef& entry, int keep) const
 {
-    QList<RecentRef> old;
-    const FileStore::Read file = FileStore::read(url);
-    if (file.ok()) {
-        if (std::optional<QList<RecentRef>> decoded = decode(file.bytes, nullptr))
-            old = std::move(*decoded);
-        else
-            StoreFile::moveAside(url);
-    } else if (file.state == FileStore::Read::State::Unreadable) {
-        StoreFile::moveAside(url);
-    }
-
-    RecentRef first = entry;
-    if (!first.title) {
-        for (const RecentRef& e : std::as_const(old)) {
-            if (e.ref == first.ref) {
-                first.title = e.title;
-                break;
-            }
-        }
-    }
-    QList<RecentRef> entries { first };
-    for (const RecentRef& e : std::as_const(old))
-        if (e.ref != first.ref)
-            entries.append(e);
-    entries = entries.first(std::clamp<qsizetype>(keep, 0, entries.size()));
-
-    FileStore::writeGuarded(
-        url, encode(entries), [](const QByteArray& bytes) -> std::optional<QString> {
+    const FileStore::Store file { url,
+        [](const QByteArray& bytes) -> std::optional<QString> {
             QString reason;
             if (decode(bytes, &reason))
                 return std::nullopt;
             return reason;
-        });
+        },
+        FileStore::Store::Damaged::setAside };
+    // A damaged list is set aside and started anew: recents are not worth refusing work for.
+    FileStore::update(file, [&](const FileStore::Current& current) {
+        QList<RecentRef> old;
+        if (current.ok())
+            old = decode(current.bytes, nullptr).value_or(QList<RecentRef>());
+
+        RecentRef first = entry;
+        if (!first.title) {
+            for (const RecentRef& e : std::as_const(old)) {
+                if (e.ref == first.ref) {
+                    first.title = e.title;
+                    break;
+                }
+            }
+        }
+        QList<RecentRef> entries { first };
+        for (const RecentRef& e : std::as_const(old))
+            if (e.ref != first.ref)
+                entries.append(e);
+        entries = entries.first(std::clamp<qsizetype>(keep, 0, entries.size()));
+        return encode(entries);
+    });
 }
 
 void RecentRefs::record(

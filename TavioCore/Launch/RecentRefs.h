@@ -47,7 +47,7 @@ struct RecentRefs {
     QList<RecentRef> load() const;
     // Puts the reference first (older entries of the same reference go, their title is kept
     // when the new one has none) and keeps `keep` entries. A file that cannot be decoded is
-    // moved aside first. Throws MessageFailure.
+    // set aside first under a dated name. Throws MessageFailure.
     void record(const RecentRef& entry, int keep) const;
     // Records the reference an opened link names, keeping 30; never throws.
     void record(

@@ -5,10 +5,11 @@
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
 #include "Base/Uuid.h"
-#include "Launch/StoreFile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,7 @@ std::optional<Reminder> decodeOne(const QJsonValue& value, QString* reason)
 
 std::optional<QList<Reminder>> decode(const QByteArray& bytes, QString* reason)
 {
-    const std::optional<QJsonArray> array = StoreFile::array(bytes, reason);
+    const std::optional<QJsonArray> array = JsonRead::array(bytes, reason);
     if (!array)
         return std::nullopt;
     QList<Reminder> reminders;
@@ -141,18 +142,39 @@ QList<Reminder> ReminderStore::load() const
 QList<Reminder> ReminderStore::update(
     const QDateTime& now, const std::function<void(QList<Reminder>&)>& change) const
 {
-    QList<Reminder> reminders = readStrict(url, ReminderStoreFailure::During::update);
-    change(reminders);
-    const QDateTime oldest = now.addSecs(-keepDone);
-    reminders.removeIf([&](const Reminder& r) { return r.done && r.due < oldest; });
+    const FileStore::Store file { url, [](const QByteArray& bytes) -> std::optional<QString> {
+                                     QString reason;
+                                     if (decode(bytes, &reason))
+                                         return std::nullopt;
+                                     return reason;
+                                 } };
+    QList<Reminder> reminders;
+    // What the change throws goes to the caller as it is; the store's own failures are told as
+    // the store's.
+    std::exception_ptr changeFailed;
     try {
-        // Guarded as well: another writer may have damaged the file since the read.
-        FileStore::writeGuarded(url, encode(reminders), [](const QByteArray& bytes) {
-            QString reason;
-            return decode(bytes, &reason) ? std::nullopt : std::optional<QString>(reason);
-        });
+        FileStore::update(
+            file, [&](const FileStore::Current& current) -> std::optional<QByteArray> {
+                if (current.ok()) {
+                    QString reason;
+                    reminders = decode(current.bytes, &reason).value_or(QList<Reminder>());
+                }
+                try {
+                    change(reminders);
+                } catch (...) {
+                    changeFailed = std::current_exception();
+                    return std::nullopt;
+                }
+                const QDateTime oldest = now.addSecs(-keepDone);
+                reminders.removeIf([&](const Reminder& r) { return r.done && r.due < oldest; });
+                return encode(reminders);
+            });
+    } catch (const FileStore::UnreadableFile& failure) {
+        throw ReminderStoreFailure(ReminderStoreFailure::During::update, failure.reason());
     } catch (const Failure& failure) {
         throw ReminderStoreFailure(ReminderStoreFailure::During::update, failure.description());
     }
+    if (changeFailed)
+        std::rethrow_exception(changeFailed);
     return reminders;
 }

@@ -6,18 +6,9 @@
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMutex>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -93,79 +84,16 @@ MCPLogStore MCPLogStore::standard()
     return MCPLogStore(TavioHome::file(u"mcp-log.jsonl"_s));
 }
 
-// The open log file, shared by the copies of one store.
-struct MCPLogStore::Appender {
-    QMutex lock;
-    int fd = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    ~Appender()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    // Still the file at the path: a trim or a hand replaced it, or it was removed, else.
-    bool current(const QByteArray& path) const
-    {
-        struct stat status { };
-        return fd >= 0 && ::stat(path.constData(), &status) == 0 && status.st_dev == device
-            && status.st_ino == inode;
-    }
-
-    // Never truncates or replaces: an existing file is only ever appended to, and only a
-    // missing one is created (0600).
-    void open(const QString& url, const QByteArray& path)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-        try {
-            FileStore::makeDir(QFileInfo(url).absolutePath());
-        } catch (const Failure&) {
-            // The open below fails and says so.
-        }
-        for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-            fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            if (fd >= 0 || errno != ENOENT)
-                break;
-            fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
-                S_IRUSR | S_IWUSR);
-            // Another process may have created it in between: open that one.
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd < 0) {
-            qCWarning(lcMCPLog) << "call log cannot be opened, line lost:"
-                                << qt_error_string(errno);
-            return;
-        }
-        struct stat status { };
-        ::fstat(fd, &status);
-        device = status.st_dev;
-        inode = status.st_ino;
-    }
-};
-
 MCPLogStore::MCPLogStore(QString url)
     : m_url(std::move(url))
-    , m_appender(std::make_shared<Appender>())
+    , m_appender(std::make_shared<FileStore::LineLog>(m_url))
 {
 }
 
 void MCPLogStore::append(const MCPLogEntry& entry) const
 {
-    const QByteArray line = entry.toJsonLine() + '\n';
-    const QByteArray path = QFile::encodeName(m_url);
-    const QMutexLocker locker(&m_appender->lock);
-    if (!m_appender->current(path))
-        m_appender->open(m_url, path);
-    if (m_appender->fd < 0)
-        return;
-    // One write on a descriptor opened for appending, so the line lands whole at the end.
-    if (::write(m_appender->fd, line.constData(), size_t(line.size())) != line.size())
-        qCWarning(lcMCPLog) << "call log line lost:" << qt_error_string(errno);
+    if (const std::optional<QString> problem = m_appender->append(entry.toJsonLine()))
+        qCWarning(lcMCPLog).noquote() << u"call log:"_s << *problem;
 }
 
 QList<MCPLogEntry> MCPLogStore::load(qsizetype last) const
@@ -187,17 +115,21 @@ QList<MCPLogEntry> MCPLogStore::load(qsizetype last) const
 void MCPLogStore::trim(qsizetype keep) const
 {
     keep = std::max<qsizetype>(keep, 0);
-    const FileStore::Read read = FileStore::read(m_url);
-    if (!read.ok())
-        return;
-    const QList<QByteArray> lines = nonEmptyLines(read.bytes);
-    if (lines.size() <= keep)
-        return;
-    QByteArray kept;
-    for (qsizetype i = lines.size() - keep; i < lines.size(); ++i)
-        kept += lines[i] + '\n';
     try {
-        FileStore::writeAtomic(m_url, kept, FileStore::privateFile);
+        // Under the log's lock, which appends take as well: no line lands between the read
+        // and the rename.
+        FileStore::update({ m_url, {}, FileStore::Store::Damaged::refuse },
+            [keep](const FileStore::Current& current) -> std::optional<QByteArray> {
+                if (!current.ok())
+                    return std::nullopt;
+                const QList<QByteArray> lines = nonEmptyLines(current.bytes);
+                if (lines.size() <= keep)
+                    return std::nullopt;
+                QByteArray kept;
+                for (qsizetype i = lines.size() - keep; i < lines.size(); ++i)
+                    kept += lines[i] + '\n';
+                return kept;
+            });
     } catch (const Failure& failure) {
         qCWarning(lcMCPLog) << "call log not trimmed:" << failure.description();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Base/FileStore.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -28,8 +30,9 @@ struct MCPLogEntry {
     static std::optional<MCPLogEntry> fromJsonLine(const QByteArray& line);
 };
 
-// The call log file; never loses earlier lines. Its copies share one open file for their
-// appends, opened at the first and again only when the file at the path is another one.
+// The call log file, JSON Lines; never loses earlier lines. Its copies share one open file for
+// their appends (FileStore::LineLog), opened at the first and again only when the file at the
+// path is another one.
 class MCPLogStore {
 public:
     explicit MCPLogStore(QString url);
@@ -38,18 +41,18 @@ public:
 
     const QString& url() const { return m_url; }
 
-    // Adds one line at the end of the file with one write, creating it (0600) only when it is
-    // missing. A file that exists but cannot be opened keeps its bytes; the line is lost,
-    // silently. Safe from any thread.
+    // Adds one line at the end of the file with one write, on a line of its own even after a
+    // torn last line, creating the file (0600) only when it is missing. A file that exists but
+    // cannot be opened keeps its bytes; the line is lost, with a warning. Safe from any thread.
     void append(const MCPLogEntry& entry) const;
     // At most the last n entries, oldest first; lines that do not decode are skipped.
     QList<MCPLogEntry> load(qsizetype last) const;
-    // Keeps the newest `keep` lines, replacing the file atomically after reading it whole; a
-    // file already short enough is not rewritten. Never fails visibly.
+    // Keeps the newest `keep` lines, replacing the file atomically after reading it whole, under
+    // the lock its appends take; a file already short enough is not rewritten. Never fails
+    // visibly.
     void trim(qsizetype keep) const;
 
 private:
-    struct Appender;
     QString m_url;
-    std::shared_ptr<Appender> m_appender;
+    std::shared_ptr<FileStore::LineLog> m_appender;
 };

@@ -187,7 +187,24 @@ QByteArray MCPRules::encode() const
 
 void MCPRules::save(const QString& path) const
 {
-    FileStore::writeAtomic(path, encode(), FileStore::privateFile);
+    FileStore::write({ path, &MCPRules::problem, FileStore::Store::Damaged::setAside }, encode());
+}
+
+bool MCPRules::update(const QString& path, const std::function<bool(MCPRules&)>& change)
+{
+    bool usable = false;
+    FileStore::update({ path, &MCPRules::problem, FileStore::Store::Damaged::setAside },
+        [&](const FileStore::Current& current) -> std::optional<QByteArray> {
+            if (current.damaged())
+                return std::nullopt;
+            usable = true;
+            MCPRules rules
+                = current.ok() ? decode(current.bytes).value_or(MCPRules {}) : standard();
+            if (!change(rules))
+                return std::nullopt;
+            return rules.encode();
+        });
+    return usable;
 }
 
 std::chrono::seconds MCPRules::askTimeout() const

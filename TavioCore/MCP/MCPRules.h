@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 template<typename E> std::optional<E> fromString(const QString& raw);
@@ -49,8 +50,14 @@ struct MCPRules {
     static std::optional<QString> problem(const QByteArray& bytes);
     // Pretty-printed, keys sorted, both maps of every client always written.
     QByteArray encode() const;
-    // Creates the folder (0700) and replaces the file atomically (0600). Throws MessageFailure.
+    // Creates the folder (0700) and replaces the file atomically (0600), after setting aside
+    // under a dated name a file that does not decode. Throws MessageFailure.
     void save(const QString& path) const;
+    // The file's rules changed under its lock: reads them (standard() for a missing file),
+    // hands them to change, and writes them when change returns true. A file that exists but
+    // does not decode or cannot be read is left as it is and change is not called: false then,
+    // true otherwise. Throws MessageFailure when the lock or the write fails.
+    static bool update(const QString& path, const std::function<bool(MCPRules&)>& change);
 
     // 60 s without askSeconds, else askSeconds clamped to 1…600.
     std::chrono::seconds askTimeout() const;

@@ -28,24 +28,6 @@ QString searchText(const TavioNotification& item)
         + item.body);
 }
 
-// A name beside the file that no earlier move took.
-QString asideName(const QString& path)
-{
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
-    QString candidate = path + u".illisible-"_s + stamp;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = path + u".illisible-%1-%2"_s.arg(stamp).arg(n);
-    return candidate;
-}
-
-bool stillDamaged(const QString& path)
-{
-    const FileStore::Read file = FileStore::read(path);
-    if (file.state == FileStore::Read::State::Missing)
-        return false;
-    return !file.ok() || !Inbox::decode(file.bytes);
-}
-
 } // namespace
 
 QString Inbox::url()
@@ -122,27 +104,22 @@ Inbox Inbox::load(const QString& path)
     qCWarning(lcNotifications).noquote()
         << u"Tavio: inbox.json illisible (%1), boîte vide ; le fichier sera mis de côté"_s.arg(
                reason);
-    Inbox empty;
-    empty.m_damagedPath = path;
-    return empty;
+    return {};
 }
 
 void Inbox::save(const QString& path) const
 {
-    const QByteArray bytes = encoded();
-    // Checked on disk rather than remembered, so that a copy of this inbox saved later does
-    // not move a good file aside.
-    if (!m_damagedPath.isEmpty() && m_damagedPath == path && stillDamaged(path)) {
-        const QString aside = asideName(path);
-        if (!QDir().rename(path, aside))
-            throw MessageFailure(
-                u"inbox.json est illisible et n'a pas pu être mis de côté : rien n'a été modifié."_s);
-        qCWarning(lcNotifications).noquote()
-            << u"Tavio: inbox.json illisible mis de côté sous %1"_s.arg(
-                   QFileInfo(aside).fileName());
-    }
-    m_damagedPath.clear();
-    FileStore::writeAtomic(path, bytes);
+    // Checked on disk at each save rather than remembered from the load, so that a copy of
+    // this inbox saved later does not move a good file aside.
+    const FileStore::Store file { path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            QString reason;
+            if (decode(bytes, &reason))
+                return std::nullopt;
+            return reason;
+        },
+        FileStore::Store::Damaged::setAside };
+    FileStore::write(file, encoded());
 }
 
 std::optional<TavioNotification> Inbox::add(const TavioNotification& notification,

@@ -31,8 +31,8 @@ public:
     static QString url();
 
     // Never fails: a missing file gives an empty inbox. A file that cannot be read or decoded
-    // also gives an empty inbox, and is moved aside ("inbox.json.illisible-<date>") by the first
-    // save so that its messages are not lost.
+    // also gives an empty inbox, and is set aside ("inbox.json.illisible-<date>") by the next
+    // save, so that its messages are not lost.
     static Inbox load(const QString& path);
     // Writes the file compact and atomically (0600 in a 0700 folder). Throws MessageFailure.
     void save(const QString& path) const;
@@ -65,7 +65,4 @@ public:
 
 private:
     QSet<QString> m_seen;
-    // The file this inbox was loaded from when it could not be read: moved aside before the
-    // first save over it.
-    mutable QString m_damagedPath;
 };

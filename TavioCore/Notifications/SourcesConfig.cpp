@@ -184,6 +184,16 @@ Json withUnknownKeys(const SourcesConfig& config, const QJsonObject& stored)
     return Json(merged);
 }
 
+FileStore::Store fileOf(const QString& path)
+{
+    return { path, [](const QByteArray& bytes) -> std::optional<QString> {
+                QString reason;
+                if (SourcesConfig::decode(bytes, &reason))
+                    return std::nullopt;
+                return reason;
+            } };
+}
+
 enum class FileState { Missing, Ok, Unreadable };
 
 struct Loaded {
@@ -313,7 +323,12 @@ SourcesConfig SourcesConfig::load(const QString& path)
     }
     const SourcesConfig config = defaultConfig();
     try {
-        FileStore::writeAtomic(path, config.encoded());
+        // Only while still missing: another writer may have made it since the read.
+        FileStore::update(fileOf(path), [&](const FileStore::Current& current) {
+            return current.state == FileStore::Current::State::Missing
+                ? std::optional<QByteArray>(config.encoded())
+                : std::nullopt;
+        });
     } catch (const Failure& failure) {
         qCWarning(lcNotifications).noquote()
             << u"Tavio: sources.json non créé (%1)"_s.arg(failure.description());
@@ -323,17 +338,26 @@ SourcesConfig SourcesConfig::load(const QString& path)
 
 void SourcesConfig::save(const SourcesConfig& config, const QString& path)
 {
-    QJsonObject stored;
-    const FileStore::Read current = FileStore::read(path);
-    if (current.ok())
-        stored = QJsonDocument::fromJson(current.bytes).object();
-    const QByteArray bytes = JsonWriter::write(withUnknownKeys(config, stored), fileFormat());
-    FileStore::writeGuarded(path, bytes, [](const QByteArray& existing) -> std::optional<QString> {
-        QString reason;
-        if (decode(existing, &reason))
-            return std::nullopt;
-        return reason;
+    update(path, [&config](SourcesConfig& stored) {
+        stored = config;
+        return true;
     });
+}
+
+void SourcesConfig::update(const QString& path, const std::function<bool(SourcesConfig&)>& change)
+{
+    FileStore::update(
+        fileOf(path), [&](const FileStore::Current& current) -> std::optional<QByteArray> {
+            QJsonObject stored;
+            SourcesConfig config = defaultConfig();
+            if (current.ok()) {
+                stored = QJsonDocument::fromJson(current.bytes).object();
+                config = decode(current.bytes).value_or(SourcesConfig {});
+            }
+            if (!change(config))
+                return std::nullopt;
+            return JsonWriter::write(withUnknownKeys(config, stored), fileFormat());
+        });
 }
 
 const QMap<QString, QString>& SourcesConfig::defaultApps()
@@ -398,20 +422,23 @@ void SourcesConfig::migrateRenamedNtfy(const QString& path, Defaults& defaults)
                    loaded.reason);
         return;
     }
-    SourcesConfig config = loaded.state == FileState::Ok ? loaded.config : load(path);
-    if (config.ntfy) {
-        const QString renamed = Ntfy::renamed(config.ntfy->server);
-        if (renamed != config.ntfy->server) {
+    if (loaded.state == FileState::Missing)
+        load(path); // writes the default configuration
+    try {
+        update(path, [&defaults](SourcesConfig& config) {
+            if (!config.ntfy)
+                return false;
+            const QString renamed = Ntfy::renamed(config.ntfy->server);
+            if (renamed == config.ntfy->server)
+                return false;
             Ntfy::cursorKey(config.ntfy->server, defaults);
             config.ntfy->server = renamed;
-            try {
-                save(config, path);
-            } catch (const Failure& failure) {
-                qCWarning(lcNotifications).noquote()
-                    << u"Tavio: migration ntfy non enregistrée (%1)"_s.arg(failure.description());
-                return;
-            }
-        }
+            return true;
+        });
+    } catch (const Failure& failure) {
+        qCWarning(lcNotifications).noquote()
+            << u"Tavio: migration ntfy non enregistrée (%1)"_s.arg(failure.description());
+        return;
     }
     defaults.set(migratedKey, true);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class Defaults;
@@ -31,7 +32,8 @@ struct GoogleChatConfig {
 };
 
 // "sources.json": where notifications come from and how loud each may be. Nobody keeps a
-// shared copy: each user loads the file, and writers change their one field and save it whole.
+// shared copy: each user loads the file, and writers change their one field through update(),
+// which reads and writes the file under its lock.
 struct SourcesConfig {
     // How the notifications of a source open: an https page or an application by name.
     struct Opener {
@@ -65,6 +67,11 @@ struct SourcesConfig {
     // version does not know are kept. Throws MessageFailure, without touching the file, when
     // the file on disk cannot be read or decoded, or the write fails.
     static void save(const SourcesConfig& config, const QString& path);
+    // Reads the file under its lock (the default configuration when it is missing), hands it
+    // to change, and writes it as save() does when change returns true: no other writer's
+    // change is lost in between. Throws as save() does, before calling change when the file
+    // cannot be read or decoded.
+    static void update(const QString& path, const std::function<bool(SourcesConfig&)>& change);
 
     // Built-in openers by lowercase source key.
     static const QMap<QString, QString>& defaultApps();

@@ -75,32 +75,54 @@ QList<Session> SessionStore::loadAll() const
 
 void SessionStore::append(const Session& session) const
 {
-    QList<Session> sessions = loadAll();
-    sessions.append(session);
-    save(sessions);
+    update([&session](QList<Session>& sessions) {
+        sessions.append(session);
+        return true;
+    });
 }
 
 void SessionStore::save(const QList<Session>& sessions) const
 {
-    FileStore::writeGuarded(m_path, encode(sessions), &SessionStore::problem);
+    update([&sessions](QList<Session>& stored) {
+        stored = sessions;
+        return true;
+    });
 }
 
 bool SessionStore::replace(const QDateTime& start, const std::optional<Session>& session) const
 {
-    QList<Session> sessions = loadAll();
-    for (qsizetype i = 0; i < sessions.size(); ++i) {
-        if (sessions[i].start != start)
-            continue;
-        if (sessions[i].sentToRuddo.value_or(false))
-            return false;
-        if (session)
-            sessions[i] = *session;
-        else
-            sessions.removeAt(i);
-        save(sessions);
-        return true;
+    return update([&](QList<Session>& sessions) {
+        for (qsizetype i = 0; i < sessions.size(); ++i) {
+            if (sessions[i].start != start)
+                continue;
+            if (sessions[i].sentToRuddo.value_or(false))
+                return false;
+            if (session)
+                sessions[i] = *session;
+            else
+                sessions.removeAt(i);
+            return true;
+        }
+        return false;
+    });
+}
+
+bool SessionStore::update(const std::function<bool(QList<Session>&)>& change) const
+{
+    bool changed = false;
+    try {
+        FileStore::update({ m_path, &SessionStore::problem },
+            [&](const FileStore::Current& current) -> std::optional<QByteArray> {
+                QList<Session> sessions;
+                if (current.ok())
+                    sessions = decode(current.bytes).value_or(QList<Session>());
+                changed = change(sessions);
+                return changed ? std::optional<QByteArray>(encode(sessions)) : std::nullopt;
+            });
+    } catch (const FileStore::UnreadableFile& failure) {
+        throw MessageFailure(u"%1 est illisible (%2)"_s.arg(failure.fileName(), failure.reason()));
     }
-    return false;
+    return changed;
 }
 
 QString SessionStore::appendFailureText(const Failure& failure)

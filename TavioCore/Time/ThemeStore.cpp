@@ -85,7 +85,12 @@ QList<ThemeRule> ThemeStore::load() const
     if (file.state == FileStore::Read::State::Missing) {
         const QList<ThemeRule> defaults = defaultThemes();
         try {
-            FileStore::writeGuarded(m_path, encode(defaults), &ThemeStore::problem);
+            // Only while still missing: another writer may have made it since the read.
+            FileStore::update({ m_path, &ThemeStore::problem }, [&](const FileStore::Current& now) {
+                return now.state == FileStore::Current::State::Missing
+                    ? std::optional<QByteArray>(encode(defaults))
+                    : std::nullopt;
+            });
         } catch (const Failure&) {
             // The defaults apply all the same; the next load tries again.
         }
@@ -124,5 +129,5 @@ void ThemeStore::save(const QList<ThemeRule>& rules) const
                 kept.keywords.append(word);
         cleaned.append(kept);
     }
-    FileStore::writeGuarded(m_path, encode(cleaned), &ThemeStore::problem);
+    FileStore::write({ m_path, &ThemeStore::problem }, encode(cleaned));
 }

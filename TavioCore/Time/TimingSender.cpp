@@ -97,11 +97,12 @@ void TimingSender::markAccepted(int accepted)
 {
     if (!m_unmarked.isEmpty()) {
         try {
-            QList<Session> sessions = m_store.loadAll();
-            for (Session& session : sessions)
-                if (m_unmarked.contains(session.start.toMSecsSinceEpoch()))
-                    session.sentToRuddo = true;
-            m_store.save(sessions);
+            m_store.update([this](QList<Session>& sessions) {
+                for (Session& session : sessions)
+                    if (m_unmarked.contains(session.start.toMSecsSinceEpoch()))
+                        session.sentToRuddo = true;
+                return true;
+            });
             m_unmarked.clear();
             m_saveFailureReported = false;
             Q_EMIT marked();

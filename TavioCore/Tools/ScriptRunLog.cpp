@@ -1,12 +1,11 @@
 #include "Tools/ScriptRunLog.h"
 
+#include "Base/Failure.h"
 #include "Base/FileStore.h"
+#include "Base/Json.h"
 #include "Base/TavioHome.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -15,41 +14,69 @@ ScriptRunLog ScriptRunLog::standard()
     return ScriptRunLog(TavioHome::file(u"script-runs.json"_s));
 }
 
+namespace {
+
+struct Decoded {
+    QList<ScriptRun> runs; // the entries that decode, in file order
+    std::optional<QString> problem; // why the file is not whole
+};
+
+Decoded decode(const QByteArray& bytes)
+{
+    QString reason;
+    const std::optional<QJsonArray> array = JsonRead::array(bytes, &reason);
+    if (!array)
+        return { {}, reason };
+    Decoded decoded;
+    qsizetype bad = 0;
+    for (const QJsonValue& value : *array) {
+        if (auto run = ScriptRun::fromJson(value))
+            decoded.runs.append(std::move(*run));
+        else
+            ++bad;
+    }
+    if (bad > 0)
+        decoded.problem = u"%1 entrée(s) illisible(s) sur %2"_s.arg(bad).arg(array->size());
+    return decoded;
+}
+
+FileStore::Store fileOf(const QString& url)
+{
+    // Script output may hold anything the script printed: private to the user.
+    return { url, [](const QByteArray& bytes) { return decode(bytes).problem; },
+        FileStore::Store::Damaged::setAside, FileStore::privateFile };
+}
+
+} // namespace
+
 QList<ScriptRun> ScriptRunLog::load() const
 {
     const FileStore::Read read = FileStore::read(m_url);
     if (!read.ok())
         return {};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return {};
-    QList<ScriptRun> runs;
-    for (const QJsonValue& value : document.array()) {
-        auto run = ScriptRun::fromJson(value);
-        if (!run)
-            return {};
-        runs.append(std::move(*run));
-    }
-    return runs;
+    return decode(read.bytes).runs;
 }
 
 void ScriptRunLog::append(const ScriptRun& entry, qsizetype keep) const
 {
-    // The log alone may replace a file it cannot read: it holds nothing but past output.
-    QList<ScriptRun> runs = load();
-    runs.prepend(entry);
-    if (runs.size() > keep)
-        runs.resize(std::max<qsizetype>(keep, 0));
-    Json list = Json::array();
-    for (const ScriptRun& run : std::as_const(runs))
-        list.append(run.toJson());
-    FileStore::makeDir(QFileInfo(m_url).absolutePath());
-    // Script output may hold anything the script printed: private to the user.
-    FileStore::writeAtomic(m_url, JsonWriter::write(list), FileStore::privateFile);
+    // A history with a bad entry keeps its good ones, and the damaged file is set aside.
+    FileStore::update(fileOf(m_url), [&](const FileStore::Current& current) {
+        QList<ScriptRun> runs = decode(current.bytes).runs;
+        runs.prepend(entry);
+        if (runs.size() > keep)
+            runs.resize(std::max<qsizetype>(keep, 0));
+        Json list = Json::array();
+        for (const ScriptRun& run : std::as_const(runs))
+            list.append(run.toJson());
+        return std::optional<QByteArray>(JsonWriter::write(list));
+    });
 }
 
 void ScriptRunLog::clear() const
 {
-    QFile::remove(m_url);
+    try {
+        FileStore::remove(fileOf(m_url));
+    } catch (const Failure&) {
+        // Left as it is: a failure to clear is ignored.
+    }
 }

@@ -17,12 +17,13 @@ public:
 
     QString url() const { return m_url; }
 
-    // The entries; empty when the file is missing, unreadable or any entry does not decode.
+    // The entries that decode; empty when the file is missing, unreadable or not a list.
     QList<ScriptRun> load() const;
-    // Puts the entry first and keeps the first keep entries. A file that does not decode is
-    // replaced. Throws MessageFailure when the folder or the file cannot be written.
+    // Puts the entry first and keeps the first keep entries, under the file's lock. A file that
+    // does not decode whole is set aside under a dated name and its good entries are kept.
+    // Throws MessageFailure when the folder or the file cannot be written.
     void append(const ScriptRun& entry, qsizetype keep) const;
-    // Deletes the file; failures are ignored.
+    // Deletes the file (a damaged one is set aside instead); failures are ignored.
     void clear() const;
 
 private:

@@ -226,31 +226,26 @@ QByteArray TavioSetup::encoded() const
     return JsonWriter::write(root, format);
 }
 
-void TavioSetup::save(const QString& path) const
-{
-    FileStore::writeAtomic(path, encoded());
-}
+namespace {
 
-TavioSetup TavioSetup::load(const QString& path)
+// The copy as stored; nothing when any key there does not hold its type.
+std::optional<TavioSetup> decodeSetup(const QByteArray& bytes)
 {
-    const FileStore::Read read = FileStore::read(path);
-    if (!read.ok())
-        return {};
     QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
+        return std::nullopt;
     const QJsonObject root = document.object();
     TavioSetup setup;
     if (root.contains(u"apps"_s)) {
         const QJsonValue value = root.value(u"apps"_s);
         if (!value.isObject())
-            return {};
+            return std::nullopt;
         QMap<QString, QString> apps;
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (!it.value().isString())
-                return {};
+                return std::nullopt;
             apps.insert(it.key(), it.value().toString());
         }
         setup.apps = apps;
@@ -259,25 +254,55 @@ TavioSetup TavioSetup::load(const QString& path)
     if (root.contains(u"install"_s)) {
         setup.install = JsonRead::strings(root.value(u"install"_s));
         if (!setup.install)
-            return {};
+            return std::nullopt;
     }
     if (root.contains(u"links"_s)) {
         setup.links = JsonRead::list(root.value(u"links"_s), &QuickLink::fromJson);
         if (!setup.links)
-            return {};
+            return std::nullopt;
     }
     if (root.contains(u"report_mission"_s)) {
         const auto mission = JsonRead::integer(root.value(u"report_mission"_s));
         if (!mission)
-            return {};
+            return std::nullopt;
         setup.reportMission = mission;
     }
     if (root.contains(u"report_to"_s)) {
         setup.reportTo = JsonRead::string(root.value(u"report_to"_s));
         if (!setup.reportTo)
-            return {};
+            return std::nullopt;
     }
     return setup;
+}
+
+FileStore::Store fileOf(const QString& path)
+{
+    // A copy of what the hub gave: a damaged one is set aside and written anew.
+    return { path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            if (decodeSetup(bytes))
+                return std::nullopt;
+            QString reason;
+            if (!JsonRead::object(bytes, &reason))
+                return reason;
+            return u"une clé n'a pas le type attendu"_s;
+        },
+        FileStore::Store::Damaged::setAside };
+}
+
+} // namespace
+
+void TavioSetup::save(const QString& path) const
+{
+    FileStore::write(fileOf(path), encoded());
+}
+
+TavioSetup TavioSetup::load(const QString& path)
+{
+    const FileStore::Read read = FileStore::read(path);
+    if (!read.ok())
+        return {};
+    return decodeSetup(read.bytes).value_or(TavioSetup {});
 }
 
 QList<TavioSetup::Install> TavioSetup::installList(const QSet<VunApp>& installed) const

@@ -47,7 +47,8 @@ struct TavioSetup {
 
     // The stored copy; the empty setup when it is missing or cannot be read. Never fails.
     static TavioSetup load(const QString& path);
-    // Writes the copy atomically (sorted keys, indented); throws MessageFailure.
+    // Writes the copy atomically (sorted keys, indented), after setting aside under a dated
+    // name a copy that does not decode; throws MessageFailure.
     void save(const QString& path) const;
     QByteArray encoded() const;
 

@@ -113,8 +113,19 @@ ToolsEnv ToolsEnv::load(const QString& path)
 
 void ToolsEnv::save(const QString& path) const
 {
-    // The user's shell reads it too; it holds no secret.
-    FileStore::writeAtomic(path, text.toUtf8(), FileStore::publicFile);
+    // The user's shell reads it too; it holds no secret. It may be edited by hand in another
+    // encoding: then it is the user's to repair, not ours to replace.
+    const FileStore::Store file { path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            // Decoded only when converted: the text is what makes the decoder see an error.
+            const QString decoded = decoder.decode(bytes);
+            if (decoder.hasError())
+                return u"ce n'est pas du texte UTF-8"_s;
+            return std::nullopt;
+        },
+        FileStore::Store::Damaged::refuse, FileStore::publicFile };
+    FileStore::write(file, text.toUtf8());
 }
 
 QList<QPair<QString, QString>> ToolsEnv::values() const

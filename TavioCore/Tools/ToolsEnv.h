@@ -23,7 +23,9 @@ struct ToolsEnv {
 
     // The file's text; the default text when it is missing, unreadable or not UTF-8.
     static ToolsEnv load(const QString& path);
-    // Writes the text atomically, creating the folders; throws MessageFailure.
+    // Writes the text atomically (0644), creating the folders. The user's own file is never
+    // written over when it cannot be read or is not UTF-8: that throws
+    // FileStore::UnreadableFile. Throws MessageFailure.
     void save(const QString& path) const;
 
     // The settings in file order, quotes removed and references expanded; a name defined

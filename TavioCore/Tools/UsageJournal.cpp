@@ -162,18 +162,21 @@ QString UsageJournal::url()
     return TavioHome::file(u"usage.json"_s);
 }
 
-UsageJournal UsageJournal::load(const QString& path)
+namespace {
+
+std::optional<UsageJournal> decodeJournal(const QByteArray& bytes, QString* reason)
 {
-    const FileStore::Read read = FileStore::read(path);
-    if (!read.ok())
-        return {};
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {};
-    const QJsonValue daysValue = document.object().value(u"days"_s);
+    const auto refuse = [reason](const QString& why) -> std::optional<UsageJournal> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    const std::optional<QJsonObject> root = JsonRead::object(bytes, reason);
+    if (!root)
+        return std::nullopt;
+    const QJsonValue daysValue = root->value(u"days"_s);
     if (!daysValue.isObject())
-        return {};
+        return refuse(u"« days » manque ou n'est pas un objet"_s);
     UsageJournal journal;
     const QJsonObject object = daysValue.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -182,10 +185,33 @@ UsageJournal UsageJournal::load(const QString& path)
         const auto elsewhere = countsOf(day.value(u"elsewhere"_s));
         const auto noResult = JsonRead::integer(day.value(u"noResult"_s));
         if (!it.value().isObject() || !fromTavio || !elsewhere || !noResult)
-            return {};
-        journal.days.insert(it.key(), Day { *fromTavio, *elsewhere, *noResult });
+            return refuse(u"le jour « %1 » est incomplet ou mal formé"_s.arg(it.key()));
+        journal.days.insert(it.key(), UsageJournal::Day { *fromTavio, *elsewhere, *noResult });
     }
     return journal;
+}
+
+FileStore::Store fileOf(const QString& path)
+{
+    // Counts only: a damaged journal is set aside and started anew rather than refused.
+    return { path,
+        [](const QByteArray& bytes) -> std::optional<QString> {
+            QString reason;
+            if (decodeJournal(bytes, &reason))
+                return std::nullopt;
+            return reason;
+        },
+        FileStore::Store::Damaged::setAside };
+}
+
+} // namespace
+
+UsageJournal UsageJournal::load(const QString& path)
+{
+    const FileStore::Read read = FileStore::read(path);
+    if (!read.ok())
+        return {};
+    return decodeJournal(read.bytes, nullptr).value_or(UsageJournal {});
 }
 
 QByteArray UsageJournal::encoded() const
@@ -205,7 +231,18 @@ QByteArray UsageJournal::encoded() const
 
 void UsageJournal::save(const QString& path) const
 {
-    FileStore::writeAtomic(path, encoded());
+    FileStore::write(fileOf(path), encoded());
+}
+
+void UsageJournal::update(const QString& path, const std::function<void(UsageJournal&)>& change)
+{
+    FileStore::update(fileOf(path), [&](const FileStore::Current& current) {
+        UsageJournal journal;
+        if (current.ok())
+            journal = decodeJournal(current.bytes, nullptr).value_or(UsageJournal {});
+        change(journal);
+        return std::optional<QByteArray>(journal.encoded());
+    });
 }
 
 QString frenchDate(const QDateTime& date, const Calendar& calendar)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The opt-in usage diary: counts only, per day. No typed text, no titles, no full address.
@@ -42,8 +43,12 @@ struct UsageJournal {
     static QString url();
     // The journal; empty when the file is missing or cannot be read.
     static UsageJournal load(const QString& path);
-    // Writes the file compact and atomically; throws MessageFailure.
+    // Writes the file compact and atomically; a file that does not decode is first set aside
+    // under a dated name. Throws MessageFailure.
     void save(const QString& path) const;
+    // Reads the journal under the file's lock, hands it to change and writes it, so that two
+    // recorders never lose each other's counts. Throws MessageFailure.
+    static void update(const QString& path, const std::function<void(UsageJournal&)>& change);
     QByteArray encoded() const;
 
     bool operator==(const UsageJournal& other) const = default;

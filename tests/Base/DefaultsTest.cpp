@@ -56,7 +56,9 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-const char* asideWarning = "Tavio: defaults.json illisible, mis de côté";
+const QRegularExpression asideWarning(
+    QStringLiteral("^Tavio: defaults.json est illisible .* : mis de côté sous "
+                   "defaults.json.illisible-\\d{8}-\\d{6}"));
 
 } // namespace
 
@@ -317,10 +319,8 @@ private Q_SLOTS:
     void damagedFileReadsAsDefaultsAndIsMovedAside()
     {
         QFETCH(QByteArray, bytes);
-        const QString aside = path() + QStringLiteral(".illisible");
         QVERIFY(QDir().mkpath(QFileInfo(path()).path()));
         put(path(), bytes);
-        put(aside, QByteArray("an older damaged file"));
 
         Defaults store(path());
         QVERIFY(!store.contains(QStringLiteral("a")));
@@ -328,14 +328,22 @@ private Q_SLOTS:
 
         QTest::ignoreMessage(QtWarningMsg, asideWarning);
         store.set(QStringLiteral("b"), 2);
-        QCOMPARE(contents(aside), bytes);
+        QCOMPARE(TestFiles::setAside(path()).size(), 1);
+        QCOMPARE(contents(TestFiles::setAside(path()).first()), bytes);
         QCOMPARE(Defaults(path()).integer(QStringLiteral("b")), std::optional<qint64>(2));
 
         store.set(QStringLiteral("c"), 3); // moved aside once only
-        QCOMPARE(contents(aside), bytes);
-        QCOMPARE(QDir(QFileInfo(path()).path()).entryList(QDir::Files | QDir::Hidden),
-            (QStringList {
-                QStringLiteral("defaults.json"), QStringLiteral("defaults.json.illisible") }));
+        QCOMPARE(TestFiles::setAside(path()).size(), 1);
+
+        // Damaged again: a second copy beside the first, which stays as it was.
+        put(path(), "second damage");
+        QTest::ignoreMessage(QtWarningMsg, asideWarning);
+        store.set(QStringLiteral("d"), 4);
+        const QStringList copies = TestFiles::setAside(path());
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(contents(copies.at(0)), bytes);
+        QCOMPARE(contents(copies.at(1)), QByteArray("second damage"));
+        QCOMPARE(Defaults(path()).integer(QStringLiteral("d")), std::optional<qint64>(4));
     }
 
     void folderInPlaceOfTheFileIsMovedAside()
@@ -345,8 +353,28 @@ private Q_SLOTS:
         Defaults store(path());
         QTest::ignoreMessage(QtWarningMsg, asideWarning);
         store.set(QStringLiteral("a"), true);
-        QCOMPARE(contents(path() + QStringLiteral(".illisible/inside")), QByteArray("kept"));
+        QCOMPARE(TestFiles::setAside(path()).size(), 1);
+        QCOMPARE(contents(TestFiles::setAside(path()).first() + QStringLiteral("/inside")),
+            QByteArray("kept"));
         QCOMPARE(Defaults(path()).boolean(QStringLiteral("a")), std::optional<bool>(true));
+    }
+
+    void twoStoresOfOneFileKeepEachOthersKeys()
+    {
+        // Each program holds its own store of the file: a write carries only its own change.
+        Defaults first(path());
+        Defaults second(path());
+        first.set(QStringLiteral("first"), 1);
+        second.set(QStringLiteral("second"), 2.0);
+        first.set(QStringLiteral("shared"), QStringLiteral("from first"));
+        second.remove(QStringLiteral("shared")); // not in its memory: nothing to write
+        first.remove(QStringLiteral("first"));
+        const Defaults after(path());
+        QVERIFY(!after.contains(QStringLiteral("first")));
+        QCOMPARE(after.number(QStringLiteral("second")), std::optional<double>(2.0));
+        QCOMPARE(after.string(QStringLiteral("shared")),
+            std::optional<QString>(QStringLiteral("from first")));
+        QVERIFY(TestFiles::setAside(path()).isEmpty());
     }
 
     void unreadableEntriesDropOnlyTheirKey()
@@ -378,7 +406,7 @@ private Q_SLOTS:
         const QByteArray written = contents(path());
         QVERIFY(written.contains("\"color\": \"red\""));
         QVERIFY(!written.contains("3.5"));
-        QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".illisible")));
+        QVERIFY(TestFiles::setAside(path()).isEmpty());
         Defaults again(path());
         QCOMPARE(again.integer(QStringLiteral("new")), std::optional<qint64>(1));
         QCOMPARE(again.string(QStringLiteral("bare")),
@@ -400,11 +428,13 @@ private Q_SLOTS:
         QVERIFY(!store.lastWriteError()->isEmpty());
         QCOMPARE(store.integer(QStringLiteral("k")), std::optional<qint64>(1));
         QCOMPARE(spy.size(), 1);
-        // Once the folder can be made, the next write succeeds and clears the error.
+        // Once the folder can be made, the next write succeeds, carries the key that failed
+        // and clears the error.
         QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("config/Tavio"))));
-        store.set(QStringLiteral("k"), 2);
+        store.set(QStringLiteral("j"), 2);
         QVERIFY(!store.lastWriteError().has_value());
-        QCOMPARE(Defaults(path()).integer(QStringLiteral("k")), std::optional<qint64>(2));
+        QCOMPARE(Defaults(path()).integer(QStringLiteral("k")), std::optional<qint64>(1));
+        QCOMPARE(Defaults(path()).integer(QStringLiteral("j")), std::optional<qint64>(2));
     }
 
     void reloadSignalsWhatDiffers()

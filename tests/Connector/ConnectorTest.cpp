@@ -242,7 +242,8 @@ private Q_SLOTS:
         const QByteArray after = rig.env.readFile(rig.rulesPath());
         if (!written) {
             QCOMPARE(after, file);
-            QCOMPARE(QDir(rig.env.support() + u"/Tavio"_s).entryList(QDir::Files).size(), 1);
+            QCOMPARE(QDir(rig.env.support() + u"/Tavio"_s).entryList(QDir::Files),
+                (QStringList { u"mcp-rules.json"_s, u"mcp-rules.json.lock"_s }));
             return;
         }
         const auto rules = MCPRules::decode(after);
@@ -314,11 +315,11 @@ private Q_SLOTS:
         const auto saved = MCPRules::decode(rig.env.readFile(rig.rulesPath()));
         QVERIFY(saved);
         QCOMPARE(saved->clients.keys(), QStringList { u"mon-agent"_s });
-        QCOMPARE(rig.env.readFile(rig.rulesPath() + u".illisible"_s), QByteArray("{pas du json"));
+        const QStringList aside = TestFiles::setAside(rig.rulesPath());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(rig.env.readFile(aside.first()), QByteArray("{pas du json"));
 
         // A write that fails keeps the change in memory and says why.
-        QVERIFY(QFile::remove(rig.rulesPath()));
-        QVERIFY(QFile::remove(rig.rulesPath() + u".illisible"_s));
         QVERIFY(QDir(rig.env.support()).removeRecursively());
         QVERIFY(rig.env.writeFile(rig.env.support() + u"/Tavio"_s, "un fichier"));
         rig.connector->addClient(u"autre"_s);

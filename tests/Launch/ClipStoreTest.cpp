@@ -242,16 +242,20 @@ private Q_SLOTS:
         QVERIFY(store.load().isEmpty());
 
         store.save({ text(u"neuf"_s) });
-        QCOMPARE(TestFiles::contents(store.url + u".illisible"_s), damaged);
+        QCOMPARE(TestFiles::setAside(store.url).size(), 1);
+        QCOMPARE(TestFiles::contents(TestFiles::setAside(store.url).first()), damaged);
         QCOMPARE(store.load().size(), 1);
 
         // A readable file is simply replaced; clearing a damaged one keeps it too.
         store.save({});
-        QVERIFY(!QFileInfo::exists(store.url + u".illisible-2"_s));
+        QCOMPARE(TestFiles::setAside(store.url).size(), 1);
         QVERIFY(env.writeFile(store.url, "{"));
         QVERIFY(QDir().mkpath(store.imageFolder()));
         store.remove();
-        QCOMPARE(TestFiles::contents(store.url + u".illisible-2"_s), QByteArray("{"));
+        const QStringList copies = TestFiles::setAside(store.url);
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(TestFiles::contents(copies.at(0)), damaged);
+        QCOMPARE(TestFiles::contents(copies.at(1)), QByteArray("{"));
         QVERIFY(!QFileInfo::exists(store.url));
         QVERIFY(!QFileInfo::exists(store.imageFolder()));
     }

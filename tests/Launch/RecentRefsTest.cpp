@@ -170,14 +170,17 @@ private Q_SLOTS:
         store.record(RecentRef(ref(VunRef::Kind::note, u"N9"_s), std::nullopt, std::nullopt,
                          at(u"2025-06-01T10:00:00Z"_s)),
             30);
-        QCOMPARE(TestFiles::contents(store.url + u".illisible"_s), bytes);
+        QCOMPARE(TestFiles::setAside(store.url).size(), 1);
+        QCOMPARE(TestFiles::contents(TestFiles::setAside(store.url).first()), bytes);
         QCOMPARE(store.load().size(), 1);
 
         // A second damage does not overwrite the first one put aside.
         QVERIFY(env.writeFile(store.url, "[1]"));
         store.record(QUrl(u"vun:note/N10"_s), std::nullopt, at(u"2025-06-01T10:00:00Z"_s));
-        QCOMPARE(TestFiles::contents(store.url + u".illisible"_s), bytes);
-        QCOMPARE(TestFiles::contents(store.url + u".illisible-2"_s), QByteArray("[1]"));
+        const QStringList copies = TestFiles::setAside(store.url);
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(TestFiles::contents(copies.at(0)), bytes);
+        QCOMPARE(TestFiles::contents(copies.at(1)), QByteArray("[1]"));
         QCOMPARE(store.load().size(), 1);
     }
 
@@ -189,7 +192,9 @@ private Q_SLOTS:
         QVERIFY(env.writeFile(store.url + u"/kept.txt"_s, "x"));
         store.record(QUrl(u"vun:note/N1"_s), std::nullopt, at(u"2025-06-01T10:00:00Z"_s));
         QCOMPARE(store.load().size(), 1);
-        QCOMPARE(TestFiles::contents(store.url + u".illisible/kept.txt"_s), QByteArray("x"));
+        QCOMPARE(TestFiles::setAside(store.url).size(), 1);
+        QCOMPARE(TestFiles::contents(TestFiles::setAside(store.url).first() + u"/kept.txt"_s),
+            QByteArray("x"));
     }
 
     void recentAge_data()

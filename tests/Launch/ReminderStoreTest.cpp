@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(!called);
         QCOMPARE(TestFiles::contents(store.url), bytes);
         QCOMPARE(QDir(env.support() + u"/Tavio"_s).entryList(QDir::Files | QDir::Hidden),
-            QStringList { u"reminders.json"_s });
+            (QStringList { u"reminders.json"_s, u"reminders.json.lock"_s }));
     }
 
     void unwritableFolder()

@@ -94,13 +94,16 @@ private Q_SLOTS:
     {
         TempEnv env;
         const QString path = env.path(u"mcp-log.jsonl"_s);
-        // Whatever is there stays, undecodable bytes and a missing final line feed included.
+        // Whatever is there stays, undecodable bytes included. A line torn by a killed writer
+        // is ended first, so that it costs only itself and the new entry reads back.
         QVERIFY(env.writeFile(path, "not json\n{\"partial\""));
         const ino_t before = inode(path);
-        MCPLogStore(path).append(entry(1));
+        const MCPLogStore store(path);
+        store.append(entry(1));
         QCOMPARE(
-            TestFiles::contents(path), "not json\n{\"partial\"" + entry(1).toJsonLine() + '\n');
+            TestFiles::contents(path), "not json\n{\"partial\"\n" + entry(1).toJsonLine() + '\n');
         QCOMPARE(inode(path), before);
+        QCOMPARE(store.load(10), QList<MCPLogEntry>({ entry(1) }));
     }
 
     // One open file for every append, until another file takes its place or it goes.

@@ -147,7 +147,8 @@ private Q_SLOTS:
                 qPrintable(failure.description()));
         }
         QCOMPARE(TestFiles::contents(path), broken);
-        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { u"sources.json"_s, u"sources.json.lock"_s }));
     }
 
     void saveKeepsUnknownKeys()

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "Base/Failure.h"
+#include "Base/Json.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,27 +79,46 @@ private Q_SLOTS:
         QCOMPARE(loaded.last().title, u"Script 2"_s);
     }
 
-    void replacesWhatItCannotDecode_data()
+    void keepsWhatItCannotDecode_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("not JSON") << QByteArray("pas du JSON");
-        QTest::newRow("an object") << QByteArray("{}");
-        QTest::newRow("one bad entry") << QByteArray("[{\"id\":\"x\"}]");
+        QTest::addColumn<QStringList>("good"); // the titles that still read
+        const QByteArray good = JsonWriter::write(entry(2).toJson());
+        QTest::newRow("not JSON") << QByteArray("pas du JSON") << QStringList();
+        QTest::newRow("an object") << QByteArray("{}") << QStringList();
+        QTest::newRow("one bad entry") << QByteArray("[{\"id\":\"x\"}]") << QStringList();
+        QTest::newRow("one bad entry among good ones") << "[" + good + ",{\"id\":\"x\"}," + good
+                + "]" << QStringList { u"Script 2"_s, u"Script 2"_s };
         QTest::newRow("fractional code") << QByteArray(
             "[{\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\",\"title\":\"t\",\"path\":\"/p\","
             "\"started\":\"2026-03-14T09:05:00Z\",\"ended\":\"2026-03-14T09:05:00Z\",\"exitCode\":"
-            "1.5,\"tail\":[]}]");
+            "1.5,\"tail\":[]}]") << QStringList();
     }
 
-    void replacesWhatItCannotDecode()
+    void keepsWhatItCannotDecode()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, good);
         TempEnv env;
         const ScriptRunLog log(env.path(u"script-runs.json"_s));
         TestFiles::put(log.url(), bytes);
-        QVERIFY(log.load().isEmpty());
+        const auto titles = [&log] {
+            QStringList list;
+            for (const ScriptRun& run : log.load())
+                list.append(run.title);
+            return list;
+        };
+        QCOMPARE(titles(), good);
+
+        // The history goes on with its good entries; the file as it was is kept aside.
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(u"^Tavio: script-runs.json est "
+                               u"illisible .* : mis de côté sous"_s));
         log.append(entry(1), 50);
-        QCOMPARE(log.load().size(), 1);
+        QCOMPARE(titles(), QStringList { u"Script 1"_s } + good);
+        const QStringList aside = TestFiles::setAside(log.url());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestFiles::contents(aside.first()), bytes);
     }
 
     void stoppedRunHasNoExitCode()

@@ -216,9 +216,10 @@ private Q_SLOTS:
             }
             QCOMPARE(TestFiles::contents(store.path()), before);
         }
-        // No temporary file left behind either.
+        // No temporary file left behind either, only the lock.
         QStringList left = QDir(env.root()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(u"links.json"_s);
+        left.removeAll(u"links.json.lock"_s);
         QCOMPARE(left, QStringList());
     }
 
