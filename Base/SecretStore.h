@@ -36,7 +36,8 @@ public:
     {
         switch (m_reason) {
         case Reason::locked:
-            return QStringLiteral("Le trousseau de la session est verrouillé (%1)").arg(m_detail);
+            // The detail ("collection verrouillée"…) would only repeat it.
+            return QStringLiteral("Le trousseau est verrouillé");
         case Reason::denied:
             return QStringLiteral("Le trousseau de la session refuse l’accès (%1)").arg(m_detail);
         case Reason::failed:
@@ -65,14 +66,15 @@ public:
 
     virtual ~SecretStore() = default;
 
-    // The secret of the item, or nothing when there is none.
+    // The secret of the item, or nothing when there is none. An item that is there but locked
+    // throws (locked): a locked store is never read as an empty one.
     virtual std::optional<QByteArray> read(const QString& service, const QString& account) = 0;
     // Stores the secret: replaces the item of that service and account, or adds it.
     virtual void write(const QString& service, const QString& account, const QByteArray& secret,
         const QString& label, const QMap<QString, QString>& attributes = {})
         = 0;
-    // Deletes the item; a missing item is no failure.
+    // Deletes the item; a missing item is no failure, a locked one throws and stays.
     virtual void remove(const QString& service, const QString& account) = 0;
-    // Every item of the service, attributes only.
+    // Every item of the service, attributes only: locked items are listed too.
     virtual QList<Entry> entries(const QString& service) = 0;
 };

@@ -14,13 +14,21 @@ QClipboard* clipboard()
 } // namespace
 
 ClipboardPasteboard::ClipboardPasteboard()
-    : m_counting(QObject::connect(clipboard(), &QClipboard::dataChanged, [this] { ++m_changes; }))
 {
+    QObject::connect(clipboard(), &QClipboard::dataChanged, &m_watcher, [this] {
+        // Our own writes are counted where they are made; a late signal of one of them comes
+        // while we still own the clipboard. Anything else is another program's copy.
+        if (m_writing || clipboard()->ownsClipboard())
+            return;
+        ++m_changes;
+        m_ours = false;
+    });
 }
 
-ClipboardPasteboard::~ClipboardPasteboard()
+void ClipboardPasteboard::written(bool ours)
 {
-    QObject::disconnect(m_counting);
+    ++m_changes;
+    m_ours = ours;
 }
 
 void ClipboardPasteboard::setText(const QString& text, bool concealed)
@@ -29,12 +37,15 @@ void ClipboardPasteboard::setText(const QString& text, bool concealed)
     data->setText(text);
     if (concealed)
         data->setData(concealedType, concealedValue);
-    clipboard()->setMimeData(data, QClipboard::Clipboard);
+    setMimeData(data);
 }
 
 void ClipboardPasteboard::setMimeData(QMimeData* data)
 {
+    m_writing = true;
     clipboard()->setMimeData(data, QClipboard::Clipboard);
+    m_writing = false;
+    written(true);
 }
 
 std::optional<QString> ClipboardPasteboard::text() const
@@ -52,5 +63,8 @@ const QMimeData* ClipboardPasteboard::mimeData() const
 
 void ClipboardPasteboard::clear()
 {
+    m_writing = true;
     clipboard()->clear(QClipboard::Clipboard);
+    m_writing = false;
+    written(false);
 }

@@ -2,27 +2,29 @@
 
 #include "Platform/Pasteboard.h"
 
-#include <QMetaObject>
+#include <QObject>
 
-// The pasteboard over the session's clipboard (QClipboard, not the X11 selection).
-// Use it from the GUI thread only, as QClipboard requires.
+// The pasteboard over the session's clipboard (QClipboard, not the X11 selection, which is
+// never written). Use it from the GUI thread only, as QClipboard requires; make it once the
+// application object exists.
 class ClipboardPasteboard final : public Pasteboard {
 public:
-    // Counts the clipboard's changes from now on; the application object must exist.
     ClipboardPasteboard();
-    ~ClipboardPasteboard() override;
-    ClipboardPasteboard(const ClipboardPasteboard&) = delete;
-    ClipboardPasteboard& operator=(const ClipboardPasteboard&) = delete;
 
     void setText(const QString& text, bool concealed = false) override;
     void setMimeData(QMimeData* data) override;
     std::optional<QString> text() const override;
     const QMimeData* mimeData() const override;
     void clear() override;
-    // Counts QClipboard's dataChanged for the clipboard (never the primary selection).
     quint64 changeCount() const override { return m_changes; }
+    bool ownsContents() const override { return m_ours; }
 
 private:
+    void written(bool ours);
+
+    // Receives the clipboard's change signal for as long as this pasteboard lives.
+    QObject m_watcher;
     quint64 m_changes = 0;
-    QMetaObject::Connection m_counting;
+    bool m_ours = false;
+    bool m_writing = false;
 };

@@ -25,7 +25,9 @@ public:
     virtual const QMimeData* mimeData() const = 0;
     // Empties the clipboard.
     virtual void clear() = 0;
-    // Counts the changes of the contents, by this program or another, from 0 when the
-    // pasteboard was made: equal counts mean the same contents.
+    // Goes up at every change of the contents, ours or another program's: a copy compares it
+    // later to tell whether anything replaced it.
     virtual quint64 changeCount() const = 0;
+    // Whether the contents are still the ones this program put there.
+    virtual bool ownsContents() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "Platform/XcbDisplay.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <xcb/xcb.h>
@@ -15,6 +16,12 @@ void XcbDisplay::drop()
         xcb_disconnect(m_connection);
     m_connection = nullptr;
     m_root = 0;
+}
+
+bool XcbDisplay::waylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
 bool XcbDisplay::ensure()

@@ -14,6 +14,9 @@ public:
 
     // Whether a working connection is there, connecting first when needed.
     bool ensure();
+    // Whether the session is a Wayland one: an X connection there reaches only the X clients
+    // of XWayland, not the focused window nor the screen.
+    static bool waylandSession();
     xcb_connection_t* connection() const { return m_connection; }
     unsigned root() const { return m_root; }
     // Counts the connections made: a backend that keeps what belongs to one connection (atoms)

@@ -39,7 +39,8 @@ struct Remote {
 // the answer while it streams. The model may call actions: each call goes through run, in
 // order, and its result back to the model, five requests at most. The JPEG image goes with the
 // first turn when that is the user's. Throws AskError, the image's read failure, a
-// TransportFailure; text already shown stays shown.
+// TransportFailure, the SecretStoreFailure of a keyring that is locked or does not answer (no
+// missing key then); text already shown stays shown.
 QCoro::Task<> streamClaude(QList<Turn> conversation, std::optional<QUrl> image, RunAction run,
     OnText onText, Remote remote);
 

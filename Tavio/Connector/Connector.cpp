@@ -3,6 +3,7 @@
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
 #include "Base/FileStore.h"
+#include "Base/SecretStore.h"
 #include "Hub/HubClient.h"
 #include "Hub/Secrets.h"
 #include "Launch/StoreFile.h"
@@ -160,8 +161,14 @@ std::optional<QString> Connector::token(const QString& client, bool fresh)
 {
     const Secrets secrets(m_secrets);
     if (!fresh) {
-        if (const auto stored = secrets.read(account(client), service))
-            return stored;
+        try {
+            if (const auto stored = secrets.read(account(client), service))
+                return stored;
+        } catch (const SecretStoreFailure& failure) {
+            // The token is there but out of reach: a new one would replace it.
+            setStatus(failure.description() + u'.');
+            return std::nullopt;
+        }
     }
     const QString made = MCPRules::newToken();
     try {
@@ -187,9 +194,14 @@ void Connector::reloadTokens()
 {
     const Secrets secrets(m_secrets);
     QList<MCPTokens::Pair> pairs;
-    for (auto it = m_rules.clients.cbegin(); it != m_rules.clients.cend(); ++it) {
-        if (const auto token = secrets.read(account(it.key()), service))
-            pairs.append({ *token, it.key() });
+    try {
+        for (auto it = m_rules.clients.cbegin(); it != m_rules.clients.cend(); ++it) {
+            if (const auto token = secrets.read(account(it.key()), service))
+                pairs.append({ *token, it.key() });
+        }
+    } catch (const SecretStoreFailure&) {
+        // A locked keyring signs no client out: the tokens already known keep working.
+        return;
     }
     m_tokens->replace(pairs);
 }

@@ -9,6 +9,8 @@
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
 #include "Platform/OllamaModel.h"
+#include "Platform/PamOwnerAuth.h"
+#include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
@@ -85,4 +87,18 @@ FileSearch& Backends::fileSearch()
     if (!m_fileSearch)
         m_fileSearch = std::make_unique<FileSearchDesktop>(Clock::system());
     return *m_fileSearch;
+}
+
+OwnerAuth& Backends::ownerAuth()
+{
+    if (!m_ownerAuth)
+        m_ownerAuth = std::make_unique<PamOwnerAuth>();
+    return *m_ownerAuth;
+}
+
+ScreenGrabber& Backends::screenGrabber()
+{
+    if (!m_screenGrabber)
+        m_screenGrabber = std::make_unique<ScreenGrabberX11>();
+    return *m_screenGrabber;
 }

@@ -7,7 +7,9 @@ class CaptureTool;
 class FileSearch;
 class Idle;
 class LocalModel;
+class OwnerAuth;
 class Pasteboard;
+class ScreenGrabber;
 class SecretStore;
 class SessionEnvironment;
 class Workspace;
@@ -33,6 +35,8 @@ public:
     CalendarSource& calendar();
     LocalModel& localModel();
     FileSearch& fileSearch();
+    OwnerAuth& ownerAuth();
+    ScreenGrabber& screenGrabber();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -58,4 +62,8 @@ private:
     std::unique_ptr<LocalModel> m_localModel;
     // The file search: the desktop's index, else a walk of the home, for the launcher.
     std::unique_ptr<FileSearch> m_fileSearch;
+    // The owner's check (PAM): the login codes show only after it.
+    std::unique_ptr<OwnerAuth> m_ownerAuth;
+    // Still pictures of the displays: the login codes' QR scan.
+    std::unique_ptr<ScreenGrabber> m_screenGrabber;
 };

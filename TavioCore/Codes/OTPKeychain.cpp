@@ -27,7 +27,7 @@ QString OTPKeychainError::description() const
 {
     switch (m_reason) {
     case SecretStoreFailure::Reason::locked:
-        return u"l’appareil est verrouillé"_s;
+        return u"le trousseau est verrouillé"_s;
     case SecretStoreFailure::Reason::denied:
         return u"cette version de l’app n’a pas accès au trousseau des codes"_s;
     case SecretStoreFailure::Reason::unavailable:
@@ -56,8 +56,8 @@ QList<OTPEntry> OTPKeychain::entries() const
         for (const SecretStore::Entry& item : m_store.entries(service()))
             if (auto entry = OTPEntry::fromAttributes(item))
                 found.append(*entry);
-    } catch (const SecretStoreFailure&) {
-        return {};
+    } catch (const SecretStoreFailure& failure) {
+        throw OTPKeychainError(failure);
     }
     return OTPMatch::alphabetical(found);
 }
@@ -67,7 +67,8 @@ std::optional<OTPAccount> OTPKeychain::account(const QUuid& id) const
     try {
         if (const auto data = m_store.read(service(), Uuid::text(id)))
             return OTPAccount::fromJson(*data);
-    } catch (const SecretStoreFailure&) {
+    } catch (const SecretStoreFailure& failure) {
+        throw OTPKeychainError(failure);
     }
     return std::nullopt;
 }
@@ -77,8 +78,8 @@ QList<OTPAccount> OTPKeychain::all() const
     QList<SecretStore::Entry> items;
     try {
         items = m_store.entries(service());
-    } catch (const SecretStoreFailure&) {
-        return {};
+    } catch (const SecretStoreFailure& failure) {
+        throw OTPKeychainError(failure);
     }
     QList<OTPAccount> found;
     for (const SecretStore::Entry& item : std::as_const(items)) {
@@ -86,8 +87,10 @@ QList<OTPAccount> OTPKeychain::all() const
             if (const auto data = m_store.read(service(), item.account))
                 if (auto account = OTPAccount::fromJson(*data))
                     found.append(*account);
-        } catch (const SecretStoreFailure&) {
-            // One item that cannot be read does not hide the others.
+        } catch (const SecretStoreFailure& failure) {
+            // One damaged item does not hide the others; a locked or silent store hides all.
+            if (failure.reason() != SecretStoreFailure::Reason::failed)
+                throw OTPKeychainError(failure);
         }
     }
     return OTPMatch::alphabetical(found);
@@ -107,7 +110,8 @@ void OTPKeychain::remove(const QUuid& id) const
 {
     try {
         m_store.remove(service(), Uuid::text(id));
-    } catch (const SecretStoreFailure&) {
+    } catch (const SecretStoreFailure& failure) {
+        throw OTPKeychainError(failure);
     }
 }
 
@@ -119,19 +123,21 @@ std::optional<QString> OTPKeychain::use(const QUuid& id, const QDateTime& at) co
     const auto use = stored->used(at);
     if (!use)
         return std::nullopt;
-    if (use->next != *stored) {
-        try {
-            save(use->next);
-        } catch (const OTPKeychainError&) {
-            return std::nullopt;
-        }
-    }
+    // A counter-based code is given out only once its advanced counter is saved.
+    if (use->next != *stored)
+        save(use->next);
     return use->code;
 }
 
 void OTPKeychain::migrate() const
 {
-    for (const OTPAccount& account : all()) {
+    QList<OTPAccount> accounts;
+    try {
+        accounts = all();
+    } catch (const OTPKeychainError&) {
+        return;
+    }
+    for (const OTPAccount& account : std::as_const(accounts)) {
         try {
             save(account);
         } catch (const OTPKeychainError&) {

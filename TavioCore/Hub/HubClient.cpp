@@ -22,14 +22,14 @@ namespace {
 // Stands in for the session's store until the application gives it: no token, no hub.
 class NoSecretStore final : public SecretStore {
 public:
-    std::optional<QByteArray> read(const QString&, const QString&) override { fail(); }
+    std::optional<QByteArray> read(const QString&, const QString&) override { return std::nullopt; }
     void write(const QString&, const QString&, const QByteArray&, const QString&,
         const QMap<QString, QString>&) override
     {
         fail();
     }
     void remove(const QString&, const QString&) override { fail(); }
-    QList<Entry> entries(const QString&) override { fail(); }
+    QList<Entry> entries(const QString&) override { return {}; }
 
 private:
     [[noreturn]] static void fail() { throw SecretStoreFailure(u"aucun trousseau configuré"_s); }
@@ -92,12 +92,23 @@ std::optional<QString> HubClient::token() const
             return std::nullopt;
         return token;
     }
-    return Secrets(*m_secrets).read(u"hub"_s, u"tavio"_s);
+    try {
+        return Secrets(*m_secrets).read(u"hub"_s, u"tavio"_s);
+    } catch (const SecretStoreFailure& failure) {
+        throw HubFailure::keyring(failure);
+    }
 }
 
 bool HubClient::isConnected() const
 {
-    return base() && token();
+    if (!base())
+        return false;
+    try {
+        return token().has_value();
+    } catch (const HubFailure& failure) {
+        // A locked item is there: the pairing holds until the keyring opens again.
+        return failure.keyringReason() == SecretStoreFailure::Reason::locked;
+    }
 }
 
 QUrl HubClient::address(

@@ -58,13 +58,16 @@ public:
     static HubClient& shared();
     void setSecretStore(SecretStore& secrets) { m_secrets = &secrets; }
 
-    // A hub address is configured and trusted, and a token is there (it is not tried).
+    // A hub address is configured and trusted, and a token is there (it is not tried). A token
+    // the keyring keeps locked is there: a locked keyring never reads as signed out. A keyring
+    // that does not answer cannot tell, and reads as not connected.
     bool isConnected() const;
 
     // The one request builder of every hub call. The path is relative to the hub's base
     // address; query items are sent sorted by name; a body is sent as Idempotency::body gives
     // it; writes other than the tool endpoint carry an idempotency key from the action. Returns
-    // the bytes of any 2xx reply. Nothing is ever retried.
+    // the bytes of any 2xx reply. Nothing is ever retried. A token the secret store cannot give
+    // (locked, no answer) throws HubFailure::keyring, and nothing is sent.
     QCoro::Task<QByteArray> request(QString path, QString method, QMap<QString, QString> query,
         std::optional<Json> body, QString accept, std::optional<QUuid> action);
     // A GET of a resource under the API root (HubPaths::api), answered from the cache for 120 s
@@ -137,7 +140,7 @@ public:
         QUrl url;
         QMap<QString, QString> headers;
     };
-    // Nothing without a trusted hub or a token; sends nothing.
+    // Nothing without a trusted hub or a readable token; sends nothing.
     std::optional<McpEndpoint> mcpEndpoint() const;
 
     void setTestTarget(std::optional<TestTarget> target) { m_testTarget = std::move(target); }
@@ -162,6 +165,7 @@ private:
     QCoro::Task<QByteArray> direct(QString path);
 
     std::optional<QUrl> base() const;
+    // Nothing when no token is stored; throws HubFailure::keyring when the store cannot say.
     std::optional<QString> token() const;
     QUrl address(const QUrl& base, const QString& path, const QMap<QString, QString>& query) const;
 

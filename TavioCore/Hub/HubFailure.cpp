@@ -9,6 +9,8 @@ QString HubFailure::description() const
     switch (m_kind) {
     case Kind::notConnected:
         return u"Tavio n'est pas connecté à Orbeline."_s;
+    case Kind::keyring:
+        return m_message;
     case Kind::said:
         return (m_status < 500 ? u"Orbeline refuse : "_s : u"Orbeline a une erreur : "_s)
             + m_message;

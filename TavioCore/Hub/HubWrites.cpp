@@ -116,7 +116,12 @@ std::optional<HubClient::McpEndpoint> HubClient::mcpEndpoint() const
     const std::optional<QUrl> hub = base();
     if (!hub)
         return std::nullopt;
-    const std::optional<QString> hubToken = token();
+    std::optional<QString> hubToken;
+    try {
+        hubToken = token();
+    } catch (const HubFailure&) {
+        // A locked keyring: the tools are unreachable for now, and the pairing stays.
+    }
     if (!hubToken)
         return std::nullopt;
     return McpEndpoint { address(*hub, HubPaths::api(HubPaths::mcp()), {}),

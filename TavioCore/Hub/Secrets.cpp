@@ -18,9 +18,8 @@ std::optional<QString> Secrets::read(const QString& account, const QString& serv
     try {
         data = m_store.read(service, account);
     } catch (const SecretStoreFailure& failure) {
-        // A locked or absent store reads as no secret: callers then see "not connected".
         qCInfo(lcSecrets) << "read of" << account << "failed:" << failure.detail();
-        return std::nullopt;
+        throw;
     }
     if (!data)
         return std::nullopt;
@@ -42,5 +41,6 @@ void Secrets::remove(const QString& account, const QString& service) const
         m_store.remove(service, account);
     } catch (const SecretStoreFailure& failure) {
         qCInfo(lcSecrets) << "removal of" << account << "failed:" << failure.detail();
+        throw;
     }
 }

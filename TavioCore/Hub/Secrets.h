@@ -19,12 +19,14 @@ public:
     }
 
     // The stored text trimmed of white space at both ends; nothing when the item is missing,
-    // empty or blank, or when the store cannot be reached or is locked.
+    // empty or blank. A store that is locked or cannot be reached throws SecretStoreFailure:
+    // that is no missing secret, and a caller never takes it for a sign-out.
     std::optional<QString> read(const QString& account, const QString& service) const;
     // Stores the text as it is (not trimmed), replacing any value already there. Throws the
     // store's failure, which carries the service's own message.
     void write(const QString& secret, const QString& account, const QString& service) const;
-    // Removes the item; a missing item or an unreachable store is silent.
+    // Removes the item; a missing item is silent. A locked or unreachable store throws
+    // SecretStoreFailure, and the item stays.
     void remove(const QString& account, const QString& service) const;
 
 private:

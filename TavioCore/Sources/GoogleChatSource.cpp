@@ -281,7 +281,12 @@ QCoro::Task<> GoogleChatSource::run(quint64 run)
         }
         if (signedOut) {
             qCWarning(lcGoogleChat, "Google Chat: not signed in or grant revoked; stopping");
-            Secrets(m_secrets).remove(account, service);
+            try {
+                Secrets(m_secrets).remove(account, service);
+            } catch (const SecretStoreFailure& error) {
+                qCWarning(lcGoogleChat, "Google Chat: refresh token not removed: %s",
+                    qUtf8Printable(error.description()));
+            }
             if (run == m_run)
                 m_polling = false;
             co_return;

@@ -128,13 +128,7 @@ void NtfySource::saveCursor(const QString& key, const std::optional<QString>& id
 std::optional<QString> NtfySource::keychain(
     SecretStore& secrets, const QString& service, const QString& account)
 {
-    std::optional<QByteArray> data;
-    try {
-        data = secrets.read(service, account);
-    } catch (const Failure& failure) {
-        qCWarning(lcNtfy) << "Tavio: ntfy token unreadable:" << failure.description();
-        return std::nullopt;
-    }
+    const std::optional<QByteArray> data = secrets.read(service, account);
     if (!data)
         return std::nullopt;
     const QString token = QString::fromUtf8(*data).trimmed();
@@ -154,12 +148,22 @@ void NtfySource::stream(quint64 loop)
         return;
     }
 
+    std::optional<QString> token;
+    try {
+        token = keychain(m_secrets, u"tavio"_s, u"ntfy"_s);
+    } catch (const SecretStoreFailure& failure) {
+        // A locked keyring still holds the token: wait for it rather than connect without it.
+        qCInfo(lcNtfy).noquote() << "Tavio: ntfy token unreadable:" << failure.description();
+        finishAttempt(loop, Outcome::closed);
+        return;
+    }
+
     QNetworkRequest request(*url);
     request.setTransferTimeout(transferTimeoutMs);
     // The token goes to the configured server only, never to another origin through a redirect.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (const auto token = keychain(m_secrets, u"tavio"_s, u"ntfy"_s))
+    if (token)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     m_connection = std::make_unique<Connection>();

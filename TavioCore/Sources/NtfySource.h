@@ -34,6 +34,8 @@ public:
     static constexpr qint64 maxDelaySeconds = 300;
 
     // The token is read from secrets (service "tavio", account "ntfy") at every connection.
+    // Without an item the stream goes without a token; while the store is locked or does not
+    // answer, no connection is made and the attempt is retried after its pause.
     NtfySource(NtfyConfig config, SecretStore& secrets, Defaults& defaults = Defaults::shared(),
         Clock& clock = Clock::system(), Sleeper& sleeper = Sleeper::timer(),
         MonitorFactory monitor = &Reachability::system, QObject* parent = nullptr);
@@ -48,7 +50,8 @@ public:
     // What the last network update said; true before any.
     bool isOnline() const { return m_online; }
 
-    // A stored secret as trimmed UTF-8 text; nothing when absent, empty or unreadable.
+    // A stored secret as trimmed UTF-8 text; nothing when absent or blank. A store that is
+    // locked or does not answer throws SecretStoreFailure.
     static std::optional<QString> keychain(
         SecretStore& secrets, const QString& service, const QString& account);
 

@@ -395,11 +395,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("image");
         QTest::addColumn<bool>("noKey");
-        QTest::newRow("no key") << QByteArray() << QString() << false << true;
-        QTest::newRow("blank key") << QByteArray(" \n\t") << QString() << false << true;
-        QTest::newRow("unreadable image") << QByteArray("sk") << QString() << true << false;
+        QTest::addColumn<bool>("locked"); // the keyring keeps the key locked
+        QTest::newRow("no key") << QByteArray() << QString() << false << true << false;
+        QTest::newRow("blank key") << QByteArray(" \n\t") << QString() << false << true << false;
+        QTest::newRow("unreadable image")
+            << QByteArray("sk") << QString() << true << false << false;
         QTest::newRow("plain http elsewhere")
-            << QByteArray("sk") << u"http://api.anthropic.com"_s << false << false;
+            << QByteArray("sk") << u"http://api.anthropic.com"_s << false << false << false;
+        // A locked key is no missing key: the keyring's own text says why.
+        QTest::newRow("locked keyring") << QByteArray("sk") << QString() << false << false << true;
     }
 
     void nothingSent()
@@ -408,10 +412,12 @@ private Q_SLOTS:
         QFETCH(QString, base);
         QFETCH(bool, image);
         QFETCH(bool, noKey);
+        QFETCH(bool, locked);
         Rig rig;
         rig.secrets.remove(u"tavio"_s, u"anthropic"_s);
         if (!key.isNull())
             rig.secrets.put(u"tavio"_s, u"anthropic"_s, key);
+        rig.secrets.setLocked(locked);
         rig.reply(textReply({ u"Oui."_s }));
         TempEnv env;
         const std::optional<QUrl> picture = image
@@ -424,6 +430,7 @@ private Q_SLOTS:
         QVERIFY(outcome.threw<Failure>());
         QCOMPARE(
             outcome.threw<AskError>() && askError(outcome).kind() == AskError::Kind::noKey, noKey);
+        QCOMPARE(outcome.threw<SecretStoreFailure>(), locked);
         QCOMPARE(rig.server.requestCount(), 0);
     }
 };

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 class NoSecretServiceTest : public QObject {
@@ -77,17 +79,27 @@ private Q_SLOTS:
         const OTPKeychain keychain(store);
         const OTPAccount account { QUuid::createUuid(), u"Acme"_s, QString(), "k",
             OTPAccount::Kind::hotp, OTPAccount::Algorithm::sha1, 6, 30, 0 };
-        try {
-            keychain.save(account);
-            QFAIL("the account was saved without a secret service");
-        } catch (const OTPKeychainError& error) {
-            QVERIFY2(
-                error.description().startsWith(u"aucun trousseau ne répond dans la session ("_s),
-                qPrintable(error.description()));
+        // No silent empty list: every read and write says the keyring does not answer.
+        const QList<std::pair<const char*, std::function<void()>>> calls {
+            { "save", [&] { keychain.save(account); } },
+            { "entries", [&] { keychain.entries(); } },
+            { "all", [&] { keychain.all(); } },
+            { "account", [&] { keychain.account(account.id); } },
+            { "use", [&] { keychain.use(account.id, QDateTime::currentDateTimeUtc()); } },
+            { "remove", [&] { keychain.remove(account.id); } },
+        };
+        for (const auto& [name, call] : calls) {
+            try {
+                call();
+                QFAIL(qPrintable(
+                    QString::fromUtf8(name) + u" went through without a secret service"_s));
+            } catch (const OTPKeychainError& error) {
+                QVERIFY2(error.description().startsWith(
+                             u"aucun trousseau ne répond dans la session ("_s),
+                    qPrintable(error.description()));
+            }
         }
-        QVERIFY(keychain.entries().isEmpty());
-        QVERIFY(keychain.all().isEmpty());
-        QVERIFY(!keychain.use(account.id, QDateTime::currentDateTimeUtc()));
+        keychain.migrate();
     }
 };
 

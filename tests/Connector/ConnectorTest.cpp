@@ -143,6 +143,13 @@ private Q_SLOTS:
         rig.secrets.store.setLocked(true);
         QCOMPARE(rig.connector->token(u"alpha"_s, true), std::nullopt);
         QCOMPARE(rig.connector->status(), u"Jeton non enregistré dans le trousseau de clés."_s);
+        // A locked token is kept, not replaced by a new one, and the client stays signed in.
+        const int writes = rig.secrets.writes;
+        QCOMPARE(rig.connector->token(u"alpha"_s, false), std::nullopt);
+        QCOMPARE(rig.connector->status(), u"Le trousseau est verrouillé."_s);
+        QCOMPARE(rig.secrets.writes, writes);
+        rig.connector->reloadTokens();
+        QCOMPARE(status(ping(port, *rotated)), QByteArray("HTTP/1.1 200 OK"));
         rig.secrets.store.setLocked(false);
         QCOMPARE(status(ping(port, *rotated)), QByteArray("HTTP/1.1 200 OK"));
     }

@@ -357,6 +357,51 @@ private Q_SLOTS:
         QVERIFY(!client().isConnected());
     }
 
+    // A keyring that cannot give the token: locked, it still holds the pairing; silent, it
+    // cannot tell. Either way nothing is sent and the failure says why, not "not connected".
+    void keyringStates_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("locked"); // else unreachable
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("locked") << true << true << true << u"Le trousseau est verrouillé"_s;
+        QTest::newRow("locked, no token")
+            << false << true << false << u"Tavio n'est pas connecté à Orbeline."_s;
+        QTest::newRow("unreachable")
+            << true << false << false
+            << u"Le trousseau de la session est inaccessible (aucun service de secrets)"_s;
+    }
+
+    void keyringStates()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, locked);
+        QFETCH(bool, connected);
+        QFETCH(QString, text);
+        configureHub(u"https://"_s + *Pairing::trustedHubs().constBegin());
+        if (stored)
+            m_rig->secrets.put(u"tavio"_s, u"hub"_s, token.toUtf8());
+        if (locked)
+            m_rig->secrets.setLocked(true);
+        else
+            m_rig->secrets.setReachable(false);
+
+        QCOMPARE(client().isConnected(), connected);
+        QVERIFY(!client().mcpEndpoint());
+        const auto read = get(u"work/home"_s).failure<HubFailure>();
+        const auto write = post(u"api/index.php/v1/notes"_s).failure<HubFailure>();
+        QVERIFY(read && write);
+        QCOMPARE(read->description(), text);
+        QVERIFY(*write == *read);
+        QVERIFY(
+            read->kind() == (stored ? HubFailure::Kind::keyring : HubFailure::Kind::notConnected));
+
+        m_rig->secrets.setLocked(false);
+        m_rig->secrets.setReachable(true);
+        QCOMPARE(client().isConnected(), stored);
+    }
+
     void tokenIsReadForEveryRequest()
     {
         useServer();

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // A session without a Secret Service. Its own program, so the bus is gone before libsecret
@@ -16,18 +18,24 @@ private Q_SLOTS:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavio-no-bus");
     }
 
-    void readsGiveNothingAndWritesThrow()
+    // No answer is no missing secret: every call says the service is not there.
+    void everyCallThrows()
     {
         LibsecretStore store;
         const Secrets secrets(store);
-        QCOMPARE(secrets.read(u"hub"_s, u"tavio"_s), std::nullopt);
-        secrets.remove(u"hub"_s, u"tavio"_s);
-        try {
-            secrets.write(u"tk_token"_s, u"hub"_s, u"tavio"_s);
-            QFAIL("a write without a Secret Service must throw");
-        } catch (const SecretStoreFailure& failure) {
-            QVERIFY(failure.reason() == SecretStoreFailure::Reason::unavailable);
-            QVERIFY(!failure.detail().isEmpty());
+        const QList<std::pair<const char*, std::function<void()>>> calls {
+            { "read", [&] { secrets.read(u"hub"_s, u"tavio"_s); } },
+            { "remove", [&] { secrets.remove(u"hub"_s, u"tavio"_s); } },
+            { "write", [&] { secrets.write(u"tk_token"_s, u"hub"_s, u"tavio"_s); } },
+        };
+        for (const auto& [name, call] : calls) {
+            try {
+                call();
+                QFAIL(name);
+            } catch (const SecretStoreFailure& failure) {
+                QVERIFY(failure.reason() == SecretStoreFailure::Reason::unavailable);
+                QVERIFY(!failure.detail().isEmpty());
+            }
         }
     }
 };

@@ -102,12 +102,28 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         auto pasteboard = makePasteboard(backend);
         const quint64 start = pasteboard->changeCount();
-        pasteboard->setText(QStringLiteral("un"));
-        const quint64 afterText = pasteboard->changeCount();
-        QVERIFY(afterText > start);
-        QCOMPARE(pasteboard->changeCount(), afterText); // reading changes nothing
+        pasteboard->setText(QStringLiteral("492039"), true);
+        const quint64 copied = pasteboard->changeCount();
+        QVERIFY(copied > start);
+        QCOMPARE(pasteboard->changeCount(), copied); // reading changes nothing
+        QVERIFY(pasteboard->ownsContents());
+        pasteboard->setText(QStringLiteral("492039"), true);
+        // The same text again is a new copy all the same.
+        QVERIFY(pasteboard->changeCount() > copied);
+        const quint64 again = pasteboard->changeCount();
         pasteboard->clear();
-        QVERIFY(pasteboard->changeCount() > afterText);
+        QVERIFY(pasteboard->changeCount() > again);
+        QVERIFY(!pasteboard->ownsContents());
+    }
+
+    void fakePresetIsAnotherProgram()
+    {
+        FakePasteboard pasteboard;
+        pasteboard.setText(QStringLiteral("492039"), true);
+        const quint64 copied = pasteboard.changeCount();
+        pasteboard.preset(QStringLiteral("ailleurs"));
+        QVERIFY(pasteboard.changeCount() > copied);
+        QVERIFY(!pasteboard.ownsContents());
     }
 
     void fakeRecordsWritesNotPresets()

@@ -404,25 +404,30 @@ private Q_SLOTS:
     void signInEndsOrStays_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("keyring"); // "open", "locked" or "unreachable"
         QTest::addColumn<int>("tokenStatus"); // 0: a good refresh
         QTest::addColumn<QByteArray>("tokenBody");
         QTest::addColumn<bool>("ends");
 
-        QTest::newRow("nothing stored") << false << true << 0 << QByteArray() << true;
+        const QString open = u"open"_s;
+        QTest::newRow("nothing stored") << false << open << 0 << QByteArray() << true;
+        QTest::newRow("nothing stored, keyring locked")
+            << false << u"locked"_s << 0 << QByteArray() << true;
         QTest::newRow("grant revoked")
-            << true << true << 400
+            << true << open << 400
             << QByteArray("{\"error\":\"invalid_grant\",\"error_description\":\"Bad\"}") << true;
         QTest::newRow("other 400")
-            << true << true << 400 << QByteArray("{\"error\":\"invalid_request\"}") << false;
-        QTest::newRow("token endpoint down") << true << true << 503 << QByteArray("{}") << false;
-        QTest::newRow("locked keyring") << true << false << 0 << QByteArray() << false;
+            << true << open << 400 << QByteArray("{\"error\":\"invalid_request\"}") << false;
+        QTest::newRow("token endpoint down") << true << open << 503 << QByteArray("{}") << false;
+        QTest::newRow("locked keyring") << true << u"locked"_s << 0 << QByteArray() << false;
+        QTest::newRow("keyring unreachable")
+            << true << u"unreachable"_s << 0 << QByteArray() << false;
     }
 
     void signInEndsOrStays()
     {
         QFETCH(bool, stored);
-        QFETCH(bool, reachable);
+        QFETCH(QString, keyring);
         QFETCH(int, tokenStatus);
         QFETCH(QByteArray, tokenBody);
         QFETCH(bool, ends);
@@ -431,7 +436,8 @@ private Q_SLOTS:
         rig.google.addSpace(u"spaces/AAA"_s);
         if (!stored)
             rig.secrets.remove(u"tavio"_s, u"google"_s);
-        rig.secrets.setReachable(reachable);
+        rig.secrets.setLocked(keyring == u"locked"_s);
+        rig.secrets.setReachable(keyring != u"unreachable"_s);
         if (tokenStatus)
             rig.google.tokenReplies.append({ tokenStatus, tokenBody });
 
@@ -445,6 +451,7 @@ private Q_SLOTS:
             QCOMPARE(rig.sleeper.waits.first(), 60'250); // a passing failure
             QVERIFY(rig.source->isPolling());
         }
+        rig.secrets.setLocked(false);
         rig.secrets.setReachable(true);
         QCOMPARE(rig.secrets.read(u"tavio"_s, u"google"_s).has_value(), !ends);
 

@@ -186,24 +186,22 @@ private Q_SLOTS:
     void authorization_data()
     {
         QTest::addColumn<QByteArray>("secret"); // empty: no item
-        QTest::addColumn<bool>("reachable");
         QTest::addColumn<QByteArray>("header"); // empty: none
-        QTest::newRow("token") << "tk_123"_ba << true << "Bearer tk_123"_ba;
-        QTest::newRow("trimmed") << " tk_123\n"_ba << true << "Bearer tk_123"_ba;
-        QTest::newRow("no item") << QByteArray() << true << QByteArray();
-        QTest::newRow("blank item") << " \n"_ba << true << QByteArray();
-        QTest::newRow("store unreachable") << "tk_123"_ba << false << QByteArray();
+        QTest::newRow("token") << "tk_123"_ba
+                               << "Bearer tk_123"_ba;
+        QTest::newRow("trimmed") << " tk_123\n"_ba
+                                 << "Bearer tk_123"_ba;
+        QTest::newRow("no item") << QByteArray() << QByteArray();
+        QTest::newRow("blank item") << " \n"_ba << QByteArray();
     }
 
     void authorization()
     {
         QFETCH(QByteArray, secret);
-        QFETCH(bool, reachable);
         QFETCH(QByteArray, header);
         Rig rig;
         if (!secret.isEmpty())
             rig.secrets.put(u"tavio"_s, u"ntfy"_s, secret);
-        rig.secrets.setReachable(reachable);
         rig.server.always("GET", path, HttpServer::Reply::fixed(401));
         rig.start();
         QVERIFY(rig.server.waitForRequests(1));
@@ -211,6 +209,42 @@ private Q_SLOTS:
         const auto request = rig.server.requests().at(0);
         QCOMPARE(request.header("Authorization"), header);
         QCOMPARE(request.hasHeader("Authorization"), !header.isEmpty());
+    }
+
+    // A token the keyring keeps locked, or a keyring that does not answer: the stream never
+    // goes without it, it only pauses and tries again until the token can be read.
+    void waitsForItsToken_data()
+    {
+        QTest::addColumn<bool>("locked"); // else unreachable
+        QTest::newRow("locked") << true;
+        QTest::newRow("unreachable") << false;
+    }
+
+    void waitsForItsToken()
+    {
+        QFETCH(bool, locked);
+        Rig rig;
+        rig.secrets.put(u"tavio"_s, u"ntfy"_s, "tk_123");
+        if (locked)
+            rig.secrets.setLocked(true);
+        else
+            rig.secrets.setReachable(false);
+        rig.sleeper.holding = true;
+        rig.server.always("GET", path, HttpServer::Reply::fixed(401));
+        rig.start();
+        for (int pause = 1; pause <= 2; ++pause) {
+            QVERIFY(QTest::qWaitFor([&] { return !rig.sleeper.held.isEmpty(); }, 5000));
+            QCOMPARE(rig.server.requestCount(), 0);
+            if (pause == 2) {
+                rig.secrets.setLocked(false);
+                rig.secrets.setReachable(true);
+            }
+            rig.sleeper.held.takeFirst()();
+        }
+        QVERIFY(rig.server.waitForRequests(1));
+        rig.source->stop();
+        QCOMPARE(rig.sleeper.seconds, (QList<qint64> { 1, 2 }));
+        QCOMPARE(rig.server.requests().at(0).header("Authorization"), "Bearer tk_123"_ba);
     }
 
     void theTokenNeverFollowsARedirectElsewhere()

@@ -35,6 +35,7 @@ void FakePasteboard::clear()
 {
     m_data = std::make_unique<QMimeData>();
     ++m_changes;
+    m_ours = false;
     Write write;
     write.cleared = true;
     m_writes.append(write);
@@ -67,6 +68,8 @@ void FakePasteboard::replace(QMimeData* data, bool record)
     if (data != m_data.get())
         m_data.reset(data);
     ++m_changes;
+    // A preset stands for another program's copy.
+    m_ours = record;
     if (!record)
         return;
     Write write;

@@ -26,8 +26,8 @@ public:
     std::optional<QString> text() const override;
     const QMimeData* mimeData() const override;
     void clear() override;
-    // Every write, clear and preset counts as a change.
     quint64 changeCount() const override { return m_changes; }
+    bool ownsContents() const override { return m_ours; }
 
     // What another program put on the clipboard: replaces the contents without recording a write.
     void preset(const QString& text);
@@ -45,4 +45,5 @@ private:
     std::unique_ptr<QMimeData> m_data;
     QList<Write> m_writes;
     quint64 m_changes = 0;
+    bool m_ours = false;
 };

@@ -7,17 +7,32 @@ void MemorySecretStore::check(bool needsSecrets)
     ++m_calls;
     if (!m_reachable)
         throw SecretStoreFailure(u"aucun service de secrets"_s);
-    if (m_locked && needsSecrets)
+    if (needsSecrets)
+        checkUnlocked();
+}
+
+void MemorySecretStore::checkUnlocked() const
+{
+    if (m_locked)
         throw SecretStoreFailure(SecretStoreFailure::Reason::locked, u"collection verrouillée"_s);
+}
+
+MemorySecretStore::Item* MemorySecretStore::find(const QString& service, const QString& account)
+{
+    for (Item& item : m_items)
+        if (item.entry.service == service && item.entry.account == account)
+            return &item;
+    return nullptr;
 }
 
 std::optional<QByteArray> MemorySecretStore::read(const QString& service, const QString& account)
 {
-    check();
-    for (const Item& item : std::as_const(m_items))
-        if (item.entry.service == service && item.entry.account == account)
-            return item.secret;
-    return std::nullopt;
+    check(false);
+    const Item* item = find(service, account);
+    if (!item)
+        return std::nullopt;
+    checkUnlocked();
+    return item->secret;
 }
 
 void MemorySecretStore::write(const QString& service, const QString& account,
@@ -35,7 +50,10 @@ void MemorySecretStore::write(const QString& service, const QString& account,
 
 void MemorySecretStore::remove(const QString& service, const QString& account)
 {
-    check();
+    check(false);
+    if (!find(service, account))
+        return;
+    checkUnlocked();
     m_items.removeIf([&](const Item& item) {
         return item.entry.service == service && item.entry.account == account;
     });

@@ -17,7 +17,8 @@ public:
 
     // While unreachable, every call throws SecretStoreFailure.
     void setReachable(bool reachable) { m_reachable = reachable; }
-    // While locked, reads, writes and removals throw SecretStoreFailure (locked); listing, which
+    // While locked, writes and the reads and removals of an item that is there throw
+    // SecretStoreFailure (locked); a missing item still reads as nothing and listing, which
     // needs no secret, still works, as with a locked keyring.
     void setLocked(bool locked) { m_locked = locked; }
     // Puts raw bytes under an item without going through write().
@@ -32,6 +33,8 @@ private:
         QByteArray secret;
     };
     void check(bool needsSecrets = true);
+    void checkUnlocked() const;
+    Item* find(const QString& service, const QString& account);
 
     QList<Item> m_items; // in the order of their first write
     bool m_reachable = true;

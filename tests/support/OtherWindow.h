@@ -33,6 +33,22 @@ public:
     OtherWindow(const OtherWindow&) = delete;
     OtherWindow& operator=(const OtherWindow&) = delete;
 
+    xcb_window_t id() const { return m_window; }
+
+    // The title as EWMH says it (UTF-8), or only as the older WM_NAME (ISO 8859-1).
+    void setTitle(const QByteArray& utf8)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_NAME"),
+            atom("UTF8_STRING"), 8, uint32_t(utf8.size()), utf8.constData());
+        xcb_flush(m_connection);
+    }
+    void setLegacyTitle(const QByteArray& latin1)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
+            XCB_ATOM_STRING, 8, uint32_t(latin1.size()), latin1.constData());
+        xcb_flush(m_connection);
+    }
+
     // EWMH: a pager's request to activate the window.
     void activate()
     {
