@@ -2,6 +2,20 @@
 #include "Fuzz.h"
 #include "Notifications/Inbox.h"
 
+namespace {
+
+// Links as their encoded text: QUrl tells "x:##" from the "x:#%23" it writes, which opens the
+// same page.
+QList<TavioNotification> comparable(QList<TavioNotification> items)
+{
+    for (TavioNotification& item : items)
+        if (item.url)
+            item.url = QUrl(item.url->toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    return items;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QString reason;
@@ -14,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray written = inbox->encoded();
     const auto again = Inbox::decode(written);
     Fuzz::check(again.has_value(), "a written inbox reads back");
-    Fuzz::check(again->items == inbox->items, "the items read back unchanged");
+    Fuzz::check(
+        comparable(again->items) == comparable(inbox->items), "the items read back unchanged");
     Fuzz::check(again->unread == inbox->unread, "the unread ids read back unchanged");
     Fuzz::check(again->encoded() == written, "an inbox read back writes the same bytes");
     return 0;
