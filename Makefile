@@ -3,10 +3,12 @@
 #             test inside a private test session
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
+#             (FUZZ_RUNS= inputs each, or FUZZ_SECONDS= seconds each when that is set)
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
-FUZZERS := http_request mcp_hub
+FUZZ_SECONDS ?=
+FUZZERS := http_request mcp_hub inbox sources defaults sessions ntfy_line otp_uri otp_migration
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
@@ -43,8 +45,9 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach f,$(FUZZERS),--target fuzz_$(f))
 	@for f in $(FUZZERS); do \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes/$$f; \
-		echo "fuzz_$$f: $(FUZZ_RUNS) runs"; \
-		$(FUZZ_BUILD)/fuzz/fuzz_$$f -runs=$(FUZZ_RUNS) -max_len=8192 -print_final_stats=1 \
+		echo "fuzz_$$f: $(if $(FUZZ_SECONDS),$(FUZZ_SECONDS) s,$(FUZZ_RUNS) runs)"; \
+		$(FUZZ_BUILD)/fuzz/fuzz_$$f $(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS),-runs=$(FUZZ_RUNS)) \
+			-max_len=8192 -print_final_stats=1 \
 			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$f/ \
 			$(FUZZ_BUILD)/corpus/$$f fuzz/seeds/$$f 2>$(FUZZ_BUILD)/fuzz_$$f.log \
 			|| { tail -40 $(FUZZ_BUILD)/fuzz_$$f.log; exit 1; }; \

@@ -141,8 +141,10 @@ private:
                 break;
             }
             const bool unpaired = m_format.escapeUnpairedSurrogates && isUnpairedSurrogate(text, i);
-            const bool needsUnit
-                = !escape && (c < 0x20 || (c >= 0x80 && m_format.asciiOnly) || unpaired);
+            // QJsonDocument drops a raw U+FEFF that opens a string, as if it were a byte-order
+            // mark: escaped, it reads back.
+            const bool needsUnit = !escape
+                && (c < 0x20 || (c >= 0x80 && m_format.asciiOnly) || c == 0xfeff || unpaired);
             if (!escape && !needsUnit)
                 continue;
             flush(i);

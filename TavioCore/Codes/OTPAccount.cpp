@@ -266,8 +266,11 @@ QByteArray OTPAccount::toJson() const
     object.insert(u"algorithm"_s, toString(algorithm));
     object.insert(u"digits"_s, digits);
     object.insert(u"period"_s, period);
+    // A lone surrogate in a label read from a record is written escaped, so it reads back.
+    JsonFormat format;
+    format.escapeUnpairedSurrogates = true;
     // The writer holds signed integers only: the unsigned counter goes in last, by hand.
-    QByteArray json = JsonWriter::write(object);
+    QByteArray json = JsonWriter::write(object, format);
     json.chop(1);
     return json + ",\"counter\":" + QByteArray::number(counter) + '}';
 }

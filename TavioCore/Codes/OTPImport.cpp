@@ -5,6 +5,7 @@
 #include "Codes/ProtoReader.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -41,6 +42,14 @@ std::optional<QUrl> strictUrl(const QString& text)
     return url;
 }
 
+// UTF-8 with U+FFFD for invalid sequences. QString::fromUtf8 would drop a leading U+FEFF as
+// a byte-order mark, and so change the name.
+QString utf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 std::optional<OTPAccount> migrationAccount(const QByteArray& bytes)
 {
     ProtoReader reader(bytes);
@@ -60,11 +69,11 @@ std::optional<OTPAccount> migrationAccount(const QByteArray& bytes)
             break;
         case 2:
             if (data)
-                name = QString::fromUtf8(*data);
+                name = utf8(*data);
             break;
         case 3:
             if (data)
-                issuer = QString::fromUtf8(*data);
+                issuer = utf8(*data);
             break;
         case 4:
             if (number)
@@ -181,15 +190,27 @@ std::optional<QByteArray> base32(const QString& text)
     QByteArray bytes;
     quint32 buffer = 0;
     int bits = 0;
-    for (QChar c : text.toUpper()) {
+    bool padded = false;
+    // ASCII only, compared unit by unit: upper-casing the whole text would turn "ſ", "ı" and
+    // "ß" into letters of the alphabet, and so into a wrong secret.
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
         int value;
-        if (c >= u'A' && c <= u'Z')
-            value = c.unicode() - u'A';
-        else if (c >= u'2' && c <= u'7')
-            value = c.unicode() - u'2' + 26;
-        else if (c == u' ' || c == u'-' || c == u'=' || c == u'\t' || c == u'\n')
+        if (unit >= u'A' && unit <= u'Z')
+            value = unit - u'A';
+        else if (unit >= u'a' && unit <= u'z')
+            value = unit - u'a';
+        else if (unit >= u'2' && unit <= u'7')
+            value = unit - u'2' + 26;
+        else if (unit == u'=') {
+            padded = true;
+            continue;
+        } else if (unit == u' ' || unit == u'-' || unit == u'\t' || unit == u'\n')
             continue;
         else
+            return std::nullopt;
+        // Padding ends the text: a secret cut by "=" is not the one that was shown.
+        if (padded)
             return std::nullopt;
         buffer = (buffer << 5) | quint32(value);
         bits += 5;

@@ -13,6 +13,7 @@ QList<OTPAccount> accounts(const QString& text);
 std::optional<OTPAccount> accountFromURI(const QString& text);
 // Keeps the accounts read before any damage in the export.
 QList<OTPAccount> accountsFromMigration(const QString& text);
-// RFC 4648 base32, either case, padding and the separators " -\t\n" ignored.
+// RFC 4648 base32: ASCII letters of either case and digits 2-7, the separators " -\t\n"
+// skipped anywhere, "=" padding only at the end; nothing for any other text.
 std::optional<QByteArray> base32(const QString& text);
 } // namespace OTPImport

@@ -164,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("ascii only") << s("café") << false << true << QByteArray("\"caf\\u00e9\"");
         QTest::newRow("ascii only, emoji pair")
             << s("😀!") << false << true << QByteArray("\"\\ud83d\\ude00!\"");
+        QTest::newRow("byte-order mark escaped") << QChar(0xfeff) + s("a") + QChar(0xfeff) << false
+                                                 << false << QByteArray("\"\\ufeffa\\ufeff\"");
         QTest::newRow("ascii only, no-break space")
             << s("a\u00a0:") << false << true << QByteArray("\"a\\u00a0:\"");
     }

@@ -272,6 +272,32 @@ private Q_SLOTS:
         QVERIFY(*back == account);
     }
 
+    void namesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("byte-order mark first") << u"\uFEFFalice"_s;
+        QTest::newRow("byte-order mark alone") << u"\uFEFF"_s;
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + u"x"_s;
+        QTest::newRow("controls, quotes, slash") << QString(QChar(0)) + u"\"\\\n\t/\u2028"_s;
+        QTest::newRow("past U+FFFF") << u"😀 Zénith"_s;
+    }
+
+    void namesRoundTrip()
+    {
+        // The record is shared with the AutoFill program: what one writes, the other reads
+        // back exactly, and writes again the same.
+        QFETCH(QString, name);
+        OTPAccount account = hotp(7);
+        account.issuer = name;
+        account.label = name + name;
+        const QByteArray json = account.toJson();
+        const auto back = OTPAccount::fromJson(json);
+        QVERIFY(back);
+        QCOMPARE(back->issuer, account.issuer);
+        QCOMPARE(back->label, account.label);
+        QCOMPARE(back->toJson(), json);
+    }
+
     void counterStaysExact_data()
     {
         QTest::addColumn<quint64>("counter");

@@ -101,6 +101,9 @@ private Q_SLOTS:
         QTest::newRow("no colon keeps the name whole")
             << u"otpauth://totp/%20alice%20?%1"_s.arg(s) << QString() << u" alice "_s << totp
             << sha1 << 6LL << 30LL << 0ULL;
+        QTest::newRow("byte-order marks kept")
+            << u"otpauth://totp/%EF%BB%BFAcme:%EF%BB%BFbob?%1"_s.arg(s) << u"\uFEFFAcme"_s
+            << u"\uFEFFbob"_s << totp << sha1 << 6LL << 30LL << 0ULL;
         QTest::newRow("only the first colon cuts")
             << u"otpauth://totp/A:b:c?%1"_s.arg(s) << u"A"_s << u"b:c"_s << totp << sha1 << 6LL
             << 30LL << 0ULL;
@@ -179,6 +182,9 @@ private Q_SLOTS:
         QTest::newRow("secret with 8") << u"otpauth://totp/x?secret=JBSWY3DPEHPK3PX8"_s;
         QTest::newRow("secret with a carriage return") << u"otpauth://totp/x?secret=JBSWY%0D3DP"_s;
         QTest::newRow("secret of 5 bits") << u"otpauth://totp/x?secret=J"_s;
+        QTest::newRow("secret with a long s") << u"otpauth://totp/x?secret=JBSWY3DP%C5%BF"_s;
+        QTest::newRow("secret with a dotless i") << u"otpauth://totp/x?secret=JBSWY3DP%C4%B1"_s;
+        QTest::newRow("padding inside the secret") << u"otpauth://totp/x?secret=JBSW=Y3DP"_s;
         QTest::newRow("raw space") << u"otpauth://totp/Acme alice?secret=JBSWY3DP"_s;
         QTest::newRow("other host") << u"otpauth://motp/x?secret=JBSWY3DP"_s;
         QTest::newRow("no host") << u"otpauth:totp/x?secret=JBSWY3DP"_s;
@@ -209,6 +215,12 @@ private Q_SLOTS:
         QTest::newRow("digit 0") << u"MZXW0"_s << QByteArray();
         QTest::newRow("carriage return") << u"MZXW\r6"_s << QByteArray();
         QTest::newRow("accented") << u"MZXWÉ"_s << QByteArray();
+        // Letters that upper-case into the alphabet are not of it.
+        QTest::newRow("long s") << u"MZXWſ"_s << QByteArray();
+        QTest::newRow("dotless i") << u"MZXWı"_s << QByteArray();
+        QTest::newRow("sharp s") << u"MZXW6ß"_s << QByteArray();
+        QTest::newRow("padding inside") << u"MZXW=6YQ"_s << QByteArray();
+        QTest::newRow("padding, then separators") << u"MZXW6=== \n"_s << QByteArray("foo");
     }
 
     void base32()
@@ -287,6 +299,17 @@ private Q_SLOTS:
         const auto oddAccount = OTPImport::accountsFromMigration(exportLink(field(1, odd)));
         QCOMPARE(oddAccount.size(), 1);
         QCOMPARE(oddAccount[0].label, u"a\uFFFD"_s);
+        // A leading U+FEFF is part of the name, not a byte-order mark to drop.
+        const auto marked = OTPImport::accountsFromMigration(exportLink(field(1,
+            field(1, QByteArray("k"))
+                + field(2,
+                    QByteArray("\xEF\xBB\xBF"
+                               "Acme:\xEF\xBB\xBF"
+                               "bob"))
+                + field(3, QByteArray("\xEF\xBB\xBF")))));
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(marked[0].issuer, u"\uFEFF"_s);
+        QCOMPARE(marked[0].label, u"\uFEFFbob"_s);
         QVERIFY(oddAccount[0].algorithm == OTPAccount::Algorithm::sha1);
         QCOMPARE(oddAccount[0].digits, 6);
         QVERIFY(oddAccount[0].kind == OTPAccount::Kind::totp);
