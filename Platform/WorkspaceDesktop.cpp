@@ -425,10 +425,17 @@ std::optional<QString> WorkspaceDesktop::handler(const QString& scheme) const
     return entryPath(ids.first());
 }
 
-std::optional<QString> WorkspaceDesktop::frontApplication()
+std::optional<FrontApplication> WorkspaceDesktop::frontApplication()
 {
     const std::optional<WindowClass> window = m_activeWindow->windowClass();
-    return window ? desktopID(*window) : std::nullopt;
+    if (!window)
+        return std::nullopt;
+    return FrontApplication { desktopID(*window).value_or(QString()), QString(), 0 };
+}
+
+bool WorkspaceDesktop::canReadTitles()
+{
+    return true;
 }
 
 bool WorkspaceDesktop::hasApplication(const QString& desktopID)

@@ -53,7 +53,8 @@ public:
     // the entries whose MimeType names x-scheme-handler/<scheme>; removed associations of a
     // file set aside what the files after it and the entries offer.
     std::optional<QString> handler(const QString& scheme) const override;
-    std::optional<QString> frontApplication() override;
+    std::optional<FrontApplication> frontApplication() override;
+    bool canReadTitles() override;
     bool hasApplication(const QString& desktopID) override;
     // After the freedesktop MIME applications rules: the mimeapps.list files' defaults and
     // added associations, then the entries' MimeType keys, without removed associations and

@@ -28,14 +28,14 @@ private Q_SLOTS:
         terminal.activate();
         QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).className, u"Zaro"_s);
         QCOMPARE(active.windowClass()->instance, u"zaro"_s);
-        QCOMPARE(workspace.frontApplication().value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
+        QCOMPARE(frontID(workspace).value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
 
         OtherWindow files(QByteArrayLiteral("nautilus\0Nautilus\0"), "org.gnome.Nautilus");
         files.activate();
         QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).gtkApplicationID,
             u"org.gnome.Nautilus"_s);
         // Not installed here: the front application is unknown.
-        QCOMPARE(workspace.frontApplication(), std::nullopt);
+        QCOMPARE(frontID(workspace), std::nullopt);
     }
 
     void nothingWithoutDisplay()

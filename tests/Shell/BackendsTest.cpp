@@ -62,8 +62,7 @@ private Q_SLOTS:
         // The idle reader connects first; the workspace's front window reader then finds its
         // atoms on that connection all the same.
         QVERIFY(backends.idle().secondsSinceLastInput());
-        QCOMPARE(
-            backends.workspace().frontApplication().value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
+        QCOMPARE(frontID(backends.workspace()).value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
         QCOMPARE(openSockets(), before + 1);
     }
 };
