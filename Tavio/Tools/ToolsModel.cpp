@@ -42,13 +42,13 @@ QString ToolsModel::home() const
 QCoro::Task<ModelsReport> ToolsModel::refresh()
 {
     const QPointer<ToolsModel> self(this);
-    const QString settings = m_inputs.settingsPath.isEmpty() ? ToolsEnv::url() : m_inputs.settingsPath;
+    const QString settings
+        = m_inputs.settingsPath.isEmpty() ? ToolsEnv::url() : m_inputs.settingsPath;
     const QString folder = home();
     const ModelsProbe probe = m_inputs.probe.value_or(ModelsProbe::system());
     // The check walks folders that may be large or on a slow disk: never on the GUI thread.
-    QFuture<ModelsReport> checked = QtConcurrent::run([settings, folder, probe] {
-        return checkModels(ToolsEnv::load(settings), folder, probe);
-    });
+    QFuture<ModelsReport> checked = QtConcurrent::run(
+        [settings, folder, probe] { return checkModels(ToolsEnv::load(settings), folder, probe); });
     ModelsReport report = co_await checked;
     // The watcher of the future resumes this on the GUI thread.
     if (self && m_report != report) {

@@ -56,10 +56,7 @@ void stubSessionCommands(TempEnv& env)
 // Keeps what the assistant was handed.
 struct RecordingIntake : NotificationIntake {
     QList<TavioNotification> received;
-    void receive(const TavioNotification& notification) override
-    {
-        received.append(notification);
-    }
+    void receive(const TavioNotification& notification) override { received.append(notification); }
 };
 
 // An assistant that can go away while a check runs.
@@ -77,14 +74,15 @@ struct Check {
 
     explicit Check(const QByteArray& moreSettings = {})
     {
-        QVERIFY(env.writeFile(u"outils.env"_s, "VUN_MODELS=" + folder.toUtf8() + '\n' + moreSettings));
+        QVERIFY(
+            env.writeFile(u"outils.env"_s, "VUN_MODELS=" + folder.toUtf8() + '\n' + moreSettings));
         ModelsProbe probe = ModelsProbe::system();
         probe.volume = [count = checks](const QString&) {
             ++*count;
             return std::optional(ModelsProbe::Volume { 100'000'000'000, "ext4" });
         };
-        model = std::make_unique<ToolsModel>(
-            defaults, clock, ToolsModel::CheckInputs { env.path(u"outils.env"_s), env.home(), probe });
+        model = std::make_unique<ToolsModel>(defaults, clock,
+            ToolsModel::CheckInputs { env.path(u"outils.env"_s), env.home(), probe });
     }
     void withAgents() { QVERIFY(QDir().mkpath(env.home() + u"/.claude"_s)); }
     // Lets a check that may have started end and hand its result over.
