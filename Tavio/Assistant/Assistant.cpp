@@ -123,11 +123,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     refreshMood();
 }
 
-Assistant::~Assistant()
-{
-    for (NotificationSource* source : std::as_const(m_sources))
-        source->stop();
-}
+// The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
+Assistant::~Assistant() = default;
 
 QDateTime Assistant::now() const
 {
