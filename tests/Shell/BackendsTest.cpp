@@ -9,6 +9,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QTest>
 
@@ -57,6 +58,10 @@ private Q_SLOTS:
             QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).className, u"Zaro"_s);
         }
 
+        // The workspace also hears the buses, whose connections the process shares: made before
+        // the count.
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QDBusConnection::systemBus();
         const int before = openSockets();
         Backends backends;
         // The idle reader connects first; the workspace's front window reader then finds its
