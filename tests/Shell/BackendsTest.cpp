@@ -1,7 +1,9 @@
 #include "Tavio/Shell/Backends.h"
 
 #include "Platform/ActiveWindowX11.h"
+#include "Platform/FocusStatusDesktop.h"
 #include "Platform/Idle.h"
+#include "Platform/SoundPlayerQt.h"
 #include "Platform/Workspace.h"
 #include "Platform/XcbDisplay.h"
 
@@ -69,6 +71,17 @@ private Q_SLOTS:
         QVERIFY(backends.idle().secondsSinceLastInput());
         QCOMPARE(frontID(backends.workspace()).value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
         QCOMPARE(openSockets(), before + 1);
+    }
+
+    void madeOnce()
+    {
+        Backends backends;
+        FocusStatus& focus = backends.focusStatus();
+        QCOMPARE(&backends.focusStatus(), &focus);
+        QVERIFY(dynamic_cast<FocusStatusDesktop*>(&focus));
+        SoundPlayer& sounds = backends.soundPlayer();
+        QCOMPARE(&backends.soundPlayer(), &sounds);
+        QVERIFY(dynamic_cast<SoundPlayerQt*>(&sounds));
     }
 };
 
