@@ -49,7 +49,6 @@ class SessionEnvironment;
 class Sounds;
 class ToolsModel;
 
-
 // What the assistant stands on: the owner's backends and the models it calls. The voice, the
 // daily summaries and the tools model may be absent: their calls are then skipped.
 struct AssistantServices {
