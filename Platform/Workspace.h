@@ -31,8 +31,8 @@ public:
 
     // Opens the URL with the desktop's default handler; false when none could be started.
     virtual bool open(const QUrl& url) = 0;
-    // Opens the URL with the application of a desktop entry file; false when the entry cannot be
-    // read or its program cannot be started.
+    // Opens the URL with the application of a desktop entry file (the application alone for an
+    // empty URL); false when the entry cannot be read or its program cannot be started.
     virtual bool open(const QUrl& url, const QString& desktopEntry) = 0;
     // The desktop entry file of an installed application, found by its desktop id, else by
     // its displayed name; nothing for a name that could be a path.

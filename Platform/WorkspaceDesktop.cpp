@@ -427,7 +427,9 @@ bool WorkspaceDesktop::open(const QUrl& url)
 bool WorkspaceDesktop::open(const QUrl& url, const QString& desktopEntry)
 {
     const auto entry = DesktopEntry::read(desktopEntry);
-    const auto command = entry ? entry->command({ url }) : std::nullopt;
+    // No address: the application alone, without an empty argument.
+    const QList<QUrl> urls = url.isEmpty() ? QList<QUrl>() : QList<QUrl> { url };
+    const auto command = entry ? entry->command(urls) : std::nullopt;
     if (!command) {
         qCWarning(lcWorkspace, "Tavio: entrée de bureau inutilisable %s", qPrintable(desktopEntry));
         return false;
