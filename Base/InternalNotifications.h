@@ -12,6 +12,8 @@ public:
 Q_SIGNALS:
     // "sources.json" was changed: rules, sources and openers are to be read again.
     void tavioSourcesChanged();
+    // The themes file was saved: the assistant reloads its themes.
+    void tavioThemesChanged();
     // This computer was paired with a hub account; user is the hub's name for it, or empty.
     void tavioPaired(const QString& user);
     // A pairing link could not be used; error is the French text the user was shown.

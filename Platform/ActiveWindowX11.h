@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What a top-level window says about the application that owns it.
@@ -11,6 +12,7 @@ struct WindowClass {
     QString instance; // WM_CLASS, first string
     QString className; // WM_CLASS, second string
     QString gtkApplicationID; // _GTK_APPLICATION_ID; empty when not set
+    quint32 pid = 0; // _NET_WM_PID; 0 when not set
 
     bool operator==(const WindowClass&) const = default;
 };
@@ -25,14 +27,26 @@ public:
         : m_display(display)
     {
     }
+    ~ActiveWindowX11();
+    ActiveWindowX11(const ActiveWindowX11&) = delete;
+    ActiveWindowX11& operator=(const ActiveWindowX11&) = delete;
 
     std::optional<WindowClass> windowClass();
+    // Calls onChange, from the event loop, each time another window takes the focus: the root
+    // window's _NET_ACTIVE_WINDOW changed to another window than the last one focused (no
+    // window in between does not count). Without a display, never; after the display was made
+    // again, from the next read on. At most one watcher.
+    void watch(std::function<void()> onChange);
 
 private:
     bool connect();
     unsigned atom(const char* name);
     // The property's bytes, or nothing when the window lacks it.
     std::optional<QByteArray> property(unsigned window, unsigned property, unsigned type);
+    // The focused window's id; nothing when the window manager does not say.
+    std::optional<unsigned> activeWindow();
+    void selectRootChanges();
+    void onEvent(const xcb_generic_event_t& event);
 
     XcbDisplay& m_display;
     // The connection the atoms below were looked up on; 0 before the first.
@@ -40,4 +54,9 @@ private:
     unsigned m_activeAtom = 0;
     unsigned m_gtkAtom = 0;
     unsigned m_utf8Atom = 0;
+    unsigned m_pidAtom = 0;
+    // The watcher, its handler on the display, and the last window it saw focused.
+    std::function<void()> m_onChange;
+    int m_handler = 0;
+    unsigned m_lastActive = 0;
 };

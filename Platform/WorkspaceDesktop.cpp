@@ -1,7 +1,9 @@
 #include "Platform/WorkspaceDesktop.h"
 
 #include "Platform/ActiveWindowX11.h"
+#include "Platform/XcbDisplay.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -17,11 +19,16 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcWorkspace, "fr.vun.tavio.workspace")
 
 namespace {
+
+// Our own desktop id, whatever class our windows carry.
+const QString ownID = u"fr.vun.tavio"_s;
 
 QString unescapeValue(const QString& value)
 {
@@ -272,6 +279,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
         const QString value = unescapeValue(line.mid(equals + 1).trimmed());
         if (key == u"Name")
             entry.name = value;
+        else if (key.startsWith(u"Name[") && key.endsWith(u']'))
+            entry.localizedNames.insert(key.mid(5, key.size() - 6), value);
         else if (key == u"Exec")
             entry.exec = value;
         else if (key == u"Icon")
@@ -286,6 +295,17 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
     if (!seenMain)
         return {};
     return entry;
+}
+
+QString DesktopEntry::localizedName(const QLocale& locale) const
+{
+    // QLocale names "fr_FR" (or "C"); the entry's keys follow LC_MESSAGES, without its encoding.
+    const QString full = locale.name();
+    const QString language = full.section(u'_', 0, 0);
+    for (const QString& key : { full, language })
+        if (const auto found = localizedNames.constFind(key); found != localizedNames.cend())
+            return *found;
+    return name;
 }
 
 std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
@@ -360,9 +380,38 @@ std::optional<QStringList> DesktopEntry::command(const QList<QUrl>& urls) const
     return args;
 }
 
-WorkspaceDesktop::WorkspaceDesktop(XcbDisplay& display)
-    : m_activeWindow(std::make_unique<ActiveWindowX11>(display))
+WorkspaceDesktop::WorkspaceDesktop(XcbDisplay& display, const QDBusConnection& logindBus)
+    : m_display(display)
+    , m_activeWindow(std::make_unique<ActiveWindowX11>(display))
 {
+    m_activeWindow->watch([this] { Q_EMIT frontApplicationChanged(); });
+
+    // Signals are matched by interface and member, so that nothing needs the service to be
+    // there first. On the system bus only logind can own its name: its signal counts only from
+    // it. On a session bus any client may take any name, so a name would prove nothing.
+    // (QtDBus connects by slot signature only.)
+    const bool systemBus = logindBus.name() == QDBusConnection::systemBus().name();
+    QDBusConnection(logindBus).connect(systemBus ? u"org.freedesktop.login1"_s : QString(),
+        u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s, u"PrepareForSleep"_s,
+        this, SLOT(onPrepareForSleep(bool)));
+    QDBusConnection session = QDBusConnection::sessionBus();
+    session.connect(QString(), u"/org/freedesktop/ScreenSaver"_s, u"org.freedesktop.ScreenSaver"_s,
+        u"ActiveChanged"_s, this, SLOT(onScreenSaverActiveChanged(bool)));
+    session.connect(QString(), u"/org/gnome/ScreenSaver"_s, u"org.gnome.ScreenSaver"_s,
+        u"ActiveChanged"_s, this, SLOT(onScreenSaverActiveChanged(bool)));
+}
+
+void WorkspaceDesktop::onPrepareForSleep(bool sleeping)
+{
+    if (!sleeping)
+        Q_EMIT woke();
+}
+
+void WorkspaceDesktop::onScreenSaverActiveChanged(bool active)
+{
+    const bool wasActive = std::exchange(m_screenSaverActive, active);
+    if (wasActive && !active)
+        Q_EMIT unlocked();
 }
 
 WorkspaceDesktop::~WorkspaceDesktop() = default;
@@ -378,7 +427,9 @@ bool WorkspaceDesktop::open(const QUrl& url)
 bool WorkspaceDesktop::open(const QUrl& url, const QString& desktopEntry)
 {
     const auto entry = DesktopEntry::read(desktopEntry);
-    const auto command = entry ? entry->command({ url }) : std::nullopt;
+    // No address: the application alone, without an empty argument.
+    const QList<QUrl> urls = url.isEmpty() ? QList<QUrl>() : QList<QUrl> { url };
+    const auto command = entry ? entry->command(urls) : std::nullopt;
     if (!command) {
         qCWarning(lcWorkspace, "Tavio: entrée de bureau inutilisable %s", qPrintable(desktopEntry));
         return false;
@@ -425,10 +476,25 @@ std::optional<QString> WorkspaceDesktop::handler(const QString& scheme) const
     return entryPath(ids.first());
 }
 
-std::optional<QString> WorkspaceDesktop::frontApplication()
+std::optional<FrontApplication> WorkspaceDesktop::frontApplication()
 {
     const std::optional<WindowClass> window = m_activeWindow->windowClass();
-    return window ? desktopID(*window) : std::nullopt;
+    if (!window)
+        return std::nullopt;
+    FrontApplication front;
+    front.pid = window->pid;
+    front.id = window->pid != 0 && window->pid == QCoreApplication::applicationPid()
+        ? ownID
+        : desktopID(*window).value_or(QString());
+    if (const auto path = entryPath(front.id))
+        if (const auto entry = DesktopEntry::read(*path))
+            front.name = entry->localizedName();
+    return front;
+}
+
+bool WorkspaceDesktop::canReadTitles()
+{
+    return !XcbDisplay::waylandSession() && m_display.ensure();
 }
 
 bool WorkspaceDesktop::hasApplication(const QString& desktopID)

@@ -1,13 +1,23 @@
 #pragma once
 
-struct xcb_connection_t;
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QSocketNotifier;
 
 // A connection of our own to $DISPLAY and its default screen, made on first use and made again
 // after it broke, so that a backend works whatever Qt's platform is. The process has one, which
-// the X11 backends share; the owner of the backends makes it before them.
+// the X11 backends share; the owner of the backends makes it before them. Lives on the GUI
+// thread.
 class XcbDisplay {
 public:
-    XcbDisplay() = default;
+    using EventHandler = std::function<void(const xcb_generic_event_t&)>;
+
+    XcbDisplay();
     ~XcbDisplay();
     XcbDisplay(const XcbDisplay&) = delete;
     XcbDisplay& operator=(const XcbDisplay&) = delete;
@@ -19,14 +29,28 @@ public:
     static bool waylandSession();
     xcb_connection_t* connection() const { return m_connection; }
     unsigned root() const { return m_root; }
-    // Counts the connections made: a backend that keeps what belongs to one connection (atoms)
-    // looks it up again when this changed, whichever backend made the new connection.
+    // Counts the connections made: a backend that keeps what belongs to one connection (atoms,
+    // the events it selected) looks it up again when this changed, whichever backend made the
+    // new connection.
     unsigned generation() const { return m_generation; }
+
+    // The connection's events, errors of unchecked requests among them, are read in one place
+    // and each is handed to every handler, so that no backend takes another's: from the event
+    // loop, once a handler is there. Each handler filters what it wants. Gives the handler's id.
+    int addEventHandler(EventHandler handler);
+    void removeEventHandler(int id);
 
 private:
     void drop();
+    void watch();
+    // Hands out the events waiting; reads the socket first when it has some.
+    void readEvents(bool socketReady);
 
     xcb_connection_t* m_connection = nullptr;
     unsigned m_root = 0;
     unsigned m_generation = 0;
+    std::vector<std::pair<int, EventHandler>> m_handlers;
+    int m_lastHandler = 0;
+    // Watches the connection's socket while handlers are there.
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

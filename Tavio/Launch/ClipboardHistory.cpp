@@ -183,7 +183,7 @@ void ClipboardHistory::apply()
 
 bool ClipboardHistory::frontAllows(std::optional<QString>* name) const
 {
-    const std::optional<QString> id = m_workspace.frontApplication();
+    const std::optional<QString> id = frontID(m_workspace);
     if (!id)
         return true;
     const std::optional<QString> path = m_workspace.application(*id);

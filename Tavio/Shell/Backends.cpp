@@ -5,6 +5,7 @@
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
 #include "Platform/FileSearchDesktop.h"
+#include "Platform/FocusStatusDesktop.h"
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
@@ -12,6 +13,7 @@
 #include "Platform/PamOwnerAuth.h"
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
+#include "Platform/SoundPlayerQt.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
 
@@ -101,4 +103,18 @@ ScreenGrabber& Backends::screenGrabber()
     if (!m_screenGrabber)
         m_screenGrabber = std::make_unique<ScreenGrabberX11>();
     return *m_screenGrabber;
+}
+
+FocusStatus& Backends::focusStatus()
+{
+    if (!m_focusStatus)
+        m_focusStatus = std::make_unique<FocusStatusDesktop>();
+    return *m_focusStatus;
+}
+
+SoundPlayer& Backends::soundPlayer()
+{
+    if (!m_soundPlayer)
+        m_soundPlayer = std::make_unique<SoundPlayerQt>();
+    return *m_soundPlayer;
 }

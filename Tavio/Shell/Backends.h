@@ -5,6 +5,7 @@
 class CalendarSource;
 class CaptureTool;
 class FileSearch;
+class FocusStatus;
 class Idle;
 class LocalModel;
 class OwnerAuth;
@@ -12,6 +13,7 @@ class Pasteboard;
 class ScreenGrabber;
 class SecretStore;
 class SessionEnvironment;
+class SoundPlayer;
 class Workspace;
 class XcbDisplay;
 
@@ -37,6 +39,8 @@ public:
     FileSearch& fileSearch();
     OwnerAuth& ownerAuth();
     ScreenGrabber& screenGrabber();
+    FocusStatus& focusStatus();
+    SoundPlayer& soundPlayer();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -66,4 +70,8 @@ private:
     std::unique_ptr<OwnerAuth> m_ownerAuth;
     // Still pictures of the displays: the login codes' QR scan.
     std::unique_ptr<ScreenGrabber> m_screenGrabber;
+    // The desktop's do not disturb: the assistant holds toast cards back while it is on.
+    std::unique_ptr<FocusStatus> m_focusStatus;
+    // The sound output: alert sounds of notifications, and their preview in the settings.
+    std::unique_ptr<SoundPlayer> m_soundPlayer;
 };

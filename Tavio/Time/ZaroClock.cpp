@@ -119,7 +119,7 @@ void ZaroClock::start()
 void ZaroClock::sample()
 {
     const std::optional<double> idle = m_idle.secondsSinceLastInput();
-    const std::optional<QString> front = m_workspace.frontApplication();
+    const std::optional<QString> front = frontID(m_workspace);
     const double limit = idleLimitSeconds(m_defaults.integer(u"timer.idleMinutes"_s));
     std::optional<QString> folder;
     // An idle time the session cannot tell counts as away: no time is counted unseen.

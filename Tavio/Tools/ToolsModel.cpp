@@ -1,14 +1,102 @@
 #include "Tavio/Tools/ToolsModel.h"
 
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Notifications/TavioNotification.h"
 #include "Platform/SessionEnvironment.h"
+#include "Tavio/Assistant/NotificationIntake.h"
 #include "Tavio/Tools/Machine.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
+
+ToolsModel::ToolsModel(Defaults& defaults, Clock& clock, CheckInputs inputs, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_inputs(std::move(inputs))
+{
+}
+
+ToolsModel& ToolsModel::shared()
+{
+    // Never destroyed, like the process's other shared objects.
+    static ToolsModel* model = new ToolsModel(Defaults::shared(), Clock::system());
+    return *model;
+}
+
+QString ToolsModel::home() const
+{
+    return m_inputs.home.isEmpty() ? Machine::home() : m_inputs.home;
+}
+
+QCoro::Task<ModelsReport> ToolsModel::refresh()
+{
+    const QPointer<ToolsModel> self(this);
+    const QString settings
+        = m_inputs.settingsPath.isEmpty() ? ToolsEnv::url() : m_inputs.settingsPath;
+    const QString folder = home();
+    const ModelsProbe probe = m_inputs.probe.value_or(ModelsProbe::system());
+    // The check walks folders that may be large or on a slow disk: never on the GUI thread.
+    QFuture<ModelsReport> checked = QtConcurrent::run(
+        [settings, folder, probe] { return checkModels(ToolsEnv::load(settings), folder, probe); });
+    ModelsReport report = co_await checked;
+    // The watcher of the future resumes this on the GUI thread.
+    if (self && m_report != report) {
+        m_report = report;
+        Q_EMIT reportChanged();
+    }
+    co_return report;
+}
+
+void ToolsModel::check(NotificationIntake& assistant)
+{
+    if (!Machine::hasAgents())
+        return;
+    const QDateTime now = m_clock.now();
+    const Calendar calendar = Calendar::current();
+    const std::optional<QDateTime> last = m_defaults.date(lastCheckKey);
+    if (last && calendar.local(*last).date() == calendar.local(now).date())
+        return;
+    // Written first: a check that finds nothing, or never ends, still counts for the day.
+    m_defaults.set(lastCheckKey, now);
+    // Runs on by itself; the task ends with the notification.
+    tellProblems(assistant);
+}
+
+QCoro::Task<> ToolsModel::tellProblems(NotificationIntake& assistant)
+{
+    const QPointer<ToolsModel> self(this);
+    // An assistant that is a QObject is followed, so that one gone meanwhile hears nothing.
+    const QPointer<QObject> receiver = dynamic_cast<QObject*>(&assistant);
+    const bool followed = !receiver.isNull();
+    const QString folder = home();
+    QCoro::Task<ModelsReport> refreshed = refresh();
+    const ModelsReport report = co_await refreshed;
+    if (!self || (followed && !receiver))
+        co_return;
+    const QStringList problems = report.problems(folder);
+    if (problems.isEmpty())
+        co_return;
+    const QDateTime now = m_clock.now();
+    assistant.receive(TavioNotification {
+        .id = u"tavio:outils-"_s + QString::number(now.toSecsSinceEpoch()),
+        .source = u"Tavio"_s,
+        .title = u"Modèles locaux"_s,
+        .body = problems.join(u'\n'),
+        .level = Level::glance,
+        .date = now,
+    });
+}
 
 ProgramRun ToolsModel::run(const QString& path, const QStringList& arguments, int timeoutMs)
 {

@@ -4,17 +4,26 @@
 #include "Tools/ModelsCheck.h"
 #include "Tools/ToolsEnv.h"
 
+#include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+class Clock;
+class Defaults;
+class NotificationIntake;
 class SessionEnvironment;
 
 // The application's side of the local tooling: the tools settings applied to the login
-// session, and the developer tools found on disk.
-class ToolsModel {
+// session, the daily check of the local-models folder, and the developer tools found on disk.
+// Lives on the GUI thread.
+class ToolsModel : public QObject {
+    Q_OBJECT
 public:
+    // The time of the last daily check, a date.
+    static inline const QString lastCheckKey = QStringLiteral("tools.lastCheck");
     // The local model server, restarted when a setting changed.
     static inline const QString modelServerUnit = QStringLiteral("ollama.service");
 
@@ -23,6 +32,32 @@ public:
         std::optional<QString> version;
         bool operator==(const Located& other) const = default;
     };
+
+    // What the models check reads; each empty field takes the user's.
+    struct CheckInputs {
+        // The tools settings file; ToolsEnv::url() when empty.
+        QString settingsPath;
+        // The home folder; Machine::home() at each check when empty.
+        QString home;
+        // The volumes' facts and the items' sizes; the system's when absent.
+        std::optional<ModelsProbe> probe;
+    };
+
+    explicit ToolsModel(
+        Defaults& defaults, Clock& clock, CheckInputs inputs = {}, QObject* parent = nullptr);
+    // The process-wide model, on the user's defaults and the system clock.
+    static ToolsModel& shared();
+
+    // The last models report; nothing until the first check or refresh.
+    const std::optional<ModelsReport>& report() const { return m_report; }
+
+    // Runs the models check now on a worker thread, publishes its report on the GUI thread
+    // and gives it. Two refreshes may overlap: the last to finish is kept.
+    QCoro::Task<ModelsReport> refresh();
+    // The daily check, when coding agents are present: at most once a calendar day (counted
+    // from its start, even when it never finishes), it refreshes the report and hands one
+    // notification of its problems to the assistant.
+    void check(NotificationIntake& assistant);
 
     // Runs a program and waits for it: its status (-1 when it could not start or was stopped
     // after the time limit) and its output, standard error included. It reads /dev/null.
@@ -38,4 +73,16 @@ public:
     static std::optional<Located> locate(const DevTool& tool);
     static std::optional<Located> locate(const DevTool& tool, const QString& home,
         const QStringList& folders, int timeoutMs = ProgramRun::defaultTimeoutMs);
+
+Q_SIGNALS:
+    void reportChanged();
+
+private:
+    QCoro::Task<> tellProblems(NotificationIntake& assistant);
+    QString home() const;
+
+    Defaults& m_defaults;
+    Clock& m_clock;
+    CheckInputs m_inputs;
+    std::optional<ModelsReport> m_report;
 };

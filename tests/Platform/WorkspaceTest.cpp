@@ -118,6 +118,12 @@ private Q_SLOTS:
             "--open\n" + url.toString(QUrl::FullyEncoded).toUtf8() + "\n");
         QVERIFY(!QFile::exists(env.path(u"pwned"_s)));
 
+        // Without an address the application starts alone, with no empty argument.
+        QFile::remove(script + u".out"_s);
+        QVERIFY(workspace.open(QUrl(), entry));
+        QTRY_VERIFY(QFile::exists(script + u".out"_s));
+        QTRY_COMPARE(TestFiles::contents(script + u".out"_s), QByteArray("--open\n"));
+
         TestFiles::put(env.path(u"broken.desktop"_s), "[Desktop Entry]\nExec=\"unclosed\n");
         QVERIFY(!workspace.open(url, env.path(u"broken.desktop"_s)));
         TestFiles::put(

@@ -1,7 +1,9 @@
 #include "Tavio/Shell/Backends.h"
 
 #include "Platform/ActiveWindowX11.h"
+#include "Platform/FocusStatusDesktop.h"
 #include "Platform/Idle.h"
+#include "Platform/SoundPlayerQt.h"
 #include "Platform/Workspace.h"
 #include "Platform/XcbDisplay.h"
 
@@ -9,6 +11,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QTest>
 
@@ -57,14 +60,28 @@ private Q_SLOTS:
             QTRY_COMPARE(active.windowClass().value_or(WindowClass {}).className, u"Zaro"_s);
         }
 
+        // The workspace also hears the buses, whose connections the process shares: made before
+        // the count.
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QDBusConnection::systemBus();
         const int before = openSockets();
         Backends backends;
         // The idle reader connects first; the workspace's front window reader then finds its
         // atoms on that connection all the same.
         QVERIFY(backends.idle().secondsSinceLastInput());
-        QCOMPARE(
-            backends.workspace().frontApplication().value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
+        QCOMPARE(frontID(backends.workspace()).value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
         QCOMPARE(openSockets(), before + 1);
+    }
+
+    void madeOnce()
+    {
+        Backends backends;
+        FocusStatus& focus = backends.focusStatus();
+        QCOMPARE(&backends.focusStatus(), &focus);
+        QVERIFY(dynamic_cast<FocusStatusDesktop*>(&focus));
+        SoundPlayer& sounds = backends.soundPlayer();
+        QCOMPARE(&backends.soundPlayer(), &sounds);
+        QVERIFY(dynamic_cast<SoundPlayerQt*>(&sounds));
     }
 };
 

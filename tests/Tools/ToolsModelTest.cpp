@@ -1,12 +1,23 @@
 #include "Tavio/Tools/ToolsModel.h"
+#include "Base/Calendar.h"
+#include "Base/Defaults.h"
 #include "Platform/SessionEnvironmentSystemd.h"
+#include "Tavio/Assistant/NotificationIntake.h"
 #include "support/FakeSessionEnvironment.h"
+#include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +52,47 @@ void stubSessionCommands(TempEnv& env)
     script(env, u"bin/dbus-update-activation-environment"_s, log);
     env.setVariable("PATH", bin + ':' + qgetenv("PATH"));
 }
+
+// Keeps what the assistant was handed.
+struct RecordingIntake : NotificationIntake {
+    QList<TavioNotification> received;
+    void receive(const TavioNotification& notification) override { received.append(notification); }
+};
+
+// An assistant that can go away while a check runs.
+class IntakeObject : public QObject, public RecordingIntake { };
+
+// A models check over a test home: its settings file puts the folder at ~/Models, its volume
+// is a roomy ext4 one, and each check of a volume is counted.
+struct Check {
+    TempEnv env;
+    TestClock clock;
+    Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
+    std::shared_ptr<std::atomic<int>> checks = std::make_shared<std::atomic<int>>(0);
+    std::unique_ptr<ToolsModel> model;
+    QString folder = env.home() + u"/Models"_s;
+
+    explicit Check(const QByteArray& moreSettings = {})
+    {
+        QVERIFY(
+            env.writeFile(u"outils.env"_s, "VUN_MODELS=" + folder.toUtf8() + '\n' + moreSettings));
+        ModelsProbe probe = ModelsProbe::system();
+        probe.volume = [count = checks](const QString&) {
+            ++*count;
+            return std::optional(ModelsProbe::Volume { 100'000'000'000, "ext4" });
+        };
+        model = std::make_unique<ToolsModel>(defaults, clock,
+            ToolsModel::CheckInputs { env.path(u"outils.env"_s), env.home(), probe });
+    }
+    void withAgents() { QVERIFY(QDir().mkpath(env.home() + u"/.claude"_s)); }
+    // Lets a check that may have started end and hand its result over.
+    void settle()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
 
 } // namespace
 
@@ -194,6 +246,147 @@ private Q_SLOTS:
         script(env, u"home/bin/ollama"_s, "exec sleep 30\n");
         QCOMPARE(ToolsModel::locate(tool, env.home(), folders, 300),
             (std::optional(ToolsModel::Located { env.home() + u"/bin/ollama"_s, std::nullopt })));
+    }
+
+    void refreshPublishes()
+    {
+        Check check;
+        QSignalSpy changed(check.model.get(), &ToolsModel::reportChanged);
+        QVERIFY(!check.model->report());
+        const std::optional<ModelsReport> missing = Tasks::result(check.model->refresh());
+        QVERIFY(missing);
+        QCOMPARE(missing->folder, check.folder);
+        QVERIFY(!missing->folderExists);
+        QCOMPARE(check.model->report(), missing);
+        QCOMPARE(changed.count(), 1);
+
+        // The same report again changes nothing; a created folder does.
+        QVERIFY(Tasks::result(check.model->refresh()));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(QDir().mkpath(check.folder));
+        const std::optional<ModelsReport> found = Tasks::result(check.model->refresh());
+        QVERIFY(found && found->folderExists);
+        QCOMPARE(found->problems(check.env.home()), QStringList());
+        QCOMPARE(check.model->report(), found);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(check.checks->load(), 3);
+    }
+
+    void checkRunsOnceADay_data()
+    {
+        QTest::addColumn<bool>("agents");
+        QTest::addColumn<QVariant>("last"); // seconds before now, or another stored value
+        QTest::addColumn<bool>("runs");
+        const QVariant never;
+        QTest::newRow("first check") << true << never << true;
+        QTest::newRow("agents absent") << false << never << false;
+        QTest::newRow("an hour ago") << true << QVariant(qint64(3600)) << false;
+        QTest::newRow("at midnight") << true << QVariant(u"midnight"_s) << false;
+        QTest::newRow("a minute before midnight") << true << QVariant(u"eve"_s) << true;
+        QTest::newRow("yesterday") << true << QVariant(qint64(86400)) << true;
+        // A clock put back: a check stored for a later day is not today's.
+        QTest::newRow("tomorrow") << true << QVariant(qint64(-86400)) << true;
+        QTest::newRow("not a date") << true << QVariant(u"hier"_s) << true;
+    }
+    void checkRunsOnceADay()
+    {
+        QFETCH(bool, agents);
+        QFETCH(QVariant, last);
+        QFETCH(bool, runs);
+        Check check;
+        if (agents)
+            check.withAgents();
+        const QDateTime now = check.clock.now();
+        const QDateTime midnight = Calendar::current().startOfDay(now);
+        if (last.typeId() == QMetaType::LongLong)
+            check.defaults.set(ToolsModel::lastCheckKey, now.addSecs(-last.toLongLong()));
+        else if (last == u"midnight"_s)
+            check.defaults.set(ToolsModel::lastCheckKey, midnight);
+        else if (last == u"eve"_s)
+            check.defaults.set(ToolsModel::lastCheckKey, midnight.addSecs(-60));
+        else
+            check.defaults.set(ToolsModel::lastCheckKey, last);
+        const QVariant before = check.defaults.value(ToolsModel::lastCheckKey);
+
+        RecordingIntake assistant;
+        check.model->check(assistant);
+        // Stored before the check runs.
+        QCOMPARE(check.defaults.value(ToolsModel::lastCheckKey), runs ? QVariant(now) : before);
+        check.settle();
+        QCOMPARE(check.checks->load(), runs ? 1 : 0);
+        QCOMPARE(check.model->report().has_value(), runs);
+        // The folder is missing: a check that runs tells it.
+        QCOMPARE(assistant.received.size(), runs ? 1 : 0);
+    }
+
+    void checkTellsTheProblemsOnce()
+    {
+        Check check("OLLAMA_MODELS=/srv/ollama\n");
+        check.withAgents();
+        RecordingIntake assistant;
+        check.model->check(assistant);
+        QTRY_COMPARE(assistant.received.size(), 1);
+        const QDateTime now = check.clock.now();
+        const TavioNotification expected {
+            .id = u"tavio:outils-"_s + QString::number(now.toSecsSinceEpoch()),
+            .source = u"Tavio"_s,
+            .title = u"Modèles locaux"_s,
+            .body = u"Le dossier des modèles ~/Models est introuvable (disque débranché ?)\n"
+                    "OLLAMA_MODELS envoie des modèles hors de ~/Models"_s,
+            .level = Level::glance,
+            .date = now,
+        };
+        QCOMPARE(assistant.received.first(), expected);
+
+        // Later the same day: nothing, though the problems remain.
+        check.clock.advanceSeconds(5 * 3600);
+        check.model->check(assistant);
+        check.settle();
+        QCOMPARE(assistant.received.size(), 1);
+        QCOMPARE(check.checks->load(), 1);
+
+        // The next day tells them again.
+        check.clock.advanceSeconds(24 * 3600);
+        check.model->check(assistant);
+        QTRY_COMPARE(assistant.received.size(), 2);
+        QCOMPARE(assistant.received.last().id,
+            u"tavio:outils-"_s + QString::number(check.clock.now().toSecsSinceEpoch()));
+        QCOMPARE(check.defaults.date(ToolsModel::lastCheckKey), std::optional(check.clock.now()));
+    }
+
+    void checkWithoutProblemsIsSilent()
+    {
+        Check check;
+        check.withAgents();
+        QVERIFY(QDir().mkpath(check.folder));
+        RecordingIntake assistant;
+        check.model->check(assistant);
+        QTRY_VERIFY(check.model->report());
+        check.settle();
+        QVERIFY(check.model->report()->folderExists);
+        QCOMPARE(assistant.received.size(), 0);
+        QVERIFY(check.defaults.date(ToolsModel::lastCheckKey));
+    }
+
+    void checkForAnAssistantGoneMeanwhile()
+    {
+        Check check;
+        check.withAgents();
+        auto* assistant = new IntakeObject;
+        check.model->check(*assistant);
+        delete assistant;
+        check.settle();
+        // The report still comes; nobody is told.
+        QTRY_VERIFY(check.model->report());
+
+        // A model gone before its check ends publishes nothing, and nothing breaks.
+        Check other;
+        other.withAgents();
+        RecordingIntake kept;
+        other.model->check(kept);
+        other.model.reset();
+        other.settle();
+        QCOMPARE(kept.received.size(), 0);
     }
 };
 

@@ -35,11 +35,13 @@ public:
     {
         m_installed.insert(name, desktopEntry);
     }
-    std::optional<QString> frontApplication() override
+    std::optional<FrontApplication> frontApplication() override
     {
         ++m_frontReads;
         return m_front;
     }
+    bool canReadTitles() override { return m_canReadTitles; }
+    void setCanReadTitles(bool can) { m_canReadTitles = can; }
     bool hasApplication(const QString& desktopID) override
     {
         return m_installed.contains(desktopID);
@@ -50,7 +52,20 @@ public:
         return m_forType.value(mimeType);
     }
 
-    void setFront(std::optional<QString> desktopID) { m_front = std::move(desktopID); }
+    // The front application by its desktop id alone, named after it, with no process.
+    void setFront(std::optional<QString> desktopID)
+    {
+        m_front = desktopID ? std::optional(FrontApplication { *desktopID, *desktopID, 0 })
+                            : std::nullopt;
+    }
+    // Sets the front application and says it changed, as a focus change does.
+    void bringToFront(std::optional<FrontApplication> front)
+    {
+        m_front = std::move(front);
+        Q_EMIT frontApplicationChanged();
+    }
+    void wake() { Q_EMIT woke(); }
+    void unlock() { Q_EMIT unlocked(); }
     // The desktop ids that applicationsFor gives for a MIME type.
     void setApplicationsFor(const QString& mimeType, const QStringList& desktopIDs)
     {
@@ -68,7 +83,8 @@ public:
 private:
     QList<Opened> m_opened;
     QSet<QString> m_failing;
-    std::optional<QString> m_front;
+    std::optional<FrontApplication> m_front;
+    bool m_canReadTitles = true;
     QHash<QString, QString> m_installed;
     QHash<QString, QString> m_handlers;
     QHash<QString, QStringList> m_forType;

@@ -1,0 +1,10 @@
+#pragma once
+
+// Whether the desktop holds its notifications back now (do not disturb).
+class FocusStatus {
+public:
+    virtual ~FocusStatus() = default;
+
+    // True while the session's notifications are held back; false when the desktop cannot say.
+    virtual bool isOn() = 0;
+};

@@ -1,0 +1,352 @@
+// The assistant's state and lifecycle: what construction loads and arms, the debounced inbox
+// save, the connection flags, the Google Chat connection and the preparation for quit.
+#include "Tavio/Assistant/Assistant.h"
+
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/InternalNotifications.h"
+#include "Base/SecretStore.h"
+#include "Base/Uuid.h"
+#include "Hub/HubClient.h"
+#include "Platform/Idle.h"
+#include "Platform/Workspace.h"
+#include "Tavio/Summaries/DailySummaries.h"
+#include "Tavio/Tools/Machine.h"
+#include "Tavio/Tools/ToolsModel.h"
+#include "Time/ThemeStore.h"
+#include "Time/TimeReport.h"
+#include "Tools/ToolsEnv.h"
+
+#include <QPointer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ownID = u"fr.vun.tavio"_s;
+const QString googleService = u"tavio"_s;
+const QString googleAccount = u"google"_s;
+
+// The end of a focus period kept in the defaults: a number of seconds since 1970, else none.
+Concentration restoredConcentration(const Defaults& defaults)
+{
+    const QVariant stored = defaults.value(QString(Concentration::untilKey));
+    const auto type = stored.typeId();
+    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
+        return {};
+    return Concentration { QDateTime::fromMSecsSinceEpoch(
+        qint64(stored.toDouble() * 1000), QTimeZone::utc()) };
+}
+
+} // namespace
+
+Assistant::Assistant(AssistantServices services, QObject* parent)
+    : Informer(parent)
+    , m_services(std::move(services))
+    , m_scheduler(m_services.clock)
+    , m_reminderStore(ReminderStore::standard())
+    , m_store(SessionStore::standard())
+{
+    // 1. The fields' loads.
+    m_canReadTitles = m_services.workspace.canReadTitles();
+    m_inbox = Inbox::load(Inbox::url());
+    m_concentration = restoredConcentration(m_services.defaults);
+    m_themes = ThemeStore::standard().load();
+    m_rules = SourcesConfig::load(SourcesConfig::url()).rules.value_or(QList<NotificationRule>());
+    m_sourceConfig = SourcesConfig::load(SourcesConfig::url());
+    m_hubConnected = m_services.hub.isConnected();
+    m_googleSignedIn = readGoogleSignedIn();
+    m_odrinReminders = OdrinReminders::read(m_services.defaults);
+    m_launchID = Uuid::text(QUuid::createUuid()).left(8);
+    m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+    idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
+
+    // 2. Sessions: an unreadable file gives none.
+    QList<Session> sessions;
+    try {
+        sessions = m_store.loadAll();
+    } catch (const Failure&) {
+    }
+    if (!sessions.isEmpty())
+        m_last = sessions.last();
+    m_today = ::sessions(sessions, now(), Calendar::current());
+
+    // 3. The front application.
+    QPointer<Assistant> self(this);
+    connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
+        [this] { activated(m_services.workspace.frontApplication()); });
+
+    // 4 and 5. Rules, openers and themes follow their files without a restart.
+    connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
+        &Assistant::reloadSources);
+    connect(&InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged, this,
+        [this] { m_themes = ThemeStore::standard().load(); });
+
+    // 6. The clock.
+    m_clockTimer.setInterval(clockMs);
+    connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
+    m_clockTimer.start();
+
+    // 8. The application in front at start.
+    if (const auto front = m_services.workspace.frontApplication())
+        activated(front);
+
+    // 9. Reminders.
+    try {
+        publish(m_reminders, m_reminderStore.load(), &Assistant::remindersChanged);
+    } catch (const Failure& failure) {
+        setSaveError(failure.description());
+    }
+
+    // 10, 11 and 12. The morning and money checks at wake, unlock and launch.
+    const auto summaryChecks = [this] {
+        if (!m_services.summaries)
+            return;
+        m_services.summaries->morningCheck(*this);
+        m_services.summaries->moneyCheck(*this);
+    };
+    connect(&m_services.workspace, &Workspace::woke, this, summaryChecks);
+    connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
+    summaryChecks();
+
+    // 15. The tools settings, when coding agents are about.
+    if (Machine::hasAgents()) {
+        ToolsModel::apply(ToolsEnv::load(ToolsEnv::url()), m_services.session);
+        if (m_services.tools)
+            m_services.tools->check(*this);
+    }
+
+    // 16.
+    refreshMood();
+}
+
+// The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
+Assistant::~Assistant() = default;
+
+QDateTime Assistant::now() const
+{
+    return m_services.clock.now();
+}
+
+bool Assistant::concentrating() const
+{
+    return m_concentration.isOn(now());
+}
+
+void Assistant::clockTick()
+{
+    refreshMood();
+    if (m_services.summaries)
+        m_services.summaries->dayEndTick(*this);
+    if (m_services.tools)
+        m_services.tools->check(*this);
+}
+
+void Assistant::reloadSources()
+{
+    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
+    m_rules = config.rules.value_or(QList<NotificationRule>());
+    m_sourceConfig = config;
+}
+
+void Assistant::activated(const std::optional<FrontApplication>& front)
+{
+    // Our own windows and nameless ones say nothing of what the user works in.
+    if (!front || front->id == ownID || front->name.isEmpty())
+        return;
+    publish(m_currentApp, front->name, &Assistant::currentAppChanged);
+    m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
+    refreshMood();
+}
+
+// Published fields that only store their value.
+
+void Assistant::setExpanded(bool expanded)
+{
+    publish(m_expanded, expanded, &Assistant::expandedChanged);
+}
+
+void Assistant::setNotchHeight(double height)
+{
+    publish(m_notchHeight, height, &Assistant::notchHeightChanged);
+}
+
+void Assistant::setTimerName(const QString& name)
+{
+    publish(m_timerName, name, &Assistant::timerNameChanged);
+}
+
+void Assistant::setTimerProject(const std::optional<Project>& project)
+{
+    publish(m_timerProject, project, &Assistant::timerProjectChanged);
+}
+
+void Assistant::setSaveError(const std::optional<QString>& error)
+{
+    publish(m_saveError, error, &Assistant::saveErrorChanged);
+}
+
+void Assistant::setMouthOpen(bool open)
+{
+    publish(m_mouthOpen, open, &Assistant::mouthOpenChanged);
+}
+
+void Assistant::setInboxFilter(const std::optional<InboxGroup>& group)
+{
+    publish(m_inboxFilter, group, &Assistant::inboxFilterChanged);
+}
+
+void Assistant::setToasts(ToastStack toasts)
+{
+    publish(m_toasts, std::move(toasts), &Assistant::toastsChanged);
+}
+
+void Assistant::setToastHovering(bool hovering)
+{
+    m_toastHovering = hovering;
+}
+
+// Published fields that change the face.
+
+void Assistant::setPreview(const std::optional<Mood>& mood)
+{
+    publish(m_preview, mood, &Assistant::previewChanged);
+    refreshMood();
+}
+
+void Assistant::setActivity(const std::optional<Mood>& mood)
+{
+    publish(m_activity, mood, &Assistant::activityChanged);
+    refreshMood();
+}
+
+void Assistant::setListening(bool listening)
+{
+    publish(m_listening, listening, &Assistant::listeningChanged);
+    refreshMood();
+}
+
+void Assistant::setMood(Mood mood)
+{
+    publish(m_mood, mood, &Assistant::moodChanged);
+}
+
+void Assistant::setInbox(Inbox inbox)
+{
+    m_inbox = std::move(inbox);
+    Q_EMIT inboxChanged();
+    scheduleSave();
+    ToastStack kept = m_toasts;
+    kept.keep(m_inbox.unread);
+    setToasts(std::move(kept));
+}
+
+void Assistant::scheduleSave()
+{
+    // A burst of changes is written once, a second after the last, with its value.
+    m_saveTask.start(saveMs, [this, copy = m_inbox] {
+        try {
+            copy.save(Inbox::url());
+        } catch (const Failure&) {
+            // The inbox in memory stays as it is; the next change tries again.
+        }
+    });
+}
+
+void Assistant::prepareForQuit()
+{
+    m_saveTask.cancel();
+    try {
+        m_inbox.save(Inbox::url());
+    } catch (const Failure&) {
+    }
+}
+
+bool Assistant::readGoogleSignedIn() const
+{
+    try {
+        for (const SecretStore::Entry& item : m_services.secrets.entries(googleService))
+            if (item.account == googleAccount)
+                return true;
+        return false;
+    } catch (const SecretStoreFailure&) {
+        // A keyring that is locked or silent cannot tell: no sign-out on its word.
+        return m_googleSignedIn;
+    }
+}
+
+void Assistant::refreshConnections()
+{
+    publish(m_hubConnected, m_services.hub.isConnected(), &Assistant::hubConnectedChanged);
+    publish(m_googleSignedIn, readGoogleSignedIn(), &Assistant::googleSignedInChanged);
+}
+
+void Assistant::connectGoogleChat()
+{
+    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
+    if (config.googleChat && !config.googleChat->clientID.isEmpty()) {
+        [[maybe_unused]] QCoro::Task<> signingIn = signInGoogle(*config.googleChat);
+        return;
+    }
+    setSaveError(u"Google Chat : ajoute d'abord clientID dans sources.json (voir "
+                 u"docs/google-chat-setup.md)."_s);
+    m_services.workspace.open(QUrl::fromLocalFile(SourcesConfig::url()));
+}
+
+QCoro::Task<> Assistant::signInGoogle(GoogleChatConfig config)
+{
+    QPointer<Assistant> self(this);
+    GoogleChatSource::Opener browser = m_services.browser;
+    if (!browser)
+        browser = [self](const QUrl& url) {
+            if (self)
+                self->m_services.workspace.open(url);
+        };
+    GoogleChatSource::SignInContext context { m_services.secrets, browser, m_services.defaults,
+        m_services.google };
+    std::optional<QString> failure;
+    try {
+        co_await GoogleChatSource::signIn(config, context);
+    } catch (const Failure& error) {
+        failure = error.description();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setSaveError(u"Google Chat : "_s + *failure);
+        co_return;
+    }
+    // One Google Chat source: the ones attached before, stopped by the new one, go.
+    const QList<NotificationSource*> attached = m_sources;
+    for (NotificationSource* source : attached)
+        if (dynamic_cast<GoogleChatSource*>(source))
+            detach(*source);
+    std::erase_if(m_ownSources, [this](const std::unique_ptr<GoogleChatSource>& source) {
+        return !m_sources.contains(source.get());
+    });
+    auto source = std::make_unique<GoogleChatSource>(config, m_services.secrets,
+        m_services.defaults, m_services.clock, Sleeper::timer(), m_services.google);
+    attach(*source);
+    m_ownSources.push_back(std::move(source));
+    refreshConnections();
+    setSaveError(std::nullopt);
+}
+
+void Assistant::attach(NotificationSource& source)
+{
+    m_sources.append(&source);
+    QPointer<Assistant> self(this);
+    source.start([self](const TavioNotification& notification) {
+        if (self)
+            self->receive(notification);
+    });
+}
+
+void Assistant::detach(NotificationSource& source)
+{
+    source.stop();
+    m_sources.removeAll(&source);
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "Assistant/Mood.h"
+#include "Base/Scheduler.h"
+#include "Family/OdrinReminders.h"
+#include "Family/OdrinTasks.h"
+#include "Family/RuddoAnswers.h"
+#include "Launch/Reminder.h"
+#include "MCP/MCPAsk.h"
+#include "Notifications/CallHold.h"
+#include "Notifications/GlanceFolder.h"
+#include "Notifications/Inbox.h"
+#include "Notifications/InboxGroup.h"
+#include "Notifications/NotificationRule.h"
+#include "Notifications/SourcesConfig.h"
+#include "Notifications/ToastStack.h"
+#include "Platform/Workspace.h"
+#include "Sources/GoogleChatSource.h"
+#include "Summaries/Concentration.h"
+#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Assistant/NotificationIntake.h"
+#include "Time/Category.h"
+#include "Time/Session.h"
+#include "Time/SessionStore.h"
+#include "Time/Tracker.h"
+#include "Time/WorkBlock.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AssistantVoice;
+class Clock;
+class DailySummaries;
+class Defaults;
+class FocusStatus;
+class HubClient;
+class Idle;
+class NotificationSource;
+class SecretStore;
+class SessionEnvironment;
+class Sounds;
+class ToolsModel;
+
+// What the assistant stands on: the owner's backends and the models it calls. The voice, the
+// daily summaries and the tools model may be absent: their calls are then skipped.
+struct AssistantServices {
+    Workspace& workspace;
+    Idle& idle;
+    FocusStatus& focus;
+    Sounds& sounds;
+    SecretStore& secrets;
+    SessionEnvironment& session;
+    HubClient& hub;
+    Defaults& defaults;
+    Clock& clock;
+    AssistantVoice* voice = nullptr;
+    DailySummaries* summaries = nullptr;
+    ToolsModel* tools = nullptr;
+    // Google's addresses, and the browser that a sign-in opens (the workspace's default
+    // handler when empty).
+    GoogleChatSource::Endpoints google = GoogleChatSource::Endpoints::google();
+    GoogleChatSource::Opener browser = {};
+};
+
+// The one state object of the application, on the GUI thread: every notification, timer tick
+// and user action of the core passes through it, and the notch, the menu, the toast cards and
+// the launcher follow its published fields, each with its own signal, emitted only on a change.
+class Assistant final : public Informer, public NotificationIntake {
+    Q_OBJECT
+public:
+    // An agent-runner project offered for the next work session.
+    using Project = RuddoProject;
+    // An approval waiting in the notch; its reply is given exactly once.
+    using AskQueue = MCPAskQueue<std::function<void(bool)>>;
+
+    // The delays of the core, in milliseconds.
+    static constexpr qint64 glanceMs = 6000;
+    static constexpr qint64 saveMs = 1000;
+    static constexpr qint64 hoverInMs = 150;
+    static constexpr qint64 hoverOutMs = 350;
+    static constexpr qint64 toastMinimumMs = 50;
+    static constexpr int clockMs = 60000;
+    // The work hub's page that sample notifications open.
+    static inline const QUrl sampleURL = QUrl(QStringLiteral("https://hub.vun.fr/"));
+
+    explicit Assistant(AssistantServices services, QObject* parent = nullptr);
+    ~Assistant() override;
+
+    // Published state.
+    Mood mood() const { return m_mood; }
+    bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    double notchHeight() const { return m_notchHeight; }
+    void setNotchHeight(double height);
+    double elapsed() const { return m_elapsed; }
+    const QString& currentApp() const { return m_currentApp; }
+    const std::optional<QString>& currentTitle() const { return m_currentTitle; }
+    const std::optional<Session>& last() const { return m_last; }
+    const QList<Session>& today() const { return m_today; }
+    const QString& timerName() const { return m_timerName; }
+    void setTimerName(const QString& name);
+    const std::optional<Project>& timerProject() const { return m_timerProject; }
+    void setTimerProject(const std::optional<Project>& project);
+    const QList<Project>& ruddoProjects() const { return m_ruddoProjects; }
+    bool isHeld() const { return m_isHeld; }
+    const std::optional<QString>& saveError() const { return m_saveError; }
+    void setSaveError(const std::optional<QString>& error);
+    bool canReadTitles() const { return m_canReadTitles; }
+    const std::optional<Mood>& preview() const { return m_preview; }
+    void setPreview(const std::optional<Mood>& mood);
+    const std::optional<Mood>& activity() const { return m_activity; }
+    void setActivity(const std::optional<Mood>& mood);
+    bool listening() const { return m_listening; }
+    void setListening(bool listening);
+    bool mouthOpen() const { return m_mouthOpen; }
+    void setMouthOpen(bool open);
+    const Inbox& inbox() const { return m_inbox; }
+    // Stores the inbox, schedules its save and drops the cards no longer unread.
+    void setInbox(Inbox inbox);
+    const ToastStack& toasts() const { return m_toasts; }
+    void setToasts(ToastStack toasts);
+    bool toastHovering() const { return m_toastHovering; }
+    // The toast cards' view: the pointer is over the cards, which then do not expire.
+    void setToastHovering(bool hovering);
+    // The toast cards' view cancels the pending expiry while the pointer is over the cards.
+    void cancelToastExpiry() { m_toastTask.cancel(); }
+    const std::optional<TavioNotification>& glance() const { return m_glance; }
+    const std::optional<InboxGroup>& inboxFilter() const { return m_inboxFilter; }
+    void setInboxFilter(const std::optional<InboxGroup>& group);
+    const QStringList& glanceMembers() const { return m_glanceMembers; }
+    const QList<WorkBlock>& blocks() const { return m_blocks; }
+    const QList<WorkTarget>& targets() const { return m_targets; }
+    const std::optional<QString>& hubStatus() const { return m_hubStatus; }
+    bool sending() const { return m_sending; }
+    const Concentration& concentration() const { return m_concentration; }
+    const CallHold& call() const { return m_call; }
+    const QList<Reminder>& reminders() const { return m_reminders; }
+    const QList<ThemeRule>& themes() const { return m_themes; }
+    const QList<NotificationRule>& rules() const { return m_rules; }
+    const SourcesConfig& sourceConfig() const { return m_sourceConfig; }
+    const QList<NotificationSource*>& sources() const { return m_sources; }
+    const Tracker& tracker() const { return m_tracker; }
+    const QString& launchID() const { return m_launchID; }
+    std::optional<qint64> frontPID() const { return m_frontPID; }
+    bool hubConnected() const { return m_hubConnected; }
+    bool googleSignedIn() const { return m_googleSignedIn; }
+    const AskQueue& asks() const { return m_asks; }
+    const OdrinReminders& odrinReminders() const { return m_odrinReminders; }
+    // Seconds since the last input of the session; a field so that it can be replaced.
+    std::function<double()> idleSeconds;
+    // Run when the face is tapped; the notch controller makes it the launcher toggle.
+    std::function<void()> onFaceTap = [] {};
+
+    Scheduler& scheduler() { return m_scheduler; }
+
+    // State and lifecycle.
+    void refreshConnections();
+    void connectGoogleChat();
+    void prepareForQuit();
+    // What the 60-second clock runs.
+    void clockTick();
+
+    // Sources.
+    void attach(NotificationSource& source);
+    void detach(NotificationSource& source);
+
+    // Intake and presentation.
+    void receive(const TavioNotification& notification) override;
+    void inform(const QString& title, const QString& body, bool evenWhenQuiet) override;
+    void sendTest(Level level);
+    void refreshMood();
+    void show(const TavioNotification& notification, bool sticky,
+        const std::optional<QStringList>& members, bool replacing);
+    bool quiet() const;
+    bool isQuietHour() const;
+    void armToasts();
+
+    // Opening and dismissing.
+    void hover(bool inside);
+    void dismissGlance(bool open);
+    void open(const TavioNotification& notification);
+    std::optional<QUrl> target(const TavioNotification& notification) const;
+    void dismissToast(const QString& id);
+    void showFoldedToasts();
+    void markAllRead(std::optional<InboxGroup> group);
+
+Q_SIGNALS:
+    void moodChanged();
+    void expandedChanged();
+    void notchHeightChanged();
+    void elapsedChanged();
+    void currentAppChanged();
+    void currentTitleChanged();
+    void lastChanged();
+    void todayChanged();
+    void timerNameChanged();
+    void timerProjectChanged();
+    void ruddoProjectsChanged();
+    void isHeldChanged();
+    void saveErrorChanged();
+    void canReadTitlesChanged();
+    void previewChanged();
+    void activityChanged();
+    void listeningChanged();
+    void mouthOpenChanged();
+    void inboxChanged();
+    void toastsChanged();
+    void glanceChanged();
+    void inboxFilterChanged();
+    void blocksChanged();
+    void targetsChanged();
+    void hubStatusChanged();
+    void sendingChanged();
+    void concentrationChanged();
+    void callChanged();
+    void remindersChanged();
+    void hubConnectedChanged();
+    void googleSignedInChanged();
+
+private:
+    template<typename T> void publish(T& field, T value, void (Assistant::*changed)())
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        Q_EMIT(this->*changed)();
+    }
+    void setGlance(std::optional<TavioNotification> glance);
+    void setMood(Mood mood);
+    void activated(const std::optional<FrontApplication>& front);
+    void scheduleSave();
+    void reloadSources();
+    bool readGoogleSignedIn() const;
+    QCoro::Task<> signInGoogle(GoogleChatConfig config);
+    void holdDuringCall(const TavioNotification& notification);
+    void playLevelSound(const QString& key);
+    // Marks the ids read on a copy of the inbox, assigned back.
+    void markRead(const QStringList& ids);
+    QDateTime now() const;
+    bool concentrating() const;
+
+    AssistantServices m_services;
+    // Before every delay below, which cancel their task on it when they go.
+    Scheduler m_scheduler;
+
+    Mood m_mood = Mood::idle;
+    bool m_expanded = false;
+    double m_notchHeight = 0;
+    double m_elapsed = 0;
+    QString m_currentApp;
+    std::optional<QString> m_currentTitle;
+    std::optional<Session> m_last;
+    QList<Session> m_today;
+    QString m_timerName;
+    std::optional<Project> m_timerProject;
+    QList<Project> m_ruddoProjects;
+    bool m_isHeld = false;
+    bool m_sendingTimings = false;
+    std::optional<QString> m_saveError;
+    bool m_canReadTitles = false;
+    std::optional<Mood> m_preview;
+    std::optional<Mood> m_activity;
+    bool m_listening = false;
+    bool m_mouthOpen = false;
+    Inbox m_inbox;
+    ToastStack m_toasts;
+    Delay m_toastTask { m_scheduler };
+    bool m_toastHovering = false;
+    std::optional<TavioNotification> m_glance;
+    std::optional<InboxGroup> m_inboxFilter;
+    QStringList m_glanceMembers;
+    GlanceFolder m_folder;
+    QList<WorkBlock> m_blocks;
+    QList<WorkTarget> m_targets;
+    std::optional<QString> m_hubStatus;
+    bool m_sending = false;
+    Concentration m_concentration;
+    Delay m_concentrationTask { m_scheduler };
+    CallHold m_call;
+    QTimer m_callTimer;
+    QList<Reminder> m_reminders;
+    QList<ThemeRule> m_themes;
+    QList<NotificationRule> m_rules;
+    SourcesConfig m_sourceConfig;
+    QList<NotificationSource*> m_sources;
+    Delay m_glanceTask { m_scheduler };
+    Delay m_saveTask { m_scheduler };
+    ReminderStore m_reminderStore;
+    QTimer m_reminderTimer;
+    QSet<QString> m_firedReminders;
+    QString m_launchID;
+    Tracker m_tracker;
+    SessionStore m_store;
+    QTimer m_tick;
+    QTimer m_clockTimer;
+    QDateTime m_happyUntil;
+    Delay m_hoverTask { m_scheduler };
+    std::optional<qint64> m_frontPID;
+    bool m_hubConnected = false;
+    bool m_googleSignedIn = false;
+    AskQueue m_asks;
+    OdrinReminders m_odrinReminders;
+    QHash<QString, OdrinTasks::Item> m_odrinReminderItems;
+
+    // The Google Chat sources this assistant made after a sign-in.
+    std::vector<std::unique_ptr<GoogleChatSource>> m_ownSources;
+};
