@@ -53,6 +53,18 @@ void writeAtomic(const QString& path, const QByteArray& bytes,
 // (in French) they do not.
 using Validator = std::function<std::optional<QString>(const QByteArray&)>;
 
+// The validator of a store whose decoder takes the bytes and a reason to fill, and gives
+// nothing when the bytes do not decode.
+template<typename Decode> Validator decodedBy(Decode decode)
+{
+    return [decode](const QByteArray& bytes) -> std::optional<QString> {
+        QString reason;
+        if (decode(bytes, &reason))
+            return std::nullopt;
+        return reason;
+    };
+}
+
 // One store's file and how it keeps it.
 struct Store {
     // What a write does to a file that exists and cannot be read or decoded.

@@ -32,14 +32,6 @@ std::optional<QList<QuickLink>> decode(const QByteArray& bytes, QString* reason)
     return links;
 }
 
-std::optional<QString> unreadableReason(const QByteArray& bytes)
-{
-    QString reason;
-    if (decode(bytes, &reason))
-        return std::nullopt;
-    return reason;
-}
-
 QByteArray encode(const QList<QuickLink>& links)
 {
     Json array = Json::array();
@@ -80,17 +72,20 @@ bool PinnedLinks::toggle(const QuickLink& link) const
     // The user's pins are not thrown away for a damaged file: the write is refused instead.
     bool pinned = false;
     try {
-        FileStore::update({ url, unreadableReason }, [&](const FileStore::Current& current) {
-            QList<QuickLink> links;
-            if (current.ok())
-                links = decode(current.bytes, nullptr).value_or(QList<QuickLink>());
-            const qsizetype before = links.size();
-            links.removeIf([&](const QuickLink& stored) { return stored.url == link.url; });
-            pinned = links.size() == before;
-            if (pinned)
-                links.append(link);
-            return encode(links);
-        });
+        FileStore::update({ url, FileStore::decodedBy([](const QByteArray& bytes, QString* reason) {
+                               return decode(bytes, reason);
+                           }) },
+            [&](const FileStore::Current& current) {
+                QList<QuickLink> links;
+                if (current.ok())
+                    links = decode(current.bytes, nullptr).value_or(QList<QuickLink>());
+                const qsizetype before = links.size();
+                links.removeIf([&](const QuickLink& stored) { return stored.url == link.url; });
+                pinned = links.size() == before;
+                if (pinned)
+                    links.append(link);
+                return encode(links);
+            });
     } catch (const FileStore::UnreadableFile& failure) {
         // The guard's text has no final full stop; the others have one.
         throw MessageFailure(failure.description() + u'.');

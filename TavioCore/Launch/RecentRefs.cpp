@@ -124,12 +124,8 @@ QList<RecentRef> RecentRefs::load() const
 void RecentRefs::record(const RecentRef& entry, int keep) const
 {
     const FileStore::Store file { url,
-        [](const QByteArray& bytes) -> std::optional<QString> {
-            QString reason;
-            if (decode(bytes, &reason))
-                return std::nullopt;
-            return reason;
-        },
+        FileStore::decodedBy(
+            [](const QByteArray& bytes, QString* reason) { return decode(bytes, reason); }),
         FileStore::Store::Damaged::setAside };
     // A damaged list is set aside and started anew: recents are not worth refusing work for.
     FileStore::update(file, [&](const FileStore::Current& current) {

@@ -142,12 +142,9 @@ QList<Reminder> ReminderStore::load() const
 QList<Reminder> ReminderStore::update(
     const QDateTime& now, const std::function<void(QList<Reminder>&)>& change) const
 {
-    const FileStore::Store file { url, [](const QByteArray& bytes) -> std::optional<QString> {
-                                     QString reason;
-                                     if (decode(bytes, &reason))
-                                         return std::nullopt;
-                                     return reason;
-                                 } };
+    const FileStore::Store file { url,
+        FileStore::decodedBy(
+            [](const QByteArray& bytes, QString* reason) { return decode(bytes, reason); }) };
     QList<Reminder> reminders;
     // What the change throws goes to the caller as it is; the store's own failures are told as
     // the store's.

@@ -112,12 +112,8 @@ void Inbox::save(const QString& path) const
     // Checked on disk at each save rather than remembered from the load, so that a copy of
     // this inbox saved later does not move a good file aside.
     const FileStore::Store file { path,
-        [](const QByteArray& bytes) -> std::optional<QString> {
-            QString reason;
-            if (decode(bytes, &reason))
-                return std::nullopt;
-            return reason;
-        },
+        FileStore::decodedBy(
+            [](const QByteArray& bytes, QString* reason) { return decode(bytes, reason); }),
         FileStore::Store::Damaged::setAside };
     FileStore::write(file, encoded());
 }
