@@ -108,9 +108,19 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
         m_services.summaries->morningCheck(*this);
         m_services.summaries->moneyCheck(*this);
     };
-    connect(&m_services.workspace, &Workspace::woke, this, summaryChecks);
+    // A wake fires what came due during the sleep first.
+    connect(&m_services.workspace, &Workspace::woke, this, [this, summaryChecks] {
+        armReminders();
+        checkOdrinReminders();
+        summaryChecks();
+    });
     connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
     summaryChecks();
+
+    // 14. What came due while the application was not running.
+    armReminders();
+    armConcentration();
+    checkOdrinReminders();
 
     // 15. The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
@@ -141,6 +151,7 @@ void Assistant::clockTick()
     refreshMood();
     if (m_services.summaries)
         m_services.summaries->dayEndTick(*this);
+    checkOdrinReminders();
     if (m_services.tools)
         m_services.tools->check(*this);
 }
