@@ -90,6 +90,11 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
     m_clockTimer.start();
 
+    // 7. The microphone, for the life of the process.
+    m_callTimer.setInterval(microphoneMs);
+    connect(&m_callTimer, &QTimer::timeout, this, &Assistant::sampleMicrophone);
+    m_callTimer.start();
+
     // 8. The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
         activated(front);

@@ -46,6 +46,7 @@ class Defaults;
 class FocusStatus;
 class HubClient;
 class Idle;
+class Microphone;
 class NotificationSource;
 class SecretStore;
 class SessionEnvironment;
@@ -67,6 +68,8 @@ struct AssistantServices {
     AssistantVoice* voice = nullptr;
     DailySummaries* summaries = nullptr;
     ToolsModel* tools = nullptr;
+    // The microphone's use, sampled every 3 seconds; absent: no call is ever detected.
+    Microphone* microphone = nullptr;
     // Google's addresses, and the browser that a sign-in opens (the workspace's default
     // handler when empty).
     GoogleChatSource::Endpoints google = GoogleChatSource::Endpoints::google();
@@ -91,6 +94,7 @@ public:
     static constexpr qint64 hoverOutMs = 350;
     static constexpr qint64 toastMinimumMs = 50;
     static constexpr int clockMs = 60000;
+    static constexpr int microphoneMs = 3000;
     // The longest the reminder timer waits before it looks at the clock again.
     static constexpr qint64 reminderAimMs = 3600000;
     // The longest the focus period's end waits before it looks at the clock again.
@@ -220,6 +224,13 @@ public:
     void openOdrinReminder(const TavioNotification& notification);
     void postponeOdrinReminder(const TavioNotification& notification);
 
+    // Calls and meeting holds: notifications are filed but not presented while either runs.
+    // What the 3-second timer runs: one microphone sample.
+    void sampleMicrophone();
+    // For that many minutes, or until stopped when absent.
+    void startMeetingHold(std::optional<int> minutes);
+    void stopMeetingHold();
+
     // Focus periods: the end survives a restart, and reaching it is announced like a stop.
     void startConcentration(int minutes);
     void stopConcentration();
@@ -289,6 +300,10 @@ private:
     void settleReminderNotifications(const QUuid& id);
     void settleOdrinReminder(const TavioNotification& notification);
     void armConcentration();
+    void holdChanged(bool wasHolding);
+    void callEnded();
+    // The end of a meeting hold that lasts until stopped.
+    static QDateTime untilStopped();
     void concentrationEnded();
     bool summaryHeld() const;
     void showSummaryGlance(const QString& prefix, const QString& title, const QString& body);

@@ -154,6 +154,13 @@ private Q_SLOTS:
             rig.assistant->startConcentration(25);
         }) << false;
         QTest::newRow("quiet hour") << Setup([](AssistantRig& rig) { rig.quietNow(); }) << false;
+        QTest::newRow("meeting hold")
+            << Setup([](AssistantRig& rig) { rig.assistant->startMeetingHold(60); }) << false;
+        QTest::newRow("call") << Setup([](AssistantRig& rig) {
+            rig.microphone.busy = true;
+            rig.assistant->sampleMicrophone();
+            rig.assistant->sampleMicrophone();
+        }) << false;
     }
     void summaryGlancesWaitForAFreeUser()
     {
