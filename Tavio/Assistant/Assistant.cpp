@@ -90,6 +90,11 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
     m_clockTimer.start();
 
+    // 7. The microphone, for the life of the process.
+    m_callTimer.setInterval(microphoneMs);
+    connect(&m_callTimer, &QTimer::timeout, this, &Assistant::sampleMicrophone);
+    m_callTimer.start();
+
     // 8. The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
         activated(front);
@@ -108,9 +113,19 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
         m_services.summaries->morningCheck(*this);
         m_services.summaries->moneyCheck(*this);
     };
-    connect(&m_services.workspace, &Workspace::woke, this, summaryChecks);
+    // A wake fires what came due during the sleep first.
+    connect(&m_services.workspace, &Workspace::woke, this, [this, summaryChecks] {
+        armReminders();
+        checkOdrinReminders();
+        summaryChecks();
+    });
     connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
     summaryChecks();
+
+    // 14. What came due while the application was not running.
+    armReminders();
+    armConcentration();
+    checkOdrinReminders();
 
     // 15. The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
@@ -141,6 +156,7 @@ void Assistant::clockTick()
     refreshMood();
     if (m_services.summaries)
         m_services.summaries->dayEndTick(*this);
+    checkOdrinReminders();
     if (m_services.tools)
         m_services.tools->check(*this);
 }

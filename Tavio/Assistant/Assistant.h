@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assistant/Mood.h"
+#include "Base/Calendar.h"
 #include "Base/Scheduler.h"
 #include "Family/OdrinReminders.h"
 #include "Family/OdrinTasks.h"
@@ -17,6 +18,8 @@
 #include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
 #include "Summaries/Concentration.h"
+#include "Summaries/DayEnd.h"
+#include "Summaries/Morning.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Assistant/NotificationIntake.h"
 #include "Time/Category.h"
@@ -43,6 +46,7 @@ class Defaults;
 class FocusStatus;
 class HubClient;
 class Idle;
+class Microphone;
 class NotificationSource;
 class SecretStore;
 class SessionEnvironment;
@@ -64,6 +68,8 @@ struct AssistantServices {
     AssistantVoice* voice = nullptr;
     DailySummaries* summaries = nullptr;
     ToolsModel* tools = nullptr;
+    // The microphone's use, sampled every 3 seconds; absent: no call is ever detected.
+    Microphone* microphone = nullptr;
     // Google's addresses, and the browser that a sign-in opens (the workspace's default
     // handler when empty).
     GoogleChatSource::Endpoints google = GoogleChatSource::Endpoints::google();
@@ -88,6 +94,11 @@ public:
     static constexpr qint64 hoverOutMs = 350;
     static constexpr qint64 toastMinimumMs = 50;
     static constexpr int clockMs = 60000;
+    static constexpr int microphoneMs = 3000;
+    // The longest the reminder timer waits before it looks at the clock again.
+    static constexpr qint64 reminderAimMs = 3600000;
+    // The longest the focus period's end waits before it looks at the clock again.
+    static constexpr qint64 concentrationAimMs = 60000;
     // The work hub's page that sample notifications open.
     static inline const QUrl sampleURL = QUrl(QStringLiteral("https://hub.vun.fr/"));
 
@@ -192,6 +203,44 @@ public:
     void showFoldedToasts();
     void markAllRead(std::optional<InboxGroup> group);
 
+    // Own reminders: each change goes through "reminders.json", then settles the reminder's
+    // notifications, only when the file took it.
+    QList<Reminder> upcomingReminders() const;
+    // The reminder behind a "rappel:" notification id; nothing for any other.
+    static std::optional<QUuid> reminderID(const QString& notificationID);
+    bool addReminder(const QString& text, const QDateTime& due);
+    void completeReminder(const QUuid& id);
+    void snoozeReminder(const QUuid& id, const QDateTime& until);
+    void setReminderDue(const QUuid& id, const QDateTime& due);
+    void deleteReminder(const QUuid& id);
+    // 09:00 on the day after the date, in the calendar's zone.
+    static QDateTime tomorrowNine(
+        const QDateTime& date, const Calendar& calendar = Calendar::current());
+    // Fires the reminders that came due, once each in this run, and aims at the next one.
+    void armReminders();
+    // The notes app's tasks due now, shown as sticky glances.
+    void checkOdrinReminders();
+    bool isOdrinReminder(const TavioNotification& notification) const;
+    void openOdrinReminder(const TavioNotification& notification);
+    void postponeOdrinReminder(const TavioNotification& notification);
+
+    // Calls and meeting holds: notifications are filed but not presented while either runs.
+    // What the 3-second timer runs: one microphone sample.
+    void sampleMicrophone();
+    // For that many minutes, or until stopped when absent.
+    void startMeetingHold(std::optional<int> minutes);
+    void stopMeetingHold();
+
+    // Focus periods: the end survives a restart, and reaching it is announced like a stop.
+    void startConcentration(int minutes);
+    void stopConcentration();
+    // The summary glances, unless the user is focused, in a call or hold, or in quiet hours.
+    void dayEndReady(const DayEnd& summary);
+    void morningReady(const Morning& summary);
+    void moneyReady(qint64 quotes, qint64 invoices);
+    // Opens the notch on the summaries.
+    void openDayEnd();
+
 Q_SIGNALS:
     void moodChanged();
     void expandedChanged();
@@ -246,6 +295,20 @@ private:
     void markRead(const QStringList& ids);
     QDateTime now() const;
     bool concentrating() const;
+    void fire(const Reminder& reminder);
+    bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
+    void settleReminderNotifications(const QUuid& id);
+    void settleOdrinReminder(const TavioNotification& notification);
+    void armConcentration();
+    void holdChanged(bool wasHolding);
+    void callEnded();
+    // The end of a meeting hold that lasts until stopped.
+    static QDateTime untilStopped();
+    void concentrationEnded();
+    bool summaryHeld() const;
+    void showSummaryGlance(const QString& prefix, const QString& title, const QString& body);
+    // Clears the glance when it is the one of that id.
+    void dropGlance(const QString& id);
 
     AssistantServices m_services;
     // Before every delay below, which cancel their task on it when they go.
@@ -294,7 +357,8 @@ private:
     Delay m_glanceTask { m_scheduler };
     Delay m_saveTask { m_scheduler };
     ReminderStore m_reminderStore;
-    QTimer m_reminderTimer;
+    // Aimed at the next due reminder, an hour at most ahead: a timer stops in a suspend.
+    Delay m_reminderTimer { m_scheduler };
     QSet<QString> m_firedReminders;
     QString m_launchID;
     Tracker m_tracker;

@@ -112,16 +112,6 @@ void Assistant::playLevelSound(const QString& key)
     m_services.sounds.play(m_services.defaults.string(key).value_or(QString()));
 }
 
-void Assistant::holdDuringCall(const TavioNotification& notification)
-{
-    if (notification.level == Level::muted)
-        return;
-    CallHold hold = m_call;
-    hold.hold(notification.id, notification.level == Level::interrupt);
-    publish(m_call, std::move(hold), &Assistant::callChanged);
-    refreshMood();
-}
-
 void Assistant::setGlance(std::optional<TavioNotification> glance)
 {
     publish(m_glance, std::move(glance), &Assistant::glanceChanged);

@@ -9,6 +9,7 @@
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
+#include "Platform/MicrophonePulse.h"
 #include "Platform/OllamaModel.h"
 #include "Platform/PamOwnerAuth.h"
 #include "Platform/ScreenGrabberX11.h"
@@ -117,4 +118,11 @@ SoundPlayer& Backends::soundPlayer()
     if (!m_soundPlayer)
         m_soundPlayer = std::make_unique<SoundPlayerQt>();
     return *m_soundPlayer;
+}
+
+Microphone& Backends::microphone()
+{
+    if (!m_microphone)
+        m_microphone = std::make_unique<MicrophonePulse>();
+    return *m_microphone;
 }

@@ -8,6 +8,7 @@ class FileSearch;
 class FocusStatus;
 class Idle;
 class LocalModel;
+class Microphone;
 class OwnerAuth;
 class Pasteboard;
 class ScreenGrabber;
@@ -41,6 +42,7 @@ public:
     ScreenGrabber& screenGrabber();
     FocusStatus& focusStatus();
     SoundPlayer& soundPlayer();
+    Microphone& microphone();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -74,4 +76,6 @@ private:
     std::unique_ptr<FocusStatus> m_focusStatus;
     // The sound output: alert sounds of notifications, and their preview in the settings.
     std::unique_ptr<SoundPlayer> m_soundPlayer;
+    // The sound server's inputs: the assistant's call detection.
+    std::unique_ptr<Microphone> m_microphone;
 };

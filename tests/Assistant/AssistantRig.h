@@ -8,6 +8,7 @@
 #include "Tavio/Voice/AssistantVoice.h"
 #include "support/FakeFocusStatus.h"
 #include "support/FakeIdle.h"
+#include "support/FakeMicrophone.h"
 #include "support/FakeSessionEnvironment.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeWorkspace.h"
@@ -40,6 +41,7 @@ struct AssistantRig {
     TestClock clock;
     FakeWorkspace workspace;
     FakeIdle idle;
+    FakeMicrophone microphone;
     FakeFocusStatus focus;
     FakeSoundPlayer player;
     Defaults defaults { env.config() + QStringLiteral("/Tavio/defaults.json") };
@@ -73,8 +75,10 @@ struct AssistantRig {
     }
     AssistantServices services()
     {
-        return { workspace, idle, focus, sounds, secrets, session, hub, defaults, clock, &voice,
-            &summaries };
+        AssistantServices given { workspace, idle, focus, sounds, secrets, session, hub, defaults,
+            clock, &voice, &summaries };
+        given.microphone = &microphone;
+        return given;
     }
     // Moves the clock and runs the delays that came due.
     void advance(qint64 ms)

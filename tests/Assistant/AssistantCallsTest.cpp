@@ -1,0 +1,226 @@
+// Calls and meeting holds over doubles of the desktop and of the microphone. Time moves only
+// when a test says so; the 3-second samples are taken by hand.
+#include "AssistantRig.h"
+
+#include "Family/OdrinTasks.h"
+#include "support/TestMain.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Samples the microphone as busy or idle, one sample per character ('b' or '.').
+void samples(AssistantRig& rig, const char* pattern)
+{
+    for (const char* at = pattern; *at; ++at) {
+        rig.microphone.busy = *at == 'b';
+        rig.assistant->sampleMicrophone();
+        rig.advance(3000);
+    }
+}
+
+} // namespace
+
+class AssistantCallsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callsAreDebounced_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<bool>("inCall");
+        QTest::newRow("one busy sample") << QByteArray("..b.") << false;
+        QTest::newRow("two busy samples") << QByteArray(".bb") << true;
+        QTest::newRow("two idle in a call") << QByteArray("bb..") << true;
+        QTest::newRow("three idle in a call") << QByteArray("bb...") << false;
+        QTest::newRow("a busy one resets the idle count") << QByteArray("bb..b..") << true;
+    }
+    void callsAreDebounced()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(bool, inCall);
+        AssistantRig rig;
+        rig.make();
+        samples(rig, pattern.constData());
+        QCOMPARE(rig.assistant->call().inCall, inCall);
+    }
+
+    void callHoldsAndReplaysTheInterrupt()
+    {
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        assistant.receive(note(u"avant"_s, Level::glance));
+        QVERIFY(assistant.glance() && !assistant.toasts().cards.isEmpty());
+        samples(rig, "b");
+        QVERIFY(assistant.glance());
+        samples(rig, "b");
+        // Entered on the second busy sample: cards and glance go at once.
+        QVERIFY(assistant.call().inCall);
+        QVERIFY(!assistant.glance());
+        QVERIFY(assistant.toasts().cards.isEmpty());
+        QVERIFY(assistant.quiet());
+
+        rig.player.clear();
+        assistant.receive(note(u"urgent"_s, Level::interrupt, u"Serveur tombé"_s));
+        assistant.receive(note(u"muet"_s, Level::muted));
+        assistant.receive(note(u"coup"_s, Level::glance));
+        QVERIFY(!assistant.glance());
+        QVERIFY(assistant.toasts().cards.isEmpty());
+        QVERIFY(rig.player.played().isEmpty());
+        QCOMPARE(assistant.call().held, QStringList({ u"urgent"_s, u"coup"_s }));
+        QVERIFY(assistant.mood() == Mood::alert);
+        // Filed all the same (the muted one read).
+        QCOMPARE(assistant.inbox().items.size(), 4);
+        QCOMPARE(assistant.inbox().unread.size(), 3);
+
+        samples(rig, "..");
+        QVERIFY(!assistant.glance());
+        samples(rig, ".");
+        QVERIFY(!assistant.call().inCall);
+        QCOMPARE(assistant.glance()->id, u"urgent"_s);
+        rig.advance(Assistant::glanceMs * 10);
+        QCOMPARE(assistant.glance()->id, u"urgent"_s);
+        QVERIFY(assistant.call().held.isEmpty());
+    }
+
+    void holdEndsWithTheCount_data()
+    {
+        QTest::addColumn<bool>("interruptRead");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("three glances") << false << u"3 notifications t’attendent."_s;
+        QTest::newRow("an interrupt read meanwhile") << true << u"4 notifications t’attendent."_s;
+    }
+    void holdEndsWithTheCount()
+    {
+        QFETCH(bool, interruptRead);
+        QFETCH(QString, summary);
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        assistant.startMeetingHold(30);
+        for (const char* id : { "a", "b", "c" })
+            assistant.receive(note(QString::fromLatin1(id), Level::glance));
+        if (interruptRead) {
+            assistant.receive(note(u"urgent"_s, Level::interrupt));
+            assistant.markAllRead(std::nullopt);
+        }
+        // A timed hold ends at the first sample after its date.
+        rig.advance(30 * 60000 - 3000);
+        samples(rig, ".");
+        QVERIFY(!assistant.glance());
+        QVERIFY(assistant.call().manualUntil);
+        samples(rig, ".");
+        QVERIFY(!assistant.call().manualUntil);
+        QCOMPARE(assistant.glance()->title, u"Notifications en attente"_s);
+        QCOMPARE(assistant.glance()->body, summary);
+        QCOMPARE(assistant.glance()->source, u"Tavio"_s);
+        QVERIFY(assistant.glance()->id.startsWith(u"tavio:call-"_s));
+        QVERIFY(!assistant.inbox().unread.contains(assistant.glance()->id));
+        rig.advance(Assistant::glanceMs);
+        QVERIFY(!assistant.glance());
+    }
+
+    void ownListeningAndTheSettingAreNoCall_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QVariant>("duringCalls");
+        QTest::addColumn<bool>("inCall");
+        QTest::newRow("a call") << false << QVariant() << true;
+        QTest::newRow("the assistant listens") << true << QVariant() << false;
+        QTest::newRow("detection off") << false << QVariant(false) << false;
+        QTest::newRow("another type counts as on") << false << QVariant(u"non"_s) << true;
+    }
+    void ownListeningAndTheSettingAreNoCall()
+    {
+        QFETCH(bool, listening);
+        QFETCH(QVariant, duringCalls);
+        QFETCH(bool, inCall);
+        AssistantRig rig;
+        if (duringCalls.isValid())
+            rig.defaults.set(u"quiet.duringCalls"_s, duringCalls);
+        Assistant& assistant = rig.make();
+        assistant.setListening(listening);
+        samples(rig, "bbb");
+        QCOMPARE(assistant.call().inCall, inCall);
+        // A meeting hold holds whatever the setting.
+        assistant.setListening(false);
+        rig.defaults.set(u"quiet.duringCalls"_s, false);
+        samples(rig, "...");
+        assistant.startMeetingHold(60);
+        assistant.receive(note(u"pendant"_s, Level::glance));
+        QVERIFY(!assistant.glance());
+        rig.advance(59 * 60000);
+        samples(rig, ".");
+        QVERIFY(assistant.call().holding(rig.clock.now()));
+    }
+
+    void openHoldStoppedInACall()
+    {
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        samples(rig, "bb");
+        assistant.receive(note(u"un"_s, Level::glance));
+        // Started in a call: what the call held so far stays.
+        assistant.startMeetingHold(std::nullopt);
+        assistant.receive(note(u"deux"_s, Level::dot));
+        rig.advance(qint64(2) * 86400 * 1000);
+        samples(rig, "b");
+        QVERIFY(assistant.call().holding(rig.clock.now()));
+        // Stopped while the call goes on: nothing yet.
+        assistant.stopMeetingHold();
+        QVERIFY(!assistant.glance());
+        QVERIFY(assistant.call().inCall);
+        samples(rig, "...");
+        QCOMPARE(assistant.glance()->body, u"2 notifications t’attendent."_s);
+
+        // Until stopped, without a call.
+        assistant.startMeetingHold(std::nullopt);
+        assistant.receive(note(u"trois"_s, Level::glance));
+        rig.advance(qint64(3) * 86400 * 1000);
+        samples(rig, "...");
+        QVERIFY(assistant.call().holding(rig.clock.now()));
+        assistant.stopMeetingHold();
+        QCOMPARE(assistant.glance()->body, u"1 notification t’attend."_s);
+    }
+
+    void remindersWaitForTheHold()
+    {
+        AssistantRig rig;
+        rig.defaults.set(u"voice.announce"_s, true);
+        Assistant& assistant = rig.make();
+        assistant.startMeetingHold(60);
+        QVERIFY(assistant.addReminder(u"Appeler Lisa"_s, rig.clock.now().addSecs(60)));
+        rig.player.clear();
+        rig.advance(60000);
+        // Filed and held: no glance, sound or voice.
+        QVERIFY(!assistant.glance());
+        QVERIFY(rig.player.played().isEmpty());
+        QVERIFY(rig.voice.said.isEmpty());
+        QVERIFY(assistant.call().heldInterrupt);
+        QVERIFY(assistant.call().heldInterrupt->startsWith(u"rappel:"_s));
+
+        // A notes-app task due meanwhile waits for the end of the hold too.
+        OdrinTasks exported;
+        exported.date = u"2025-06-02"_s;
+        OdrinTasks::Item item { u"Relire"_s, u"aujourd'hui"_s, false, u"C"_s, u"N"_s,
+            u"odrin://r"_s };
+        item.due_at = u"2025-06-02T10:05:00Z"_s;
+        exported.tasks = { item };
+        QVERIFY(rig.env.writeFile(
+            OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()));
+        assistant.clockTick();
+        QVERIFY(!assistant.glance());
+
+        assistant.stopMeetingHold();
+        // The reminder is replayed; the notes app's task, checked after, shows over it only as
+        // a lesser glance would: the interrupt stays.
+        QCOMPARE(assistant.glance()->title, u"Appeler Lisa"_s);
+        QVERIFY(std::any_of(assistant.inbox().items.cbegin(), assistant.inbox().items.cend(),
+            [](const TavioNotification& n) { return n.title == u"Relire"_s; }));
+    }
+};
+
+TAVIO_TEST(AssistantCallsTest)
+#include "AssistantCallsTest.moc"
