@@ -2,8 +2,10 @@
 
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
+#include "Platform/AudioCaptureQt.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
+#include "Platform/CommandRecognizer.h"
 #include "Platform/FileSearchDesktop.h"
 #include "Platform/FocusStatusDesktop.h"
 #include "Platform/IcsCalendar.h"
@@ -117,4 +119,18 @@ SoundPlayer& Backends::soundPlayer()
     if (!m_soundPlayer)
         m_soundPlayer = std::make_unique<SoundPlayerQt>();
     return *m_soundPlayer;
+}
+
+AudioCapture& Backends::audioCapture()
+{
+    if (!m_audioCapture)
+        m_audioCapture = std::make_unique<AudioCaptureQt>();
+    return *m_audioCapture;
+}
+
+Recognizer& Backends::recognizer()
+{
+    if (!m_recognizer)
+        m_recognizer = std::make_unique<CommandRecognizer>(Defaults::shared());
+    return *m_recognizer;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class AudioCapture;
 class CalendarSource;
 class CaptureTool;
 class FileSearch;
@@ -11,6 +12,7 @@ class LocalModel;
 class OwnerAuth;
 class Pasteboard;
 class ScreenGrabber;
+class Recognizer;
 class SecretStore;
 class SessionEnvironment;
 class SoundPlayer;
@@ -41,6 +43,8 @@ public:
     ScreenGrabber& screenGrabber();
     FocusStatus& focusStatus();
     SoundPlayer& soundPlayer();
+    AudioCapture& audioCapture();
+    Recognizer& recognizer();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -74,4 +78,8 @@ private:
     std::unique_ptr<FocusStatus> m_focusStatus;
     // The sound output: alert sounds of notifications, and their preview in the settings.
     std::unique_ptr<SoundPlayer> m_soundPlayer;
+    // The microphone: the voice's dictation.
+    std::unique_ptr<AudioCapture> m_audioCapture;
+    // The dictation command of the settings, fed what the microphone records.
+    std::unique_ptr<Recognizer> m_recognizer;
 };
