@@ -3,6 +3,7 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Platform/AudioCaptureQt.h"
+#include "Platform/AudioOutQt.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
 #include "Platform/CommandRecognizer.h"
@@ -16,6 +17,7 @@
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/SoundPlayerQt.h"
+#include "Platform/SystemVoiceSpeechd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
 
@@ -133,4 +135,18 @@ Recognizer& Backends::recognizer()
     if (!m_recognizer)
         m_recognizer = std::make_unique<CommandRecognizer>(Defaults::shared());
     return *m_recognizer;
+}
+
+SystemVoice& Backends::systemVoice()
+{
+    if (!m_systemVoice)
+        m_systemVoice = std::make_unique<SystemVoiceSpeechd>();
+    return *m_systemVoice;
+}
+
+AudioOut& Backends::audioOut()
+{
+    if (!m_audioOut)
+        m_audioOut = std::make_unique<AudioOutQt>();
+    return *m_audioOut;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class AudioCapture;
+class AudioOut;
 class CalendarSource;
 class CaptureTool;
 class FileSearch;
@@ -16,6 +17,7 @@ class Recognizer;
 class SecretStore;
 class SessionEnvironment;
 class SoundPlayer;
+class SystemVoice;
 class Workspace;
 class XcbDisplay;
 
@@ -45,6 +47,8 @@ public:
     SoundPlayer& soundPlayer();
     AudioCapture& audioCapture();
     Recognizer& recognizer();
+    SystemVoice& systemVoice();
+    AudioOut& audioOut();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -82,4 +86,8 @@ private:
     std::unique_ptr<AudioCapture> m_audioCapture;
     // The dictation command of the settings, fed what the microphone records.
     std::unique_ptr<Recognizer> m_recognizer;
+    // The system's synthesizer: spoken replies when no speech engine speaks them.
+    std::unique_ptr<SystemVoice> m_systemVoice;
+    // The speech engine's sound output.
+    std::unique_ptr<AudioOut> m_audioOut;
 };

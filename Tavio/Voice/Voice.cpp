@@ -1,7 +1,16 @@
 #include "Tavio/Voice/Voice.h"
 
+#include "Actions/SpeechChunker.h"
 #include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Platform/AudioOut.h"
+#include "Platform/SpeechEngineHost.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Voice/SarmentaVoice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <QCoroCore>
 #include <QLoggingCategory>
@@ -36,10 +45,13 @@ Voice::Voice(VoiceServices services, QObject* parent)
     , m_services(services)
     , m_scheduler(services.clock)
 {
+    connect(&m_services.system, &SystemVoice::finished, this, [this] { spoke(); });
 }
 
 Voice::~Voice()
 {
+    // Before the scheduler its delays are armed on.
+    delete m_sarmenta;
     if (m_capturing)
         m_services.capture.stop();
 }
@@ -68,6 +80,7 @@ void Voice::startListening(Done done)
     m_held = true;
     m_handsFree = false;
     m_keyDownAtMs = m_services.clock.elapsedMs();
+    stopSpeaking();
     // The begin sequence runs once the caller has returned.
     m_scheduler.schedule(
         0, [this, done = std::move(done)] { QCoro::connect(begin(done), this, [] {}); });
@@ -253,4 +266,172 @@ void Voice::tell(const QString& title, const QString& body)
     qCInfo(lcVoice) << "told:" << title;
     if (m_assistant)
         m_assistant->inform(title, body, true);
+}
+
+// Speaking.
+
+std::optional<QString> Voice::installedSarmenta()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + u"/Sarmenta"_s;
+    if (!QFileInfo(folder + u"/tavio.html"_s).isFile())
+        return std::nullopt;
+    return folder;
+}
+
+bool Voice::wantsSarmenta() const
+{
+    return m_services.defaults.string(voiceKey).value_or(QString()).isEmpty();
+}
+
+double Voice::rate() const
+{
+    const QVariant stored = m_services.defaults.value(rateKey);
+    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong)
+        return stored.toDouble();
+    // The synthesizer's normal rate.
+    return 0.5;
+}
+
+void Voice::say(const QString& text)
+{
+    qCInfo(
+        lcVoice, "say %lld characters, sarmenta: %d", qlonglong(text.size()), int(wantsSarmenta()));
+    const QString spoken = text.trimmed();
+    if (spoken.isEmpty())
+        return;
+    // Nothing is spoken over a capture.
+    if (m_listening)
+        return;
+    const double wanted = rate();
+    if (wantsSarmenta()) {
+        SarmentaVoice& engine = makeSarmenta();
+        if (engine.available()) {
+            engine.speed = sarmentaSpeed(wanted);
+            engine.say(spoken);
+            setSpeaking(true);
+            animateMouth();
+            return;
+        }
+    }
+    sayWithSystem(spoken, wanted);
+}
+
+SarmentaVoice& Voice::makeSarmenta()
+{
+    if (m_sarmenta)
+        return *m_sarmenta;
+    m_sarmenta = new SarmentaVoice(
+        m_services.sarmentaFolder, m_services.engine, m_services.out, m_scheduler, this);
+    m_sarmenta->onFailure = [this](const QString& text) { sayWithSystem(text, rate()); };
+    m_sarmenta->onIdle = [this] { spoke(); };
+    return *m_sarmenta;
+}
+
+void Voice::sayWithSystem(const QString& text, double wanted)
+{
+    m_services.system.say(text, chosenVoice(), std::clamp(wanted, 0.3, 0.7));
+    setSpeaking(true);
+    animateMouth();
+}
+
+QList<SystemVoiceInfo> Voice::frenchVoices() const
+{
+    QList<SystemVoiceInfo> french;
+    for (const SystemVoiceInfo& voice : m_services.system.voices()) {
+        if (voice.locale.startsWith(u"fr"_s))
+            french.append(voice);
+    }
+    std::stable_sort(french.begin(), french.end(), [](const auto& a, const auto& b) {
+        const bool aFrance = a.locale == u"fr-FR"_s;
+        const bool bFrance = b.locale == u"fr-FR"_s;
+        if (aFrance != bFrance)
+            return aFrance;
+        return a.name < b.name;
+    });
+    return french;
+}
+
+std::optional<SystemVoiceInfo> Voice::chosenVoice() const
+{
+    if (const auto id = m_services.defaults.string(voiceKey)) {
+        for (const SystemVoiceInfo& voice : m_services.system.voices()) {
+            if (voice.identifier() == *id)
+                return voice;
+        }
+    }
+    const QList<SystemVoiceInfo> french = frenchVoices();
+    if (!french.isEmpty())
+        return french.first();
+    // The synthesizer's own voice.
+    return std::nullopt;
+}
+
+void Voice::stopSpeaking()
+{
+    if (!m_speaking)
+        return;
+    m_services.system.stop();
+    if (m_sarmenta) {
+        m_sarmenta->queue().clear();
+        m_sarmenta->stopPlayer();
+        m_sarmenta->settle();
+    }
+    quiet();
+}
+
+void Voice::animateMouth()
+{
+    if (m_mouth.isPending())
+        return;
+    m_mouth.start(mouthMs, [this] { mouthTick(); });
+}
+
+void Voice::mouthTick()
+{
+    if (!m_speaking)
+        return;
+    if (m_services.system.isSpeaking()) {
+        // The system voice tells no word boundaries: the mouth keeps a steady pace.
+        setMouth(!m_mouthOpen);
+    } else if (m_sarmenta) {
+        if (m_sarmenta->queue().scheduled() < 1) {
+            // Still synthesising: the mouth waits for the sound.
+            if (m_sarmenta->busy())
+                setMouth(false);
+        } else {
+            setMouth(!m_mouthOpen);
+        }
+    }
+    m_mouth.start(mouthMs, [this] { mouthTick(); });
+}
+
+void Voice::spoke()
+{
+    if (m_services.system.isSpeaking())
+        return;
+    if (m_sarmenta && m_sarmenta->busy())
+        return;
+    quiet();
+}
+
+void Voice::quiet()
+{
+    setSpeaking(false);
+    m_mouth.cancel();
+    setMouth(false);
+}
+
+void Voice::setMouth(bool open)
+{
+    m_mouthOpen = open;
+    if (m_assistant)
+        m_assistant->setMouthOpen(open);
+}
+
+void Voice::setSpeaking(bool speaking)
+{
+    if (m_speaking == speaking)
+        return;
+    m_speaking = speaking;
+    Q_EMIT speakingChanged();
 }

@@ -3,6 +3,8 @@
 #include "Base/Scheduler.h"
 #include "Platform/AudioCapture.h"
 #include "Platform/Recognizer.h"
+#include "Platform/SystemVoice.h"
+#include "Tavio/Voice/AssistantVoice.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,23 +16,38 @@
 #include <optional>
 
 class Assistant;
+class AudioOut;
 class Clock;
 class Defaults;
+class SarmentaVoice;
+class SpeechEngineHost;
 
-// What the voice stands on: the desktop's microphone and recognizer, the settings, the time.
+// What the voice stands on: the desktop's microphone, recognizer, synthesizer, sound output and
+// speech engine page, the settings, the time, and where the speech engine's files are.
 struct VoiceServices {
     AudioCapture& capture;
     Recognizer& recognizer;
+    SystemVoice& system;
+    AudioOut& out;
+    SpeechEngineHost& engine;
     Defaults& defaults;
     Clock& clock;
+    // Absent when the speech engine is not installed.
+    std::optional<QString> sarmentaFolder;
 };
 
-// Push-to-talk French dictation: records the microphone into the recognizer, publishes the
-// transcript so far, and hands the final one, trimmed, to the capture's callback. One for the
-// process, on the GUI thread.
-class Voice final : public QObject {
+// French speech, both ways. Push-to-talk dictation records the microphone into the recognizer,
+// publishes the transcript so far, and hands the final one, trimmed, to the capture's callback.
+// Replies are spoken by the offline speech engine, or by a system voice when the settings
+// choose one or the engine fails. One for the process, on the GUI thread.
+class Voice final : public QObject, public AssistantVoice {
     Q_OBJECT
 public:
+    static inline const QString voiceKey = QStringLiteral("voice.voiceID");
+    static inline const QString rateKey = QStringLiteral("voice.rate");
+    // While speaking, the face's mouth moves at this pace.
+    static constexpr qint64 mouthMs = 150;
+
     using Done = std::function<void(const QString& transcript)>;
 
     // A key held for less than this is a tap: the capture goes on hands-free.
@@ -69,12 +86,29 @@ public:
     // Whether the voice can listen: dictation is set up and a microphone is there.
     bool requestAccess();
 
+    bool speaking() const { return m_speaking; }
+    // Speaks the text and returns at once; nothing over a capture nor for blank text.
+    void say(const QString& text) override;
+    // Stops both outputs at once.
+    void stopSpeaking();
+    // The French system voices, "fr-FR" first, then by name.
+    QList<SystemVoiceInfo> frenchVoices() const;
+    // The system voice to speak with: the chosen one when it exists, else the first French one.
+    std::optional<SystemVoiceInfo> chosenVoice() const;
+    // Whether the settings leave speech to the engine.
+    bool wantsSarmenta() const;
+    // The speech engine, once a text asked for it.
+    SarmentaVoice* sarmenta() const { return m_sarmenta; }
+    // The speech engine's folder, "Sarmenta" beside the executable, when it is there.
+    static std::optional<QString> installedSarmenta();
+
     // The voice's delays.
     Scheduler& scheduler() { return m_scheduler; }
 
 Q_SIGNALS:
     void listeningChanged();
     void partialChanged();
+    void speakingChanged();
 
 private:
     QCoro::Task<> begin(Done done);
@@ -85,6 +119,15 @@ private:
     void setListening(bool listening);
     void setPartial(const QString& partial);
     void tell(const QString& title, const QString& body);
+    double rate() const;
+    void sayWithSystem(const QString& text, double rate);
+    SarmentaVoice& makeSarmenta();
+    void setSpeaking(bool speaking);
+    void animateMouth();
+    void mouthTick();
+    void spoke();
+    void quiet();
+    void setMouth(bool open);
 
     VoiceServices m_services;
     // Before the delays, which cancel their tasks on it when they go.
@@ -107,6 +150,10 @@ private:
     Delay m_cap { m_scheduler };
     Delay m_silence { m_scheduler };
     std::optional<Done> m_onDone;
+    bool m_speaking = false;
+    SarmentaVoice* m_sarmenta = nullptr;
+    Delay m_mouth { m_scheduler };
+    bool m_mouthOpen = false;
     // Written by the microphone's sink, which runs on the GUI thread.
     float m_peak = 0;
 };

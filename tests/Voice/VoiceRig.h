@@ -3,14 +3,21 @@
 #include "Assistant/AssistantRig.h"
 #include "Tavio/Voice/Voice.h"
 #include "support/FakeAudioCapture.h"
+#include "support/FakeAudioOut.h"
 #include "support/FakeRecognizer.h"
+#include "support/FakeSpeechEngineHost.h"
+#include "support/FakeSystemVoice.h"
 
 // A voice over a fake microphone and recognizer, beside an assistant over doubles.
 struct VoiceRig {
     AssistantRig base;
     FakeAudioCapture capture;
     FakeRecognizer recognizer;
-    Voice voice { { capture, recognizer, base.defaults, base.clock } };
+    FakeSystemVoice system;
+    FakeAudioOut out;
+    FakeSpeechEngineHost engine;
+    Voice voice { { capture, recognizer, system, out, engine, base.defaults, base.clock,
+        QStringLiteral("/opt/Sarmenta") } };
     QStringList transcripts;
     Voice::Done done = [this](const QString& heard) { transcripts.append(heard); };
 
