@@ -17,6 +17,7 @@
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/SoundPlayerQt.h"
+#include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/SystemVoiceSpeechd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
@@ -149,4 +150,11 @@ AudioOut& Backends::audioOut()
     if (!m_audioOut)
         m_audioOut = std::make_unique<AudioOutQt>();
     return *m_audioOut;
+}
+
+SpeechEngineHost& Backends::speechEngine()
+{
+    if (!m_speechEngine)
+        m_speechEngine = std::make_unique<SpeechEngineHostWeb>();
+    return *m_speechEngine;
 }

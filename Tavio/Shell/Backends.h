@@ -17,6 +17,7 @@ class Recognizer;
 class SecretStore;
 class SessionEnvironment;
 class SoundPlayer;
+class SpeechEngineHost;
 class SystemVoice;
 class Workspace;
 class XcbDisplay;
@@ -49,6 +50,7 @@ public:
     Recognizer& recognizer();
     SystemVoice& systemVoice();
     AudioOut& audioOut();
+    SpeechEngineHost& speechEngine();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -90,4 +92,6 @@ private:
     std::unique_ptr<SystemVoice> m_systemVoice;
     // The speech engine's sound output.
     std::unique_ptr<AudioOut> m_audioOut;
+    // The speech engine's hidden page: spoken replies, offline.
+    std::unique_ptr<SpeechEngineHost> m_speechEngine;
 };
