@@ -29,6 +29,9 @@ QTextToSpeech& SystemVoiceSpeechd::engine()
 
 QList<SystemVoiceInfo> SystemVoiceSpeechd::voices()
 {
+    // Listed once: going through the locales would change the voice of a text being spoken.
+    if (m_voices)
+        return *m_voices;
     QTextToSpeech& tts = engine();
     const QLocale kept = tts.locale();
     QList<SystemVoiceInfo> found;
@@ -39,6 +42,7 @@ QList<SystemVoiceInfo> SystemVoiceSpeechd::voices()
             found.append({ voice.name(), tag });
     }
     tts.setLocale(kept);
+    m_voices = found;
     return found;
 }
 

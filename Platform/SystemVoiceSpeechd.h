@@ -35,6 +35,7 @@ private:
     void changed();
 
     std::unique_ptr<QTextToSpeech> m_engine;
+    std::optional<QList<SystemVoiceInfo>> m_voices;
     QList<Utterance> m_waiting;
     bool m_speaking = false;
 };
