@@ -2,8 +2,11 @@
 
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
+#include "Platform/AudioCaptureQt.h"
+#include "Platform/AudioOutQt.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
+#include "Platform/CommandRecognizer.h"
 #include "Platform/FileSearchDesktop.h"
 #include "Platform/FocusStatusDesktop.h"
 #include "Platform/IcsCalendar.h"
@@ -15,6 +18,8 @@
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/SoundPlayerQt.h"
+#include "Platform/SpeechEngineHostWeb.h"
+#include "Platform/SystemVoiceSpeechd.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
 
@@ -125,4 +130,39 @@ Microphone& Backends::microphone()
     if (!m_microphone)
         m_microphone = std::make_unique<MicrophonePulse>();
     return *m_microphone;
+}
+
+AudioCapture& Backends::audioCapture()
+{
+    if (!m_audioCapture)
+        m_audioCapture = std::make_unique<AudioCaptureQt>();
+    return *m_audioCapture;
+}
+
+Recognizer& Backends::recognizer()
+{
+    if (!m_recognizer)
+        m_recognizer = std::make_unique<CommandRecognizer>(Defaults::shared());
+    return *m_recognizer;
+}
+
+SystemVoice& Backends::systemVoice()
+{
+    if (!m_systemVoice)
+        m_systemVoice = std::make_unique<SystemVoiceSpeechd>();
+    return *m_systemVoice;
+}
+
+AudioOut& Backends::audioOut()
+{
+    if (!m_audioOut)
+        m_audioOut = std::make_unique<AudioOutQt>();
+    return *m_audioOut;
+}
+
+SpeechEngineHost& Backends::speechEngine()
+{
+    if (!m_speechEngine)
+        m_speechEngine = std::make_unique<SpeechEngineHostWeb>();
+    return *m_speechEngine;
 }

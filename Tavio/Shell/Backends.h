@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class AudioCapture;
+class AudioOut;
 class CalendarSource;
 class CaptureTool;
 class FileSearch;
@@ -12,9 +14,12 @@ class Microphone;
 class OwnerAuth;
 class Pasteboard;
 class ScreenGrabber;
+class Recognizer;
 class SecretStore;
 class SessionEnvironment;
 class SoundPlayer;
+class SpeechEngineHost;
+class SystemVoice;
 class Workspace;
 class XcbDisplay;
 
@@ -43,6 +48,11 @@ public:
     FocusStatus& focusStatus();
     SoundPlayer& soundPlayer();
     Microphone& microphone();
+    AudioCapture& audioCapture();
+    Recognizer& recognizer();
+    SystemVoice& systemVoice();
+    AudioOut& audioOut();
+    SpeechEngineHost& speechEngine();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -78,4 +88,14 @@ private:
     std::unique_ptr<SoundPlayer> m_soundPlayer;
     // The sound server's inputs: the assistant's call detection.
     std::unique_ptr<Microphone> m_microphone;
+    // The microphone: the voice's dictation.
+    std::unique_ptr<AudioCapture> m_audioCapture;
+    // The dictation command of the settings, fed what the microphone records.
+    std::unique_ptr<Recognizer> m_recognizer;
+    // The system's synthesizer: spoken replies when no speech engine speaks them.
+    std::unique_ptr<SystemVoice> m_systemVoice;
+    // The speech engine's sound output.
+    std::unique_ptr<AudioOut> m_audioOut;
+    // The speech engine's hidden page: spoken replies, offline.
+    std::unique_ptr<SpeechEngineHost> m_speechEngine;
 };

@@ -1,5 +1,6 @@
 #include "Tavio/Shell/ProcessEntry.h"
 
+#include "Platform/SpeechEngineHostWeb.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Shell/Backends.h"
 
@@ -34,6 +35,8 @@ int run(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const Choice choice = choose(arguments);
+    // The speech engine's scheme exists only when registered before the application object.
+    SpeechEngineHostWeb::prepare();
     // The one owner of the desktop's backends, until the application delegate holds them: each
     // is made when a mode first asks for it, and the development server asks for none.
     Backends backends;

@@ -1,0 +1,231 @@
+#include "Platform/SpeechEngineHostWeb.h"
+
+#include "Base/Failure.h"
+#include "Platform/FolderSchemeHandler.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlScheme>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcEngineHost, "fr.vun.tavio.enginehost")
+
+// What the page sees of the host: requests as signals, answers by id.
+class SpeechEngineBridge final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    std::function<void(int, bool, const QVariant&)> settled;
+    std::function<void()> onAttached;
+
+public Q_SLOTS:
+    void resolve(int id, const QVariant& value) { settled(id, true, value); }
+    void reject(int id, const QString& message) { settled(id, false, message); }
+    void attached() { onAttached(); }
+
+Q_SIGNALS:
+    void requested(int id, const QString& kind, const QString& text, double speed);
+};
+
+// Navigates only within the engine's scheme.
+class SpeechEnginePage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        const bool allowed = url.scheme() == QLatin1String(SpeechEngineHostWeb::scheme);
+        if (!allowed)
+            qCWarning(lcEngineHost) << "navigation refused:" << url.scheme();
+        return allowed;
+    }
+    void javaScriptConsoleMessage(
+        JavaScriptConsoleMessageLevel, const QString& message, int line, const QString&) override
+    {
+        qCDebug(lcEngineHost) << "page:" << line << message;
+    }
+};
+
+namespace {
+
+// Blocks every request that is not for the engine's own files: no network, no other scheme.
+class OwnSchemeOnly final : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.requestUrl().scheme() != QLatin1String(SpeechEngineHostWeb::scheme)) {
+            qCWarning(lcEngineHost) << "request blocked:" << info.requestUrl().scheme();
+            info.block(true);
+        }
+    }
+};
+
+// The load's own call, answered when the page's channel is attached.
+constexpr int loadCall = 0;
+
+} // namespace
+
+struct SpeechEngineHostWeb::Call {
+    bool done = false;
+    bool ok = false;
+    QVariant value;
+};
+
+void SpeechEngineHostWeb::prepare()
+{
+    QWebEngineUrlScheme own(scheme);
+    own.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    own.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
+        | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(own);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+SpeechEngineHostWeb::SpeechEngineHostWeb(QObject* parent)
+    : SpeechEngineHost(parent)
+{
+}
+
+SpeechEngineHostWeb::~SpeechEngineHostWeb()
+{
+    dropPage();
+}
+
+QWebEnginePage* SpeechEngineHostWeb::page() const
+{
+    return m_page;
+}
+
+QCoro::Task<QVariant> SpeechEngineHostWeb::load(QString folder)
+{
+    release();
+    // Without a storage name the profile keeps nothing on disk.
+    m_profile = new QWebEngineProfile();
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setUrlRequestInterceptor(new OwnSchemeOnly(m_profile));
+    m_profile->installUrlSchemeHandler(scheme, new FolderSchemeHandler(folder, m_profile));
+    m_page = new SpeechEnginePage(m_profile);
+    m_bridge = new SpeechEngineBridge();
+    m_bridge->settled = [this](int id, bool ok, const QVariant& value) { settle(id, ok, value); };
+    m_bridge->onAttached = [this] { settle(loadCall, true, {}); };
+    m_channel = new QWebChannel();
+    m_channel->registerObject(u"host"_s, m_bridge);
+    m_page->setWebChannel(m_channel);
+    QWebEnginePage* page = m_page;
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            settle(loadCall, false, u"La page de Sarmenta n'a pas pu se charger."_s);
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this, page] {
+        if (page != m_page)
+            return;
+        qCWarning(lcEngineHost, "web process ended");
+        failAll(u"Le processus de la page de Sarmenta s'est arrêté."_s);
+        dropPage();
+        Q_EMIT processEnded();
+    });
+
+    auto loaded = std::make_shared<Call>();
+    m_calls.insert(loadCall, loaded);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, [this] {
+        settle(loadCall, false, u"La page de Sarmenta ne s'est pas chargée à temps."_s);
+    });
+    limit.start(loadMs);
+    m_page->load(QUrl(pageAddress));
+    while (!loaded->done)
+        co_await qCoro(this, &SpeechEngineHostWeb::callSettled);
+    if (!loaded->ok)
+        throw MessageFailure(loaded->value.toString());
+    auto ready = call(u"ready"_s, QString(), 0, loadMs);
+    QVariant value = co_await ready;
+    co_return value;
+}
+
+QCoro::Task<QVariant> SpeechEngineHostWeb::speak(QString text, double speed)
+{
+    auto spoken = call(u"speak"_s, text, speed, speakMs);
+    QVariant value = co_await spoken;
+    co_return value;
+}
+
+QCoro::Task<QVariant> SpeechEngineHostWeb::call(
+    QString kind, QString text, double speed, int limitMs)
+{
+    if (!m_bridge)
+        throw MessageFailure(u"Sarmenta n'est pas chargé."_s);
+    const int id = m_nextCall++;
+    auto waiting = std::make_shared<Call>();
+    m_calls.insert(id, waiting);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this,
+        [this, id] { settle(id, false, u"Sarmenta n'a pas répondu à temps."_s); });
+    limit.start(limitMs);
+    Q_EMIT m_bridge->requested(id, kind, text, speed);
+    while (!waiting->done)
+        co_await qCoro(this, &SpeechEngineHostWeb::callSettled);
+    if (!waiting->ok)
+        throw MessageFailure(waiting->value.toString());
+    QVariant value = waiting->value;
+    co_return value;
+}
+
+void SpeechEngineHostWeb::settle(int id, bool ok, const QVariant& value)
+{
+    const std::shared_ptr<Call> waiting = m_calls.take(id);
+    if (!waiting)
+        return;
+    waiting->done = true;
+    waiting->ok = ok;
+    waiting->value = value;
+    Q_EMIT callSettled();
+}
+
+void SpeechEngineHostWeb::failAll(const QString& message)
+{
+    const QList<int> ids = m_calls.keys();
+    for (const int id : ids)
+        settle(id, false, message);
+}
+
+void SpeechEngineHostWeb::release()
+{
+    failAll(u"Sarmenta a été libéré."_s);
+    dropPage();
+}
+
+void SpeechEngineHostWeb::dropPage()
+{
+    // The page goes before its profile.
+    if (m_page)
+        m_page->deleteLater();
+    if (m_channel)
+        m_channel->deleteLater();
+    if (m_bridge)
+        m_bridge->deleteLater();
+    if (m_profile)
+        m_profile->deleteLater();
+    m_page = nullptr;
+    m_channel = nullptr;
+    m_bridge = nullptr;
+    m_profile = nullptr;
+}
+
+#include "SpeechEngineHostWeb.moc"

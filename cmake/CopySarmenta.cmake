@@ -1,0 +1,16 @@
+# Copies the speech engine's page, and eSpeak NG's module when npm installed it, into DESTINATION.
+# Without the module the folder is left out: Tavio then speaks with the system voices.
+set(engine ${SOURCE}/node_modules/espeak-ng/dist)
+if(NOT EXISTS ${engine}/espeak-ng.wasm)
+  file(REMOVE_RECURSE ${DESTINATION})
+  message(STATUS "Sarmenta: espeak-ng is not installed (npm ci in Resources/Sarmenta)")
+  return()
+endif()
+file(MAKE_DIRECTORY ${DESTINATION})
+foreach(name tavio.html tavio.js bridge.js)
+  file(COPY_FILE ${SOURCE}/${name} ${DESTINATION}/${name} ONLY_IF_DIFFERENT)
+endforeach()
+foreach(name espeak-ng.js espeak-ng.wasm)
+  file(COPY_FILE ${engine}/${name} ${DESTINATION}/${name} ONLY_IF_DIFFERENT)
+endforeach()
+file(COPY_FILE ${SOURCE}/../../LICENSE ${DESTINATION}/COPYING ONLY_IF_DIFFERENT)
