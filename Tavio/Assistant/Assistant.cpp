@@ -286,9 +286,10 @@ void Assistant::scheduleSave()
 
 void Assistant::prepareForQuit()
 {
-    // A running session is stopped and stored.
+    // A running session is stopped and stored; a waiting agent is refused, not left hanging.
     if (m_tracker.session())
         stopTimer();
+    refuseAllMCP();
     m_saveTask.cancel();
     try {
         m_inbox.save(Inbox::url());

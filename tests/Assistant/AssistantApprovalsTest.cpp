@@ -2,6 +2,7 @@
 // scripted runner on 127.0.0.1.
 #include "AssistantRig.h"
 
+#include "MCP/FakeUpstream.h"
 #include "MCP/MCPRules.h"
 #include "Tavio/Assistant/ConnectorAssistant.h"
 #include "Tavio/Connector/Connector.h"
@@ -10,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTest>
 
@@ -159,7 +161,8 @@ private Q_SLOTS:
         assistant.confirmMCP(ask(u"git_pousser"_s), quiet.done());
         QCOMPARE(rig.player.played().size(), 1);
         QCOMPARE(assistant.asks().count(), 2);
-        assistant.refuseAllMCP();
+        // Quitting refuses every waiting ask.
+        assistant.prepareForQuit();
         QCOMPARE(agent.answers, QList<bool> { false });
         QCOMPARE(quiet.answers, QList<bool> { false });
         QVERIFY(!assistant.glance());
@@ -184,6 +187,43 @@ private Q_SLOTS:
         QCOMPARE(first.answers, QList<bool> { false });
         QCOMPARE(second.answers, QList<bool> { true });
         QVERIFY(!assistant.glance());
+    }
+
+    void hubTimeOutRefusesAndClears()
+    {
+        ApprovalRig rig;
+        Assistant& assistant = rig.start();
+        auto upstream = std::make_shared<MCPFakes::FakeUpstream>(
+            u"fs"_s, MCPUpstream::Tools { MCPFakes::tool(u"ecrire"_s, false) });
+        MCPRules rules;
+        rules.clients.insert(u"claude-code"_s, {});
+        rules.askSeconds = 1;
+        int answers = 0;
+        MCPHub hub(
+            MCPHub::Upstreams { upstream }, [rules] { return rules; },
+            [&](const MCPAsk& question, MCPHub::ConfirmDone done) {
+                return assistant.confirmMCP(question, [&answers, done](bool allowed) {
+                    ++answers;
+                    done(allowed);
+                });
+            });
+        const QJsonObject call {
+            { u"jsonrpc"_s, u"2.0"_s }, { u"id"_s, 1 }, { u"method"_s, u"tools/call"_s },
+            { u"params"_s,
+                QJsonObject { { u"name"_s, u"fs_ecrire"_s }, { u"arguments"_s, QJsonObject() } } }
+        };
+        const MCPFakes::Pending pending = MCPFakes::start(
+            hub, QJsonDocument(call).toJson(QJsonDocument::Compact), u"claude-code"_s);
+        QVERIFY(QTest::qWaitFor([&] { return assistant.asks().count() == 1; }));
+        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser fs_ecrire"_s);
+        QVERIFY(pending.wait());
+        QVERIFY(QTest::qWaitFor([&] { return !assistant.glance(); }));
+        QCOMPARE(assistant.asks().count(), 0);
+        QCOMPARE(answers, 1);
+        QVERIFY(upstream->calls.isEmpty());
+        const QJsonObject result
+            = QJsonDocument::fromJson(pending.reply()).object().value(u"result"_s).toObject();
+        QVERIFY(result.value(u"isError"_s).toBool());
     }
 
     void askFromAnotherThread()
