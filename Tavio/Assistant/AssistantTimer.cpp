@@ -243,7 +243,8 @@ QCoro::Task<> Assistant::sendTimings()
         co_return;
     }
     m_sendingTimings = true;
-    // The pass holds the assistant to its end: the shell keeps it for the life of the process.
+    QPointer<Assistant> self(this);
+    const SessionStore store = m_store;
     ZaroClock& runner = *m_services.runner;
     QSet<qint64> posted;
     for (const Session& session : std::as_const(pending)) {
@@ -251,29 +252,43 @@ QCoro::Task<> Assistant::sendTimings()
         // No project, or under a minute: looked at again on every pass.
         if (!body)
             continue;
-        if (co_await runner.post(*body))
+        const bool taken = co_await runner.post(*body);
+        if (taken)
             posted.insert(session.start.toMSecsSinceEpoch());
+        // An assistant gone mid-pass leaves the rest to the next start.
+        if (!self)
+            break;
     }
     if (posted.isEmpty()) {
-        m_sendingTimings = false;
+        if (self)
+            m_sendingTimings = false;
         co_return;
     }
+    // Marked under the file's lock, so that nothing written meanwhile is lost.
     QList<Session> all;
+    bool readable = true;
     try {
-        all = m_store.loadAll();
+        store.update([&](QList<Session>& sessions) {
+            for (Session& session : sessions)
+                if (posted.contains(session.start.toMSecsSinceEpoch()))
+                    session.sentToRuddo = true;
+            all = sessions;
+            return true;
+        });
     } catch (const Failure&) {
-        m_sendingTimings = false;
+        // A failed write is tried again at the next pass; an unreadable file tells nothing.
+        try {
+            all = store.loadAll();
+        } catch (const Failure&) {
+            readable = false;
+        }
+    }
+    if (!self)
         co_return;
+    if (readable) {
+        m_today = ::sessions(all, now(), Calendar::current());
+        Q_EMIT todayChanged();
     }
-    for (Session& session : all)
-        if (posted.contains(session.start.toMSecsSinceEpoch()))
-            session.sentToRuddo = true;
-    try {
-        m_store.save(all);
-    } catch (const Failure&) {
-    }
-    m_today = ::sessions(all, now(), Calendar::current());
-    Q_EMIT todayChanged();
     m_sendingTimings = false;
 }
 
