@@ -10,6 +10,7 @@
 #include "Base/SecretStore.h"
 #include "Base/Uuid.h"
 #include "Hub/HubClient.h"
+#include "Notifications/ZulkApproval.h"
 #include "Platform/Idle.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Summaries/DailySummaries.h"
@@ -50,6 +51,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     , m_reminderStore(ReminderStore::standard())
     , m_store(SessionStore::standard())
 {
+    approvalBase = ZulkApproval::baseURL();
+    approvalKeyPath = ZulkApproval::keyPath();
     // 1. The fields' loads.
     m_canReadTitles = m_services.workspace.canReadTitles();
     m_inbox = Inbox::load(Inbox::url());
@@ -136,10 +139,18 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // 16.
     refreshMood();
+
+    // Time logs refused before are offered to the runner again.
+    [[maybe_unused]] QCoro::Task<> logs = sendTimings();
 }
 
 // The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
-Assistant::~Assistant() = default;
+// An agent still waiting is refused, never left hanging.
+Assistant::~Assistant()
+{
+    for (const AskQueue::Item& item : m_asks.takeAll())
+        item.reply(false);
+}
 
 QDateTime Assistant::now() const
 {
@@ -175,6 +186,7 @@ void Assistant::activated(const std::optional<FrontApplication>& front)
         return;
     publish(m_currentApp, front->name, &Assistant::currentAppChanged);
     m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
+    recordFront();
     refreshMood();
 }
 
@@ -274,6 +286,10 @@ void Assistant::scheduleSave()
 
 void Assistant::prepareForQuit()
 {
+    // A running session is stopped and stored; a waiting agent is refused, not left hanging.
+    if (m_tracker.session())
+        stopTimer();
+    refuseAllMCP();
     m_saveTask.cancel();
     try {
         m_inbox.save(Inbox::url());

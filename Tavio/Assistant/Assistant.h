@@ -8,6 +8,7 @@
 #include "Family/RuddoAnswers.h"
 #include "Launch/Reminder.h"
 #include "MCP/MCPAsk.h"
+#include "MCP/MCPHub.h"
 #include "Notifications/CallHold.h"
 #include "Notifications/GlanceFolder.h"
 #include "Notifications/Inbox.h"
@@ -22,6 +23,7 @@
 #include "Summaries/Morning.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Assistant/NotificationIntake.h"
+#include "Tavio/Launch/WindowInfo.h"
 #include "Time/Category.h"
 #include "Time/Session.h"
 #include "Time/SessionStore.h"
@@ -30,6 +32,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -52,6 +56,10 @@ class SecretStore;
 class SessionEnvironment;
 class Sounds;
 class ToolsModel;
+class Connector;
+class ConnectorAssistant;
+class Windows;
+class ZaroClock;
 
 // What the assistant stands on: the owner's backends and the models it calls. The voice, the
 // daily summaries and the tools model may be absent: their calls are then skipped.
@@ -70,6 +78,12 @@ struct AssistantServices {
     ToolsModel* tools = nullptr;
     // The microphone's use, sampled every 3 seconds; absent: no call is ever detected.
     Microphone* microphone = nullptr;
+    // The front window's title for the work timer; absent: sessions carry no titles.
+    Windows* windows = nullptr;
+    // Where the time logs of stopped sessions go; absent: none are sent.
+    ZaroClock* runner = nullptr;
+    // Where the answers to agents' asks save their grants; absent: none are saved.
+    Connector* connector = nullptr;
     // Google's addresses, and the browser that a sign-in opens (the workspace's default
     // handler when empty).
     GoogleChatSource::Endpoints google = GoogleChatSource::Endpoints::google();
@@ -241,6 +255,41 @@ public:
     // Opens the notch on the summaries.
     void openDayEnd();
 
+    // The work timer: a stopped session is stored, its work blocks prepared for the hub and
+    // its time log sent to the agent runner.
+    static constexpr qint64 tickMs = 1000;
+    static constexpr qint64 happyMs = 4000;
+    void toggleTimer();
+    void toggleHold();
+    // Books the block on the target, or on nothing; an index outside the blocks does nothing.
+    void assign(qsizetype index, const std::optional<WorkTarget>& target);
+    void sendBlocks();
+    // Posts the logs of the sessions the runner has not taken; a pass at a time.
+    QCoro::Task<> sendTimings();
+    // Agents' asks, answered in the notch. confirmMCP may be called on any thread: the ask is
+    // queued on this one, and the returned function withdraws it there (the hub's time-out).
+    MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done);
+    // Shows the oldest ask, or clears the ask glance when none waits.
+    void showAsk();
+    // The notch glance's four answers to the ask of that id; nothing when it was withdrawn.
+    enum class AskAnswer { once, refuse, session, always };
+    void answerAsk(const QString& id, AskAnswer answer);
+    void refuseAllMCP();
+    // Sends the decision on the runner's approval and shows its outcome in a short glance.
+    void answerApproval(const TavioNotification& notification, const QString& id, bool approve);
+    // A short glance, kept out of the inbox.
+    void flash(const QString& title, const QString& body);
+    // What the agent connector holds: this assistant's asks and flashes, while it lives.
+    ConnectorAssistant& connectorSide();
+    // The runner's approval API and key file; only tests change them.
+    QUrl approvalBase;
+    QString approvalKeyPath;
+
+    // Removes "sessions.json"; throws the removal's Failure, and then resets nothing.
+    void clearHistory();
+    // Edits (or, with nothing, deletes) the stored session of that start; false when none.
+    bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
+
 Q_SIGNALS:
     void moodChanged();
     void expandedChanged();
@@ -285,6 +334,18 @@ private:
     void setGlance(std::optional<TavioNotification> glance);
     void setMood(Mood mood);
     void activated(const std::optional<FrontApplication>& front);
+    void tickFired();
+    void recordFront();
+    WindowText frontWindow();
+    void prepareBlocks(const Session& session);
+    QCoro::Task<> fetchTargets();
+    QCoro::Task<> sendBooked(QList<WorkBlock> booked);
+    void setHubStatus(const std::optional<QString>& status);
+    void reloadToday();
+    void stopTimer();
+    void withdrawAsk(const QString& id);
+    QCoro::Task<> sendApproval(
+        QNetworkRequest request, TavioNotification notification, bool approve);
     void scheduleSave();
     void reloadSources();
     bool readGoogleSignedIn() const;
@@ -363,7 +424,8 @@ private:
     QString m_launchID;
     Tracker m_tracker;
     SessionStore m_store;
-    QTimer m_tick;
+    Delay m_tick { m_scheduler };
+    Delay m_happyTask { m_scheduler };
     QTimer m_clockTimer;
     QDateTime m_happyUntil;
     Delay m_hoverTask { m_scheduler };
@@ -371,6 +433,8 @@ private:
     bool m_hubConnected = false;
     bool m_googleSignedIn = false;
     AskQueue m_asks;
+    QNetworkAccessManager m_approvals;
+    ConnectorAssistant* m_connectorSide = nullptr;
     OdrinReminders m_odrinReminders;
     QHash<QString, OdrinTasks::Item> m_odrinReminderItems;
 

@@ -49,8 +49,11 @@ void Assistant::holdChanged(bool wasHolding)
         ToastStack cards = m_toasts;
         cards.removeAll();
         setToasts(std::move(cards));
-        setGlance(std::nullopt);
-        m_glanceTask.cancel();
+        // An agent's ask stays: the notch is the only place to answer it.
+        if (!m_glance || !m_glance->id.startsWith(NotificationIds::mcp)) {
+            setGlance(std::nullopt);
+            m_glanceTask.cancel();
+        }
     } else {
         callEnded();
     }

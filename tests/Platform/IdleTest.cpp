@@ -4,8 +4,19 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QDBusConnection>
 #include <QTest>
 #include <QThread>
+
+// The session's screen saver as a desktop without X idle time offers it.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    uint idleMs = 0;
+public Q_SLOTS:
+    uint GetSessionIdleTime() { return idleMs; }
+};
 
 class IdleTest : public QObject {
     Q_OBJECT
@@ -32,6 +43,24 @@ private Q_SLOTS:
         env.unsetVariable("DISPLAY");
         XcbDisplay display;
         IdleXScreenSaver idle(display);
+        QVERIFY(!idle.secondsSinceLastInput());
+    }
+
+    void screenSaverWhereXTellsNothing()
+    {
+        TempEnv env;
+        env.unsetVariable("DISPLAY");
+        FakeScreenSaver saver;
+        saver.idleMs = 125'500;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+            QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        XcbDisplay display;
+        IdleXScreenSaver idle(display);
+        QCOMPARE(idle.secondsSinceLastInput(), std::optional(125.5));
+        bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
         QVERIFY(!idle.secondsSinceLastInput());
     }
 };

@@ -1,0 +1,198 @@
+// Agents' approvals: the MCP asks queued and answered in the notch, the runner's approval
+// requests answered over its local API, and the short flash glance.
+#include "Tavio/Assistant/Assistant.h"
+
+#include "Base/Defaults.h"
+#include "Base/Uuid.h"
+#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
+#include "Tavio/Assistant/ConnectorAssistant.h"
+#include "Tavio/Connector/Connector.h"
+#include "Tavio/Notch/Sounds.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUuid>
+
+#include <QCoroNetworkReply>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The connector's side of the assistant: a QObject of its own, as the assistant is one
+// already; a child of the assistant, so the connector's QPointer empties with it.
+class ConnectorSide final : public ConnectorAssistant {
+public:
+    explicit ConnectorSide(Assistant& assistant)
+        : ConnectorAssistant(&assistant)
+        , m_assistant(assistant)
+    {
+    }
+    MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done) override
+    {
+        return m_assistant.confirmMCP(ask, std::move(done));
+    }
+    void flash(const QString& title, const QString& body) override
+    {
+        m_assistant.flash(title, body);
+    }
+
+private:
+    Assistant& m_assistant;
+};
+
+} // namespace
+
+ConnectorAssistant& Assistant::connectorSide()
+{
+    if (!m_connectorSide)
+        m_connectorSide = new ConnectorSide(*this);
+    return *m_connectorSide;
+}
+
+MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done)
+{
+    const QString id = QString(NotificationIds::mcp) + Uuid::text(QUuid::createUuid());
+    QPointer<Assistant> self(this);
+    // On this thread whatever the caller's; a direct call when it is this one.
+    QMetaObject::invokeMethod(this, [this, id, ask, done = std::move(done)]() mutable {
+        m_asks.add(id, ask, std::move(done));
+        const bool muted = m_services.defaults.boolean(u"sound.muted"_s).value_or(false);
+        if (!m_call.holding(now()) && !muted)
+            m_services.sounds.play(
+                m_services.sounds.chosen(m_asks.count() == 1 ? Level::interrupt : Level::glance));
+        showAsk();
+    });
+    return [self, id] {
+        if (!self)
+            return;
+        // Queued behind the ask itself, so a withdrawal never overtakes it.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, id] {
+                if (self)
+                    self->withdrawAsk(id);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void Assistant::withdrawAsk(const QString& id)
+{
+    const QList<AskQueue::Item> taken = m_asks.take(id, false);
+    for (const AskQueue::Item& item : taken)
+        item.reply(false);
+    if (!taken.isEmpty())
+        showAsk();
+}
+
+void Assistant::showAsk()
+{
+    const AskQueue::Item* head = m_asks.head();
+    if (!head) {
+        if (m_glance && m_glance->id.startsWith(NotificationIds::mcp))
+            setGlance(std::nullopt);
+        refreshMood();
+        return;
+    }
+    TavioNotification glance { head->id, m_asks.sourceLine(), std::nullopt,
+        head->ask.client + u" veut utiliser "_s + head->ask.tool, head->ask.summary,
+        Level::interrupt, std::nullopt, now() };
+    setGlance(std::move(glance));
+    m_glanceMembers = QStringList { head->id };
+    m_glanceTask.cancel();
+    refreshMood();
+}
+
+void Assistant::answerAsk(const QString& id, AskAnswer answer)
+{
+    const bool sameTool = answer == AskAnswer::session || answer == AskAnswer::always;
+    const QList<AskQueue::Item> taken = m_asks.take(id, sameTool);
+    if (taken.isEmpty())
+        return;
+    const MCPGrant grant = taken.first().ask.grant();
+    if (m_services.connector) {
+        if (answer == AskAnswer::session)
+            m_services.connector->allowForSession(grant);
+        else if (answer == AskAnswer::always)
+            m_services.connector->allowAlways(grant.client, grant.tool);
+    }
+    for (const AskQueue::Item& item : taken)
+        item.reply(answer != AskAnswer::refuse);
+    showAsk();
+}
+
+void Assistant::refuseAllMCP()
+{
+    for (const AskQueue::Item& item : m_asks.takeAll())
+        item.reply(false);
+    showAsk();
+}
+
+void Assistant::flash(const QString& title, const QString& body)
+{
+    const TavioNotification glance { u"tavio:"_s + Uuid::text(QUuid::createUuid()), u"Tavio"_s,
+        std::nullopt, title, body, Level::glance, std::nullopt, now() };
+    show(glance, false, QStringList(), false);
+    refreshMood();
+}
+
+void Assistant::answerApproval(
+    const TavioNotification& notification, const QString& id, bool approve)
+{
+    const QString key = RunnerClient::readKey(approvalKeyPath).value_or(QString());
+    QString by = m_services.defaults.string(u"hub.user"_s).value_or(QString());
+    if (by.isEmpty())
+        by = u"tavio"_s;
+    std::optional<QNetworkRequest> request;
+    if (!key.isEmpty())
+        request = ZulkApproval::request(id, approve, key, by, approvalBase);
+    if (!request) {
+        flash(u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
+        return;
+    }
+    // The key stays on loopback: a redirect is an answer like any other.
+    request->setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    [[maybe_unused]] QCoro::Task<> sending = sendApproval(*request, notification, approve);
+}
+
+QCoro::Task<> Assistant::sendApproval(
+    QNetworkRequest request, TavioNotification notification, bool approve)
+{
+    QPointer<Assistant> self(this);
+    QNetworkReply* reply = m_approvals.sendCustomRequest(request, ZulkApproval::method);
+    co_await qCoro(reply).waitForFinished();
+    // Gone with the assistant's network, or to go once read.
+    if (!self)
+        co_return;
+    reply->deleteLater();
+    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The approval's own glance gives way to its outcome, which would not show over it.
+    const bool onItsGlance = m_glance && m_glance->id == notification.id;
+    const auto tell = [&](const QString& title, const QString& body) {
+        if (onItsGlance) {
+            setGlance(std::nullopt);
+            m_glanceTask.cancel();
+        }
+        flash(title, body);
+    };
+    if (reply->error() != QNetworkReply::NoError && !statusValue.isValid()) {
+        tell(u"Ruddo ne répond pas"_s, u"Vérifie qu’Ruddo tourne, puis réessaie."_s);
+        co_return;
+    }
+    const int status = statusValue.isValid() ? statusValue.toInt() : 0;
+    if (status >= 200 && status <= 299) {
+        markRead({ notification.id });
+        tell(approve ? u"Approuvé"_s : u"Refusé"_s, notification.title);
+    } else if (status == 401) {
+        tell(u"Ruddo refuse la clé"_s, u"Vérifie ~/.config/zulk/api_key."_s);
+    } else if (status == 404) {
+        tell(u"Cette demande n'existe plus dans Ruddo"_s, notification.title);
+    } else if (status == 409) {
+        tell(u"Déjà décidé dans Ruddo"_s, notification.title);
+    } else {
+        tell(u"Ruddo a répondu "_s + QString::number(status), u"Réessaie depuis Quennel."_s);
+    }
+}

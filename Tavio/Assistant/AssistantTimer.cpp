@@ -1,0 +1,326 @@
+// The work timer: the session's tick and front item, the hold, the stop that stores the session,
+// the work blocks for the hub and the time logs for the agent runner.
+#include "Tavio/Assistant/Assistant.h"
+
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Hub/HubClient.h"
+#include "Hub/HubFailure.h"
+#include "Tavio/Launch/WindowInfo.h"
+#include "Tavio/Time/ZaroClock.h"
+#include "Time/TimeReport.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+WindowText Assistant::frontWindow()
+{
+    if (!m_frontPID || !m_services.windows)
+        return {};
+    WindowText text = WindowInfo::raw(*m_services.windows, *m_frontPID);
+    text.document = WindowInfo::documentName(text.document);
+    return text;
+}
+
+void Assistant::toggleTimer()
+{
+    if (m_tracker.session()) {
+        stopTimer();
+        return;
+    }
+    // Linux has no trust prompt: where titles cannot be read the timer runs without them.
+    const WindowText front = frontWindow();
+    const auto optional
+        = [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
+    m_tracker.start(optional(m_currentApp), front.title, front.document, optional(m_timerName),
+        m_timerProject ? std::optional(m_timerProject->id) : std::nullopt,
+        m_timerProject ? std::optional(m_timerProject->name) : std::nullopt, now());
+    publish(m_currentTitle, front.title, &Assistant::currentTitleChanged);
+    m_tick.start(tickMs, [this] { tickFired(); });
+    refreshMood();
+}
+
+void Assistant::stopTimer()
+{
+    m_tick.cancel();
+    const std::optional<Session> finished = m_tracker.stop(now());
+    if (finished) {
+        m_last = finished;
+        Q_EMIT lastChanged();
+        prepareBlocks(*finished);
+        try {
+            m_store.append(*finished);
+            setSaveError(std::nullopt);
+        } catch (const Failure& failure) {
+            setSaveError(u"Session non enregistrée : "_s + failure.description());
+        }
+        reloadToday();
+        [[maybe_unused]] QCoro::Task<> logs = sendTimings();
+    }
+    publish(m_isHeld, false, &Assistant::isHeldChanged);
+    setTimerName(QString());
+    m_happyUntil = now().addMSecs(happyMs);
+    publish(m_elapsed, 0.0, &Assistant::elapsedChanged);
+    // The face leaves its happy state a little after the happy time.
+    m_happyTask.start(happyMs + 100, [this] { refreshMood(); });
+    refreshMood();
+}
+
+void Assistant::tickFired()
+{
+    m_tick.start(tickMs, [this] { tickFired(); });
+    const double idle = idleSeconds ? idleSeconds() : 0;
+    const double limit = idleLimitSeconds(m_services.defaults.integer(u"timer.idleMinutes"_s));
+    const QDateTime at = now();
+    if (!m_tracker.isPaused() && idle >= limit)
+        m_tracker.pause(at.addMSecs(-qint64(idle * 1000)));
+    else if (idle < limit)
+        recordFront();
+    publish(m_elapsed, m_tracker.elapsed(at), &Assistant::elapsedChanged);
+    refreshMood();
+}
+
+void Assistant::recordFront()
+{
+    if (m_currentApp.isEmpty() || !m_frontPID)
+        return;
+    const WindowText front = frontWindow();
+    publish(m_currentTitle, front.title, &Assistant::currentTitleChanged);
+    m_tracker.switchTo(m_currentApp, front.title, front.document, now());
+}
+
+void Assistant::toggleHold()
+{
+    if (!m_tracker.session())
+        return;
+    const QDateTime at = now();
+    if (m_tracker.isHeld()) {
+        m_tracker.release(at);
+        recordFront();
+    } else {
+        m_tracker.hold(at);
+    }
+    publish(m_isHeld, m_tracker.isHeld(), &Assistant::isHeldChanged);
+    publish(m_elapsed, m_tracker.elapsed(at), &Assistant::elapsedChanged);
+    refreshMood();
+}
+
+void Assistant::setHubStatus(const std::optional<QString>& status)
+{
+    publish(m_hubStatus, status, &Assistant::hubStatusChanged);
+}
+
+void Assistant::reloadToday()
+{
+    QList<Session> all;
+    try {
+        all = m_store.loadAll();
+    } catch (const Failure&) {
+    }
+    m_today = ::sessions(all, now(), Calendar::current());
+    Q_EMIT todayChanged();
+}
+
+void Assistant::prepareBlocks(const Session& session)
+{
+    publish(m_blocks, session.workBlocks(m_themes, 60), &Assistant::blocksChanged);
+    setHubStatus(std::nullopt);
+    if (m_blocks.isEmpty()) {
+        setHubStatus(u"Rien à envoyer à Orbeline : moins d'une minute de travail."_s);
+        return;
+    }
+    if (!m_hubConnected)
+        return;
+    [[maybe_unused]] QCoro::Task<> fetching = fetchTargets();
+}
+
+QCoro::Task<> Assistant::fetchTargets()
+{
+    QPointer<Assistant> self(this);
+    HubClient& hub = m_services.hub;
+    QList<WorkTarget> fetched;
+    std::optional<QString> failure;
+    try {
+        fetched = co_await hub.targets(false);
+    } catch (const Failure& error) {
+        failure = error.description();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setHubStatus(failure);
+        co_return;
+    }
+    publish(m_targets, fetched, &Assistant::targetsChanged);
+    const qsizetype count = m_blocks.size();
+    for (qsizetype index = 0; index < count && index < m_blocks.size(); ++index) {
+        if (m_blocks.at(index).missionID)
+            continue;
+        if (const std::optional<WorkTarget> suggested
+            = suggestTarget(m_blocks.at(index), m_targets, m_themes))
+            assign(index, suggested);
+    }
+}
+
+void Assistant::assign(qsizetype index, const std::optional<WorkTarget>& target)
+{
+    if (index < 0 || index >= m_blocks.size())
+        return;
+    QList<WorkBlock> blocks = m_blocks;
+    blocks[index].missionID = target ? std::optional(target->missionID) : std::nullopt;
+    blocks[index].stepID = target ? target->stepID : std::nullopt;
+    publish(m_blocks, std::move(blocks), &Assistant::blocksChanged);
+}
+
+void Assistant::sendBlocks()
+{
+    QList<WorkBlock> booked;
+    for (const WorkBlock& block : std::as_const(m_blocks))
+        if (block.missionID)
+            booked.append(block);
+    if (booked.isEmpty() || m_sending)
+        return;
+    publish(m_sending, true, &Assistant::sendingChanged);
+    [[maybe_unused]] QCoro::Task<> sending = sendBooked(std::move(booked));
+}
+
+QCoro::Task<> Assistant::sendBooked(QList<WorkBlock> booked)
+{
+    QPointer<Assistant> self(this);
+    HubClient& hub = m_services.hub;
+    HubClient::SendResult result;
+    std::optional<QString> failure;
+    try {
+        result = co_await hub.send(booked);
+    } catch (const Failure& error) {
+        failure = error.description();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setHubStatus(failure);
+        publish(m_sending, false, &Assistant::sendingChanged);
+        co_return;
+    }
+    QList<WorkBlock> kept;
+    for (const WorkBlock& block : std::as_const(m_blocks))
+        if (!result.saved.contains(block.clientID))
+            kept.append(block);
+    publish(m_blocks, std::move(kept), &Assistant::blocksChanged);
+    double seconds = 0;
+    for (const WorkBlock& block : std::as_const(booked))
+        if (result.saved.contains(block.clientID))
+            seconds += block.seconds;
+    const QString sum = human(seconds);
+    if (!result.refused.isEmpty()) {
+        const QStringList reasons
+            = QSet<QString>(result.refused.cbegin(), result.refused.cend()).values();
+        setHubStatus(sum + u" envoyés, "_s + QString::number(result.refused.size())
+            + u" refusés ("_s + reasons.join(u", "_s) + u")."_s);
+    } else {
+        setHubStatus(sum + u" envoyés à Orbeline."_s);
+    }
+    if (!result.saved.isEmpty())
+        inform(u"Temps envoyé à Orbeline"_s, sum, false);
+    publish(m_sending, false, &Assistant::sendingChanged);
+}
+
+QCoro::Task<> Assistant::sendTimings()
+{
+    if (m_sendingTimings || !m_services.runner)
+        co_return;
+    QList<Session> pending;
+    try {
+        for (const Session& session : m_store.loadAll())
+            if (!session.sentToRuddo.value_or(false))
+                pending.append(session);
+    } catch (const Failure&) {
+        co_return;
+    }
+    m_sendingTimings = true;
+    QPointer<Assistant> self(this);
+    const SessionStore store = m_store;
+    ZaroClock& runner = *m_services.runner;
+    QSet<qint64> posted;
+    for (const Session& session : std::as_const(pending)) {
+        const std::optional<Json> body = timingBody(session);
+        // No project, or under a minute: looked at again on every pass.
+        if (!body)
+            continue;
+        const bool taken = co_await runner.post(*body);
+        if (taken)
+            posted.insert(session.start.toMSecsSinceEpoch());
+        // An assistant gone mid-pass leaves the rest to the next start.
+        if (!self)
+            break;
+    }
+    if (posted.isEmpty()) {
+        if (self)
+            m_sendingTimings = false;
+        co_return;
+    }
+    // Marked under the file's lock, so that nothing written meanwhile is lost.
+    QList<Session> all;
+    bool readable = true;
+    try {
+        store.update([&](QList<Session>& sessions) {
+            for (Session& session : sessions)
+                if (posted.contains(session.start.toMSecsSinceEpoch()))
+                    session.sentToRuddo = true;
+            all = sessions;
+            return true;
+        });
+    } catch (const Failure&) {
+        // A failed write is tried again at the next pass; an unreadable file tells nothing.
+        try {
+            all = store.loadAll();
+        } catch (const Failure&) {
+            readable = false;
+        }
+    }
+    if (!self)
+        co_return;
+    if (readable) {
+        m_today = ::sessions(all, now(), Calendar::current());
+        Q_EMIT todayChanged();
+    }
+    m_sendingTimings = false;
+}
+
+void Assistant::clearHistory()
+{
+    QFile file(m_store.path());
+    if (file.exists() && !file.remove())
+        throw MessageFailure(u"Impossible d'effacer l'historique : "_s + file.errorString());
+    m_last.reset();
+    Q_EMIT lastChanged();
+    publish(m_blocks, QList<WorkBlock>(), &Assistant::blocksChanged);
+    setHubStatus(std::nullopt);
+    // The history is gone: today's list goes with it.
+    m_today.clear();
+    Q_EMIT todayChanged();
+}
+
+bool Assistant::replaceSession(const QDateTime& start, const std::optional<Session>& session)
+{
+    try {
+        if (!m_store.replace(start, session))
+            return false;
+    } catch (const Failure&) {
+        return false;
+    }
+    reloadToday();
+    if (m_last && m_last->start == start) {
+        m_last = session;
+        Q_EMIT lastChanged();
+    }
+    if (session) {
+        [[maybe_unused]] QCoro::Task<> logs = sendTimings();
+    }
+    return true;
+}

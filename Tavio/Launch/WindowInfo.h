@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Windows;
+
+// What the front window says of the work in it.
+struct WindowText {
+    std::optional<QString> title;
+    std::optional<QString> document;
+
+    bool operator==(const WindowText&) const = default;
+};
+
+namespace WindowInfo {
+// The focused window's title; a private browser window gives nothing. X11 names no document,
+// and a session whose titles cannot be read (Wayland) gives nothing at all. The window
+// manager's focused window is the front application's, so the process is not asked again.
+WindowText raw(Windows& windows, qint64 pid);
+// The last path component of the document read as a URL; nothing when absent or no URL.
+std::optional<QString> documentName(const std::optional<QString>& document);
+} // namespace WindowInfo
