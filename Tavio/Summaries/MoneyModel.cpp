@@ -30,6 +30,14 @@ void MoneyModel::close()
     Q_EMIT alertsChanged();
 }
 
+void MoneyModel::publish(std::optional<Alerts> alerts, QStringList notes)
+{
+    m_notes = std::move(notes);
+    Q_EMIT notesChanged();
+    m_alerts = std::move(alerts);
+    Q_EMIT alertsChanged();
+}
+
 void MoneyModel::say(const QString& note)
 {
     if (m_notes.contains(note))

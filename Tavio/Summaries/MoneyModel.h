@@ -49,6 +49,8 @@ public:
     QCoro::Task<> show(Assistant& assistant, bool glance);
     // The hub's documents and figures; every failure is a note and an empty list.
     static QCoro::Task<Reading> read(HubClient& hub, Defaults& defaults, QDateTime now);
+    // Publishes a reading as show() would without the glance; for the card's tests.
+    void publish(std::optional<Alerts> alerts, QStringList notes);
     // Adds a note unless the same text is already there.
     void say(const QString& note);
 
