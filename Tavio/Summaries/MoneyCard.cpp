@@ -1,8 +1,10 @@
 #include "Tavio/Summaries/MoneyCard.h"
 
+#include "Base/Clock.h"
 #include "Family/OrbelineErrors.h"
 #include "Hub/HubClient.h"
 #include "Platform/Workspace.h"
+#include "Tavio/Notch/Family.h"
 #include "Tavio/Summaries/MoneyModel.h"
 
 #include <QFileInfo>
@@ -72,8 +74,7 @@ void MoneyLines::group(QVBoxLayout& stack, const QString& title, const QList<Fam
         QPushButton* open = plainButton(button.title, 12, false, Qt::white);
         open->setToolTip(u"Ouvrir dans Garno"_s);
         QObject::connect(open, &QPushButton::clicked, &owner, [&services, button] {
-            if (const std::optional<QUrl> url = button.url())
-                services.workspace.open(*url);
+            Family::open(services.workspace, button, services.beep, services.clock.now());
         });
         row->addWidget(open, 0, Qt::AlignVCenter);
         if (button.relance) {

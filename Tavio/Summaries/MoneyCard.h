@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class Clock;
 class HubClient;
 class MoneyModel;
 class QVBoxLayout;
@@ -20,6 +21,7 @@ class Workspace;
 // action and the Downloads folder where a quote's PDF is looked for.
 struct MoneyServices {
     Workspace& workspace;
+    Clock& clock;
     HubClient& hub;
     MoneyModel& model;
     std::function<void()> beep;

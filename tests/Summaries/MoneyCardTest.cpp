@@ -65,7 +65,7 @@ struct CardRig {
 
     MoneyServices services()
     {
-        return MoneyServices { workspace, hub, model, [this] { ++beeps; }, downloads };
+        return MoneyServices { workspace, clock, hub, model, [this] { ++beeps; }, downloads };
     }
 
     QUrl follow(const Relance& relance)
@@ -153,13 +153,28 @@ private Q_SLOTS:
         QVERIFY(card.isHidden());
     }
 
-    void followUpOnlyWhereThereIsOne()
+    void linesOpenInTheirApp()
     {
         CardRig rig;
         MoneyCard card(rig.services(), {});
         rig.model.publish(MoneyModel::Alerts { lines(2, false), {} }, {});
         QCOMPARE(texts(card).count(u"Relancer"_s), 0);
-        QCOMPARE(texts(card).count(u"Devis D-2"_s), 1);
+        const auto press = [&card] {
+            for (QAbstractButton* button : card.findChildren<QAbstractButton*>())
+                if (button->text() == u"Devis D-2"_s)
+                    button->click();
+        };
+        // Garno missing: a beep, nothing opened.
+        press();
+        QCOMPARE(rig.beeps, 1);
+        QVERIFY(rig.workspace.opened().isEmpty());
+
+        rig.workspace.install(u"fr.vun.garno"_s, u"/usr/share/applications/fr.vun.garno.desktop"_s);
+        press();
+        QCOMPARE(rig.workspace.opened().size(), 1);
+        QCOMPARE(rig.workspace.opened()[0].url, QUrl(u"garno://open?ref=vun:quote/2"_s));
+        QCOMPARE(rig.workspace.opened()[0].desktopEntry,
+            u"/usr/share/applications/fr.vun.garno.desktop"_s);
     }
 
     void notesAndTheReconnectButton()
