@@ -32,6 +32,12 @@ void MorningModel::close()
     Q_EMIT summaryChanged();
 }
 
+void MorningModel::publish(std::optional<Morning> summary)
+{
+    m_summary = std::move(summary);
+    Q_EMIT summaryChanged();
+}
+
 void MorningModel::setLoading(bool loading)
 {
     if (m_loading == loading)

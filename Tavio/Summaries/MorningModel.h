@@ -47,6 +47,8 @@ public:
     const std::optional<Morning>& summary() const { return m_summary; }
     // The card's close button.
     void close();
+    // Publishes a summary as a build would; for the card's tests.
+    void publish(std::optional<Morning> summary);
     bool loading() const { return m_loading; }
 
     // At launch, wake and unlock: starts at most one build a day, marked before it runs.
