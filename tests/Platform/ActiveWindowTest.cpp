@@ -118,10 +118,16 @@ private Q_SLOTS:
         QSignalSpy changed(&workspace, &Workspace::frontApplicationChanged);
         OtherWindow first(QByteArrayLiteral("premiere\0Premiere\0"));
         OtherWindow second(QByteArrayLiteral("seconde\0Seconde\0"));
+        // The window manager focuses new windows when it gets to them: on a busy machine that
+        // can come after the activation below, so both are left to settle first.
+        QTest::qWait(500);
         first.activate();
         QTRY_COMPARE(ActiveWindowX11(display).windowClass().value_or(WindowClass {}).className,
             u"Premiere"_s);
         QTRY_VERIFY(changed.count() >= 1);
+        QTest::qWait(200);
+        QCOMPARE(ActiveWindowX11(display).windowClass().value_or(WindowClass {}).className,
+            u"Premiere"_s);
 
         // The property written again with the same window, and another property of the root
         // window: no focus moved. The focus moving after them is the only change.
