@@ -4,6 +4,7 @@
 #include "Platform/Workspace.h"
 #include "Sources/Servers.h"
 #include "Tavio/Notch/Family.h"
+#include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/MorningModel.h"
 
 #include <QHBoxLayout>
@@ -13,36 +14,11 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace CardStyle;
 
 namespace {
 
-QColor secondary()
-{
-    QColor colour(Qt::white);
-    colour.setAlphaF(0.6);
-    return colour;
-}
-
 const QColor alert(255, 107, 94);
-
-void style(QWidget& widget, int pixels, bool semibold, const QColor& colour)
-{
-    QFont font = widget.font();
-    font.setPixelSize(pixels);
-    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
-    widget.setFont(font);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget.setPalette(palette);
-}
-
-QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour)
-{
-    auto* made = new QLabel(text);
-    style(*made, pixels, semibold, colour);
-    return made;
-}
 
 QLabel* title(const QString& text)
 {
@@ -51,10 +27,7 @@ QLabel* title(const QString& text)
 
 QPushButton* plainButton(const QString& text, int pixels, const QColor& colour)
 {
-    auto* made = new QPushButton(text);
-    made->setFlat(true);
-    style(*made, pixels, false, colour);
-    return made;
+    return CardStyle::plainButton(text, pixels, false, colour);
 }
 
 FamilyButton nyra(const QString& text, std::optional<VunRef> ref = std::nullopt)

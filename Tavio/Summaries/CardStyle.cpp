@@ -1,0 +1,42 @@
+#include "Tavio/Summaries/CardStyle.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace CardStyle {
+
+QColor secondary()
+{
+    QColor colour(Qt::white);
+    colour.setAlphaF(0.6);
+    return colour;
+}
+
+void style(QWidget& widget, int pixels, bool semibold, const QColor& colour)
+{
+    QFont font = widget.font();
+    font.setPixelSize(pixels);
+    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
+    widget.setFont(font);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget.setPalette(palette);
+}
+
+QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour)
+{
+    auto* made = new QLabel(text);
+    style(*made, pixels, semibold, colour);
+    return made;
+}
+
+QPushButton* plainButton(const QString& text, int pixels, bool semibold, const QColor& colour)
+{
+    auto* made = new QPushButton(text);
+    made->setFlat(true);
+    style(*made, pixels, semibold, colour);
+    return made;
+}
+
+} // namespace CardStyle

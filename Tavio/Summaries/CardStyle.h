@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The summary cards' text styles: white on the dark notch, sizes in pixels.
+namespace CardStyle {
+// White at 60 %: titles and secondary lines.
+QColor secondary();
+void style(QWidget& widget, int pixels, bool semibold, const QColor& colour);
+QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour);
+// A flat button that reads as a line of text.
+QPushButton* plainButton(const QString& text, int pixels, bool semibold, const QColor& colour);
+} // namespace CardStyle
