@@ -2,6 +2,7 @@
 // moves only when a test says so: each second of the timer is one advance().
 #include "AssistantRig.h"
 
+#include "Hub/HubPaths.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "support/FakeWindows.h"
 #include "support/HttpServer.h"
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString hubToken = u"jeton"_s;
-const QString timePath = u"/api/index.php/v1/work/time"_s;
+const QString timePath = u"/"_s + HubPaths::api(HubPaths::work(u"time"_s));
 const QString timingsPath = u"/api/v1/timings"_s;
 
 // The rig with a front window, a scripted runner behind the terminal clock and, when asked,

@@ -3,6 +3,7 @@
 #include "../Assistant/AssistantRig.h"
 #include "Family/MoneyAnswers.h"
 
+#include "Hub/HubPaths.h"
 #include "support/HttpServer.h"
 #include "support/TaskOutcome.h"
 #include "support/TestFiles.h"
@@ -15,8 +16,8 @@ using Reply = HttpServer::Reply;
 
 namespace {
 
-const QString documentsPath = u"/api/index.php/v1/vundocs/documents"_s;
-const QString figuresPath = u"/api/index.php/v1/work/figures"_s;
+const QString documentsPath = u"/"_s + HubPaths::api(HubPaths::documents());
+const QString figuresPath = u"/"_s + HubPaths::api(HubPaths::work(u"figures"_s));
 
 QByteArray familyFixture(const char* name)
 {

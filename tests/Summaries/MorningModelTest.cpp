@@ -6,6 +6,7 @@
 #include "Notifications/ZulkApproval.h"
 #include "Summaries/Morning.h"
 
+#include "Hub/HubPaths.h"
 #include "support/FakeCalendarSource.h"
 #include "support/HttpServer.h"
 #include "support/TaskOutcome.h"
@@ -22,9 +23,9 @@ using Reply = HttpServer::Reply;
 
 namespace {
 
-const QString conversationsPath = u"/api/index.php/v1/interactions/chat/conversations"_s;
-const QString ticketsPath = u"/api/index.php/v1/interactions/tickets"_s;
-const QString homePath = u"/api/index.php/v1/work/home"_s;
+const QString conversationsPath = u"/"_s + HubPaths::api(HubPaths::conversations());
+const QString ticketsPath = u"/"_s + HubPaths::api(HubPaths::tickets());
+const QString homePath = u"/"_s + HubPaths::api(HubPaths::work(u"home"_s));
 
 QByteArray hubFixture(const QString& name)
 {
