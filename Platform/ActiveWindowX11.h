@@ -40,9 +40,6 @@ public:
 
 private:
     bool connect();
-    unsigned atom(const char* name);
-    // The property's bytes, or nothing when the window lacks it.
-    std::optional<QByteArray> property(unsigned window, unsigned property, unsigned type);
     // The focused window's id; nothing when the window manager does not say.
     std::optional<unsigned> activeWindow();
     void selectRootChanges();

@@ -6,59 +6,29 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// Titles are short: 16 KiB is plenty.
+constexpr unsigned titleBytes = 16384;
+} // namespace
+
 bool WindowsX11::connect()
 {
     if (XcbDisplay::waylandSession() || !m_display.ensure())
         return false;
     if (m_atomsGeneration != m_display.generation()) {
-        m_activeAtom = atom("_NET_ACTIVE_WINDOW");
-        m_nameAtom = atom("_NET_WM_NAME");
-        m_utf8Atom = atom("UTF8_STRING");
+        m_activeAtom = m_display.atom("_NET_ACTIVE_WINDOW");
+        m_nameAtom = m_display.atom("_NET_WM_NAME");
+        m_utf8Atom = m_display.atom("UTF8_STRING");
         m_atomsGeneration = m_display.generation();
     }
     return true;
-}
-
-unsigned WindowsX11::atom(const char* name)
-{
-    const auto cookie
-        = xcb_intern_atom(m_display.connection(), 0, uint16_t(std::strlen(name)), name);
-    xcb_generic_error_t* error = nullptr;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_display.connection(), cookie, &error);
-    std::free(error);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const unsigned value = reply->atom;
-    std::free(reply);
-    return value;
-}
-
-std::optional<QByteArray> WindowsX11::property(unsigned window, unsigned property, unsigned type)
-{
-    if (property == XCB_ATOM_NONE)
-        return std::nullopt;
-    // Titles are short: 16 KiB is plenty.
-    const auto cookie
-        = xcb_get_property(m_display.connection(), 0, window, property, type, 0, 4096);
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(m_display.connection(), cookie, &error);
-    std::free(error);
-    if (!reply)
-        return std::nullopt;
-    std::optional<QByteArray> bytes;
-    if (reply->type == type)
-        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-            xcb_get_property_value_length(reply));
-    std::free(reply);
-    return bytes;
 }
 
 std::optional<FocusedWindow> WindowsX11::focused()
 {
     if (!connect())
         return std::nullopt;
-    const auto active = property(m_display.root(), m_activeAtom, XCB_ATOM_WINDOW);
+    const auto active = m_display.property(m_display.root(), m_activeAtom, XCB_ATOM_WINDOW);
     if (!active || active->size() < 4)
         return std::nullopt;
     xcb_window_t window = 0;
@@ -67,9 +37,10 @@ std::optional<FocusedWindow> WindowsX11::focused()
         return std::nullopt;
     FocusedWindow found;
     found.id = window;
-    if (const auto name = property(window, m_nameAtom, m_utf8Atom))
+    if (const auto name = m_display.property(window, m_nameAtom, m_utf8Atom, titleBytes))
         found.title = QString::fromUtf8(*name);
-    else if (const auto legacy = property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+    else if (const auto legacy
+        = m_display.property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, titleBytes))
         found.title = QString::fromLatin1(*legacy); // ISO 8859-1 by the ICCCM
     return found;
 }

@@ -22,8 +22,6 @@ public:
 
 private:
     bool connect();
-    unsigned atom(const char* name);
-    std::optional<QByteArray> property(unsigned window, unsigned property, unsigned type);
 
     XcbDisplay& m_display;
     unsigned m_atomsGeneration = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 XcbDisplay::XcbDisplay() = default;
 
@@ -128,4 +129,37 @@ void XcbDisplay::readEvents(bool socketReady)
     if (generation == m_generation && m_connection && xcb_connection_has_error(connection)
         && m_notifier)
         m_notifier->setEnabled(false);
+}
+
+unsigned XcbDisplay::atom(const char* name)
+{
+    const auto cookie = xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, &error);
+    std::free(error);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const unsigned value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+std::optional<QByteArray> XcbDisplay::property(
+    unsigned window, unsigned property, unsigned type, unsigned maxBytes)
+{
+    if (property == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto cookie
+        = xcb_get_property(m_connection, 0, window, property, type, 0, (maxBytes + 3) / 4);
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, &error);
+    std::free(error);
+    if (!reply)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (reply->type == type)
+        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply));
+    std::free(reply);
+    return bytes;
 }

@@ -2,8 +2,11 @@
 
 #include <xcb/xcb.h>
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,14 @@ public:
     // the events it selected) looks it up again when this changed, whichever backend made the
     // new connection.
     unsigned generation() const { return m_generation; }
+
+    // The atom of a name on the current connection; XCB_ATOM_NONE when it cannot be had.
+    unsigned atom(const char* name);
+    // A window property's value when it has that type, at most maxBytes of it; nothing for a
+    // window gone meanwhile (the error is taken here, not left to the event handlers) or a
+    // property that is missing or of another type.
+    std::optional<QByteArray> property(
+        unsigned window, unsigned property, unsigned type, unsigned maxBytes = 4096);
 
     // The connection's events, errors of unchecked requests among them, are read in one place
     // and each is handed to every handler, so that no backend takes another's: from the event
