@@ -6,6 +6,7 @@
 #include "Tavio/Connector/CodexSteps.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/MCPCommands.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,18 +93,10 @@ QVBoxLayout* box(QVBoxLayout* column, QWidget* parent)
     return layout;
 }
 
-// The old widget may be the sender of the signal being handled: it is taken out of the pane at
-// once (so no lookup finds it) and deleted later.
+// The old widget may be the sender of the signal being handled.
 void replace(QVBoxLayout* layout, QWidget* widget)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    Layouts::clear(*layout);
     layout->addWidget(widget);
     // A widget added to a shown parent would only be shown from the event loop.
     widget->show();

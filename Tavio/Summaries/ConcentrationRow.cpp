@@ -4,6 +4,7 @@
 #include "Summaries/Concentration.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,14 +57,7 @@ void ConcentrationRow::add(QWidget* widget, Qt::Alignment alignment)
 
 void ConcentrationRow::rebuild()
 {
-    // Later: the button that was clicked is still in its click.
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    Layouts::clear(*m_layout);
     m_countdown = nullptr;
     add(label(u"Concentration"_s, 13, true, Qt::white), Qt::AlignVCenter);
 

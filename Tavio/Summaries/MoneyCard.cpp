@@ -7,6 +7,7 @@
 #include "Tavio/Notch/Family.h"
 #include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/MoneyModel.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -108,19 +109,7 @@ MoneyCard::MoneyCard(MoneyServices services, std::function<void()> reconnect, QW
 
 void MoneyCard::rebuild()
 {
-    // Later: the button that was clicked is still in its click.
-    while (QLayoutItem* item = m_stack->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* layout = item->layout()) {
-            while (QLayoutItem* inner = layout->takeAt(0)) {
-                if (QWidget* child = inner->widget())
-                    child->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    Layouts::clear(*m_stack);
     const std::optional<MoneyModel::Alerts>& alerts = m_services.model.alerts();
     setVisible(alerts.has_value());
     if (!alerts)

@@ -6,6 +6,7 @@
 #include "Tavio/Notch/Family.h"
 #include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/MorningModel.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,19 +102,7 @@ void MorningCard::open(const FamilyButton& button)
 
 void MorningCard::rebuild()
 {
-    // Later: the button that was clicked is still in its click.
-    while (QLayoutItem* item = m_stack->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* layout = item->layout()) {
-            while (QLayoutItem* inner = layout->takeAt(0)) {
-                if (QWidget* child = inner->widget())
-                    child->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    Layouts::clear(*m_stack);
     const std::optional<Morning>& summary = m_model.summary();
     setVisible(summary.has_value());
     if (!summary)
