@@ -78,7 +78,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     m_today = ::sessions(sessions, now(), Calendar::current());
 
     // 3. The front application.
-    QPointer<Assistant> self(this);
     connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
         [this] { activated(m_services.workspace.frontApplication()); });
 

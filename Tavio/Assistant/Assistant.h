@@ -355,6 +355,8 @@ private:
     // Marks the ids read on a copy of the inbox, assigned back.
     void markRead(const QStringList& ids);
     QDateTime now() const;
+    // The hour of the day (0 to 23) of a moment, in the user's calendar.
+    static int hourOf(const QDateTime& moment);
     bool concentrating() const;
     void fire(const Reminder& reminder);
     bool changeReminders(const std::function<void(QList<Reminder>&)>& change);

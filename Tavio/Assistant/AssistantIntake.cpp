@@ -15,14 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-int hourOf(const QDateTime& moment)
+int Assistant::hourOf(const QDateTime& moment)
 {
     return Calendar::current().local(moment).time().hour();
 }
-
-} // namespace
 
 bool Assistant::isQuietHour() const
 {

@@ -30,11 +30,6 @@ QString shortTime(const QDateTime& moment)
         .toString(Calendar::current().local(moment).time(), QLocale::ShortFormat);
 }
 
-int hourOf(const QDateTime& moment)
-{
-    return Calendar::current().local(moment).time().hour();
-}
-
 // A reminder fires once per id and due time: a new due time fires again.
 QString firedKey(const Reminder& reminder)
 {
