@@ -2,6 +2,7 @@
 
 #include "Base/Defaults.h"
 #include "Base/Text.h"
+#include "Net/ReplyGuard.h"
 #include "Platform/ReplyLines.h"
 
 #include <QCoroNetworkReply>
@@ -26,17 +27,6 @@ bool isLoopbackHttp(const QUrl& base)
     return base.isValid() && base.scheme() == u"http"_s
         && (host == u"127.0.0.1"_s || host == u"::1"_s);
 }
-
-// Aborts a reply still running and deletes it once the event loop comes back.
-struct ReplyGuard {
-    QNetworkReply* reply;
-    ~ReplyGuard()
-    {
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 
 QString roleName(LocalMessage::Role role)
 {

@@ -8,6 +8,7 @@
 #include "Base/Json.h"
 #include "Base/Text.h"
 #include "Hub/Secrets.h"
+#include "Net/ReplyGuard.h"
 #include "Net/TransportFailure.h"
 #include "Platform/LocalModel.h"
 #include "Platform/ReplyLines.h"
@@ -66,17 +67,6 @@ QUrl messagesURL(const QUrl& base)
     url.setFragment(QString());
     return url;
 }
-
-// Aborts a reply still running, and deletes it once the event loop comes back.
-struct ReplyGuard {
-    QNetworkReply* reply;
-    ~ReplyGuard()
-    {
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 
 // The JPEG's bytes; a missing or unreadable file is a failure, and nothing is sent.
 QByteArray readImage(const QUrl& image)
