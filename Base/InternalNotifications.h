@@ -18,6 +18,10 @@ Q_SIGNALS:
     void tavioPaired(const QString& user);
     // A pairing link could not be used; error is the French text the user was shown.
     void tavioPairingFailed(const QString& error);
+    // The shortcut recorder stored or removed a global shortcut: register them all again.
+    void tavioShortcutsChanged();
+    // The shortcut recorder waits for a key combination: the global shortcuts stand down.
+    void tavioShortcutsSuspend();
 
 private:
     InternalNotifications() = default;
