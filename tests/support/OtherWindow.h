@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 // A top-level window of another client, on its own connection to $DISPLAY, with the class and
 // GTK id given, that the window manager can be asked to focus. Header only: a test that uses it
@@ -49,9 +50,11 @@ public:
         xcb_flush(m_connection);
     }
 
-    // EWMH: a pager's request to activate the window.
+    // EWMH: a pager's request to activate the window. A window manager ignores it for a window
+    // it has not taken over yet, so it waits for that first (WM_STATE, at most 5 s).
     void activate()
     {
+        waitManaged();
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -66,6 +69,23 @@ public:
     }
 
 private:
+    void waitManaged()
+    {
+        const xcb_atom_t wmState = atom("WM_STATE");
+        for (int i = 0; i < 100; ++i) {
+            auto* reply = xcb_get_property_reply(m_connection,
+                xcb_get_property(m_connection, 0, m_window, wmState, XCB_ATOM_ANY, 0, 2), nullptr);
+            const bool managed = reply && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+            if (managed)
+                return;
+            struct timespec pause {
+                0, 50 * 1000 * 1000
+            };
+            nanosleep(&pause, nullptr);
+        }
+    }
+
     xcb_atom_t atom(const char* name)
     {
         auto* reply = xcb_intern_atom_reply(m_connection,
