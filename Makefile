@@ -38,6 +38,7 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done
 	@bench/mcp-load.sh $(BUILD)/Tavio/tavio $(BUILD)
+	@bench/startup.sh $(BUILD)/Tavio/tavio
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -20,6 +20,7 @@
 #include "Platform/SoundPlayerQt.h"
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/SystemVoiceSpeechd.h"
+#include "Platform/WindowsX11.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
 
@@ -165,4 +166,11 @@ SpeechEngineHost& Backends::speechEngine()
     if (!m_speechEngine)
         m_speechEngine = std::make_unique<SpeechEngineHostWeb>();
     return *m_speechEngine;
+}
+
+Windows& Backends::windows()
+{
+    if (!m_windows)
+        m_windows = std::make_unique<WindowsX11>(display());
+    return *m_windows;
 }

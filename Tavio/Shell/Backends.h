@@ -20,6 +20,7 @@ class SessionEnvironment;
 class SoundPlayer;
 class SpeechEngineHost;
 class SystemVoice;
+class Windows;
 class Workspace;
 class XcbDisplay;
 
@@ -53,6 +54,7 @@ public:
     SystemVoice& systemVoice();
     AudioOut& audioOut();
     SpeechEngineHost& speechEngine();
+    Windows& windows();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -98,4 +100,6 @@ private:
     std::unique_ptr<AudioOut> m_audioOut;
     // The speech engine's hidden page: spoken replies, offline.
     std::unique_ptr<SpeechEngineHost> m_speechEngine;
+    // The windows of the session: the work timer's front title, and the window keys.
+    std::unique_ptr<Windows> m_windows;
 };

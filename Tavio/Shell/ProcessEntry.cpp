@@ -2,7 +2,14 @@
 
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Tavio/MCP/MCPDev.h"
+#include "Platform/QuitSignals.h"
+#include "Platform/UrlRouter.h"
+#include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/Backends.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +36,40 @@ Choice choose(const QStringList& arguments)
     return { Mode::normal, {} };
 }
 
+namespace {
+
+// The application itself: one instance per user, which the links of later starts reach.
+int startApplication(int argc, char** argv, const QStringList& links)
+{
+    // A running instance takes the links, and this start ends there.
+    if (UrlRouter::handOver(links))
+        return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Tavio"_s);
+    QGuiApplication::setDesktopFileName(u"fr.vun.tavio"_s);
+    QApplication::setQuitOnLastWindowClosed(false);
+    UrlRouter router;
+    if (!router.listen())
+        return UrlRouter::handOver(links) ? 0 : 1;
+
+    AppDelegate delegate;
+    QList<QUrl> early;
+    for (const QString& link : links)
+        if (UrlRouter::admits(link))
+            early.append(QUrl(link));
+    delegate.open(early);
+    QObject::connect(&router, &UrlRouter::linkReceived, &delegate,
+        [&delegate](const QUrl& url) { delegate.open({ url }); });
+    QuitSignals signals_;
+    QObject::connect(&signals_, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+        [&delegate](QSessionManager&) { delegate.requestQuit(); });
+    QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
+    return app.exec();
+}
+
+} // namespace
+
 int run(int argc, char** argv)
 {
     QStringList arguments;
@@ -37,24 +78,22 @@ int run(int argc, char** argv)
     const Choice choice = choose(arguments);
     // The speech engine's scheme exists only when registered before the application object.
     SpeechEngineHostWeb::prepare();
-    // The one owner of the desktop's backends, until the application delegate holds them: each
-    // is made when a mode first asks for it, and the development server asks for none.
-    Backends backends;
     switch (choice.mode) {
     case Mode::mcpDev:
         MCPDev::run(choice.handedOn);
+    case Mode::codesCheck: {
+        Backends backends;
+        std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
+        return 1;
+    }
     case Mode::settingsSnapshot:
-    case Mode::codesCheck:
     case Mode::toastSnapshot:
         std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
         return 1;
     case Mode::normal:
         break;
     }
-    std::fputs("Tavio ne peut pas encore démarrer : l'application n'est pas encore assemblée "
-               "dans cette version.\n",
-        stderr);
-    return 1;
+    return startApplication(argc, argv, arguments.mid(1));
 }
 
 } // namespace ProcessEntry

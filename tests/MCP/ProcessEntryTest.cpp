@@ -2,7 +2,6 @@
 
 #include "support/TestMain.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -52,16 +51,6 @@ private Q_SLOTS:
         const ProcessEntry::Choice choice = ProcessEntry::choose(arguments);
         QVERIFY(choice.mode == mode);
         QCOMPARE(choice.handedOn, handedOn);
-    }
-
-    // Until the application is assembled, a plain start says so and fails.
-    void normalStartFails()
-    {
-        QProcess process;
-        process.start(QStringLiteral(TAVIO_EXECUTABLE), {});
-        QVERIFY(process.waitForFinished(5000));
-        QVERIFY(process.exitCode() != 0);
-        QVERIFY(process.readAllStandardError().startsWith("Tavio ne peut pas encore démarrer"));
     }
 };
 

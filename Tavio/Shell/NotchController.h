@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Notifications/SourcesConfig.h"
+#include "Tavio/Shell/ShellWindows.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+class Assistant;
+class Backends;
+class Connector;
+class DailySummaries;
+class GoogleChatSource;
+class MenuBarController;
+class NotchPanel;
+class NotchSizer;
+class NtfySource;
+class PairingFlow;
+class PushToTalk;
+class ShellShortcuts;
+class Voice;
+
+// The shell around the notch: it builds the application's long-lived objects in a fixed order
+// and owns them, keeps the panel's frame in step with the assistant and the screens, and
+// starts, restarts and stops the push stream. One for the process, on the GUI thread; the
+// backends it stands on outlive it.
+class NotchController final : public QObject {
+    Q_OBJECT
+public:
+    NotchController(Backends& backends, ShellWindows windows, QObject* parent = nullptr);
+    ~NotchController() override;
+
+    Assistant& assistant() { return *m_assistant; }
+    Voice& voice() { return *m_voice; }
+    const ShellWindows& windows() const { return m_windows; }
+
+    // Routes one link of the application's scheme: a family reference, "update" or "pair".
+    void handle(const QUrl& url);
+    // Replaces the running push stream with one on these settings.
+    void startNtfy(const NtfyConfig& config);
+    // Reads the three global shortcuts again and registers them; announce posts the refusals.
+    void registerShortcuts(bool announce);
+    // The launcher shortcut's and the face's toggle.
+    void toggleLauncher();
+
+Q_SIGNALS:
+    // The menu's "Quitter Tavio": the delegate decides when.
+    void quitRequested();
+
+private:
+    void reloadSources();
+    void stopNtfy();
+
+    Backends& m_backends;
+    ShellWindows m_windows;
+
+    // In creation order, destroyed in reverse: the assistant's services first, then the
+    // assistant, then what stands on it.
+    std::unique_ptr<Voice> m_voice;
+    std::unique_ptr<DailySummaries> m_summaries;
+    std::unique_ptr<Connector> m_connector;
+    std::unique_ptr<Assistant> m_assistant;
+    std::unique_ptr<PairingFlow> m_pairing;
+    std::unique_ptr<NotchPanel> m_panel;
+    std::unique_ptr<PushToTalk> m_pushToTalk;
+    std::unique_ptr<ShellShortcuts> m_shortcuts;
+    std::unique_ptr<NotchSizer> m_sizer;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<GoogleChatSource> m_googleChat;
+    std::unique_ptr<NtfySource> m_ntfy;
+};
