@@ -9,6 +9,7 @@
 #include "Platform/CommandRecognizer.h"
 #include "Platform/FileSearchDesktop.h"
 #include "Platform/FocusStatusDesktop.h"
+#include "Platform/HotKeysX11.h"
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
@@ -165,4 +166,11 @@ SpeechEngineHost& Backends::speechEngine()
     if (!m_speechEngine)
         m_speechEngine = std::make_unique<SpeechEngineHostWeb>();
     return *m_speechEngine;
+}
+
+HotKeys& Backends::hotKeys()
+{
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<HotKeysX11>(display());
+    return *m_hotKeys;
 }

@@ -8,6 +8,7 @@ class CalendarSource;
 class CaptureTool;
 class FileSearch;
 class FocusStatus;
+class HotKeys;
 class Idle;
 class LocalModel;
 class Microphone;
@@ -53,6 +54,7 @@ public:
     SystemVoice& systemVoice();
     AudioOut& audioOut();
     SpeechEngineHost& speechEngine();
+    HotKeys& hotKeys();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -98,4 +100,6 @@ private:
     std::unique_ptr<AudioOut> m_audioOut;
     // The speech engine's hidden page: spoken replies, offline.
     std::unique_ptr<SpeechEngineHost> m_speechEngine;
+    // The global shortcuts (launcher, voice key, clipboard), grabbed on the one X connection.
+    std::unique_ptr<HotKeys> m_hotKeys;
 };
