@@ -9,6 +9,7 @@
 #include "Platform/CommandRecognizer.h"
 #include "Platform/FileSearchDesktop.h"
 #include "Platform/FocusStatusDesktop.h"
+#include "Platform/HotKeysX11.h"
 #include "Platform/IcsCalendar.h"
 #include "Platform/IdleXScreenSaver.h"
 #include "Platform/LibsecretStore.h"
@@ -173,4 +174,11 @@ Windows& Backends::windows()
     if (!m_windows)
         m_windows = std::make_unique<WindowsX11>(display());
     return *m_windows;
+}
+
+HotKeys& Backends::hotKeys()
+{
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<HotKeysX11>(display());
+    return *m_hotKeys;
 }

@@ -8,6 +8,7 @@ class CalendarSource;
 class CaptureTool;
 class FileSearch;
 class FocusStatus;
+class HotKeys;
 class Idle;
 class LocalModel;
 class Microphone;
@@ -55,6 +56,7 @@ public:
     AudioOut& audioOut();
     SpeechEngineHost& speechEngine();
     Windows& windows();
+    HotKeys& hotKeys();
 
 private:
     // In creation order. A backend makes what it stands on first (the X connection), and they
@@ -102,4 +104,6 @@ private:
     std::unique_ptr<SpeechEngineHost> m_speechEngine;
     // The windows of the session: the work timer's front title, and the window keys.
     std::unique_ptr<Windows> m_windows;
+    // The global shortcuts (launcher, voice key, clipboard), grabbed on the one X connection.
+    std::unique_ptr<HotKeys> m_hotKeys;
 };

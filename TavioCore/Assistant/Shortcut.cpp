@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,41 @@ std::optional<quint32> number(QStringView text)
         return std::nullopt;
     return quint32(*value);
 }
+
+struct KeyName {
+    quint32 keyCode;
+    const char16_t* name;
+};
+
+// Keys whose typed characters say nothing readable; F13 to F20 are named by what they type.
+constexpr KeyName specialKeys[] = {
+    { 49, u"Espace" },
+    { 36, u"↩" },
+    { 76, u"↩" },
+    { 48, u"⇥" },
+    { 51, u"⌫" },
+    { 117, u"⌦" },
+    { 123, u"←" },
+    { 124, u"→" },
+    { 125, u"↓" },
+    { 126, u"↑" },
+    { 115, u"↖" },
+    { 119, u"↘" },
+    { 116, u"⇞" },
+    { 121, u"⇟" },
+    { 122, u"F1" },
+    { 120, u"F2" },
+    { 99, u"F3" },
+    { 118, u"F4" },
+    { 96, u"F5" },
+    { 97, u"F6" },
+    { 98, u"F7" },
+    { 100, u"F8" },
+    { 101, u"F9" },
+    { 109, u"F10" },
+    { 103, u"F11" },
+    { 111, u"F12" },
+};
 
 } // namespace
 
@@ -71,4 +107,23 @@ QString Shortcut::display() const
         parts.append(u"Super"_s);
     parts.append(label);
     return parts.join(u'+');
+}
+
+bool Shortcut::isUsable() const
+{
+    if (modifiers & (cmd | option | control))
+        return true;
+    return std::find(functionKeys.begin(), functionKeys.end(), keyCode) != functionKeys.end();
+}
+
+QString Shortcut::keyLabel(quint32 keyCode, const std::optional<QString>& characters)
+{
+    for (const KeyName& key : specialKeys) {
+        if (key.keyCode == keyCode)
+            return QString::fromUtf16(key.name);
+    }
+    const QString typed = characters.value_or(QString()).trimmed().toUpper();
+    if (!typed.isEmpty())
+        return typed;
+    return u"#"_s + QString::number(keyCode);
 }
