@@ -3,6 +3,7 @@
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Shell/Backends.h"
+#include "Tavio/Shell/CodesCheck.h"
 
 #include <cstdio>
 
@@ -43,8 +44,9 @@ int run(int argc, char** argv)
     switch (choice.mode) {
     case Mode::mcpDev:
         MCPDev::run(choice.handedOn);
-    case Mode::settingsSnapshot:
     case Mode::codesCheck:
+        return CodesCheck::run(backends.secrets(), stdout);
+    case Mode::settingsSnapshot:
     case Mode::toastSnapshot:
         std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
         return 1;
