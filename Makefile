@@ -1,10 +1,15 @@
 # make run    installs what is missing, builds and starts Tavio (ARGS= hands it arguments)
 # make test   installs what is missing, builds, checks the layers and the format, and runs every
 #             test inside a private test session
+# make install  builds a release and installs it for this user under ~/.local (the program, the
+#               desktop entry that handles tavio: links, the MIME type of the family's references)
+# make uninstall  removes what make install wrote, and the start at login
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
 #             (FUZZ_RUNS= inputs each, or FUZZ_SECONDS= seconds each when that is set)
 BUILD ?= build
+INSTALL_BUILD ?= build-install
+PREFIX := $(HOME)/.local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ_SECONDS ?=
@@ -12,8 +17,10 @@ FUZZERS := http_request mcp_hub inbox sources defaults sessions ntfy_line otp_ur
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The compiler cache stays inside the clone, unless one is already chosen.
+export CCACHE_DIR ?= $(CURDIR)/.cache/ccache
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps configure build run test install uninstall bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +41,15 @@ test: build
 	@scripts/check-layers
 	@scripts/check-format
 	@scripts/test-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: deps
+	@cmake -S . -B $(INSTALL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+		-DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	@scripts/install-home install $(INSTALL_BUILD) "$(PREFIX)"
+
+uninstall:
+	@scripts/install-home uninstall $(INSTALL_BUILD) "$(PREFIX)"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && "$$b"; done
@@ -59,4 +75,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD) $(INSTALL_BUILD)

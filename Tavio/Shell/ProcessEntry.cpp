@@ -6,6 +6,7 @@
 #include "Platform/UrlRouter.h"
 #include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/Backends.h"
+#include "Tavio/Shell/CodesCheck.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -82,9 +83,9 @@ int run(int argc, char** argv)
     case Mode::mcpDev:
         MCPDev::run(choice.handedOn);
     case Mode::codesCheck: {
+        // The probe's own owner of the backends: it asks only for the secret store.
         Backends backends;
-        std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
-        return 1;
+        return CodesCheck::run(backends.secrets(), stdout);
     }
     case Mode::settingsSnapshot:
     case Mode::toastSnapshot:
