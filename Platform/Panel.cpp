@@ -45,8 +45,6 @@ Panel::Panel(QWidget& widget, XcbDisplay& display)
         | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
     widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);
-    // A dock: kept above the other windows, on every desktop, and never focused by a click.
-    widget.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     widget.installEventFilter(this);
 }
 
@@ -104,8 +102,21 @@ void Panel::writeHints()
         uint32_t(states.size()), states.data());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
         m_display.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    writeWindowType();
     writeInputHint();
     sync(connection);
+}
+
+void Panel::writeWindowType()
+{
+    if (!onX11() || !m_widget.windowHandle() || !m_display.ensure())
+        return;
+    // A dock: kept above the other windows, on every desktop, and never focused by a click.
+    const uint32_t dock = m_display.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(m_display.connection(), XCB_PROP_MODE_REPLACE,
+        xcb_window_t(m_widget.windowHandle()->winId()), m_display.atom("_NET_WM_WINDOW_TYPE"),
+        XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_flush(m_display.connection());
 }
 
 void Panel::writeInputHint()
@@ -133,6 +144,8 @@ void Panel::takeKeyboard()
         m_widget.overrideWindowFlags(flags);
         if (QWindow* window = m_widget.windowHandle()) {
             window->setFlags(flags);
+            // Qt writes its own window type again with the flags.
+            writeWindowType();
             writeInputHint();
         }
     }
@@ -148,6 +161,8 @@ void Panel::giveUpKeyboard()
         m_widget.overrideWindowFlags(flags);
         if (QWindow* window = m_widget.windowHandle()) {
             window->setFlags(flags);
+            // Qt writes its own window type again with the flags.
+            writeWindowType();
             writeInputHint();
         }
     }

@@ -39,6 +39,7 @@ private:
     void writeHints();
     // WM_HINTS input: whether the window manager may give the window the keyboard.
     void writeInputHint();
+    void writeWindowType();
     void applyShape();
 
     QWidget& m_widget;

@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(s.size(), QSize(240, 24));
     }
 
+    void collapsingGivesTheKeyboardUp()
+    {
+        SizerRig s;
+        s.assistant.setExpanded(true);
+        s.panel.takeKeyboard();
+        QTRY_VERIFY(s.panel.hasKeyboard());
+        // A glance in the open notch keeps it.
+        s.glance(u"g1"_s);
+        QVERIFY(s.panel.hasKeyboard());
+        s.assistant.setExpanded(false);
+        QTRY_VERIFY(!s.panel.hasKeyboard());
+        QVERIFY(s.panel.isVisible());
+    }
+
     void heightFollowsTheExpandedContentAtOnce()
     {
         SizerRig s;
