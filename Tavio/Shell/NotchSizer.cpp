@@ -1,0 +1,139 @@
+#include "Tavio/Shell/NotchSizer.h"
+
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/NotchView.h"
+#include "Tavio/Shell/NotchPanel.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+int encode(bool expanded, bool glance)
+{
+    return (expanded ? 2 : 0) + (glance ? 1 : 0);
+}
+
+} // namespace
+
+NotchSizer::NotchSizer(
+    Assistant& assistant, NotchPanel& panel, ScriptRunner& scripts, QObject* parent)
+    : QObject(parent)
+    , m_assistant(assistant)
+    , m_panel(panel)
+    , m_scripts(scripts)
+    , m_state(encode(assistant.expanded(), assistant.glance().has_value()))
+    , m_height(assistant.notchHeight())
+    , m_shrink(assistant.scheduler())
+{
+    // The assistant stores each value before it signals the change.
+    connect(&assistant, &Assistant::expandedChanged, this, &NotchSizer::stateChanged);
+    connect(&assistant, &Assistant::glanceChanged, this, &NotchSizer::stateChanged);
+    connect(&assistant, &Assistant::notchHeightChanged, this, &NotchSizer::heightChanged);
+
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watch(screen);
+        install();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &NotchSizer::install);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &NotchSizer::install);
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+}
+
+NotchSizer::~NotchSizer() = default;
+
+void NotchSizer::watch(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &NotchSizer::install);
+    connect(screen, &QScreen::availableGeometryChanged, this, &NotchSizer::install);
+}
+
+QRect NotchSizer::frame(const NotchGeometry& geo, bool expanded, bool glance, double notchHeight)
+{
+    const QSizeF size = NotchView::shapeSize(geo, expanded, glance, notchHeight);
+    const QRect screen = geo.screen ? geo.screen->geometry() : QRect();
+    const int width = qRound(size.width());
+    const int height = qRound(size.height());
+    // The centre of a screen of even width lies between two pixels.
+    const int x = qRound(screen.x() + screen.width() / 2.0 - width / 2.0);
+    return QRect(x, screen.y(), width, height);
+}
+
+void NotchSizer::install()
+{
+    const std::optional<NotchGeometry> geo = NotchGeometry::current();
+    if (!geo)
+        return;
+    m_geo = geo;
+    auto* view = new NotchView(m_assistant, m_scripts, *geo);
+    m_view = view;
+    m_panel.setContent(view);
+    connect(view, &NotchView::shapeChanged, this, [this, view] {
+        if (view == m_view)
+            m_panel.setShape(view->shape());
+    });
+    m_shrink.cancel();
+    setFrame(frame(
+        *geo, m_assistant.expanded(), m_assistant.glance().has_value(), m_assistant.notchHeight()));
+    m_panel.setShape(view->shape());
+    m_panel.show();
+    m_panel.raise();
+}
+
+void NotchSizer::stateChanged()
+{
+    const bool expanded = m_assistant.expanded();
+    const bool glance = m_assistant.glance().has_value();
+    const int state = encode(expanded, glance);
+    // A glance replaced by another moves nothing.
+    if (state == m_state)
+        return;
+    m_state = state;
+    resize(expanded, glance);
+}
+
+void NotchSizer::resize(bool expanded, bool glance)
+{
+    if (!m_geo)
+        return;
+    if (!expanded && m_panel.hasKeyboard())
+        m_panel.giveUpKeyboard();
+    const QRect target = frame(*m_geo, expanded, glance, m_assistant.notchHeight());
+    if (m_panel.height() <= target.height()) {
+        // Growing, even when narrower: at once. A shrink still waiting would undo it.
+        m_shrink.cancel();
+        setFrame(target);
+        return;
+    }
+    // Shrinking waits, so that a notch closed and opened again at once stays as it is; it
+    // happens only when the state still asks for the same size.
+    m_shrink.start(shrinkDelayMs, [this, size = target.size()] {
+        if (!m_geo)
+            return;
+        const QRect now = frame(*m_geo, m_assistant.expanded(), m_assistant.glance().has_value(),
+            m_assistant.notchHeight());
+        if (now.size() == size)
+            setFrame(now);
+    });
+}
+
+void NotchSizer::heightChanged()
+{
+    const double height = m_assistant.notchHeight();
+    if (height == m_height)
+        return;
+    m_height = height;
+    if (!m_geo || !m_assistant.expanded())
+        return;
+    // No delay, whichever way it goes.
+    setFrame(frame(*m_geo, true, false, height));
+}
+
+void NotchSizer::setFrame(const QRect& frame)
+{
+    m_panel.setGeometry(frame);
+}
