@@ -90,7 +90,7 @@ void AppDelegate::registerLoginItem()
         return;
     if (Defaults::shared().boolean(u"login.optOut"_s).value_or(false))
         return;
-    if (LoginItem::isEnabled())
+    if (LoginItem::isEnabled(QCoreApplication::applicationFilePath()))
         return;
     QString error;
     if (!LoginItem::enable(QCoreApplication::applicationFilePath(), &error))
@@ -114,7 +114,7 @@ bool AppDelegate::canRestartNow() const
     Assistant& assistant = m_controller->assistant();
     if (assistant.tracker().session())
         return false;
-    if (!assistant.asks().isEmpty())
+    if (assistant.asks().count() > 0)
         return false;
     for (const ScriptRunner::RunPtr& run : ScriptRunner::shared().running())
         if (!run->finished())
@@ -126,7 +126,7 @@ void AppDelegate::requestQuit()
 {
     if (m_quitting)
         return;
-    if (m_controller && !m_controller->assistant().asks().isEmpty()) {
+    if (m_controller && m_controller->assistant().asks().count() > 0) {
         m_quitting = true;
         // Each waiting agent call receives its refusal before the process ends.
         m_controller->assistant().refuseAllMCP();

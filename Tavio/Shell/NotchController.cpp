@@ -80,15 +80,15 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
 {
     // 1. The assistant, with what it stands on made first.
     m_voice = std::make_unique<Voice>(voiceServices(backends));
-    m_summaries = std::make_unique<Summaries>(SummariesServices { Clock::system(),
-        Defaults::shared(), HubClient::shared(), backends.calendar(), backends.workspace() });
+    m_summaries = std::make_unique<Summaries>(Clock::system(), Defaults::shared(),
+        HubClient::shared(), backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
     m_connector = std::make_unique<Connector>(backends.secrets(), backends.pasteboard(),
         backends.workspace(), Defaults::shared(), HubClient::shared());
     m_assistant = std::make_unique<Assistant>(
         assistantServices(backends, *m_voice, *m_summaries, *m_connector));
     m_pairing = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
     // 2. The panel, not shown yet.
-    m_panel = std::make_unique<NotchPanel>();
+    m_panel = std::make_unique<NotchPanel>(backends.display());
     // 6. The face tap toggles the launcher.
     QPointer<NotchController> self(this);
     m_assistant->onFaceTap = [self] {

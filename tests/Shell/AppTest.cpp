@@ -115,7 +115,7 @@ private Q_SLOTS:
         QList<bool> answers;
         for (const QString& id : { u"one"_s, u"two"_s })
             assistant.confirmMCP(ask(id), [&answers](bool allowed) { answers.append(allowed); });
-        QTRY_COMPARE(assistant.asks().size(), qsizetype(2));
+        QTRY_COMPARE(assistant.asks().count(), qsizetype(2));
         QVERIFY(!m_delegate->canRestartNow());
 
         m_sinceQuit.start();
