@@ -2,7 +2,8 @@
 // each) and 10,000 agent-runner timings. One iteration is one week's lines on one core; the
 // target is under 20 ms.
 // The day-end model's minute tick with the notes app's export of 1,000 open tasks, all already
-// in the seen list: the export and the list read and compared, nothing written. Target under
+// in the seen list: the export unchanged since the last tick (argument 0), or written again with
+// the same tasks (argument 1: read and compared with the list, nothing stored). Target under
 // 5 ms on one core (run it under taskset -c N).
 #include "Assistant/AssistantRig.h"
 #include "Family/OdrinSeen.h"
@@ -12,6 +13,8 @@
 #include "support/FakeCalendarSource.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,11 +155,25 @@ void BM_dayEndTick(benchmark::State& state)
     model.tick(assistant);
     if (OdrinSeen::read(rig.defaults).tasks.size() != 1000)
         qFatal("the seen list was not filled");
-    for (auto _ : state)
+    // Argument 1: the notes app wrote its export again since the last tick, unchanged.
+    const bool rewritten = state.range(0) == 1;
+    QFile file(OdrinTasks::fileURL());
+    QDateTime written = QFileInfo(file).lastModified();
+    for (auto _ : state) {
+        if (rewritten) {
+            state.PauseTiming();
+            written = written.addSecs(60);
+            if (!file.open(QIODevice::ReadWrite)
+                || !file.setFileTime(written, QFileDevice::FileModificationTime))
+                qFatal("the export's time could not be changed");
+            file.close();
+            state.ResumeTiming();
+        }
         model.tick(assistant);
+    }
     state.counters["tasks"] = 1000;
 }
-BENCHMARK(BM_dayEndTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dayEndTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

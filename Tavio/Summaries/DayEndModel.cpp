@@ -240,17 +240,42 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
     co_return summary;
 }
 
+std::optional<DayEndModel::OdrinStamp> DayEndModel::odrinStamp(const QDateTime& now) const
+{
+    const QFileInfo file(OdrinTasks::fileURL());
+    if (!file.isFile())
+        return std::nullopt;
+    return OdrinStamp { file.lastModified().toMSecsSinceEpoch(), file.size(),
+        OdrinTasks::day(now, m_services.zone.zone),
+        m_services.defaults.string(QString(OdrinSeen::key)) };
+}
+
 void DayEndModel::rememberOdrin(const QDateTime& now)
 {
+    // Each minute, most often with the same export: it is read again only once it changed.
+    const std::optional<OdrinStamp> stamp = odrinStamp(now);
+    if (stamp && stamp == m_odrinRemembered)
+        return;
+    m_odrinRemembered.reset();
     const std::optional<OdrinTasks> exported = OdrinTasks::load(OdrinTasks::fileURL());
     if (!exported)
         return;
-    const OdrinSeen before = OdrinSeen::read(m_services.defaults);
-    OdrinSeen after = before;
+    // The stored list is decoded again only when its text changed.
+    const std::optional<QString> stored = m_services.defaults.string(QString(OdrinSeen::key));
+    if (!m_seen || m_seen->first != stored)
+        m_seen = { stored, OdrinSeen::read(m_services.defaults) };
+    OdrinSeen after = m_seen->second;
     after.update(*exported, now, m_services.zone.zone);
-    if (after == before)
-        return;
-    m_services.defaults.set(QString(OdrinSeen::key), QString::fromUtf8(after.toJson()));
+    if (after != m_seen->second) {
+        const QString text = QString::fromUtf8(after.toJson());
+        m_services.defaults.set(QString(OdrinSeen::key), text);
+        m_seen = { text, std::move(after) };
+    }
+    // The file as it was before it was read: a change made meanwhile is read next time.
+    if (stamp) {
+        m_odrinRemembered = stamp;
+        m_odrinRemembered->stored = m_services.defaults.string(QString(OdrinSeen::key));
+    }
 }
 
 std::optional<QString> DayEndModel::taskNotePath(

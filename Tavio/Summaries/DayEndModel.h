@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/Calendar.h"
+#include "Family/OdrinSeen.h"
 #include "Family/OdrinTasks.h"
 #include "Notifications/TavioNotification.h"
 #include "Summaries/DayEnd.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Assistant;
 class CalendarSource;
@@ -109,7 +111,21 @@ private:
     void setNoted(bool noted);
     void beep() const;
 
+    // What the seen list was last brought up to date from: the export's file as it was, the
+    // day, and the stored list as it was left. While all three stay, a tick has nothing to do.
+    struct OdrinStamp {
+        qint64 modifiedMs = 0;
+        qint64 size = 0;
+        QString day;
+        std::optional<QString> stored;
+        bool operator==(const OdrinStamp& other) const = default;
+    };
+    std::optional<OdrinStamp> odrinStamp(const QDateTime& now) const;
+
     Services m_services;
+    std::optional<OdrinStamp> m_odrinRemembered;
+    // The stored seen list's text and its value, decoded once.
+    std::optional<std::pair<std::optional<QString>, OdrinSeen>> m_seen;
     QNetworkAccessManager m_network;
     QUrl m_runnerBase;
     int m_runnerTimeoutMs = runnerTimeoutMs;
