@@ -1,7 +1,20 @@
 // Hours per project for one week, out of a year of timer sessions (about 20,000, six segments
 // each) and 10,000 agent-runner timings. One iteration is one week's lines on one core; the
 // target is under 20 ms.
+// The day-end model's minute tick with the notes app's export of 1,000 open tasks, all already
+// in the seen list: the export unchanged since the last tick (argument 0), or written again with
+// the same tasks (argument 1: read and compared with the list, nothing stored). Target under
+// 5 ms on one core (run it under taskset -c N).
+#include "Assistant/AssistantRig.h"
+#include "Family/OdrinSeen.h"
+#include "Family/OdrinTasks.h"
 #include "Summaries/RuddoTiming.h"
+#include "Tavio/Summaries/DayEndModel.h"
+#include "support/FakeCalendarSource.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +130,50 @@ void BM_parseTimings(benchmark::State& state)
     state.counters["timings"] = double(timingCount);
 }
 BENCHMARK(BM_parseTimings)->Unit(benchmark::kMillisecond);
+
+void BM_dayEndTick(benchmark::State& state)
+{
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = { name, nullptr };
+    QCoreApplication application(argc, argv);
+    AssistantRig rig;
+    FakeCalendarSource calendar;
+    OdrinTasks exported;
+    exported.date = OdrinTasks::day(rig.clock.now(), QTimeZone::utc());
+    for (int i = 0; i < 1000; ++i)
+        exported.tasks.append(
+            OdrinTasks::Item { u"Tâche numéro %1 à finir"_s.arg(i), u"aujourd'hui"_s, i % 10 == 0,
+                u"Coffre"_s, u"Projets/Note %1"_s.arg(i / 20), u"odrin://open?note=%1"_s.arg(i) });
+    if (!rig.env.writeFile(
+            OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()))
+        qFatal("the export could not be written");
+    Assistant& assistant = rig.make();
+    DayEndModel model(DayEndModel::Services {
+        rig.clock, rig.defaults, rig.hub, calendar, rig.workspace, {}, Calendar {} });
+    // The first tick fills the seen list; the others find nothing new.
+    model.tick(assistant);
+    if (OdrinSeen::read(rig.defaults).tasks.size() != 1000)
+        qFatal("the seen list was not filled");
+    // Argument 1: the notes app wrote its export again since the last tick, unchanged.
+    const bool rewritten = state.range(0) == 1;
+    QFile file(OdrinTasks::fileURL());
+    QDateTime written = QFileInfo(file).lastModified();
+    for (auto _ : state) {
+        if (rewritten) {
+            state.PauseTiming();
+            written = written.addSecs(60);
+            if (!file.open(QIODevice::ReadWrite)
+                || !file.setFileTime(written, QFileDevice::FileModificationTime))
+                qFatal("the export's time could not be changed");
+            file.close();
+            state.ResumeTiming();
+        }
+        model.tick(assistant);
+    }
+    state.counters["tasks"] = 1000;
+}
+BENCHMARK(BM_dayEndTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

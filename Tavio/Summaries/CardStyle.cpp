@@ -1,7 +1,33 @@
 #include "Tavio/Summaries/CardStyle.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+
+namespace {
+
+class OneLineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // Any width will do: the text is cut to what the layout gives.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(u'…'), QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+            fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+} // namespace
 
 namespace CardStyle {
 
@@ -27,6 +53,13 @@ void style(QWidget& widget, int pixels, bool semibold, const QColor& colour)
 QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour)
 {
     auto* made = new QLabel(text);
+    style(*made, pixels, semibold, colour);
+    return made;
+}
+
+QLabel* oneLine(const QString& text, int pixels, bool semibold, const QColor& colour)
+{
+    auto* made = new OneLineLabel(text);
     style(*made, pixels, semibold, colour);
     return made;
 }

@@ -13,6 +13,8 @@ namespace CardStyle {
 QColor secondary();
 void style(QWidget& widget, int pixels, bool semibold, const QColor& colour);
 QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour);
+// A label kept on one line, cut with an ellipsis when it is too long; text() stays whole.
+QLabel* oneLine(const QString& text, int pixels, bool semibold, const QColor& colour);
 // A flat button that reads as a line of text.
 QPushButton* plainButton(const QString& text, int pixels, bool semibold, const QColor& colour);
 } // namespace CardStyle

@@ -19,25 +19,6 @@ bool exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-// The path with its links resolved as far as it exists, "." and ".." removed.
-QString resolved(const QString& path)
-{
-    QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    QString head = clean;
-    while (!head.isEmpty()) {
-        const QString canonical = QFileInfo(head).canonicalFilePath();
-        if (!canonical.isEmpty())
-            return QDir::cleanPath(canonical + rest);
-        const qsizetype slash = head.lastIndexOf(u'/');
-        if (slash <= 0)
-            break;
-        rest.prepend(head.mid(slash));
-        head.truncate(slash);
-    }
-    return clean;
-}
-
 qint64 allocated(const QString& path)
 {
     struct stat info;
@@ -142,10 +123,10 @@ ModelsReport checkModels(const ToolsEnv& env, const QString& home, const ModelsP
             report.settingsOutside.append(name);
     }
 
-    const QString folderResolved = resolved(report.folder);
+    const QString folderResolved = resolvedPath(report.folder);
     for (const QString& entry : usualModelPlaces()) {
         const QString place = QDir(home).filePath(entry);
-        const QString placeResolved = resolved(place);
+        const QString placeResolved = resolvedPath(place);
         if (!QFileInfo::exists(placeResolved))
             continue;
         if (isInside(place, report.folder))
@@ -155,17 +136,6 @@ ModelsReport checkModels(const ToolsEnv& env, const QString& home, const ModelsP
             report.strays.append({ place, bytes });
     }
     return report;
-}
-
-bool isInside(const QString& path, const QString& folder)
-{
-    const QString p = resolved(path);
-    QString f = resolved(folder);
-    if (p == f)
-        return true;
-    if (!f.endsWith(u'/'))
-        f += u'/';
-    return p.startsWith(f);
 }
 
 QString gigabytes(qint64 bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/PathInside.h"
 #include "Tools/ToolsEnv.h"
 
 #include <QByteArray>
@@ -59,8 +60,6 @@ struct ModelsProbe {
 // Checks the folder that VUN_MODELS names (else "Models" in the home folder).
 ModelsReport checkModels(
     const ToolsEnv& env, const QString& home, const ModelsProbe& probe = ModelsProbe::system());
-// Whether the path is the folder or lies below it, symbolic links resolved.
-bool isInside(const QString& path, const QString& folder);
 // "4,2 Go", "13 Go": decimal gigabytes.
 QString gigabytes(qint64 bytes);
 // The first version number (two or three parts) in a text.

@@ -32,8 +32,8 @@ struct MorningCardRig {
     MemorySecretStore secrets;
     HubClient hub { secrets, clock };
     FakeCalendarSource calendar;
-    DayEndModel runner;
     FakeWorkspace workspace;
+    DayEndModel runner { DayEndModel::Services { clock, defaults, hub, calendar, workspace, {} } };
     MorningModel model { MorningModel::Services { clock, defaults, hub, calendar, runner } };
     int beeps = 0;
     MorningCard card { model, workspace, clock, [this] { ++beeps; } };

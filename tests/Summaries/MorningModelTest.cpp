@@ -43,7 +43,8 @@ struct MorningRig {
     HttpServer runner;
     HttpServer hubServer;
     FakeCalendarSource calendar;
-    DayEndModel runnerModel;
+    DayEndModel runnerModel { DayEndModel::Services {
+        base.clock, base.defaults, base.hub, calendar, base.workspace, {} } };
     std::unique_ptr<MorningModel> model;
 
     explicit MorningRig(const QDateTime& now)

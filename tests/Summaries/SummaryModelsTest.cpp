@@ -1,12 +1,17 @@
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MorningModel.h"
 
+#include "Base/Defaults.h"
+#include "Hub/HubClient.h"
 #include "Notifications/ZulkApproval.h"
 
 #include "support/FakeCalendarSource.h"
+#include "support/FakeWorkspace.h"
 #include "support/HttpServer.h"
+#include "support/MemorySecretStore.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -17,6 +22,26 @@ using namespace Qt::StringLiterals;
 using Reply = HttpServer::Reply;
 using Query = QMap<QString, QString>;
 
+namespace {
+
+// The day-end model with doubles of what its summary needs; only its runner requests are used.
+struct RunnerModel {
+    TestClock clock;
+    Defaults defaults;
+    MemorySecretStore secrets;
+    HubClient hub { secrets, clock };
+    FakeCalendarSource calendar;
+    FakeWorkspace workspace;
+    DayEndModel model { DayEndModel::Services { clock, defaults, hub, calendar, workspace, {} } };
+
+    explicit RunnerModel(const QString& defaultsPath)
+        : defaults(defaultsPath)
+    {
+    }
+};
+
+} // namespace
+
 class RunnerRequestTest : public QObject {
     Q_OBJECT
 
@@ -24,7 +49,8 @@ private:
     // Made before the runner's key path is first asked, so that it lies in a throw-away home.
     std::unique_ptr<TempEnv> m_env;
     std::unique_ptr<HttpServer> m_runner;
-    std::unique_ptr<DayEndModel> m_model;
+    std::unique_ptr<RunnerModel> m_rig;
+    DayEndModel* m_model = nullptr;
 
     void setKey(const QByteArray& key) { QVERIFY(m_env->writeFile(ZulkApproval::keyPath(), key)); }
 
@@ -49,14 +75,16 @@ private Q_SLOTS:
     void init()
     {
         m_runner = std::make_unique<HttpServer>();
-        m_model = std::make_unique<DayEndModel>();
+        m_rig = std::make_unique<RunnerModel>(m_env->path(u"defaults.json"_s));
+        m_model = &m_rig->model;
         m_model->setRunnerBase(m_runner->baseUrl());
         QFile::remove(ZulkApproval::keyPath());
     }
 
     void cleanup()
     {
-        m_model.reset();
+        m_model = nullptr;
+        m_rig.reset();
         m_runner.reset();
     }
 
