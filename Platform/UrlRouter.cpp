@@ -179,16 +179,22 @@ void UrlRouter::take(Connection& connection, const QByteArray& line)
         connection.overCount = true;
         return;
     }
-    if (line.size() > maxLinkBytes) {
-        qCWarning(lcUrlRouter, "Tavio: dropped a handed-over link: too long");
-        return;
+    if (const std::optional<QUrl> url = link(QString::fromUtf8(line)))
+        Q_EMIT linkReceived(*url);
+}
+
+std::optional<QUrl> UrlRouter::link(const QString& text)
+{
+    if (text.toUtf8().size() > maxLinkBytes) {
+        qCWarning(lcUrlRouter, "Tavio: dropped a link: too long");
+        return std::nullopt;
     }
-    const QUrl url(QString::fromUtf8(line), QUrl::StrictMode);
+    const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"tavio"_s) {
-        qCWarning(lcUrlRouter, "Tavio: dropped a handed-over link: not a tavio link");
-        return;
+        qCWarning(lcUrlRouter, "Tavio: dropped a link: not a tavio link");
+        return std::nullopt;
     }
-    Q_EMIT linkReceived(url);
+    return url;
 }
 
 bool UrlRouter::handOver(const QStringList& links, int timeoutMs)

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 class QLocalServer;
 
 // One instance of the application per user: the first start listens on a local socket, and a
@@ -43,6 +45,10 @@ public:
     // them. Refuses a socket that another user holds. Blocks for at most about timeoutMs.
     static bool handOver(const QStringList& links, int timeoutMs = 2000);
     static bool handOver(const QString& path, const QStringList& links, int timeoutMs = 2000);
+
+    // The link a text names when it is a bounded "tavio:" link; nothing (logged without the
+    // text) otherwise. Links from the command line and from the socket both pass here.
+    static std::optional<QUrl> link(const QString& text);
 
     // Whether the peer of a connected local socket runs as the given user (SO_PEERCRED). False
     // for a descriptor that is not a connected local socket.

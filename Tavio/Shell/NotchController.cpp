@@ -136,11 +136,11 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->install();
     // 16. The tray item.
-    m_menuBar = std::make_unique<MenuBarController>(*m_assistant, m_windows,
-        ClipboardHistory::shared(), backends.workspace(), [self] {
+    m_menuBar = std::make_unique<MenuBarController>(MenuModel::Services { *m_assistant,
+        ClipboardHistory::shared(), Clock::system(), backends.workspace(), m_windows, [self] {
             if (self)
                 Q_EMIT self->quitRequested();
-        });
+        } });
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());

@@ -2,6 +2,7 @@
 
 #include "Base/Scheduler.h"
 #include "Tavio/Notch/NotchGeometry.h"
+#include "Tavio/Notch/NotchView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class Assistant;
 class NotchPanel;
-class NotchView;
 class QScreen;
 class ScriptRunner;
 

@@ -56,8 +56,8 @@ int startApplication(int argc, char** argv, const QStringList& links)
     AppDelegate delegate;
     QList<QUrl> early;
     for (const QString& link : links)
-        if (UrlRouter::admits(link))
-            early.append(QUrl(link));
+        if (const std::optional<QUrl> url = UrlRouter::link(link))
+            early.append(*url);
     delegate.open(early);
     QObject::connect(&router, &UrlRouter::linkReceived, &delegate,
         [&delegate](const QUrl& url) { delegate.open({ url }); });

@@ -36,7 +36,7 @@ QStringList recordedRefs()
 {
     QStringList refs;
     for (const RecentRef& entry : RecentRefs::standard().load())
-        refs.append(entry.ref.text());
+        refs.append(entry.ref.description());
     return refs;
 }
 
