@@ -116,7 +116,8 @@ public:
     OpenboxWithoutAltSpace()
     {
         OtherClient probe;
-        if (probe.altSpaceFree())
+        // Only the test session's throw-away home is written to.
+        if (probe.altSpaceFree() || qEnvironmentVariableIsEmpty("TAVIO_IN_SESSION"))
             return;
         m_path = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s)
             + u"/openbox/rc.xml"_s;
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_events, QStringList { u"down"_s });
         QVERIFY(xdotool({ u"keyup"_s, u"alt+space"_s }));
         QTRY_COMPARE(m_events, (QStringList { u"down"_s, u"up"_s }));
-        // Alt alone, or Space alone, is not the combination.
+        // Space alone is not the combination.
         QVERIFY(typeThenSentinel(keys, u"space"_s));
         QCOMPARE(m_events, (QStringList { u"down"_s, u"up"_s }));
     }
@@ -243,15 +244,15 @@ private Q_SLOTS:
         OtherClient client;
         {
             const LockOn numLock(u"Num_Lock"_s);
-            QVERIFY(client.keyboardState() & XCB_MOD_MASK_2);
+            QTRY_VERIFY(client.keyboardState() & XCB_MOD_MASK_2);
             QVERIFY(xdotool({ u"key"_s, u"alt+space"_s }));
             QTRY_COMPARE(m_events, (QStringList { u"down"_s, u"up"_s }));
             const LockOn capsLock(u"Caps_Lock"_s);
-            QVERIFY(client.keyboardState() & XCB_MOD_MASK_LOCK);
+            QTRY_VERIFY(client.keyboardState() & XCB_MOD_MASK_LOCK);
             QVERIFY(xdotool({ u"key"_s, u"alt+space"_s }));
             QTRY_COMPARE(m_events.size(), 4);
         }
-        QVERIFY(!(client.keyboardState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK)));
+        QTRY_VERIFY(!(client.keyboardState() & (XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK)));
     }
 
     void unregisteredKeyFiresNothing()
