@@ -13,7 +13,7 @@ public:
 
     // Registration statuses: 0, or why the key was refused.
     static constexpr int registered = 0;
-    // Another program holds the combination (the X server's BadAccess).
+    // Another program holds the combination (the X server's BadAccess), or another id does.
     static constexpr int taken = 10;
     // No display to grab keys on: a Wayland session, or no X server.
     static constexpr int unavailable = -1;

@@ -184,6 +184,22 @@ private:
 constexpr quint16 comparedModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
     | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
+// Linux keyboard maps give F13 to F20 other names (XF86Tools, XF86Launch5…, or none): those
+// keys are then found by their place, the kernel's key numbers (KEY_F13 is 183) plus 8, as X
+// numbers them.
+std::optional<std::uint8_t> functionKeycode(quint32 keyCode, xcb_connection_t* connection)
+{
+    constexpr quint32 highFunctionKeys[] = { 105, 107, 113, 106, 64, 79, 80, 90 };
+    const auto found = std::find(std::begin(highFunctionKeys), std::end(highFunctionKeys), keyCode);
+    if (found == std::end(highFunctionKeys))
+        return std::nullopt;
+    const int keycode = 8 + 183 + int(found - std::begin(highFunctionKeys));
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (keycode < setup->min_keycode || keycode > setup->max_keycode)
+        return std::nullopt;
+    return std::uint8_t(keycode);
+}
+
 } // namespace
 
 HotKeysX11::HotKeysX11(XcbDisplay& display)
@@ -269,7 +285,9 @@ int HotKeysX11::registerKey(
     const std::optional<quint32> sym = keysym(keyCode);
     xcb_connection_t* const connection = m_display.connection();
     const KeyMap map(connection);
-    const std::optional<std::uint8_t> keycode = sym ? map.keycode(*sym) : std::nullopt;
+    std::optional<std::uint8_t> keycode = sym ? map.keycode(*sym) : std::nullopt;
+    if (!keycode)
+        keycode = functionKeycode(keyCode, connection);
     if (!keycode)
         return noSuchKey;
 
@@ -280,6 +298,13 @@ int HotKeysX11::registerKey(
     grab.pressed = std::move(pressed);
     grab.released = std::move(released);
     grab.numLock = map.numLockMask();
+    // The server would let this client grab the same combination twice, the second grab
+    // silently standing for both.
+    for (const auto& [otherID, other] : m_grabs) {
+        if (other.generation == grab.generation && other.keycode == grab.keycode
+            && other.mask == grab.mask)
+            return taken;
+    }
     for (const quint16 lock : { quint16(0), quint16(XCB_MOD_MASK_LOCK), grab.numLock,
              quint16(grab.numLock | XCB_MOD_MASK_LOCK) }) {
         if (!grab.variants.contains(grab.mask | lock))
