@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,11 @@ private Q_SLOTS:
         const QByteArray bytes = env.readFile(LoginItem::path());
         QVERIFY(bytes.startsWith("[Desktop Entry]\nType=Application\n"));
         QVERIFY2(bytes.contains("\nExec=" + exec + "\n"), bytes.constData());
+        QProcess validate;
+        validate.start(u"desktop-file-validate"_s, { LoginItem::path() });
+        QVERIFY(validate.waitForFinished(10000));
+        QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(),
+            validate.readAllStandardError().constData());
         // The folder it made is the user's only; the entry itself is no secret.
         QCOMPARE(QFileInfo(LoginItem::path()).absoluteDir().path(), env.config() + u"/autostart"_s);
         QCOMPARE(QFile::permissions(env.config() + u"/autostart"_s) & 0x0077, QFile::Permissions());
