@@ -51,14 +51,26 @@ void drawFace(QPainter& painter)
 } // namespace
 
 MenuBarController::MenuBarController(
-    MenuModel::Services services, QObject* parent, bool trayAvailable)
+    MenuModel::Services services, QObject* parent, std::function<bool()> trayAvailable)
     : QObject(parent)
     , m_assistant(services.assistant)
     , m_clock(services.clock)
     , m_model(std::move(services))
+    , m_trayAvailable(std::move(trayAvailable))
 {
-    if (!trayAvailable)
+    if (m_trayAvailable()) {
+        showTray();
         return;
+    }
+    m_trayRetry.setInterval(trayRetryMs);
+    connect(&m_trayRetry, &QTimer::timeout, this, &MenuBarController::onTrayRetry);
+    m_trayRetry.start();
+}
+
+MenuBarController::~MenuBarController() = default;
+
+void MenuBarController::showTray()
+{
     m_menu = std::make_unique<QMenu>();
     m_menu->setToolTipsVisible(true);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::rebuild);
@@ -71,7 +83,15 @@ MenuBarController::MenuBarController(
     m_tray->show();
 }
 
-MenuBarController::~MenuBarController() = default;
+void MenuBarController::onTrayRetry()
+{
+    if (m_trayAvailable()) {
+        m_trayRetry.stop();
+        showTray();
+    } else if (++m_retries >= trayRetries) {
+        m_trayRetry.stop();
+    }
+}
 
 void MenuBarController::rebuild()
 {

@@ -18,7 +18,7 @@ public:
     bool isVisible() const override { return visible; }
     void reset(LauncherMode mode) override
     {
-        calls.append(mode == LauncherMode::search        ? QStringLiteral("reset search")
+        calls.append(mode == LauncherMode::search   ? QStringLiteral("reset search")
                 : mode == LauncherMode::newReminder ? QStringLiteral("reset newReminder")
                                                     : QStringLiteral("reset clipboard"));
     }
