@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -129,8 +130,9 @@ void MenuBarController::fill(QMenu& menu, const QList<MenuRow>& rows)
         }
         if (!row.keys.isEmpty())
             action->setShortcut(row.keys);
+        // Tool tips hold copied text: shown as written, never read as markup.
         if (!row.toolTip.isEmpty())
-            action->setToolTip(row.toolTip);
+            action->setToolTip(Qt::convertFromPlainText(row.toolTip, Qt::WhiteSpacePre));
     }
 }
 

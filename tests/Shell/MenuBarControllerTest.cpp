@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
             MenuRow { .title = u"Tom & Jerry\tici"_s, .shortcut = u"Alt+Espace"_s },
             MenuRow { .title = u"Arrêter"_s, .checked = true },
             MenuRow { .title = u"Sous-menu"_s,
-                .children = { MenuRow { .title = u"Un"_s, .toolTip = u"Le premier"_s },
+                .children = { MenuRow { .title = u"Un"_s, .toolTip = u"<b>Le</b>\npremier"_s },
                     MenuRow::line(), MenuRow { .title = u"Deux"_s, .enabled = false } } },
             MenuRow { .title = u"Quitter"_s,
                 .shortcut = u"Ctrl+Q"_s,
@@ -87,7 +88,10 @@ private Q_SLOTS:
         QCOMPARE(menu.actions()[5]->shortcut(), QKeySequence(u"Ctrl+Q"_s));
         QMenu* submenu = menu.actions()[4]->menu();
         QCOMPARE(entries(*submenu), QStringList({ u"Un"_s, u"—"_s, u"(Deux)"_s }));
-        QCOMPARE(submenu->actions()[0]->toolTip(), u"Le premier"_s);
+        // Copied text is no markup.
+        QTextDocument shown;
+        shown.setHtml(submenu->actions()[0]->toolTip());
+        QCOMPARE(shown.toPlainText(), u"<b>Le</b>\npremier"_s);
 
         menu.actions()[2]->trigger();
         submenu->actions()[0]->trigger();
