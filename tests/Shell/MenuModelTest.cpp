@@ -33,6 +33,24 @@ ClipEntry text(const QString& value, bool pinned = false)
     return clip(ClipEntry::Kind::text, value, pinned);
 }
 
+// A desktop that opens nothing.
+class RefusingWorkspace final : public Workspace {
+public:
+    bool open(const QUrl& url) override
+    {
+        refused.append(url);
+        return false;
+    }
+    bool open(const QUrl&, const QString&) override { return false; }
+    std::optional<QString> application(const QString&) const override { return std::nullopt; }
+    std::optional<QString> handler(const QString&) const override { return std::nullopt; }
+    std::optional<FrontApplication> frontApplication() override { return std::nullopt; }
+    bool canReadTitles() override { return false; }
+    bool hasApplication(const QString&) override { return false; }
+    QStringList applicationsFor(const QString&) override { return {}; }
+    QList<QUrl> refused;
+};
+
 void choose(const QList<MenuRow>& rows, const QString& title)
 {
     const MenuRow* row = findRow(rows, title);
@@ -441,6 +459,12 @@ private Q_SLOTS:
         choose(MenuModel(menu.services()).rows(), u"Signaler un problème…"_s);
         QCOMPARE(menu.rig.workspace.opened().last().url,
             reportProblemURL(std::nullopt, kernelVersion()));
+
+        // A form that cannot be opened gives a beep, and nothing else.
+        RefusingWorkspace refusing;
+        choose(MenuModel(menu.services(&refusing)).rows(), u"Signaler un problème…"_s);
+        QCOMPARE(refusing.refused.size(), 1);
+        QCOMPARE(menu.beeps, 1);
     }
 
     void remainingRows()
