@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -51,14 +52,26 @@ void drawFace(QPainter& painter)
 } // namespace
 
 MenuBarController::MenuBarController(
-    MenuModel::Services services, QObject* parent, bool trayAvailable)
+    MenuModel::Services services, QObject* parent, std::function<bool()> trayAvailable)
     : QObject(parent)
     , m_assistant(services.assistant)
     , m_clock(services.clock)
     , m_model(std::move(services))
+    , m_trayAvailable(std::move(trayAvailable))
 {
-    if (!trayAvailable)
+    if (m_trayAvailable()) {
+        showTray();
         return;
+    }
+    m_trayRetry.setInterval(trayRetryMs);
+    connect(&m_trayRetry, &QTimer::timeout, this, &MenuBarController::onTrayRetry);
+    m_trayRetry.start();
+}
+
+MenuBarController::~MenuBarController() = default;
+
+void MenuBarController::showTray()
+{
     m_menu = std::make_unique<QMenu>();
     m_menu->setToolTipsVisible(true);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::rebuild);
@@ -71,7 +84,15 @@ MenuBarController::MenuBarController(
     m_tray->show();
 }
 
-MenuBarController::~MenuBarController() = default;
+void MenuBarController::onTrayRetry()
+{
+    if (m_trayAvailable()) {
+        m_trayRetry.stop();
+        showTray();
+    } else if (++m_retries >= trayRetries) {
+        m_trayRetry.stop();
+    }
+}
 
 void MenuBarController::rebuild()
 {
@@ -109,8 +130,9 @@ void MenuBarController::fill(QMenu& menu, const QList<MenuRow>& rows)
         }
         if (!row.keys.isEmpty())
             action->setShortcut(row.keys);
+        // Tool tips hold copied text: shown as written, never read as markup.
         if (!row.toolTip.isEmpty())
-            action->setToolTip(row.toolTip);
+            action->setToolTip(Qt::convertFromPlainText(row.toolTip, Qt::WhiteSpacePre));
     }
 }
 

@@ -106,9 +106,9 @@ QList<MenuRow> MenuModel::rows() const
     rows.append(MenuRow::line());
 
     MenuRow launcher = entry(u"Ouvrir le lanceur"_s, [s = m_services] { toggleLauncher(*s); });
-    launcher.shortcut = (m_services->launcherShortcut ? m_services->launcherShortcut()
-                                                     : Shortcut::launcher())
-                            .display();
+    launcher.shortcut
+        = (m_services->launcherShortcut ? m_services->launcherShortcut() : Shortcut::launcher())
+              .display();
     rows.append(launcher);
 
     const int unread = assistant.inbox().unreadCount(m_services->clock);
@@ -175,8 +175,8 @@ QString MenuModel::header() const
 MenuRow MenuModel::remindersItem() const
 {
     const QList<Reminder> upcoming = m_services->assistant.upcomingReminders();
-    MenuRow item { .title = upcoming.isEmpty() ? u"Rappels"_s
-                                                : u"Rappels (%1)"_s.arg(upcoming.size()) };
+    MenuRow item { .title
+        = upcoming.isEmpty() ? u"Rappels"_s : u"Rappels (%1)"_s.arg(upcoming.size()) };
     const QDateTime now = m_services->clock.now();
     const Calendar calendar = Calendar::current();
     for (const Reminder& reminder : upcoming.mid(0, remindersShown))
@@ -186,8 +186,8 @@ MenuRow MenuModel::remindersItem() const
     if (upcoming.isEmpty())
         item.children.append(disabled(u"Aucun rappel"_s));
     item.children.append(MenuRow::line());
-    item.children.append(
-        entry(u"Nouveau rappel…"_s, [s = m_services] { presentLauncher(*s, LauncherMode::newReminder); }));
+    item.children.append(entry(u"Nouveau rappel…"_s,
+        [s = m_services] { presentLauncher(*s, LauncherMode::newReminder); }));
     item.children.append(
         entry(u"Tout voir…"_s, [s = m_services] { showSettings(*s, SettingsSection::reminders); }));
     return item;
@@ -254,8 +254,8 @@ MenuRow MenuModel::clipboardItem() const
     rows.append(entry(u"Tout l'historique… (Ctrl+S pour garder)"_s,
         [s = m_services] { presentLauncher(*s, LauncherMode::clipboard); }));
     if (!entries.isEmpty())
-        rows.append(entry(u"Tout effacer (sauf ce qui est gardé)"_s,
-            [&history] { history.clearUnpinned(); }));
+        rows.append(entry(
+            u"Tout effacer (sauf ce qui est gardé)"_s, [&history] { history.clearUnpinned(); }));
     return item;
 }
 
@@ -263,8 +263,8 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
 {
     ClipboardHistory& history = m_services->clipboard;
     Assistant& assistant = m_services->assistant;
-    MenuRow row = entry((clip.isPinned() ? u"📌 "_s : QString()) + menuTitle(clip),
-        [&history, &assistant, clip] {
+    MenuRow row = entry(
+        (clip.isPinned() ? u"📌 "_s : QString()) + menuTitle(clip), [&history, &assistant, clip] {
             // A failed restore shows nothing.
             if (history.restore(clip))
                 assistant.flash(u"Copié"_s, u"Ctrl+V pour coller"_s);
@@ -276,8 +276,7 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
 QString MenuModel::connections() const
 {
     const Assistant& assistant = m_services->assistant;
-    QString line
-        = assistant.hubConnected() ? u"Orbeline connecté"_s : u"Orbeline non connecté"_s;
+    QString line = assistant.hubConnected() ? u"Orbeline connecté"_s : u"Orbeline non connecté"_s;
     if (assistant.googleSignedIn())
         line += u" · Google Chat"_s;
     return line;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -69,9 +70,10 @@ private Q_SLOTS:
             MenuRow { .title = u"Tom & Jerry\tici"_s, .shortcut = u"Alt+Espace"_s },
             MenuRow { .title = u"Arrêter"_s, .checked = true },
             MenuRow { .title = u"Sous-menu"_s,
-                .children = { MenuRow { .title = u"Un"_s, .toolTip = u"Le premier"_s },
+                .children = { MenuRow { .title = u"Un"_s, .toolTip = u"<b>Le</b>\npremier"_s },
                     MenuRow::line(), MenuRow { .title = u"Deux"_s, .enabled = false } } },
-            MenuRow { .title = u"Quitter"_s, .shortcut = u"Ctrl+Q"_s,
+            MenuRow { .title = u"Quitter"_s,
+                .shortcut = u"Ctrl+Q"_s,
                 .keys = QKeySequence(Qt::CTRL | Qt::Key_Q) },
         };
         int chosen = 0;
@@ -86,7 +88,10 @@ private Q_SLOTS:
         QCOMPARE(menu.actions()[5]->shortcut(), QKeySequence(u"Ctrl+Q"_s));
         QMenu* submenu = menu.actions()[4]->menu();
         QCOMPARE(entries(*submenu), QStringList({ u"Un"_s, u"—"_s, u"(Deux)"_s }));
-        QCOMPARE(submenu->actions()[0]->toolTip(), u"Le premier"_s);
+        // Copied text is no markup.
+        QTextDocument shown;
+        shown.setHtml(submenu->actions()[0]->toolTip());
+        QCOMPARE(shown.toPlainText(), u"<b>Le</b>\npremier"_s);
 
         menu.actions()[2]->trigger();
         submenu->actions()[0]->trigger();
@@ -141,18 +146,33 @@ private Q_SLOTS:
     void withoutTrayShowsNothing()
     {
         MenuRig menu;
-        MenuBarController controller(menu.services(), nullptr, false);
+        bool tray = false;
+        int asked = 0;
+        MenuBarController controller(menu.services(), nullptr, [&] {
+            ++asked;
+            return tray;
+        });
         QVERIFY(!controller.trayIcon());
         QVERIFY(!controller.menu());
         controller.rebuild();
         menu.assistant.receive(note(u"n"_s, Level::dot));
         QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 1);
+        QCOMPARE(controller.shownCount(), -1);
+
+        // A tray that comes up later gets the item, with the count of that moment.
+        tray = true;
+        QTRY_VERIFY_WITH_TIMEOUT(controller.trayIcon(), 3 * MenuBarController::trayRetryMs);
+        QCOMPARE(controller.trayIcon()->contextMenu(), controller.menu());
+        QCOMPARE(controller.shownCount(), 1);
+        const int asks = asked;
+        QTest::qWait(MenuBarController::trayRetryMs + 200);
+        QCOMPARE(asked, asks);
     }
 
     void trayFollowsTheInbox()
     {
         MenuRig menu;
-        MenuBarController controller(menu.services(), nullptr, true);
+        MenuBarController controller(menu.services(), nullptr, [] { return true; });
         QSignalSpy redrawn(&controller, &MenuBarController::iconChanged);
         QVERIFY(controller.trayIcon());
         QCOMPARE(controller.trayIcon()->toolTip(), u"Tavio"_s);

@@ -22,8 +22,7 @@ QDateTime utc(int hour, int minute)
 ClipEntry clip(ClipEntry::Kind kind, const QString& value, bool pinned = false,
     const std::optional<QString>& app = std::nullopt, const QDateTime& date = utc(9, 5))
 {
-    ClipEntry entry
-        = ClipEntry::make(QUuid::createUuid(), kind, value, std::nullopt, app, date);
+    ClipEntry entry = ClipEntry::make(QUuid::createUuid(), kind, value, std::nullopt, app, date);
     if (pinned)
         entry.pinned = true;
     return entry;
@@ -33,6 +32,24 @@ ClipEntry text(const QString& value, bool pinned = false)
 {
     return clip(ClipEntry::Kind::text, value, pinned);
 }
+
+// A desktop that opens nothing.
+class RefusingWorkspace final : public Workspace {
+public:
+    bool open(const QUrl& url) override
+    {
+        refused.append(url);
+        return false;
+    }
+    bool open(const QUrl&, const QString&) override { return false; }
+    std::optional<QString> application(const QString&) const override { return std::nullopt; }
+    std::optional<QString> handler(const QString&) const override { return std::nullopt; }
+    std::optional<FrontApplication> frontApplication() override { return std::nullopt; }
+    bool canReadTitles() override { return false; }
+    bool hasApplication(const QString&) override { return false; }
+    QStringList applicationsFor(const QString&) override { return {}; }
+    QList<QUrl> refused;
+};
 
 void choose(const QList<MenuRow>& rows, const QString& title)
 {
@@ -59,8 +76,8 @@ private Q_SLOTS:
                 u"Démarrer le minuteur"_s, u"Rappels"_s, u"Réunion ou démo (rien ne s’affiche)"_s,
                 u"Presse-papiers"_s, u"—"_s, u"Orbeline non connecté"_s, u"Réglages…"_s,
                 u"Assistant de configuration…"_s, u"Rechercher des mises à jour…"_s,
-                u"Quoi de neuf…"_s, u"Signaler un problème…"_s, u"Notification de test"_s,
-                u"—"_s, u"Quitter Tavio"_s }));
+                u"Quoi de neuf…"_s, u"Signaler un problème…"_s, u"Notification de test"_s, u"—"_s,
+                u"Quitter Tavio"_s }));
         QList<bool> enabled;
         for (const MenuRow& row : rows)
             enabled.append(row.enabled);
@@ -89,8 +106,8 @@ private Q_SLOTS:
         menu.assistant.receive(note(u"panne"_s, Level::interrupt));
         QVERIFY(menu.assistant.mood() == Mood::alert);
         QCOMPARE(model.header(), u"Tavio 1.4.0 · j'ai besoin de toi"_s);
-        QCOMPARE(MenuModel(menu.services()).rows().first().title,
-            u"Tavio dev · j'ai besoin de toi"_s);
+        QCOMPARE(
+            MenuModel(menu.services()).rows().first().title, u"Tavio dev · j'ai besoin de toi"_s);
     }
 
     void unreadRowMarksAllRead()
@@ -143,10 +160,10 @@ private Q_SLOTS:
         QCOMPARE(item.title, u"Rappels (7)"_s);
         QVERIFY(!item.action);
         QCOMPARE(titles(item.children),
-            QStringList({ u"aujourd'hui 11:30 — Rappel 11 h"_s, u"aujourd'hui 12:30 — Rappel 12 h"_s,
-                u"aujourd'hui 13:30 — Rappel 13 h"_s, u"aujourd'hui 14:30 — Rappel 14 h"_s,
-                u"aujourd'hui 15:30 — Rappel 15 h"_s, u"—"_s, u"Nouveau rappel…"_s,
-                u"Tout voir…"_s }));
+            QStringList({ u"aujourd'hui 11:30 — Rappel 11 h"_s,
+                u"aujourd'hui 12:30 — Rappel 12 h"_s, u"aujourd'hui 13:30 — Rappel 13 h"_s,
+                u"aujourd'hui 14:30 — Rappel 14 h"_s, u"aujourd'hui 15:30 — Rappel 15 h"_s, u"—"_s,
+                u"Nouveau rappel…"_s, u"Tout voir…"_s }));
 
         item.children[0].action();
         item.children[7].action();
@@ -271,8 +288,8 @@ private Q_SLOTS:
         // The last copy is pinned: its row unpins it.
         choose(rows, u"Ne plus garder la dernière copie"_s);
         QVERIFY(!menu.clipboard->entries().first().isPinned());
-        QCOMPARE(
-            titles(model.clipboardItem().children).mid(31, 1), QStringList({ u"Garder la dernière copie"_s }));
+        QCOMPARE(titles(model.clipboardItem().children).mid(31, 1),
+            QStringList({ u"Garder la dernière copie"_s }));
         choose(model.clipboardItem().children, u"Tout effacer (sauf ce qui est gardé)"_s);
         QCOMPARE(menu.clipboard->entries().size(), 20);
     }
@@ -285,8 +302,8 @@ private Q_SLOTS:
         menu.clipboard->commit({ text(u"premier"_s), text(u"second"_s) }, {});
         const QList<MenuRow> rows = MenuModel(menu.services()).clipboardItem().children;
         QCOMPARE(titles(rows),
-            QStringList({ u"Historique désactivé"_s, u"Activer dans les Réglages…"_s,
-                u"premier"_s, u"second"_s, u"—"_s, u"Garder la dernière copie"_s,
+            QStringList({ u"Historique désactivé"_s, u"Activer dans les Réglages…"_s, u"premier"_s,
+                u"second"_s, u"—"_s, u"Garder la dernière copie"_s,
                 u"Tout l'historique… (Ctrl+S pour garder)"_s,
                 u"Tout effacer (sauf ce qui est gardé)"_s }));
         QVERIFY(!rows[0].enabled);
@@ -320,8 +337,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, app);
         QFETCH(QString, tip);
-        const ClipEntry entry = clip(ClipEntry::Kind(kind), value, false,
-            app.isEmpty() ? std::nullopt : std::optional(app));
+        const ClipEntry entry = clip(
+            ClipEntry::Kind(kind), value, false, app.isEmpty() ? std::nullopt : std::optional(app));
         QCOMPARE(MenuModel::clipToolTip(entry), tip);
     }
 
@@ -442,6 +459,12 @@ private Q_SLOTS:
         choose(MenuModel(menu.services()).rows(), u"Signaler un problème…"_s);
         QCOMPARE(menu.rig.workspace.opened().last().url,
             reportProblemURL(std::nullopt, kernelVersion()));
+
+        // A form that cannot be opened gives a beep, and nothing else.
+        RefusingWorkspace refusing;
+        choose(MenuModel(menu.services(&refusing)).rows(), u"Signaler un problème…"_s);
+        QCOMPARE(refusing.refused.size(), 1);
+        QCOMPARE(menu.beeps, 1);
     }
 
     void remainingRows()

@@ -18,7 +18,7 @@ public:
     bool isVisible() const override { return visible; }
     void reset(LauncherMode mode) override
     {
-        calls.append(mode == LauncherMode::search        ? QStringLiteral("reset search")
+        calls.append(mode == LauncherMode::search   ? QStringLiteral("reset search")
                 : mode == LauncherMode::newReminder ? QStringLiteral("reset newReminder")
                                                     : QStringLiteral("reset clipboard"));
     }
@@ -65,13 +65,14 @@ struct MenuRig {
 
     void giveWindows() { windows = ShellWindows { &launcher, &settings, &onboarding }; }
 
-    MenuModel::Services services()
+    // Over the rig's workspace, or the one given.
+    MenuModel::Services services(Workspace* workspace = nullptr)
     {
         return MenuModel::Services {
             .assistant = assistant,
             .clipboard = *clipboard,
             .clock = rig.clock,
-            .workspace = rig.workspace,
+            .workspace = workspace ? *workspace : rig.workspace,
             .windows = windows,
             .quit = [this] { ++quits; },
             .beep = [this] { ++beeps; },
