@@ -95,9 +95,11 @@ struct DayEndCardRig {
         return card.findChild<QAbstractButton*>(u"noteButton"_s);
     }
 
+    // New rows show at the event loop's next turn once the card is on screen.
     void layOut()
     {
         card.show();
+        QCoreApplication::processEvents();
         card.grab();
     }
 };
@@ -215,8 +217,17 @@ private Q_SLOTS:
         QVERIFY(!texts.filter(u"Réunion 3"_s).size());
         QVERIFY(!texts.contains(u"FAIT"_s));
         QVERIFY(!texts.contains(u"Rien de noté aujourd’hui. Bonne soirée !"_s));
+        // Drawn on the dark notch: the rows' white text is there.
+        QPalette dark = rig.card.palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        rig.card.setPalette(dark);
+        rig.card.setAutoFillBackground(true);
         const QImage picture = rig.card.grab().toImage();
-        QVERIFY(!picture.isNull());
+        int bright = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                bright += QColor(picture.pixel(x, y)).lightness() > 200 ? 1 : 0;
+        QVERIFY(bright > 500);
 
         // A week of 2 h without a project today: the week alone, no empty-day text.
         DayEnd weekOnly(at(2, 18));
