@@ -16,6 +16,7 @@
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
 #include "Tavio/Notch/Sounds.h"
+#include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/MenuBarController.h"
 #include "Tavio/Shell/NotchPanel.h"
@@ -40,8 +41,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AssistantServices assistantServices(Backends& backends, Voice& voice, DailySummaries& summaries,
-    Connector& connector)
+AssistantServices assistantServices(
+    Backends& backends, Voice& voice, DailySummaries& summaries, Connector& connector)
 {
     AssistantServices services { backends.workspace(), backends.idle(), backends.focusStatus(),
         Sounds::shared(), backends.secrets(), backends.sessionEnvironment(), HubClient::shared(),
@@ -80,13 +81,15 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
 {
     // 1. The assistant, with what it stands on made first.
     m_voice = std::make_unique<Voice>(voiceServices(backends));
-    m_summaries = std::make_unique<Summaries>(Clock::system(), Defaults::shared(),
-        HubClient::shared(), backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
+    m_summaries
+        = std::make_unique<Summaries>(Clock::system(), Defaults::shared(), HubClient::shared(),
+            backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
     m_connector = std::make_unique<Connector>(backends.secrets(), backends.pasteboard(),
         backends.workspace(), Defaults::shared(), HubClient::shared());
     m_assistant = std::make_unique<Assistant>(
         assistantServices(backends, *m_voice, *m_summaries, *m_connector));
-    m_pairing = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
+    m_pairing
+        = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
     // 2. The panel, not shown yet.
     m_panel = std::make_unique<NotchPanel>(backends.display());
     // 6. The face tap toggles the launcher.
@@ -136,11 +139,23 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->install();
     // 16. The tray item.
-    m_menuBar = std::make_unique<MenuBarController>(MenuModel::Services { *m_assistant,
-        ClipboardHistory::shared(), Clock::system(), backends.workspace(), m_windows, [self] {
-            if (self)
-                Q_EMIT self->quitRequested();
-        } });
+    MenuModel::Services menu { .assistant = *m_assistant,
+        .clipboard = ClipboardHistory::shared(),
+        .clock = Clock::system(),
+        .workspace = backends.workspace(),
+        .windows = m_windows,
+        .quit =
+            [self] {
+                if (self)
+                    Q_EMIT self->quitRequested();
+            },
+        .launcherShortcut = [] { return current(ShortcutSlot::launcher, Defaults::shared()); },
+        .activate =
+            [self] {
+                if (self)
+                    self->m_panel->raise();
+            } };
+    m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());

@@ -1,9 +1,9 @@
 #include "Tavio/Shell/ProcessEntry.h"
 
-#include "Platform/SpeechEngineHostWeb.h"
-#include "Tavio/MCP/MCPDev.h"
 #include "Platform/QuitSignals.h"
+#include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
+#include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/CodesCheck.h"

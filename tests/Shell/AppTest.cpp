@@ -66,17 +66,15 @@ private Q_SLOTS:
         m_env = std::make_unique<TempEnv>();
         // Opened references go nowhere: no browser is started for an unknown scheme.
         qputenv("BROWSER", "true");
-        m_delegate = std::make_unique<AppDelegate>(ShellWindows { nullptr, nullptr, &m_onboarding });
+        m_delegate
+            = std::make_unique<AppDelegate>(ShellWindows { nullptr, nullptr, &m_onboarding });
         m_delegate->quit = [this] {
             ++m_quits;
             m_quitAt = m_sinceQuit.elapsed();
         };
     }
 
-    void cleanupTestCase()
-    {
-        m_delegate.reset();
-    }
+    void cleanupTestCase() { m_delegate.reset(); }
 
     void launchRoutesEarlyLinksInOrderThenOpensTheFirstRun()
     {
