@@ -1,4 +1,5 @@
 #include "Base/Defaults.h"
+#include "Base/InternalNotifications.h"
 #include "Launch/RecentRefs.h"
 #include "MCP/MCPAsk.h"
 #include "Notifications/Welcome.h"
@@ -95,6 +96,21 @@ private Q_SLOTS:
         // Later links are routed at once.
         m_delegate->open({ refLink(u"c3"_s) });
         QCOMPARE(recordedRefs().value(0), u"vun:note/c3"_s);
+    }
+
+    // A pairing link goes to the pairing, which refuses one without its code; the update link
+    // and other hosts open nothing.
+    void routesByHost()
+    {
+        QSignalSpy failed(
+            &InternalNotifications::shared(), &InternalNotifications::tavioPairingFailed);
+        const QStringList before = recordedRefs();
+        m_delegate->open({ QUrl(u"tavio://pair"_s) });
+        QTRY_COMPARE(failed.count(), 1);
+        m_delegate->open({ QUrl(u"tavio://update"_s), QUrl(u"tavio://autre?ref=vun:note/x1"_s),
+            QUrl(u"tavio:?ref=vun:note/x2"_s) });
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(recordedRefs(), before);
     }
 
     void theInstallGuardWaitsForTheTimer()
