@@ -28,8 +28,17 @@ for run in 1 2 3 4 5; do
   start=$(date +%s%N)
   "$tavio" >/dev/null 2>&1 &
   pid=$!
-  if timeout 20 xdotool search --sync --onlyvisible --name '^Tavio$' >/dev/null 2>&1; then
-    times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  # Polled every 5 ms: xdotool's own --sync waits half a second between looks.
+  mapped=
+  for _ in $(seq 4000); do
+    if xdotool search --onlyvisible --name '^Tavio$' >/dev/null 2>&1; then
+      mapped=$(date +%s%N)
+      break
+    fi
+    sleep 0.005
+  done
+  if [ -n "$mapped" ]; then
+    times+=($(( (mapped - start) / 1000000 )))
   else
     echo "startup: run $run never mapped its panel"
   fi
