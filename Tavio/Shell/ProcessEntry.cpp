@@ -45,7 +45,16 @@ int startApplication(int argc, char** argv, const QStringList& links)
     // A running instance takes the links, and this start ends there.
     if (UrlRouter::handOver(links))
         return 0;
+    // Nothing here draws with OpenGL, but the speech engine's library asks for a shared context
+    // as the application starts, which loads a software renderer where there is no GPU driver
+    // (some 50 MB and a thread per core). Unless the user chose otherwise, X11 gets no GL for
+    // this process; the variable is cleared again so that programs started from here keep it.
+    const bool chooseGL = qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION");
+    if (chooseGL)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
+    if (chooseGL)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     QApplication::setApplicationName(u"Tavio"_s);
     QGuiApplication::setDesktopFileName(u"fr.vun.tavio"_s);
     QApplication::setQuitOnLastWindowClosed(false);
