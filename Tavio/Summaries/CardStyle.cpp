@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class OneLineLabel final : public QLabel {
@@ -70,6 +72,21 @@ QPushButton* plainButton(const QString& text, int pixels, bool semibold, const Q
     made->setFlat(true);
     style(*made, pixels, semibold, colour);
     return made;
+}
+
+QStringList runsAndReleases(int runsOK, int runsFailed, const QStringList& releases)
+{
+    QStringList lines;
+    if (runsOK + runsFailed >= 1) {
+        QString runs = u"Ruddo : "_s + QString::number(runsOK) + u" réussi"_s
+            + (runsOK >= 2 ? u"s"_s : QString());
+        if (runsFailed >= 1)
+            runs += u", "_s + QString::number(runsFailed) + u" en échec"_s;
+        lines.append(runs);
+    }
+    for (const QString& release : releases)
+        lines.append(u"Publiée : "_s + release);
+    return lines;
 }
 
 } // namespace CardStyle

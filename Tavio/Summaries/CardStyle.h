@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QColor>
 #include <QString>
 
@@ -17,4 +19,6 @@ QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colo
 QLabel* oneLine(const QString& text, int pixels, bool semibold, const QColor& colour);
 // A flat button that reads as a line of text.
 QPushButton* plainButton(const QString& text, int pixels, bool semibold, const QColor& colour);
+// The agent runner's runs ("Ruddo : 3 réussis, 1 en échec") and the releases, one line each.
+QStringList runsAndReleases(int runsOK, int runsFailed, const QStringList& releases);
 } // namespace CardStyle

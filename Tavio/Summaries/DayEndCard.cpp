@@ -35,16 +35,7 @@ void addCut(QStringList& lines, const QStringList& texts, const QString& head, c
 
 QStringList DayEndCard::doneLines(const DayEnd& summary)
 {
-    QStringList lines;
-    if (summary.runsOK + summary.runsFailed >= 1) {
-        QString runs = u"Ruddo : "_s + QString::number(summary.runsOK) + u" réussi"_s
-            + (summary.runsOK >= 2 ? u"s"_s : QString());
-        if (summary.runsFailed >= 1)
-            runs += u", "_s + QString::number(summary.runsFailed) + u" en échec"_s;
-        lines.append(runs);
-    }
-    for (const QString& release : summary.releases)
-        lines.append(u"Publiée : "_s + release);
+    QStringList lines = runsAndReleases(summary.runsOK, summary.runsFailed, summary.releases);
     addCut(lines, summary.ticketsClosed, u"Ticket fermé : "_s, u" autres tickets fermés"_s);
     addCut(lines, summary.odrinDone, u"Tâche cochée : "_s, u" autres tâches cochées"_s);
     return lines;

@@ -62,17 +62,7 @@ QList<FamilyButton> MorningCard::nyraLines(const Morning& summary)
 
 QStringList MorningCard::nightLines(const Morning& summary)
 {
-    QStringList lines;
-    if (summary.runsOK + summary.runsFailed >= 1) {
-        QString runs = u"Ruddo : "_s + QString::number(summary.runsOK) + u" réussi"_s
-            + (summary.runsOK >= 2 ? u"s"_s : QString());
-        if (summary.runsFailed >= 1)
-            runs += u", "_s + QString::number(summary.runsFailed) + u" en échec"_s;
-        lines.append(runs);
-    }
-    for (const QString& release : summary.releases)
-        lines.append(u"Publiée : "_s + release);
-    return lines;
+    return runsAndReleases(summary.runsOK, summary.runsFailed, summary.releases);
 }
 
 MorningCard::MorningCard(MorningModel& model, Workspace& workspace, Clock& clock,
