@@ -21,4 +21,6 @@ QString dropFirst(const QString& text, qsizetype n);
 QString suffix(const QString& text, qsizetype n);
 // Trims white space and line breaks (Unicode) from both ends.
 QString trimmed(const QString& text);
+// A line break as Unicode has them: LF, VT, FF, CR, NEL, LS and PS.
+bool isLineBreak(QChar c);
 } // namespace Text

@@ -21,22 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString trimSpacesAndTabs(const QString& text)
 {
     qsizetype start = 0;
@@ -53,7 +37,7 @@ QString firstLine(const QString& text)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text.at(i)))
+        if (i < text.size() && !Text::isLineBreak(text.at(i)))
             continue;
         const QString piece = trimSpacesAndTabs(text.mid(start, i - start));
         if (!piece.isEmpty())

@@ -18,28 +18,12 @@ bool isPushName(const QString& text)
     return Ntfy::isValidTopic(text);
 }
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Spaces and tabs, not line breaks.
 QString trimBlanks(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    auto blank = [](QChar c) { return c.isSpace() && !isLineBreak(c); };
+    auto blank = [](QChar c) { return c.isSpace() && !Text::isLineBreak(c); };
     while (begin < end && blank(text.at(begin)))
         ++begin;
     while (end > begin && blank(text.at(end - 1)))
@@ -75,7 +59,7 @@ QList<NtfyMessage> messages(const QByteArray& body)
     QList<NtfyMessage> result;
     qsizetype begin = 0;
     for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !isLineBreak(text.at(at)))
+        if (at < text.size() && !Text::isLineBreak(text.at(at)))
             continue;
         if (at > begin) {
             const auto event = parse(text.mid(begin, at - begin));
