@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assistant/Shortcut.h"
 #include "Launch/WindowAction.h"
 
 #include <QList>
@@ -33,9 +34,9 @@ public:
 
     // The first row's hot-key id; each next row takes the next one.
     static constexpr quint32 firstID = 10;
-    // Ctrl+Alt for every row, Ctrl+Alt+Super for the next screen (Shortcut's modifier bits).
-    static constexpr quint32 modifiers = 0x1000 | 0x800;
-    static constexpr quint32 nextScreenModifiers = modifiers | 0x100;
+    // Ctrl+Alt for every row, Ctrl+Alt+Super for the next screen.
+    static constexpr quint32 modifiers = Shortcut::control | Shortcut::option;
+    static constexpr quint32 nextScreenModifiers = modifiers | Shortcut::cmd;
 
     // The table of keys, in the order of their ids.
     static const QList<Row>& shortcuts();
