@@ -26,9 +26,8 @@ QString trimmedSpaces(const QString& text)
 
 WindowText WindowInfo::raw(Windows& windows, qint64 pid)
 {
-    Q_UNUSED(pid);
     const std::optional<FocusedWindow> window = windows.focused();
-    if (!window)
+    if (!window || pid == 0 || window->pid != pid)
         return {};
     const QString title = trimmedSpaces(window->title);
     const QString folded = fold(title);

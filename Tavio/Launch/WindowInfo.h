@@ -15,9 +15,9 @@ struct WindowText {
 };
 
 namespace WindowInfo {
-// The focused window's title; a private browser window gives nothing. X11 names no document,
-// and a session whose titles cannot be read (Wayland) gives nothing at all. The window
-// manager's focused window is the front application's, so the process is not asked again.
+// The title of the focused window when that window is the process's (its _NET_WM_PID); a
+// private browser window gives nothing. X11 names no document, and a session whose titles
+// cannot be read (Wayland) gives nothing at all.
 WindowText raw(Windows& windows, qint64 pid);
 // The last path component of the document read as a URL; nothing when absent or no URL.
 std::optional<QString> documentName(const std::optional<QString>& document);

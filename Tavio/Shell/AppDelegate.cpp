@@ -10,6 +10,7 @@
 #include "Tavio/Codes/MacCodes.h"
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Shell/NotchController.h"
@@ -48,6 +49,7 @@ void AppDelegate::finishLaunching()
     ScriptRunner::makeShared(m_backends.pasteboard());
     ZaroClock::makeShared(m_backends.idle(), m_backends.workspace());
     ClipboardHistory::makeShared(m_backends.pasteboard(), m_backends.workspace());
+    WindowKeys::makeShared(m_backends.hotKeys(), m_backends.windows(), m_backends.workspace());
     BrowserBookmarks::makeShared(m_backends.workspace());
     MacCodes::makeShared(m_backends.ownerAuth(), m_backends.secrets(), m_backends.pasteboard(),
         m_backends.screenGrabber());

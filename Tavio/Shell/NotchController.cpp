@@ -14,6 +14,7 @@
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Settings/ShortcutSlot.h"
@@ -133,6 +134,9 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_shortcuts = std::make_unique<ShellShortcuts>(
         backends.hotKeys(), Defaults::shared(), *m_assistant, std::move(actions));
     registerShortcuts(true);
+    // 13. The window keys, which tell the assistant what they cannot do.
+    WindowKeys::shared().setAssistant(m_assistant.get());
+    WindowKeys::shared().apply();
     // 14. The agent connector; the launcher's executor comes with the launcher window.
     m_connector->attach(nullptr, &m_assistant->connectorSide());
     // 15. The notch view goes into the panel, and the panel shows.

@@ -39,7 +39,7 @@ struct TimerRig : AssistantRig {
         settings.keyPath = env.home() + u"/.config/zulk/api_key"_s;
         env.writeFile(settings.keyPath, "clé-ruddo\n");
         runner = std::make_unique<ZaroClock>(idle, workspace, defaults, clock, settings);
-        windows.setWindows({ FocusedWindow { 1, u"Rapport.odt"_s } });
+        windows.setWindows({ FocusedWindow { 1, u"Rapport.odt"_s, 42 } });
     }
 
     Assistant& start()
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(assistant.mood() == Mood::sleep);
         rig.run(30);
         QCOMPARE(assistant.elapsed(), 10.0);
-        rig.windows.focus(FocusedWindow { 2, u"Budget.ods"_s });
+        rig.windows.focus(FocusedWindow { 2, u"Budget.ods"_s, 42 });
         assistant.toggleHold();
         QVERIFY(!assistant.isHeld());
         rig.run(5);

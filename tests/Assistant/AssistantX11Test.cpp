@@ -19,6 +19,7 @@ private Q_SLOTS:
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test session gives an X display");
         OtherWindow editor("gedit\0Gedit"_ba);
         editor.setTitle("Rapport annuel.odt — Éditeur");
+        editor.setPid(4242);
         XcbDisplay display;
         WindowsX11 windows(display);
         editor.activate();

@@ -64,8 +64,13 @@ private Q_SLOTS:
         XcbDisplay display;
         WindowsX11 windows(display);
         TextTyperXTest typer(display);
+        QVERIFY(!windows.available());
         QCOMPARE(windows.focused(), std::nullopt);
         QVERIFY(!windows.activate(1));
+        QCOMPARE(windows.frame(1), std::nullopt);
+        QVERIFY(!windows.unmaximize(1));
+        QVERIFY(!windows.setFrame(1, QRect(0, 0, 200, 100)));
+        QVERIFY(windows.screens().isEmpty());
         QVERIFY(!typer.available());
         QVERIFY(!typer.type(u"1"_s));
     }

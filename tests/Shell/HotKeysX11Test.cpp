@@ -10,14 +10,12 @@
 #include "Tavio/Shell/ShellShortcuts.h"
 #include "Tools/RecordingInformer.h"
 
+#include "support/OpenboxKeys.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -108,53 +106,6 @@ private:
     xcb_window_t m_root = 0;
 };
 
-// The test session's openbox binds Alt+Space to its window menu, as it does on a desktop: the
-// tests of that key let the window manager read a copy of its settings without the binding,
-// and give it its own settings back afterwards.
-class OpenboxWithoutAltSpace {
-public:
-    OpenboxWithoutAltSpace()
-    {
-        OtherClient probe;
-        // Only the test session's throw-away home is written to.
-        if (probe.altSpaceFree() || qEnvironmentVariableIsEmpty("TAVIO_IN_SESSION"))
-            return;
-        m_path = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s)
-            + u"/openbox/rc.xml"_s;
-        QFile system(u"/etc/xdg/openbox/rc.xml"_s);
-        if (QFile::exists(m_path) || !system.open(QIODevice::ReadOnly))
-            return;
-        QString settings = QString::fromUtf8(system.readAll());
-        settings.remove(QRegularExpression(u"<keybind key=\"A-space\">.*?</keybind>"_s,
-            QRegularExpression::DotMatchesEverythingOption));
-        QDir().mkpath(QFileInfo(m_path).path());
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(settings.toUtf8()) < 0)
-            return;
-        file.close();
-        m_written = true;
-        QProcess::execute(u"openbox"_s, { u"--reconfigure"_s });
-        for (int i = 0; i < 100 && !probe.altSpaceFree(); ++i)
-            QTest::qWait(50);
-    }
-    ~OpenboxWithoutAltSpace()
-    {
-        if (!m_written)
-            return;
-        QFile::remove(m_path);
-        QProcess::execute(u"openbox"_s, { u"--reconfigure"_s });
-        OtherClient probe;
-        for (int i = 0; i < 100 && probe.altSpaceFree(); ++i)
-            QTest::qWait(50);
-    }
-    OpenboxWithoutAltSpace(const OpenboxWithoutAltSpace&) = delete;
-    OpenboxWithoutAltSpace& operator=(const OpenboxWithoutAltSpace&) = delete;
-
-private:
-    QString m_path;
-    bool m_written = false;
-};
-
 // A lock key turned on for the test's length.
 class LockOn {
 public:
@@ -176,7 +127,7 @@ private:
 class HotKeysX11Test : public QObject {
     Q_OBJECT
 
-    std::optional<OpenboxWithoutAltSpace> m_openbox;
+    std::optional<OpenboxWithout> m_openbox;
     // What the keys under test did, in order.
     QStringList m_events;
 
@@ -202,7 +153,8 @@ private Q_SLOTS:
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test session gives an X display");
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-        m_openbox.emplace();
+        m_openbox.emplace(
+            QStringList { u"A-space"_s }, [] { return OtherClient().altSpaceFree(); });
         OtherClient probe;
         QVERIFY2(probe.altSpaceFree(), "Alt+Space is held by another client of the session");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 
 #include <xcb/xcb.h>
 
@@ -50,6 +51,14 @@ public:
         xcb_flush(m_connection);
     }
 
+    // The process the window says it belongs to (_NET_WM_PID).
+    void setPid(quint32 pid)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_WM_PID"),
+            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_flush(m_connection);
+    }
+
     // EWMH: a pager's request to activate the window. A window manager ignores it for a window
     // it has not taken over yet, so it waits for that first (WM_STATE, at most 5 s).
     void activate()
@@ -66,6 +75,53 @@ public:
             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
             reinterpret_cast<const char*>(&event));
         xcb_flush(m_connection);
+    }
+
+    // EWMH: a pager's request to maximise the window both ways, once it is managed.
+    void maximize()
+    {
+        waitManaged();
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = m_window;
+        event.type = atom("_NET_WM_STATE");
+        event.data.data32[0] = 1; // add
+        event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = 2;
+        xcb_send_event(m_connection, 0, m_root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+    // Whether the window manager says the window is maximised either way.
+    bool maximized()
+    {
+        const xcb_atom_t vertical = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        const xcb_atom_t horizontal = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        auto* reply = xcb_get_property_reply(m_connection,
+            xcb_get_property(
+                m_connection, 0, m_window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr);
+        bool found = false;
+        if (reply) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            for (int i = 0; i < count; ++i)
+                found = found || atoms[i] == vertical || atoms[i] == horizontal;
+            std::free(reply);
+        }
+        return found;
+    }
+    // The window's own top left corner on the root window, inside the decorations.
+    QPoint position()
+    {
+        auto* reply = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, m_window, m_root, 0, 0), nullptr);
+        const QPoint found = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+        std::free(reply);
+        return found;
     }
 
 private:
