@@ -178,9 +178,21 @@ QPainterPath LEDGrid::path(const QSizeF& size, double pitch)
 
 void LEDGrid::paintEvent(QPaintEvent*)
 {
+    // Filling a hundred bars antialiased on every frame costs more than the face itself.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_cache.size() != pixels || m_cachePitch != m_pitch
+        || m_cache.devicePixelRatio() != ratio) {
+        m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_cache.fill(Qt::transparent);
+        m_cache.setDevicePixelRatio(ratio);
+        QPainter bars(&m_cache);
+        bars.setRenderHint(QPainter::Antialiasing);
+        bars.fillPath(path(size(), m_pitch), Qt::black);
+        m_cachePitch = m_pitch;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path(size(), m_pitch), Qt::black);
+    painter.drawImage(QPointF(0, 0), m_cache);
 }
 
 AvatarView::AvatarView(Mood mood, double scale, bool mouthOpen, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "Assistant/Mood.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ protected:
 
 private:
     double m_pitch;
+    // The bars drawn once for the size, pitch and pixel ratio they were drawn at.
+    QImage m_cache;
+    double m_cachePitch = 0;
 };
 
 // The assistant's LED face: two eyes and a mouth glowing in the mood's colour, seen through an
