@@ -42,8 +42,8 @@ private Q_SLOTS:
         QCOMPARE(titles(rows),
             (QStringList { u"Notification de test"_s, u"Modifier les sources…"_s,
                 u"Connecter Google Chat…"_s, u"Aperçu des humeurs"_s, u"Modifier les thèmes…"_s,
-                u"Réglages…"_s, u"Assistant de configuration…"_s,
-                u"Rechercher des mises à jour…"_s, u"—"_s, u"Quitter"_s }));
+                u"Réglages…"_s, u"Assistant de configuration…"_s, u"Rechercher des mises à jour…"_s,
+                u"—"_s, u"Quitter"_s }));
         QCOMPARE(titles(rows.first().children),
             (QStringList { u"Point (résumé)"_s, u"Coup d'œil"_s, u"Interruption"_s }));
         QCOMPARE(titles(rows[3].children),
