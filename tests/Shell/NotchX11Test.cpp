@@ -116,14 +116,15 @@ private Q_SLOTS:
         QVERIFY(!assistant.expanded());
         rig.advance(1);
         QVERIFY(assistant.expanded());
-        QTRY_VERIFY(panel.height() >= qRound(view->geo().barHeight + NotchView::leastContentHeight));
+        QTRY_VERIFY(
+            panel.height() >= qRound(view->geo().barHeight + NotchView::leastContentHeight));
         QTest::qWait(300);
         QCOMPARE(activeWindow(display), quint32(editor.id()));
         QVERIFY(!panel.hasKeyboard());
 
         // Leaving closes it after its own delay.
-        QCOMPARE(QProcess::execute(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, u"5"_s, u"400"_s }),
-            0);
+        QCOMPARE(
+            QProcess::execute(u"xdotool"_s, { u"mousemove"_s, u"--sync"_s, u"5"_s, u"400"_s }), 0);
         QTest::qWait(100);
         rig.advance(Assistant::hoverOutMs);
         QTRY_VERIFY(!assistant.expanded());
