@@ -3,6 +3,7 @@
 #include "../Assistant/AssistantRig.h"
 
 #include "Base/Uuid.h"
+#include "Family/OdrinTasks.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Notch/GlanceView.h"
 #include "Tavio/Notch/NotchColors.h"
@@ -10,6 +11,7 @@
 #include "support/FakePasteboard.h"
 #include "support/TestMain.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 
@@ -272,6 +274,30 @@ private Q_SLOTS:
         }
         QCOMPARE(rig.assistant.reminders().first().due, Assistant::tomorrowNine(rig.clock.now()));
         QVERIFY(!rig.assistant.glance());
+    }
+
+    void notesTaskButtons()
+    {
+        AssistantRig rig;
+        OdrinTasks exported;
+        exported.date = u"2025-06-02"_s;
+        OdrinTasks::Item item { u"Relire le devis"_s, u"aujourd'hui"_s, false, u"Coffre"_s,
+            u"Note"_s, u"odrin://note/devis"_s };
+        item.due_at = u"2025-06-02T10:05:00Z"_s;
+        exported.tasks = { item };
+        QVERIFY(rig.env.writeFile(
+            OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()));
+        rig.workspace.setHandler(u"odrin"_s, u"odrin.desktop"_s);
+        Assistant& assistant = rig.make();
+        QVERIFY(assistant.glance());
+        GlanceView view(assistant, *assistant.glance());
+        layOut(view);
+        QVERIFY(GlanceView::kind(assistant, view.item()) == GlanceView::Kind::odrinTask);
+        QCOMPARE(described(view),
+            (QStringList { u"Ouvrir dans Odrin:amber"_s, u"Reporter 15 min:-"_s }));
+        QTest::mouseClick(button(view, u"Ouvrir dans Odrin"_s), Qt::LeftButton);
+        QCOMPARE(rig.workspace.opened().last().url, QUrl(u"odrin://note/devis"_s));
+        QVERIFY(!assistant.glance());
     }
 
     void refusedReminderSaveKeepsTheGlance()

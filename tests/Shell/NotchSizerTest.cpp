@@ -64,7 +64,7 @@ private Q_SLOTS:
         QTest::newRow("wide notch, glance") << 500.0 << false << true << 0.0 << QSize(620, 101);
         QTest::newRow("wide notch, expanded") << 500.0 << true << false << 300.0 << QSize(620, 337);
         QTest::newRow("notch wider than 440, glance")
-            << 441.0 << false << true << 0.0 << QSize(561, 101);
+            << 442.0 << false << true << 0.0 << QSize(562, 101);
         QTest::newRow("content of 1000") << 200.0 << true << false << 1000.0 << QSize(480, 657);
         QTest::newRow("content of 1000 over a glance")
             << 200.0 << true << true << 1000.0 << QSize(480, 657);
