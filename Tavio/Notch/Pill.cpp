@@ -21,11 +21,47 @@ Pill::Pill(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+Pill::Pill(const QString& text, const QColor& fill, QWidget* parent)
+    : Pill(text, parent)
+{
+    m_fill = fill;
+}
+
+void Pill::setFill(const std::optional<QColor>& fill)
+{
+    if (m_fill == fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
 QSize Pill::sizeHint() const
 {
     const QFontMetrics metrics(font());
     return { metrics.horizontalAdvance(text()) + 2 * horizontalInset,
         metrics.height() + 2 * verticalInset };
+}
+
+QColor Pill::capsuleColor() const
+{
+    if (m_fill) {
+        QColor fill = *m_fill;
+        if (isDown())
+            fill.setAlphaF(fill.alphaF() * pressedFillOpacity);
+        return fill;
+    }
+    QColor white(Qt::white);
+    white.setAlphaF(isDown() ? pressedOpacity : restingOpacity);
+    return white;
+}
+
+QColor Pill::labelColor() const
+{
+    if (m_fill)
+        return Qt::black;
+    QColor ink(Qt::white);
+    ink.setAlphaF(0.96);
+    return ink;
 }
 
 void Pill::paintEvent(QPaintEvent*)
@@ -36,12 +72,8 @@ void Pill::paintEvent(QPaintEvent*)
     const double radius = capsule.height() / 2;
     QPainterPath path;
     path.addRoundedRect(capsule, radius, radius);
-    QColor fill(Qt::white);
-    fill.setAlphaF(isDown() ? pressedOpacity : restingOpacity);
-    painter.fillPath(path, fill);
-    QColor ink(Qt::white);
-    ink.setAlphaF(0.96);
-    painter.setPen(ink);
+    painter.fillPath(path, capsuleColor());
+    painter.setPen(labelColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

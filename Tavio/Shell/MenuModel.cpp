@@ -114,40 +114,70 @@ QList<MenuRow> MenuModel::rows() const
     rows.append(MenuRow::line());
     rows.append(disabled(connections()));
 
-    MenuRow settings
-        = entry(u"Réglages…"_s, [s = m_services] { showSettings(*s, SettingsSection::general); });
+    MenuRow settings = settingsItem();
     settings.shortcut = u"Ctrl+,"_s;
     settings.keys = QKeySequence(Qt::CTRL | Qt::Key_Comma);
     rows.append(settings);
-    rows.append(entry(u"Assistant de configuration…"_s, [s = m_services] { showOnboarding(*s); }));
-    // No update controller on this system: the row only brings the application forward.
-    rows.append(entry(u"Rechercher des mises à jour…"_s, [s = m_services] {
-        if (s->activate)
-            s->activate();
-    }));
+    rows.append(onboardingItem());
+    rows.append(updateItem());
     rows.append(entry(u"Quoi de neuf…"_s, [] { WhatsNewWindow::show(u"Tavio"_s); }));
     rows.append(entry(u"Signaler un problème…"_s, [s = m_services] {
         if (!s->workspace.open(reportProblemURL(s->version, s->os)))
             beep(*s);
     }));
 
+    rows.append(samplesItem());
+    rows.append(MenuRow::line());
+
+    MenuRow quit = quitItem(u"Quitter Tavio"_s);
+    quit.shortcut = u"Ctrl+Q"_s;
+    quit.keys = QKeySequence(Qt::CTRL | Qt::Key_Q);
+    rows.append(quit);
+    return rows;
+}
+
+MenuRow MenuModel::samplesItem() const
+{
+    Assistant& assistant = m_services->assistant;
     MenuRow samples { .title = u"Notification de test"_s };
     samples.children = {
         entry(u"Point (résumé)"_s, [&assistant] { assistant.sendTest(Level::dot); }),
         entry(u"Coup d'œil"_s, [&assistant] { assistant.sendTest(Level::glance); }),
         entry(u"Interruption"_s, [&assistant] { assistant.sendTest(Level::interrupt); }),
     };
-    rows.append(samples);
-    rows.append(MenuRow::line());
+    return samples;
+}
 
-    MenuRow quit = entry(u"Quitter Tavio"_s, [s = m_services] {
+MenuRow MenuModel::settingsItem() const
+{
+    return entry(u"Réglages…"_s, [s = m_services] { showSettings(*s, SettingsSection::general); });
+}
+
+MenuRow MenuModel::onboardingItem() const
+{
+    return entry(u"Assistant de configuration…"_s, [s = m_services] { showOnboarding(*s); });
+}
+
+MenuRow MenuModel::updateItem() const
+{
+    // No update controller on this system: the row only brings the application forward.
+    return entry(u"Rechercher des mises à jour…"_s, [s = m_services] {
+        if (s->activate)
+            s->activate();
+    });
+}
+
+MenuRow MenuModel::quitItem(const QString& title) const
+{
+    return entry(title, [s = m_services] {
         if (s->quit)
             s->quit();
     });
-    quit.shortcut = u"Ctrl+Q"_s;
-    quit.keys = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    rows.append(quit);
-    return rows;
+}
+
+void MenuModel::beep() const
+{
+    beep(*m_services);
 }
 
 QString MenuModel::header() const

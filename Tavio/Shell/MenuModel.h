@@ -88,6 +88,16 @@ public:
     MenuRow remindersItem() const;
     MenuRow meetingItem() const;
     MenuRow clipboardItem() const;
+    // Rows the notch's menu shows too: the sample notifications, the settings, the first-run
+    // assistant, the update check, and quitting under that title.
+    MenuRow samplesItem() const;
+    MenuRow settingsItem() const;
+    MenuRow onboardingItem() const;
+    MenuRow updateItem() const;
+    MenuRow quitItem(const QString& title) const;
+    const Services& services() const { return *m_services; }
+    // The system beep, as a row that cannot act plays it.
+    void beep() const;
     // "Orbeline connecté" or "Orbeline non connecté", then " · Google Chat" when signed in.
     QString connections() const;
 

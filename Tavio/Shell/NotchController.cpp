@@ -20,6 +20,7 @@
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/MenuBarController.h"
+#include "Tavio/Shell/NotchMenu.h"
 #include "Tavio/Shell/NotchPanel.h"
 #include "Tavio/Shell/NotchSizer.h"
 #include "Tavio/Shell/PushToTalk.h"
@@ -159,6 +160,9 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
                 if (self)
                     self->m_panel->raise();
             } };
+    // 17. The notch's right-click menu, on the same services.
+    m_sizer->setMenu([notch = std::make_shared<NotchMenu>(menu)](
+                         QMenu& shown) { MenuBarController::fill(shown, notch->rows()); });
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());

@@ -52,9 +52,10 @@ void NotchSizer::watch(QScreen* screen)
     connect(screen, &QScreen::availableGeometryChanged, this, &NotchSizer::install);
 }
 
-QRect NotchSizer::frame(const NotchGeometry& geo, bool expanded, bool glance, double notchHeight)
+QRect NotchSizer::frame(
+    const NotchGeometry& geo, bool expanded, bool glance, double notchHeight, double glanceLeast)
 {
-    const QSizeF size = NotchView::shapeSize(geo, expanded, glance, notchHeight);
+    const QSizeF size = NotchView::shapeSize(geo, expanded, glance, notchHeight, glanceLeast);
     const QRect screen = geo.screen ? geo.screen->geometry() : QRect();
     const int width = qRound(size.width());
     const int height = qRound(size.height());
@@ -71,14 +72,14 @@ void NotchSizer::install()
     m_geo = geo;
     auto* view = new NotchView(m_assistant, m_scripts, *geo);
     m_view = view;
+    view->setMenu(m_menu);
     m_panel.setContent(view);
     connect(view, &NotchView::shapeChanged, this, [this, view] {
         if (view == m_view)
             m_panel.setShape(view->shape());
     });
     m_shrink.cancel();
-    setFrame(frame(
-        *geo, m_assistant.expanded(), m_assistant.glance().has_value(), m_assistant.notchHeight()));
+    setFrame(frameNow());
     m_panel.setShape(view->shape());
     m_panel.show();
     m_panel.raise();
@@ -89,20 +90,23 @@ void NotchSizer::stateChanged()
     const bool expanded = m_assistant.expanded();
     const bool glance = m_assistant.glance().has_value();
     const int state = encode(expanded, glance);
-    // A glance replaced by another moves nothing.
-    if (state == m_state)
+    // A glance replaced by another moves nothing, unless its buttons need more room.
+    if (state == m_state) {
+        if (glance && !expanded && m_geo && frameNow().width() > m_panel.width())
+            resize(expanded);
         return;
+    }
     m_state = state;
-    resize(expanded, glance);
+    resize(expanded);
 }
 
-void NotchSizer::resize(bool expanded, bool glance)
+void NotchSizer::resize(bool expanded)
 {
     if (!m_geo)
         return;
     if (!expanded && m_panel.hasKeyboard())
         m_panel.giveUpKeyboard();
-    const QRect target = frame(*m_geo, expanded, glance, m_assistant.notchHeight());
+    const QRect target = frameNow();
     if (m_panel.height() <= target.height()) {
         // Growing, even when narrower: at once. A shrink still waiting would undo it.
         m_shrink.cancel();
@@ -114,8 +118,7 @@ void NotchSizer::resize(bool expanded, bool glance)
     m_shrink.start(shrinkDelayMs, [this, size = target.size()] {
         if (!m_geo)
             return;
-        const QRect now = frame(*m_geo, m_assistant.expanded(), m_assistant.glance().has_value(),
-            m_assistant.notchHeight());
+        const QRect now = frameNow();
         if (now.size() == size)
             setFrame(now);
     });
@@ -131,6 +134,21 @@ void NotchSizer::heightChanged()
         return;
     // No delay, whichever way it goes.
     setFrame(frame(*m_geo, true, false, height));
+}
+
+QRect NotchSizer::frameNow() const
+{
+    const bool expanded = m_assistant.expanded();
+    const bool glance = m_assistant.glance().has_value();
+    return frame(*m_geo, expanded, glance, m_assistant.notchHeight(),
+        glance && !expanded ? NotchView::glanceLeast(m_assistant) : 0);
+}
+
+void NotchSizer::setMenu(std::function<void(QMenu&)> fill)
+{
+    m_menu = std::move(fill);
+    if (m_view)
+        m_view->setMenu(m_menu);
 }
 
 void NotchSizer::setFrame(const QRect& frame)

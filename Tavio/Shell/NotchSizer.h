@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class Assistant;
 class NotchPanel;
+class QMenu;
 class QScreen;
 class ScriptRunner;
 
@@ -30,7 +32,9 @@ public:
 
     // The panel's frame in a state, on the screen's full geometry: centred horizontally, its
     // top edge on the screen's top edge.
-    static QRect frame(const NotchGeometry& geo, bool expanded, bool glance, double notchHeight);
+    // A glance whose buttons need more room (glanceLeast) widens it.
+    static QRect frame(const NotchGeometry& geo, bool expanded, bool glance, double notchHeight,
+        double glanceLeast = 0);
 
     // Takes the geometry of the screen to draw on, puts a new notch view in the panel, sets the
     // frame for the assistant's state and shows the panel above the others. Without a screen it
@@ -40,17 +44,23 @@ public:
     const std::optional<NotchGeometry>& geometry() const { return m_geo; }
     NotchView* view() const { return m_view; }
 
+    // Fills the notch's right-click menu, on this view and on those installed later.
+    void setMenu(std::function<void(QMenu&)> fill);
+
 private:
     void stateChanged();
-    void resize(bool expanded, bool glance);
+    void resize(bool expanded);
     void heightChanged();
     void setFrame(const QRect& frame);
+    // The frame for the assistant's state now.
+    QRect frameNow() const;
     void watch(QScreen* screen);
 
     Assistant& m_assistant;
     NotchPanel& m_panel;
     ScriptRunner& m_scripts;
     std::optional<NotchGeometry> m_geo;
+    std::function<void(QMenu&)> m_menu;
     QPointer<NotchView> m_view;
     // The pair (expanded, a glance present) last acted on: 2 when expanded, plus 1 with a glance.
     int m_state;

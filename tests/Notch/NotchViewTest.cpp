@@ -3,10 +3,19 @@
 #include "../Assistant/AssistantRig.h"
 
 #include "Tavio/Notch/AvatarView.h"
+#include "Tavio/Notch/GlanceView.h"
 #include "Tavio/Notch/NotchView.h"
+#include "Tavio/Notch/Pill.h"
 #include "Tavio/Tools/ScriptRunner.h"
+#include "Tools/ScriptCommand.h"
 #include "support/FakePasteboard.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -50,6 +59,19 @@ int litPixels(const QImage& image, const QRect& area, const MoodColor& color)
                 : 0;
         }
     return count;
+}
+
+// A script that waits for the file "go" in its folder.
+ScriptCommand waitingScript(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + u"/attente.sh"_s;
+    const QByteArray text = "#!/bin/sh\n# @raycast.title Sauvegarde\n# @raycast.mode silent\n"
+                            "while [ ! -e go ]; do sleep 0.05; done\n";
+    TestFiles::put(path, text);
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return *ScriptCommand::parse(QString::fromUtf8(text), path);
 }
 
 } // namespace
@@ -159,6 +181,115 @@ private Q_SLOTS:
         QTest::mouseClick(
             r.view.findChild<QWidget*>(u"notchStrip"_s), Qt::LeftButton, {}, QPoint(100, 10));
         QCOMPARE(taps, 1);
+    }
+
+    void leftEarCasesInTheirOrder()
+    {
+        ViewRig r;
+        QVERIFY(r.view.ear() == NotchView::Ear::empty);
+        QVERIFY(!r.view.unreadBadge()->isVisibleTo(&r.view));
+        const QRect ear(r.view.shapeRect().toRect().left(), 0, 60, 37);
+
+        // Unread notifications: the amber dot and the count.
+        r.assistant.receive(note(u"n1"_s, Level::dot));
+        r.assistant.receive(note(u"n2"_s, Level::dot, u"Autre"_s));
+        QVERIFY(r.view.ear() == NotchView::Ear::unread);
+        QVERIFY(r.view.unreadBadge()->isVisibleTo(&r.view));
+        QCOMPARE(r.view.findChild<QLabel*>(u"unreadCount"_s)->text(), u"2"_s);
+        QCOMPARE(r.view.unreadBadge()->accessibleName(), u"2 notifications non lues"_s);
+        QVERIFY(litPixels(r.view.grab().toImage(), ear, MoodColor { 255, 179, 71 }) > 4);
+
+        // The work timer wins over the count.
+        r.assistant.toggleTimer();
+        QVERIFY(r.view.ear() == NotchView::Ear::timer);
+        QVERIFY(!r.view.unreadBadge()->isVisibleTo(&r.view));
+        QCOMPARE(r.view.timerClock()->text(), u"0:00"_s);
+
+        // A focus period wins over the timer, and its countdown moves each second.
+        r.assistant.startConcentration(25);
+        QVERIFY(r.view.ear() == NotchView::Ear::focus);
+        QVERIFY(r.view.countdown()->isVisibleTo(&r.view));
+        QVERIFY(!r.view.timerClock()->isVisibleTo(&r.view));
+        QCOMPARE(r.view.countdown()->text(), u"25:00"_s);
+        QCOMPARE(r.view.countdown()->accessibleName(), u"Concentration en cours"_s);
+        r.rig.advance(NotchView::countdownMs);
+        QCOMPARE(r.view.countdown()->text(), u"24:59"_s);
+        QVERIFY(litPixels(r.view.grab().toImage(), ear, MoodColor { 255, 179, 71 }) > 4);
+
+        // A running script wins over everything: the spinner and its menu.
+        r.scripts.run(waitingScript(r.rig.env.home() + u"/scripts"_s), {});
+        QTRY_VERIFY(r.view.ear() == NotchView::Ear::scripts);
+        QToolButton* spinner = r.view.scriptSpinner();
+        QVERIFY(spinner->isVisibleTo(&r.view));
+        QVERIFY(!r.view.countdown()->isVisibleTo(&r.view));
+        QCOMPARE(spinner->toolTip(), u"Sauvegarde"_s);
+        QCOMPARE(spinner->accessibleName(), u"Script en cours : Sauvegarde"_s);
+        QCOMPARE(spinner->popupMode(), QToolButton::InstantPopup);
+        QMenu* scripts = spinner->menu();
+        QCOMPARE(scripts->objectName(), u"scriptMenu"_s);
+        Q_EMIT scripts->aboutToShow();
+        QCOMPARE(scripts->actions().size(), 1);
+        QCOMPARE(scripts->actions().first()->text(), u"Arrêter « Sauvegarde »"_s);
+        scripts->actions().first()->trigger();
+        QTRY_VERIFY(r.view.ear() == NotchView::Ear::focus);
+
+        // The countdown's ticks stop with the period.
+        r.assistant.stopConcentration();
+        QVERIFY(r.view.ear() == NotchView::Ear::timer);
+        const int pending = r.assistant.scheduler().pendingCount();
+        r.rig.advance(NotchView::countdownMs);
+        QVERIFY(r.assistant.scheduler().pendingCount() <= pending);
+        r.assistant.toggleTimer();
+    }
+
+    void glanceViewFollowsTheGlance()
+    {
+        ViewRig r;
+        QVERIFY(!r.view.glanceView());
+        r.assistant.receive(note(u"g1"_s, Level::glance, u"Point client"_s));
+        GlanceView* first = r.view.glanceView();
+        QVERIFY(first);
+        QCOMPARE(first->item().id, u"g1"_s);
+        QCOMPARE(first->parentWidget(), r.view.glanceSlot());
+        const QImage image = r.view.grab().toImage();
+        // Its "OK" sits inside the black shape, below the strip.
+        const QRect ok(
+            first->pills().last()->mapTo(&r.view, QPoint(0, 0)), first->pills().last()->size());
+        QVERIFY(r.view.shapeRect().toRect().contains(ok));
+        QVERIFY(ok.top() >= 37);
+        QVERIFY(!black(image, ok.center()));
+
+        // Expanded: no glance is drawn, and it comes back after.
+        r.assistant.setExpanded(true);
+        QVERIFY(!r.view.glanceSlot()->isVisibleTo(&r.view));
+        r.assistant.setExpanded(false);
+        QVERIFY(r.view.glanceSlot()->isVisibleTo(&r.view));
+
+        // A click on "OK" lets it go.
+        QTest::mouseClick(first->pills().last(), Qt::LeftButton);
+        QVERIFY(!r.assistant.glance());
+        QVERIFY(!r.view.glanceView());
+        QCOMPARE(r.view.shapeRect().toRect().size(), QSize(320, 37));
+    }
+
+    void rightClickOpensTheMenu()
+    {
+        ViewRig r;
+        QVERIFY(!r.view.menu());
+        int filled = 0;
+        r.view.setMenu([&filled](QMenu& menu) {
+            ++filled;
+            menu.clear();
+            menu.addAction(u"Quitter"_s);
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(350, 10), QPoint(350, 10));
+        QCoreApplication::sendEvent(&r.view, &click);
+        QCOMPARE(filled, 1);
+        QMenu* menu = r.view.findChild<QMenu*>(u"notchMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().first()->text(), u"Quitter"_s);
+        menu->close();
     }
 };
 

@@ -63,6 +63,11 @@ private Q_SLOTS:
         QTest::newRow("wide notch, collapsed") << 500.0 << false << false << 0.0 << QSize(620, 37);
         QTest::newRow("wide notch, glance") << 500.0 << false << true << 0.0 << QSize(620, 101);
         QTest::newRow("wide notch, expanded") << 500.0 << true << false << 300.0 << QSize(620, 337);
+        QTest::newRow("notch wider than 440, glance")
+            << 442.0 << false << true << 0.0 << QSize(562, 101);
+        QTest::newRow("content of 1000") << 200.0 << true << false << 1000.0 << QSize(480, 657);
+        QTest::newRow("content of 1000 over a glance")
+            << 200.0 << true << true << 1000.0 << QSize(480, 657);
     }
     void frameTable()
     {
@@ -80,6 +85,28 @@ private Q_SLOTS:
         const QRect full = screen->geometry();
         QCOMPARE(frame.top(), full.top());
         QCOMPARE(frame.left() * 2 + frame.width(), full.left() * 2 + full.width());
+    }
+
+    void noNotchUnderAThinBar()
+    {
+        // What a 22-point bar gives, a 24-point strip: 240 wide collapsed.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const NotchGeometry thin { 120, 24, screen };
+        QCOMPARE(NotchSizer::frame(thin, false, false, 0).size(), QSize(240, 24));
+        QCOMPARE(NotchSizer::frame(thin, false, true, 0).size(), QSize(560, 88));
+        // The screen's own strip is never thinner.
+        QVERIFY(NotchGeometry::of(*screen).barHeight >= 24);
+        QCOMPARE(NotchGeometry::of(*screen).notchWidth, 120.0);
+    }
+
+    void glanceWithWideButtonsWidens()
+    {
+        // Beyond the least 560 only when the buttons need it; expanded ignores it.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const NotchGeometry geo { 200, 37, screen };
+        QCOMPARE(NotchSizer::frame(geo, false, true, 0, 500).width(), 560);
+        QCOMPARE(NotchSizer::frame(geo, false, true, 0, 700.4).width(), 701);
+        QCOMPARE(NotchSizer::frame(geo, true, true, 0, 700).width(), 480);
     }
 
     void installShowsTheCollapsedPanel()
