@@ -1,0 +1,33 @@
+#include "Tavio/Settings/SettingsView.h"
+
+#include "Base/Defaults.h"
+#include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/SettingsModel.h"
+
+#include <QVBoxLayout>
+
+QWidget* SettingsView::pane(SettingsSection section)
+{
+    switch (section) {
+    case SettingsSection::connector:
+        if (m_context.connector && m_context.services)
+            return new ConnectorPane(*m_context.connector, m_context.services().defaults);
+        break;
+    case SettingsSection::general:
+    case SettingsSection::notifications:
+    case SettingsSection::reminders:
+    case SettingsSection::hub:
+    case SettingsSection::apps:
+    case SettingsSection::tools:
+    case SettingsSection::timer:
+    case SettingsSection::launcher:
+    case SettingsSection::scripts:
+    case SettingsSection::voice:
+    case SettingsSection::privacy:
+        break;
+    }
+    // The sections whose pane is not part of this window yet stay empty.
+    auto* empty = new QWidget;
+    new QVBoxLayout(empty);
+    return empty;
+}
