@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 #include <functional>
 
 class Assistant;
@@ -13,6 +15,7 @@ class FocusStatus;
 class Sounds;
 class Summaries;
 class Workspace;
+class QWidget;
 
 // What the settings window and its panes stand on, handed down by the shell. The optional
 // services may be absent: their rows are then left out or disabled.
@@ -28,6 +31,8 @@ struct SettingsContext {
     Workspace* workspace = nullptr;
     // A fresh set for each window's model.
     std::function<SettingsModel::Services()> services;
+    // Lets the user choose a sound file and imports it; the sounds' own chooser when empty.
+    std::function<std::optional<QString>(QWidget* parent)> importSound;
     // Where the family's update feeds are read; only tests change it.
     QUrl feedBase = FamilyUpdates::feedBase();
 };

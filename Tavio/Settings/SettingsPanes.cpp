@@ -2,6 +2,7 @@
 
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 
 #include <QVBoxLayout>
@@ -13,8 +14,9 @@ QWidget* SettingsView::pane(SettingsSection section)
         if (m_context.connector && m_context.services)
             return new ConnectorPane(*m_context.connector, m_context.services().defaults);
         break;
-    case SettingsSection::general:
     case SettingsSection::notifications:
+        return new NotificationsPane(m_model, m_model.assistant(), m_context);
+    case SettingsSection::general:
     case SettingsSection::reminders:
     case SettingsSection::hub:
     case SettingsSection::apps:
