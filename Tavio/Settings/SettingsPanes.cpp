@@ -3,6 +3,7 @@
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
+#include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 
 #include <QVBoxLayout>
@@ -16,8 +17,11 @@ QWidget* SettingsView::pane(SettingsSection section)
         break;
     case SettingsSection::notifications:
         return new NotificationsPane(m_model, m_model.assistant(), m_context);
-    case SettingsSection::general:
     case SettingsSection::reminders:
+        if (m_context.services)
+            return new RemindersPane(m_model.assistant(), m_context.services().clock);
+        break;
+    case SettingsSection::general:
     case SettingsSection::hub:
     case SettingsSection::apps:
     case SettingsSection::tools:
