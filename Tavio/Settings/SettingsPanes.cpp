@@ -2,6 +2,7 @@
 
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/FamilyAppsPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
@@ -21,9 +22,12 @@ QWidget* SettingsView::pane(SettingsSection section)
         if (m_context.services)
             return new RemindersPane(m_model.assistant(), m_context.services().clock);
         break;
+    case SettingsSection::apps:
+        if (m_context.workspace)
+            return new FamilyAppsPane(*m_context.workspace, m_context.feedBase);
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
-    case SettingsSection::apps:
     case SettingsSection::tools:
     case SettingsSection::timer:
     case SettingsSection::launcher:
