@@ -143,6 +143,7 @@ SettingsView::SettingsView(SettingsModel& model, SettingsContext context, QWidge
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(u"scroll"_s);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_form = new QWidget;
