@@ -73,8 +73,10 @@ SettingsController& SettingsController::shared()
 SettingsController::SettingsController(QObject* parent)
     : QObject(parent)
 {
+    // At quit the pending saves are written and the window goes, while what its panes observe
+    // is still there.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SettingsController::flush);
+        connect(app, &QCoreApplication::aboutToQuit, this, &SettingsController::windowClosing);
 }
 
 SettingsController::~SettingsController()
