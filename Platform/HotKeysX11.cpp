@@ -224,6 +224,15 @@ std::optional<quint32> HotKeysX11::keysym(quint32 keyCode)
     return std::nullopt;
 }
 
+std::optional<quint32> HotKeysX11::keyCode(quint32 keysym)
+{
+    for (const KeyCodeSym& entry : keyTable) {
+        if (entry.keysym == keysym)
+            return entry.keyCode;
+    }
+    return std::nullopt;
+}
+
 quint16 HotKeysX11::modifierMask(quint32 modifiers)
 {
     quint16 mask = 0;

@@ -28,6 +28,9 @@ public:
     // The X keysym of a stored key code (letters, digits, punctuation by their US names, and
     // the named keys); nothing for a code without one.
     static std::optional<quint32> keysym(quint32 keyCode);
+    // The stored key code of an X keysym, the table read the other way; nothing for a keysym
+    // without one.
+    static std::optional<quint32> keyCode(quint32 keysym);
     // The X modifier mask of Shortcut's modifier bits: Super is Mod4, Alt Mod1.
     static quint16 modifierMask(quint32 modifiers);
 

@@ -26,6 +26,8 @@ struct DesktopEntry {
     QString startupWMClass; // the class of the application's windows; empty when not given
     QStringList mimeTypes; // the types and "x-scheme-handler/<scheme>" it says it opens
     bool hidden = false; // Hidden=true: the entry stands for an uninstalled one
+    // The keys of the desktop's and applications' own extensions ("X-Vun-Version"), whole.
+    QHash<QString, QString> extensions;
 
     // Reads the "[Desktop Entry]" group, with the value escapes (\s, \n, \t, \r, \\) decoded.
     static std::optional<DesktopEntry> read(const QString& path);

@@ -34,6 +34,8 @@ public:
 
     Assistant& assistant() { return *m_assistant; }
     Voice& voice() { return *m_voice; }
+    Connector& connector() { return *m_connector; }
+    DailySummaries& summaries() { return *m_summaries; }
     const ShellWindows& windows() const { return m_windows; }
 
     // Routes one link of the application's scheme: a family reference, "update" or "pair".

@@ -4,9 +4,14 @@
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
 #include "Tavio/MCP/MCPDev.h"
+#include "Tavio/Notch/Sounds.h"
+#include "Tavio/Settings/SettingsController.h"
+#include "Tavio/Settings/SettingsSnapshot.h"
 #include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/CodesCheck.h"
+#include "Tavio/Shell/NotchController.h"
+#include "Tavio/Summaries/Summaries.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -62,7 +67,7 @@ int startApplication(int argc, char** argv, const QStringList& links)
     if (!router.listen())
         return UrlRouter::handOver(links) ? 0 : 1;
 
-    AppDelegate delegate;
+    AppDelegate delegate(ShellWindows { .settings = &SettingsController::shared() });
     QList<QUrl> early;
     for (const QString& link : links)
         if (const std::optional<QUrl> url = UrlRouter::link(link))
@@ -74,7 +79,16 @@ int startApplication(int argc, char** argv, const QStringList& links)
     QObject::connect(&signals_, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
         [&delegate](QSessionManager&) { delegate.requestQuit(); });
-    QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
+    QTimer::singleShot(0, &delegate, [&delegate] {
+        delegate.finishLaunching();
+        Backends& backends = delegate.backends();
+        NotchController& shell = *delegate.controller();
+        SettingsController::shared().setContext(
+            { &shell.assistant(), &shell.connector(), dynamic_cast<Summaries*>(&shell.summaries()),
+                &Sounds::shared(), &backends.focusStatus(), &backends.workspace(), [&backends] {
+                    return SettingsModel::services(backends.secrets(), backends.workspace());
+                } });
+    });
     return app.exec();
 }
 
@@ -97,6 +111,7 @@ int run(int argc, char** argv)
         return CodesCheck::run(backends.secrets(), stdout);
     }
     case Mode::settingsSnapshot:
+        return SettingsSnapshot::run(argc, argv, choice.handedOn);
     case Mode::toastSnapshot:
         std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
         return 1;

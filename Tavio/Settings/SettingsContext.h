@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Family/FamilyUpdates.h"
+#include "Tavio/Settings/SettingsModel.h"
+
+#include <QUrl>
+
+#include <optional>
+
+#include <functional>
+
+class Assistant;
+class Connector;
+class FocusStatus;
+class Sounds;
+class Summaries;
+class Workspace;
+class QWidget;
+
+// What the settings window and its panes stand on, handed down by the shell. The optional
+// services may be absent: their rows are then left out or disabled.
+struct SettingsContext {
+    Assistant* assistant = nullptr;
+    Connector* connector = nullptr;
+    Summaries* summaries = nullptr;
+    Sounds* sounds = nullptr;
+    // The desktop's do-not-disturb: reading it needs no authorisation, so it counts as given
+    // whenever there is a backend.
+    FocusStatus* focus = nullptr;
+    // The workspace that opens the family's applications and download pages.
+    Workspace* workspace = nullptr;
+    // A fresh set for each window's model.
+    std::function<SettingsModel::Services()> services;
+    // Lets the user choose a sound file and imports it; the sounds' own chooser when empty.
+    std::function<std::optional<QString>(QWidget* parent)> importSound;
+    // Where the family's update feeds are read; only tests change it.
+    QUrl feedBase = FamilyUpdates::feedBase();
+};
