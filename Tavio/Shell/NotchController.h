@@ -11,7 +11,7 @@
 class Assistant;
 class Backends;
 class Connector;
-class DailySummaries;
+class Summaries;
 class GoogleChatSource;
 class MenuBarController;
 class NotchPanel;
@@ -35,7 +35,7 @@ public:
     Assistant& assistant() { return *m_assistant; }
     Voice& voice() { return *m_voice; }
     Connector& connector() { return *m_connector; }
-    DailySummaries& summaries() { return *m_summaries; }
+    Summaries& summaries() { return *m_summaries; }
     const ShellWindows& windows() const { return m_windows; }
 
     // Routes one link of the application's scheme: a family reference, "update" or "pair".
@@ -61,7 +61,7 @@ private:
     // In creation order, destroyed in reverse: the assistant's services first, then the
     // assistant, then what stands on it.
     std::unique_ptr<Voice> m_voice;
-    std::unique_ptr<DailySummaries> m_summaries;
+    std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<Connector> m_connector;
     std::unique_ptr<Assistant> m_assistant;
     std::unique_ptr<PairingFlow> m_pairing;
