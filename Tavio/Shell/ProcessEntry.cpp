@@ -84,8 +84,8 @@ int startApplication(int argc, char** argv, const QStringList& links)
         Backends& backends = delegate.backends();
         NotchController& shell = *delegate.controller();
         SettingsController::shared().setContext(
-            { &shell.assistant(), &shell.connector(), &shell.summaries(),
-                &Sounds::shared(), &backends.focusStatus(), &backends.workspace(), [&backends] {
+            { &shell.assistant(), &shell.connector(), &shell.summaries(), &Sounds::shared(),
+                &backends.focusStatus(), &backends.workspace(), [&backends] {
                     return SettingsModel::services(backends.secrets(), backends.workspace());
                 } });
     });
