@@ -160,7 +160,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
                 if (self)
                     self->m_panel->raise();
             } };
-    // 17. The notch's right-click menu, on the same services.
+    // The notch's right-click menu, on the same services as the tray's.
     m_sizer->setMenu([notch = std::make_shared<NotchMenu>(menu)](
                          QMenu& shown) { MenuBarController::fill(shown, notch->rows()); });
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
