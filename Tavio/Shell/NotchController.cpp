@@ -16,6 +16,7 @@
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
 #include "Tavio/Notch/Sounds.h"
+#include "Tavio/Notch/ToastController.h"
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/MenuBarController.h"
@@ -156,6 +157,9 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
                     self->m_panel->raise();
             } };
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
+    // 17. The toast cards' panel, which follows the assistant by itself.
+    m_toasts
+        = std::make_unique<ToastController>(*m_assistant, backends.display(), Defaults::shared());
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());

@@ -4,6 +4,7 @@
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
 #include "Tavio/MCP/MCPDev.h"
+#include "Tavio/Notch/ToastSnapshot.h"
 #include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/CodesCheck.h"
@@ -87,8 +88,9 @@ int run(int argc, char** argv)
         Backends backends;
         return CodesCheck::run(backends.secrets(), stdout);
     }
-    case Mode::settingsSnapshot:
     case Mode::toastSnapshot:
+        return ToastSnapshot::run(argc, argv, choice.handedOn);
+    case Mode::settingsSnapshot:
         std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
         return 1;
     case Mode::normal:
