@@ -54,10 +54,14 @@ LiveToasts::LiveToasts(Assistant& assistant, Defaults& defaults, bool reduceMoti
           actions(assistant, defaults), reduceMotion, this))
 {
     setObjectName(u"liveToasts"_s);
+    m_stack->setSources(assistant.sourceConfig());
+    m_stack->setStack(assistant.toasts());
     m_stack->onHeight = std::move(onHeight);
     m_stack->onHeight(m_stack->naturalHeight());
-    connect(&assistant, &Assistant::toastsChanged, this,
-        [this] { m_stack->setStack(m_assistant.toasts()); });
+    connect(&assistant, &Assistant::toastsChanged, this, [this] {
+        m_stack->setSources(m_assistant.sourceConfig());
+        m_stack->setStack(m_assistant.toasts());
+    });
     connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == u"toast.left"_s)
             m_stack->setLeft(ToastSettings::from(m_defaults).left);

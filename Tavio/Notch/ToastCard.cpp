@@ -1,6 +1,7 @@
 #include "Tavio/Notch/ToastCard.h"
 
 #include "Notifications/NotificationTargets.h"
+#include "Tavio/Notch/ApprovalOrigin.h"
 #include "Tavio/Notch/SmallPill.h"
 #include "Tavio/Support/Symbols.h"
 
@@ -90,10 +91,11 @@ private:
 
 } // namespace
 
-ToastCard::ToastCard(
-    const TavioNotification& item, bool left, const ToastActions& actions, QWidget* parent)
+ToastCard::ToastCard(const TavioNotification& item, bool left, const ToastActions& actions,
+    const SourcesConfig& sources, QWidget* parent)
     : QWidget(parent)
     , m_item(item)
+    , m_sources(sources)
     , m_left(left)
     , m_actions(actions)
     , m_spring(new QVariantAnimation(this))
@@ -111,7 +113,7 @@ ToastCard::ToastCard(
 
 ToastCard::~ToastCard() = default;
 
-QString ToastCard::origin(const TavioNotification& notification)
+QString ToastCard::origin(const TavioNotification& notification, const SourcesConfig& sources)
 {
     const std::optional<VunApp> app = refApp(notification);
     const QString name = app ? displayName(*app) : toString(inboxGroupOf(notification));
@@ -120,13 +122,18 @@ QString ToastCard::origin(const TavioNotification& notification)
         parts.append(name);
     if (notification.sender && !notification.sender->isEmpty())
         parts.append(*notification.sender);
+    // A pushed message may claim any source: an approval also says where it really came from.
+    const QString approval = approvalOrigin(notification, sources);
+    if (!approval.isEmpty())
+        parts.append(approval);
     return parts.join(u" · "_s);
 }
 
-QString ToastCard::spoken(const TavioNotification& notification)
+QString ToastCard::spoken(const TavioNotification& notification, const SourcesConfig& sources)
 {
     QStringList parts;
-    for (const QString& part : { origin(notification), notification.title, notification.body })
+    for (const QString& part :
+        { origin(notification, sources), notification.title, notification.body })
         if (!part.isEmpty())
             parts.append(part);
     return parts.join(u". "_s);
@@ -166,11 +173,12 @@ double ToastCard::opacityOf(const QWidget* widget)
     return 1;
 }
 
-void ToastCard::setItem(const TavioNotification& item)
+void ToastCard::setItem(const TavioNotification& item, const SourcesConfig& sources)
 {
-    if (item == m_item)
+    if (item == m_item && sources == m_sources)
         return;
     m_item = item;
+    m_sources = sources;
     rebuild();
 }
 
@@ -214,7 +222,7 @@ QPainterPath ToastCard::shape() const
 
 void ToastCard::rebuild()
 {
-    setAccessibleName(u"Notification. "_s + spoken(m_item));
+    setAccessibleName(u"Notification. "_s + spoken(m_item, m_sources));
     for (QAbstractButton* button : std::as_const(m_buttons))
         button->deleteLater();
     m_buttons.clear();
@@ -242,7 +250,17 @@ void ToastCard::rebuild()
     const int timeX = closeX - rowSpacing - timeWidth;
     // The source, a spacer of at least 4, the time and the close button, 6 apart.
     const int originWidth = std::max(0, timeX - rowSpacing - 4 - rowSpacing - columnLeft);
-    m_shownOrigin = originMetrics.elidedText(origin(m_item), Qt::ElideRight, originWidth);
+    // Where an approval came from stays whole; what its message claims gives way first.
+    const QString approval = approvalOrigin(m_item, m_sources);
+    const QString full = origin(m_item, m_sources);
+    m_shownOrigin = originMetrics.elidedText(full, Qt::ElideRight, originWidth);
+    if (!approval.isEmpty() && m_shownOrigin != full) {
+        const QString tail = u" · "_s + approval;
+        const int room = originWidth - originMetrics.horizontalAdvance(tail);
+        const QString claim = full.chopped(tail.size());
+        m_shownOrigin = room > 0 ? originMetrics.elidedText(claim, Qt::ElideRight, room) + tail
+                                 : originMetrics.elidedText(approval, Qt::ElideRight, originWidth);
+    }
     m_originRect = QRect(
         columnLeft, centre - originMetrics.height() / 2, originWidth, originMetrics.height());
     m_timeRect = QRect(timeX, centre - timeMetrics.height() / 2, timeWidth, timeMetrics.height());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Notifications/InboxGroup.h"
+#include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
 #include "Tavio/Notch/ToastActions.h"
 
@@ -19,8 +20,9 @@ class QVariantAnimation;
 class ToastCard : public QWidget {
     Q_OBJECT
 public:
+    // The sources' settings name the push server of an approval request.
     ToastCard(const TavioNotification& item, bool left, const ToastActions& actions,
-        QWidget* parent = nullptr);
+        const SourcesConfig& sources = {}, QWidget* parent = nullptr);
     ~ToastCard() override;
 
     static constexpr int cardWidth = 340;
@@ -30,10 +32,11 @@ public:
     static constexpr int dragThreshold = 8;
 
     // The source line: the family app's name, else the inbox group's title, then the sender,
-    // joined by " · "; the parts that are absent or empty are left out.
-    static QString origin(const TavioNotification& notification);
+    // then, for an approval request, where it came from (approvalOrigin), joined by " · "; the
+    // parts that are absent or empty are left out.
+    static QString origin(const TavioNotification& notification, const SourcesConfig& sources = {});
     // The source line, the title and the body, the empty ones left out, joined by ". ".
-    static QString spoken(const TavioNotification& notification);
+    static QString spoken(const TavioNotification& notification, const SourcesConfig& sources = {});
     // Red for interrupts, amber for every other level.
     static QColor accent(const TavioNotification& notification);
     // The symbol of an inbox group's mark ("hammer.fill" for the agent runner).
@@ -43,7 +46,7 @@ public:
 
     const TavioNotification& item() const { return m_item; }
     // The same card with newer content.
-    void setItem(const TavioNotification& item);
+    void setItem(const TavioNotification& item, const SourcesConfig& sources);
     void setLeft(bool left);
     bool left() const { return m_left; }
 
@@ -84,6 +87,7 @@ private:
     void springBack();
 
     TavioNotification m_item;
+    SourcesConfig m_sources;
     bool m_left;
     ToastActions m_actions;
     double m_drag = 0;

@@ -96,7 +96,7 @@ void ToastController::changed()
         ids.insert(card.id());
         if (m_shownIDs.contains(card.id()))
             continue;
-        const QString text = ToastCard::spoken(card.item);
+        const QString text = ToastCard::spoken(card.item, m_assistant.sourceConfig());
         // No announcement request in this Qt: an alert of the card, whose name says it all.
         if (ToastCard* view = m_view->stackView().card(card.id())) {
             QAccessibleEvent alert(view, QAccessible::Alert);

@@ -180,9 +180,9 @@ void ToastStackView::setStack(const ToastStack& stack)
     for (const ToastStack::Card& entry : shown) {
         ToastCard* card = this->card(entry.id());
         if (card) {
-            card->setItem(entry.item);
+            card->setItem(entry.item, m_sources);
         } else {
-            card = new ToastCard(entry.item, m_left, m_actions, this);
+            card = new ToastCard(entry.item, m_left, m_actions, m_sources, this);
             connect(card, &ToastCard::moved, this, [this] {
                 update();
                 Q_EMIT shapeChanged();

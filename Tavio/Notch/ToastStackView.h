@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notifications/SourcesConfig.h"
 #include "Notifications/ToastStack.h"
 #include "Tavio/Notch/ToastActions.h"
 
@@ -34,6 +35,8 @@ public:
     static constexpr int reducedMs = 150;
 
     void setStack(const ToastStack& stack);
+    // The sources' settings the cards' source lines read; applied at the next stack.
+    void setSources(const SourcesConfig& sources) { m_sources = sources; }
     const ToastStack& stack() const { return m_stack; }
     void setLeft(bool left);
     bool left() const { return m_left; }
@@ -79,6 +82,7 @@ private:
     const QImage& shadowFor(const QSize& size);
 
     ToastStack m_stack;
+    SourcesConfig m_sources;
     bool m_left;
     ToastActions m_actions;
     bool m_reduceMotion;

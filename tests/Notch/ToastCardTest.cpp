@@ -86,39 +86,60 @@ private Q_SLOTS:
     void originAndSpoken_data()
     {
         QTest::addColumn<TavioNotification>("item");
+        QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("origin");
         QTest::addColumn<QString>("spoken");
         TavioNotification runner = card(u"a"_s);
         runner.title = u"Tâche terminée"_s;
         runner.body = u"Refonte Ternavia · maquette de l’accueil"_s;
-        QTest::newRow("agent runner, no sender") << runner << u"Ruddo"_s
-                                                 << u"Ruddo. Tâche terminée. Refonte Ternavia · "
-                                                    "maquette de l’accueil"_s;
+        QTest::newRow("agent runner, no sender")
+            << runner << QString() << u"Ruddo"_s
+            << u"Ruddo. Tâche terminée. Refonte Ternavia · maquette de l’accueil"_s;
         TavioNotification garno
             = card(u"b"_s, Level::glance, u"hub"_s, u"Vesko"_s, QStringList { u"app:garno"_s });
         garno.ref = VunRef::make(VunRef::Kind::company, u"42"_s);
         QTest::newRow("family app and sender")
-            << garno << u"Garno · Vesko"_s << u"Garno · Vesko. Titre b. Corps"_s;
+            << garno << QString() << u"Garno · Vesko"_s << u"Garno · Vesko. Titre b. Corps"_s;
         const TavioNotification hub = card(u"c"_s, Level::glance, u"hub"_s, u"Vesko"_s);
         QTest::newRow("work hub, sender")
-            << hub << u"Orbeline · Vesko"_s << u"Orbeline · Vesko. Titre c. Corps"_s;
+            << hub << QString() << u"Orbeline · Vesko"_s << u"Orbeline · Vesko. Titre c. Corps"_s;
         const TavioNotification emptySender = card(u"d"_s, Level::glance, u"vigilo"_s, u""_s);
-        QTest::newRow("empty sender") << emptySender << u"Vigilo"_s << u"Vigilo. Titre d. Corps"_s;
+        QTest::newRow("empty sender")
+            << emptySender << QString() << u"Vigilo"_s << u"Vigilo. Titre d. Corps"_s;
         TavioNotification noBody = card(u"e"_s, Level::glance, u"inconnu"_s);
         noBody.body.clear();
-        QTest::newRow("other group, no body") << noBody << u"Autres"_s << u"Autres. Titre e"_s;
+        QTest::newRow("other group, no body")
+            << noBody << QString() << u"Autres"_s << u"Autres. Titre e"_s;
         const TavioNotification approval = card(u"f"_s, Level::interrupt, u"zulk"_s, std::nullopt,
             QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s });
-        QTest::newRow("approval request") << approval << u"Ruddo"_s << u"Ruddo. Titre f. Corps"_s;
+        QTest::newRow("approval request") << approval << QString() << u"Ruddo · demande ap_42"_s
+                                          << u"Ruddo · demande ap_42. Titre f. Corps"_s;
+        TavioNotification pushed = approval;
+        pushed.id = u"ntfy:17"_s;
+        pushed.sender = u"Quennel"_s;
+        QTest::newRow("pushed approval request")
+            << pushed << u"https://push.vun.fr"_s
+            << u"Ruddo · Quennel · push.vun.fr · demande ap_42"_s
+            << u"Ruddo · Quennel · push.vun.fr · demande ap_42. Titre f. Corps"_s;
     }
     void originAndSpoken()
     {
         QFETCH(TavioNotification, item);
+        QFETCH(QString, server);
         QFETCH(QString, origin);
         QFETCH(QString, spoken);
-        QCOMPARE(ToastCard::origin(item), origin);
-        QCOMPARE(ToastCard::spoken(item), spoken);
-        ToastCard view(item, false, ToastActions());
+        SourcesConfig sources;
+        if (!server.isEmpty())
+            sources.ntfy = NtfyConfig { server, { u"tavio"_s } };
+        QCOMPARE(ToastCard::origin(item, sources), origin);
+        QCOMPARE(ToastCard::spoken(item, sources), spoken);
+        ToastCard view(item, false, ToastActions(), sources);
+        // On one line; an approval's origin stays whole.
+        const QString shown = view.shownOrigin();
+        if (shown != origin) {
+            QVERIFY2(shown.endsWith(u"… · push.vun.fr · demande ap_42"_s), qPrintable(shown));
+            QVERIFY(shown.startsWith(u"R"_s));
+        }
         QCOMPARE(view.accessibleName(), u"Notification. "_s + spoken);
     }
 
@@ -208,7 +229,7 @@ private Q_SLOTS:
         Recorder recorder;
         QWidget host;
         host.resize(600, 200);
-        ToastCard view(card(u"a"_s), left, recorder.actions(), &host);
+        ToastCard view(card(u"a"_s), left, recorder.actions(), {}, &host);
         view.setBase(QPoint(130, 20));
         host.show();
         dragBy(view, dx);
@@ -225,7 +246,7 @@ private Q_SLOTS:
         Recorder recorder;
         QWidget host;
         host.resize(600, 200);
-        ToastCard view(card(u"a"_s), false, recorder.actions(), &host);
+        ToastCard view(card(u"a"_s), false, recorder.actions(), {}, &host);
         view.setBase(QPoint(100, 20));
         host.show();
         const QPoint start(170, 30);
