@@ -7,6 +7,7 @@
 #include "Hub/HubClient.h"
 #include "Launch/RecentRefs.h"
 #include "Notifications/ZulkApproval.h"
+#include "Platform/ReduceMotion.h"
 #include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
 #include "Sources/NtfySource.h"
@@ -158,8 +159,8 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
             } };
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
     // 17. The toast cards' panel, which follows the assistant by itself.
-    m_toasts
-        = std::make_unique<ToastController>(*m_assistant, backends.display(), Defaults::shared());
+    m_toasts = std::make_unique<ToastController>(
+        *m_assistant, backends.display(), Defaults::shared(), backends.reduceMotion().isOn());
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
