@@ -6,6 +6,7 @@
 #include "Tavio/Support/Symbols.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,9 +40,14 @@ QFont sized(const QFont& base, int pixels, QFont::Weight weight)
     return font;
 }
 
-// A symbol drawn in one colour, whatever colours the theme's icon has.
+// A symbol drawn in one colour, whatever colours the theme's icon has; made once per symbol,
+// size and colour, since cards are redrawn at every frame of their animation.
 QPixmap tinted(const QString& symbol, int side, const QColor& colour, qreal ratio)
 {
+    static QHash<QString, QPixmap> made;
+    const QString key = u"%1/%2/%3/%4"_s.arg(symbol).arg(side).arg(colour.rgba()).arg(ratio);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
     const QIcon icon = Symbols::icon(symbol, colour);
     QPixmap pixmap = icon.pixmap(QSize(side, side), ratio);
     if (pixmap.isNull())
@@ -49,6 +55,8 @@ QPixmap tinted(const QString& symbol, int side, const QColor& colour, qreal rati
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(0, 0, side, side), colour);
+    painter.end();
+    made.insert(key, pixmap);
     return pixmap;
 }
 
