@@ -391,3 +391,13 @@ void ToastStackView::leaveEvent(QEvent* event)
     m_inside = false;
     m_actions.hover(false);
 }
+
+void ToastStackView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A window hidden under the pointer may never hear it leave: the cards would never expire.
+    if (!m_inside)
+        return;
+    m_inside = false;
+    m_actions.hover(false);
+}

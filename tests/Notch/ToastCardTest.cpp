@@ -353,6 +353,18 @@ private Q_SLOTS:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&view, &leave);
         QCOMPARE(recorder.calls, QStringList({ u"hover in"_s, u"hover out"_s }));
+
+        // Hidden with the pointer still over it: it counts as leaving, once.
+        QWidget window;
+        view.setParent(&window);
+        window.show();
+        recorder.calls.clear();
+        QCoreApplication::sendEvent(&view, &enter);
+        window.hide();
+        QCOMPARE(recorder.calls, QStringList({ u"hover in"_s, u"hover out"_s }));
+        QCoreApplication::sendEvent(&view, &leave);
+        view.setParent(nullptr);
+        QCOMPARE(recorder.calls, QStringList({ u"hover in"_s, u"hover out"_s }));
     }
 };
 
