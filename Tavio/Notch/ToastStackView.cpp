@@ -221,6 +221,7 @@ void ToastStackView::setShadows(bool shadows)
 void ToastStackView::layoutStack(bool animate)
 {
     m_motions.clear();
+    const int away = ToastCard::cardWidth + padding;
     int y = padding;
     const int cardX = m_left ? padding : stackWidth - padding - ToastCard::cardWidth;
     for (ToastCard* card : std::as_const(m_cards)) {
@@ -229,7 +230,6 @@ void ToastStackView::layoutStack(bool animate)
         QPoint from = card->base();
         if (entering) {
             // From the screen edge of its side, unless motion is reduced.
-            const int away = ToastCard::cardWidth + padding;
             from = m_reduceMotion ? to : to + QPoint(m_left ? -away : away, 0);
         }
         m_motions.append({ card, from, to, card->fade(), 1.0 });
@@ -248,9 +248,15 @@ void ToastStackView::layoutStack(bool animate)
         m_motions.append({ m_folded, m_folded->pos(), m_folded->pos(),
             static_cast<FoldedButton*>(m_folded)->fade, 0.0 });
     }
-    for (const QPointer<ToastCard>& card : std::as_const(m_leaving))
-        if (card)
-            m_motions.append({ card.get(), card->base(), card->base(), card->fade(), 0.0 });
+    // Leaving cards fade, moving back towards their edge unless motion is reduced; one already
+    // on its way fades where it is.
+    for (const QPointer<ToastCard>& card : std::as_const(m_leaving)) {
+        if (!card)
+            continue;
+        const bool starting = card->fade() == 1 && !m_reduceMotion;
+        const QPoint to = card->base() + QPoint(starting ? (m_left ? -away : away) : 0, 0);
+        m_motions.append({ card.get(), card->base(), to, card->fade(), 0.0 });
+    }
 
     const int height = (m_cards.isEmpty() && !folded) ? 2 * padding : y - spacing + padding;
     if (animate) {

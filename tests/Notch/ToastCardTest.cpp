@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -340,6 +341,12 @@ private Q_SLOTS:
         view.finishAnimations();
         QCOMPARE(b->x(), 16);
         QCOMPARE(b->opacity(), 1.0);
+        // Leaving, it fades back out towards the left edge, then goes.
+        QPointer<ToastCard> leaving(b);
+        view.setStack(stackOf({ card(u"a"_s) }));
+        QVERIFY(!view.card(u"b"_s));
+        QTRY_VERIFY(leaving && leaving->x() < 0 && leaving->opacity() < 1);
+        QTRY_VERIFY(!leaving);
     }
 
     void hoverCoversTheWholeStack()
