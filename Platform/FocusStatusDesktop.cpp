@@ -36,6 +36,18 @@ FocusStatusDesktop::~FocusStatusDesktop()
         g_object_unref(m_gnome);
 }
 
+bool FocusStatusDesktop::available()
+{
+    if (m_gnome)
+        return true;
+    QDBusMessage ask = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s,
+        u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"NameHasOwner"_s);
+    ask << u"org.freedesktop.Notifications"_s;
+    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, answerTimeout);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1
+        && reply.arguments().constFirst().toBool();
+}
+
 bool FocusStatusDesktop::isOn()
 {
     return notificationsInhibited() || bannersHidden();

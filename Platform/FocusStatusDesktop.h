@@ -18,6 +18,9 @@ public:
     FocusStatusDesktop(const FocusStatusDesktop&) = delete;
     FocusStatusDesktop& operator=(const FocusStatusDesktop&) = delete;
 
+    // A notification server owns its name on the bus, or GNOME's schema is installed; waits
+    // 300 ms at most for the bus.
+    bool available() override;
     // Waits 300 ms at most for the notification server.
     bool isOn() override;
 

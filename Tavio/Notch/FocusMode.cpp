@@ -2,26 +2,27 @@
 
 #include "Platform/FocusStatus.h"
 
-#include <QMetaObject>
-
 namespace FocusMode {
 
 bool isOn(FocusStatus& status)
 {
-    return status.isOn();
+    return status.available() && status.isOn();
 }
 
-bool refused()
+bool authorized(FocusStatus& status)
 {
-    return false;
+    return status.available();
 }
 
-void request(QObject* context, std::function<void()> done)
+bool refused(FocusStatus& status)
 {
-    if (!context || !done)
-        return;
-    // Queued, as an answer of the system would come: never inside the caller's own call.
-    QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    return !status.available();
+}
+
+void request(QObject* context, const std::function<void()>& done)
+{
+    if (context && done)
+        done();
 }
 
 } // namespace FocusMode

@@ -80,9 +80,6 @@ bool Sounds::isSound(const QString& fileName)
     const QFileInfo info(fileName);
     if (info.completeBaseName().isEmpty() || info.suffix().isEmpty())
         return false;
-    // The Core Audio format, offered by the chooser, has no type in the MIME database.
-    if (info.suffix().compare(u"caf"_s, Qt::CaseInsensitive) == 0)
-        return true;
     const QMimeDatabase database;
     const QList<QMimeType> types = database.mimeTypesForFileName(info.fileName());
     for (const QMimeType& type : types) {
@@ -189,8 +186,7 @@ QString Sounds::importSound(const QString& path)
 
 std::optional<QString> Sounds::pickAndImport(QWidget* parent)
 {
-    const QString path = QFileDialog::getOpenFileName(
-        parent, pickMessage, QString(), u"Sons (*.aiff *.aif *.aifc *.wav *.mp3 *.caf)"_s);
+    const QString path = QFileDialog::getOpenFileName(parent, pickMessage, QString(), pickFilter);
     if (path.isEmpty())
         return std::nullopt;
     try {

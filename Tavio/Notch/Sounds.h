@@ -23,9 +23,12 @@ public:
     static inline const QString interruptKey = QStringLiteral("sound.interrupt");
     // The interrupt level's sound when none is stored (the freedesktop theme's).
     static inline const QString interruptDefault = QStringLiteral("message-new-instant");
-    // What the chooser asks for.
+    // What the chooser asks for: the formats the desktop's players all read.
     static inline const QString pickMessage = QStringLiteral(
-        "Choisis un son (aiff, wav, mp3 ou caf). Garde-le court : une ou deux secondes.");
+        "Choisis un son (wav, ogg, mp3 ou aiff). Garde-le court : une ou deux secondes.");
+    // The chooser's filter, for the formats of the message.
+    static inline const QString pickFilter
+        = QStringLiteral("Sons (*.wav *.ogg *.oga *.mp3 *.aiff *.aif)");
 
     Sounds(SoundPlayer& player, Defaults& defaults);
 
@@ -51,8 +54,9 @@ public:
     // of the file names.
     QStringList available() const;
     // Copies an audio file into the application's folder, over one of the same file name, and
-    // gives its sound name. Throws MessageFailure (in French) and copies nothing when the file
-    // is no sound the player can load.
+    // gives its sound name. The copy is written beside under a temporary name and renamed over
+    // the old file, so a failed import leaves the earlier sound whole. Throws MessageFailure (in
+    // French) and copies nothing when the file is no sound the player can load.
     QString importSound(const QString& path);
     // Lets the user choose a file and imports it; nothing when the user cancels or the import
     // fails.

@@ -16,6 +16,7 @@
 #include "Platform/MicrophonePulse.h"
 #include "Platform/OllamaModel.h"
 #include "Platform/PamOwnerAuth.h"
+#include "Platform/ReduceMotionGnome.h"
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/SoundPlayerQt.h"
@@ -118,6 +119,13 @@ FocusStatus& Backends::focusStatus()
     if (!m_focusStatus)
         m_focusStatus = std::make_unique<FocusStatusDesktop>();
     return *m_focusStatus;
+}
+
+ReduceMotion& Backends::reduceMotion()
+{
+    if (!m_reduceMotion)
+        m_reduceMotion = std::make_unique<ReduceMotionGnome>();
+    return *m_reduceMotion;
 }
 
 SoundPlayer& Backends::soundPlayer()

@@ -16,6 +16,7 @@ class OwnerAuth;
 class Pasteboard;
 class ScreenGrabber;
 class Recognizer;
+class ReduceMotion;
 class SecretStore;
 class SessionEnvironment;
 class SoundPlayer;
@@ -48,6 +49,7 @@ public:
     OwnerAuth& ownerAuth();
     ScreenGrabber& screenGrabber();
     FocusStatus& focusStatus();
+    ReduceMotion& reduceMotion();
     SoundPlayer& soundPlayer();
     Microphone& microphone();
     AudioCapture& audioCapture();
@@ -88,6 +90,8 @@ private:
     std::unique_ptr<ScreenGrabber> m_screenGrabber;
     // The desktop's do not disturb: the assistant holds toast cards back while it is on.
     std::unique_ptr<FocusStatus> m_focusStatus;
+    // The desktop's animations switch: the toast cards fade instead of moving when it is off.
+    std::unique_ptr<ReduceMotion> m_reduceMotion;
     // The sound output: alert sounds of notifications, and their preview in the settings.
     std::unique_ptr<SoundPlayer> m_soundPlayer;
     // The sound server's inputs: the assistant's call detection.

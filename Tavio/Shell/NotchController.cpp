@@ -7,6 +7,7 @@
 #include "Hub/HubClient.h"
 #include "Launch/RecentRefs.h"
 #include "Notifications/ZulkApproval.h"
+#include "Platform/ReduceMotion.h"
 #include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
 #include "Sources/NtfySource.h"
@@ -17,6 +18,7 @@
 #include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
 #include "Tavio/Notch/Sounds.h"
+#include "Tavio/Notch/ToastController.h"
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/MenuBarController.h"
@@ -164,6 +166,9 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_sizer->setMenu([notch = std::make_shared<NotchMenu>(menu)](
                          QMenu& shown) { MenuBarController::fill(shown, notch->rows()); });
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
+    // 17. The toast cards' panel, which follows the assistant by itself.
+    m_toasts = std::make_unique<ToastController>(
+        *m_assistant, backends.display(), Defaults::shared(), backends.reduceMotion().isOn());
     // 18. The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());

@@ -20,6 +20,7 @@ class NtfySource;
 class PairingFlow;
 class PushToTalk;
 class ShellShortcuts;
+class ToastController;
 class Voice;
 
 // The shell around the notch: it builds the application's long-lived objects in a fixed order
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     std::unique_ptr<NotchSizer> m_sizer;
     std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<ToastController> m_toasts;
     std::unique_ptr<GoogleChatSource> m_googleChat;
     std::unique_ptr<NtfySource> m_ntfy;
 };

@@ -5,6 +5,7 @@
 #include "Platform/UrlRouter.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Notch/Sounds.h"
+#include "Tavio/Notch/ToastSnapshot.h"
 #include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Settings/SettingsSnapshot.h"
 #include "Tavio/Shell/AppDelegate.h"
@@ -113,8 +114,7 @@ int run(int argc, char** argv)
     case Mode::settingsSnapshot:
         return SettingsSnapshot::run(argc, argv, choice.handedOn);
     case Mode::toastSnapshot:
-        std::fputs("Tavio : ce mode n'est pas encore disponible dans cette version.\n", stderr);
-        return 1;
+        return ToastSnapshot::run(argc, argv, choice.handedOn);
     case Mode::normal:
         break;
     }

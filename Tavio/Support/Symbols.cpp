@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +25,103 @@ void drawDocuments(QPainter& painter, const QRectF& box)
     painter.drawRoundedRect(back, 1.5 * unit, 1.5 * unit);
 }
 
+// A hammer: a handle under a head.
+void drawHammer(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawLine(QPointF(box.left() + 4 * u, box.top() + 14 * u),
+        QPointF(box.left() + 10 * u, box.top() + 6 * u));
+    painter.drawRoundedRect(
+        QRectF(box.left() + 7 * u, box.top() + 2 * u, 7 * u, 4 * u), 1 * u, 1 * u);
+}
+
+// Two buildings side by side.
+void drawBuildings(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawRect(QRectF(box.left() + 2.5 * u, box.top() + 5 * u, 5 * u, 9.5 * u));
+    painter.drawRect(QRectF(box.left() + 7.5 * u, box.top() + 1.5 * u, 6 * u, 13 * u));
+}
+
+// A lens and its handle.
+void drawMagnifier(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawEllipse(QRectF(box.left() + 2 * u, box.top() + 2 * u, 8 * u, 8 * u));
+    painter.drawLine(QPointF(box.left() + 9 * u, box.top() + 9 * u),
+        QPointF(box.left() + 14 * u, box.top() + 14 * u));
+}
+
+// Three stacked server units.
+void drawServers(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    for (int i = 0; i < 3; ++i)
+        painter.drawRoundedRect(
+            QRectF(box.left() + 2 * u, box.top() + (2 + 4.2 * i) * u, 12 * u, 3.4 * u), u, u);
+}
+
+// A speech bubble with its tail on the left.
+void drawBubble(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawRoundedRect(
+        QRectF(box.left() + 2 * u, box.top() + 2.5 * u, 12 * u, 8.5 * u), 3 * u, 3 * u);
+    painter.drawLine(QPointF(box.left() + 4 * u, box.top() + 11 * u),
+        QPointF(box.left() + 3 * u, box.top() + 14 * u));
+}
+
+// A sheet with lines of text.
+void drawNote(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawRoundedRect(
+        QRectF(box.left() + 3 * u, box.top() + 1.5 * u, 10 * u, 13 * u), 1.5 * u, 1.5 * u);
+    for (int i = 0; i < 3; ++i)
+        painter.drawLine(QPointF(box.left() + 5.5 * u, box.top() + (5 + 3 * i) * u),
+            QPointF(box.left() + 10.5 * u, box.top() + (5 + 3 * i) * u));
+}
+
+// A bell.
+void drawBell(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    QPainterPath bell;
+    bell.moveTo(box.left() + 3 * u, box.top() + 12 * u);
+    bell.lineTo(box.left() + 4.5 * u, box.top() + 10 * u);
+    bell.lineTo(box.left() + 4.5 * u, box.top() + 6.5 * u);
+    bell.cubicTo(box.left() + 4.5 * u, box.top() + 1.5 * u, box.left() + 11.5 * u,
+        box.top() + 1.5 * u, box.left() + 11.5 * u, box.top() + 6.5 * u);
+    bell.lineTo(box.left() + 11.5 * u, box.top() + 10 * u);
+    bell.lineTo(box.left() + 13 * u, box.top() + 12 * u);
+    bell.closeSubpath();
+    painter.drawPath(bell);
+    painter.drawLine(QPointF(box.left() + 6.5 * u, box.top() + 14 * u),
+        QPointF(box.left() + 9.5 * u, box.top() + 14 * u));
+}
+
+// A cross.
+void drawCross(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawLine(QPointF(box.left() + 3.5 * u, box.top() + 3.5 * u),
+        QPointF(box.left() + 12.5 * u, box.top() + 12.5 * u));
+    painter.drawLine(QPointF(box.left() + 12.5 * u, box.top() + 3.5 * u),
+        QPointF(box.left() + 3.5 * u, box.top() + 12.5 * u));
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
         { u"doc.on.doc"_s, { u"edit-copy"_s, &drawDocuments } },
+        { u"hammer.fill"_s, { u"applications-engineering"_s, &drawHammer } },
+        { u"building.2.fill"_s, { u"applications-office"_s, &drawBuildings } },
+        { u"magnifyingglass"_s, { u"system-search"_s, &drawMagnifier } },
+        { u"server.rack"_s, { u"network-server"_s, &drawServers } },
+        { u"bubble.left.fill"_s, { u"internet-group-chat"_s, &drawBubble } },
+        { u"note.text"_s, { u"accessories-text-editor"_s, &drawNote } },
+        { u"bell.fill"_s, { u"preferences-desktop-notification"_s, &drawBell } },
+        { u"xmark"_s, { u"window-close"_s, &drawCross } },
     };
     return symbols;
 }

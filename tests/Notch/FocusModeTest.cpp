@@ -11,25 +11,24 @@ private Q_SLOTS:
     {
         FakeFocusStatus status;
         QVERIFY(!FocusMode::isOn(status));
+        QVERIFY(FocusMode::authorized(status));
+        QVERIFY(!FocusMode::refused(status));
         status.set(true);
         QVERIFY(FocusMode::isOn(status));
-        QVERIFY(!FocusMode::refused());
+        // A desktop that cannot tell: refused, and never on.
+        status.setAvailable(false);
+        QVERIFY(!FocusMode::isOn(status));
+        QVERIFY(!FocusMode::authorized(status));
+        QVERIFY(FocusMode::refused(status));
     }
 
-    void requestAnswersOnTheNextTurn()
+    void requestAnswersAtOnce()
     {
         QObject context;
         int answered = 0;
         FocusMode::request(&context, [&] { ++answered; });
-        QCOMPARE(answered, 0);
-        QCoreApplication::processEvents();
         QCOMPARE(answered, 1);
-
-        // A context gone before the answer takes it with it.
-        auto* gone = new QObject;
-        FocusMode::request(gone, [&] { ++answered; });
-        delete gone;
-        QCoreApplication::processEvents();
+        FocusMode::request(nullptr, [&] { ++answered; });
         QCOMPARE(answered, 1);
     }
 };

@@ -1,6 +1,7 @@
 #include "Tavio/Notch/Sounds.h"
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
+#include "Platform/SoundPlayerQt.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -109,7 +110,8 @@ private Q_SLOTS:
         QTest::newRow("mp3") << u"a.mp3"_s << true;
         QTest::newRow("oga") << u"message.oga"_s << true;
         QTest::newRow("flac") << u"long.flac"_s << true;
-        QTest::newRow("caf") << u"Frog.caf"_s << true;
+        // Core Audio files have no type in the shared MIME database: not offered here.
+        QTest::newRow("caf") << u"Frog.caf"_s << false;
         QTest::newRow("dotted name") << u"a.b.wav"_s << true;
         QTest::newRow("text") << u"notes.txt"_s << false;
         QTest::newRow("video") << u"clip.mp4"_s << false;
@@ -278,6 +280,32 @@ private Q_SLOTS:
         }
         // Nothing copied, not even the folder made.
         QVERIFY(!QFileInfo::exists(bench.folders.own));
+    }
+
+    void importReadsTheContent()
+    {
+        // The desktop's player, which reads what the file holds, not its name.
+        TempEnv env;
+        Defaults defaults(env.config() + u"/Tavio/defaults.json"_s);
+        SoundPlayerQt player;
+        Sounds sounds(player, defaults);
+        const QString own = env.support() + u"/Tavio/Sounds"_s;
+        put(env, u"picked/Faux.wav"_s, "pas un son\n");
+        QVERIFY_THROWS_EXCEPTION(
+            MessageFailure, sounds.importSound(env.path(u"picked/Faux.wav"_s)));
+        QVERIFY(!QFileInfo::exists(own));
+
+        const QString theme = u"/usr/share/sounds/freedesktop/stereo/message-new-instant.oga"_s;
+        if (!QFileInfo::exists(theme))
+            QSKIP("the freedesktop sound theme is not installed");
+        QVERIFY(QFile::copy(theme, env.path(u"picked/Bip.oga"_s)));
+        QCOMPARE(sounds.importSound(env.path(u"picked/Bip.oga"_s)), u"Bip"_s);
+        QCOMPARE(QDir(own).entryList(QDir::Files), QStringList { u"Bip.oga"_s });
+        // A text put in place of the import is refused, and the sound there stays.
+        put(env, u"other/Bip.oga"_s, "pas un son\n");
+        QVERIFY_THROWS_EXCEPTION(MessageFailure, sounds.importSound(env.path(u"other/Bip.oga"_s)));
+        QCOMPARE(QDir(own).entryList(QDir::Files), QStringList { u"Bip.oga"_s });
+        QCOMPARE(env.readFile(own + u"/Bip.oga"_s).size(), QFileInfo(theme).size());
     }
 
     void importFailsWhenTheFolderCannotBeMade()

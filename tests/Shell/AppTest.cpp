@@ -11,6 +11,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -111,6 +112,24 @@ private Q_SLOTS:
             QUrl(u"tavio:?ref=vun:note/x2"_s) });
         QCOMPARE(failed.count(), 1);
         QCOMPARE(recordedRefs(), before);
+    }
+
+    // The tray's test interruption comes up as a toast card in its own panel.
+    void aTestInterruptionShowsACard()
+    {
+        Assistant& assistant = m_delegate->controller()->assistant();
+        assistant.sendTest(Level::interrupt);
+        QCOMPARE(assistant.toasts().cards.size(), 1);
+        const QString id = assistant.toasts().cards.constFirst().id();
+        QWidget* panel = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"toastPanel"_s)
+                panel = widget;
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(panel->findChild<QWidget*>(u"card:"_s + id));
+        assistant.dismissToast(id);
+        QVERIFY(assistant.toasts().cards.isEmpty());
     }
 
     void theInstallGuardWaitsForTheTimer()
