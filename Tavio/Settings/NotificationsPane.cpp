@@ -94,7 +94,7 @@ NotificationsPane::NotificationsPane(
     , m_assistant(assistant)
     , m_context(context)
     , m_defaults(context.services ? context.services().defaults : Defaults::shared())
-    , m_focusAllowed(context.focus != nullptr)
+    , m_focusAllowed(context.focus && FocusMode::authorized(*context.focus))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +250,7 @@ QWidget* NotificationsPane::toasts()
     m_focusAllow = button(u"Autoriser"_s, u"focusAllow"_s);
     connect(m_focusAllow, &QPushButton::clicked, this, [this] {
         FocusMode::request(this, [this] {
-            m_focusAllowed = m_context.focus != nullptr;
+            m_focusAllowed = m_context.focus && FocusMode::authorized(*m_context.focus);
             refreshFocus();
         });
     });
@@ -530,7 +530,7 @@ void NotificationsPane::refreshTopics()
 
 void NotificationsPane::refreshFocus()
 {
-    const bool refused = FocusMode::refused();
+    const bool refused = !m_context.focus || FocusMode::refused(*m_context.focus);
     if (m_focusAllowed)
         m_focusRow->setHelp(
             u"Pendant une Concentration (Ne pas déranger…), pas de carte : tout attend dans l'encoche."_s);

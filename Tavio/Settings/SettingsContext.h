@@ -24,8 +24,7 @@ struct SettingsContext {
     Connector* connector = nullptr;
     Summaries* summaries = nullptr;
     Sounds* sounds = nullptr;
-    // The desktop's do-not-disturb: reading it needs no authorisation, so it counts as given
-    // whenever there is a backend.
+    // The desktop's do-not-disturb: respected where a desktop service tells it.
     FocusStatus* focus = nullptr;
     // The workspace that opens the family's applications and download pages.
     Workspace* workspace = nullptr;
