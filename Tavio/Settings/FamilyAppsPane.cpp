@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,26 +19,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The notch's capsule, filled with the window's amber (the notch's own has no fill).
-class AmberPill : public Pill {
-public:
-    using Pill::Pill;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? Palette::amber.darker(115) : Palette::amber);
-        painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-        painter.setPen(Palette::panel);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 QPushButton* amberPill(const QString& text, const QString& hint)
 {
-    auto* pill = new AmberPill(text);
+    auto* pill = new Pill(text, Palette::amber);
     pill->setObjectName(text == u"Installer"_s ? u"install"_s : u"update"_s);
     pill->setAccessibleDescription(hint);
     return pill;
