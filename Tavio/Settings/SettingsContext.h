@@ -12,6 +12,8 @@
 class Assistant;
 class Connector;
 class FocusStatus;
+class Pasteboard;
+class SessionEnvironment;
 class Sounds;
 class Summaries;
 class Workspace;
@@ -34,4 +36,7 @@ struct SettingsContext {
     std::function<std::optional<QString>(QWidget* parent)> importSound;
     // Where the family's update feeds are read; only tests change it.
     QUrl feedBase = FamilyUpdates::feedBase();
+    // The clipboard and the login session of the tools pane, which is left out without them.
+    Pasteboard* pasteboard = nullptr;
+    SessionEnvironment* session = nullptr;
 };

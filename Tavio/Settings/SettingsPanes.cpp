@@ -6,6 +6,7 @@
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
+#include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
 
@@ -26,9 +27,13 @@ QWidget* SettingsView::pane(SettingsSection section)
         if (m_context.workspace)
             return new FamilyAppsPane(*m_context.workspace, m_context.feedBase);
         break;
+    case SettingsSection::tools:
+        if (m_context.workspace && m_context.pasteboard && m_context.session)
+            return new ToolsPane(ToolsModel::shared(), *m_context.pasteboard, *m_context.workspace,
+                *m_context.session);
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
-    case SettingsSection::tools:
     case SettingsSection::timer:
     case SettingsSection::launcher:
     case SettingsSection::scripts:

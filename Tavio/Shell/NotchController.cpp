@@ -33,6 +33,7 @@
 #include "Tavio/Tools/PersonSetup.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/ToolsModel.h"
+#include "Tavio/Tools/UsageRecorder.h"
 #include "Tavio/Voice/Voice.h"
 #include "Time/Zaro.h"
 #include "VunKit/VunLink.h"
@@ -111,6 +112,11 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     if (QFileInfo::exists(ZulkApproval::keyPath())
         && Machine::installed(QString::fromLatin1(Zaro::bundleID), backends.workspace()))
         ZaroClock::shared().start();
+    // 10. The usage recorder tells the assistant of the week's summary.
+    m_usage = std::make_unique<UsageRecorder>(
+        backends.workspace(), Defaults::shared(), Clock::system(), HubClient::shared());
+    m_usage->setAssistant(m_assistant.get());
+    m_usage->start();
     // 11–12. The global shortcuts; the recorder's notifications reach them by themselves.
     m_pushToTalk = std::make_unique<PushToTalk>(*m_voice, m_windows.launcher);
     ShortcutActions actions;

@@ -18,6 +18,7 @@ class NotchPanel;
 class NotchSizer;
 class NtfySource;
 class PairingFlow;
+class UsageRecorder;
 class PushToTalk;
 class ShellShortcuts;
 class ToastController;
@@ -34,6 +35,7 @@ public:
     ~NotchController() override;
 
     Assistant& assistant() { return *m_assistant; }
+    UsageRecorder& usage() { return *m_usage; }
     Voice& voice() { return *m_voice; }
     Connector& connector() { return *m_connector; }
     Summaries& summaries() { return *m_summaries; }
@@ -74,4 +76,5 @@ private:
     std::unique_ptr<ToastController> m_toasts;
     std::unique_ptr<GoogleChatSource> m_googleChat;
     std::unique_ptr<NtfySource> m_ntfy;
+    std::unique_ptr<UsageRecorder> m_usage;
 };

@@ -84,11 +84,13 @@ int startApplication(int argc, char** argv, const QStringList& links)
         delegate.finishLaunching();
         Backends& backends = delegate.backends();
         NotchController& shell = *delegate.controller();
-        SettingsController::shared().setContext(
-            { &shell.assistant(), &shell.connector(), &shell.summaries(), &Sounds::shared(),
-                &backends.focusStatus(), &backends.workspace(), [&backends] {
-                    return SettingsModel::services(backends.secrets(), backends.workspace());
-                } });
+        SettingsContext context { &shell.assistant(), &shell.connector(), &shell.summaries(),
+            &Sounds::shared(), &backends.focusStatus(), &backends.workspace(), [&backends] {
+                return SettingsModel::services(backends.secrets(), backends.workspace());
+            } };
+        context.pasteboard = &backends.pasteboard();
+        context.session = &backends.sessionEnvironment();
+        SettingsController::shared().setContext(std::move(context));
     });
     return app.exec();
 }

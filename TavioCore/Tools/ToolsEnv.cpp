@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString shellRcFile()
+QString rcFileOfShell()
 {
     const passwd* entry = ::getpwuid(::getuid());
     const QString shell
@@ -83,7 +83,7 @@ QString ToolsEnv::defaultText()
     return u"# Réglages des outils de cet ordinateur. Tavio les applique à toute la session à "
            u"chaque démarrage\n"
            "# (Ollama, Ruddo et les apps les voient) ; le terminal lit ce fichier depuis "_s
-        + shellRcFile()
+        + rcFileOfShell()
         + u".\n"
           "# Une ligne par réglage : NOM=valeur. $HOME et les noms déjà définis plus haut sont "
           "remplacés.\n"
@@ -173,4 +173,9 @@ std::optional<QString> ToolsEnv::value(const QString& name) const
             found = value;
     }
     return found;
+}
+
+QString ToolsEnv::shellRcFile()
+{
+    return rcFileOfShell();
 }

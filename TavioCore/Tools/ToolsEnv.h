@@ -20,6 +20,8 @@ struct ToolsEnv {
     static QString defaultText();
     // The account's home folder from the password database, without a trailing slash.
     static const QString& accountHome();
+    // The rc file of the account's shell, "~" first ("~/.bashrc"); "~/.profile" for others.
+    static QString shellRcFile();
 
     // The file's text; the default text when it is missing, unreadable or not UTF-8.
     static ToolsEnv load(const QString& path);

@@ -3,7 +3,7 @@
 bool FakeWorkspace::open(const QUrl& url)
 {
     m_opened.append({ url, std::nullopt });
-    return true;
+    return !m_refusing;
 }
 
 bool FakeWorkspace::open(const QUrl& url, const QString& desktopEntry)

@@ -78,11 +78,14 @@ public:
     int frontReads() const { return m_frontReads; }
     // Entries whose application fails to start.
     void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }
+    // Makes the default handler refuse every address.
+    void refuseDefaultHandler(bool refuse = true) { m_refusing = refuse; }
     const QList<Opened>& opened() const { return m_opened; }
 
 private:
     QList<Opened> m_opened;
     QSet<QString> m_failing;
+    bool m_refusing = false;
     std::optional<FrontApplication> m_front;
     bool m_canReadTitles = true;
     QHash<QString, QString> m_installed;
