@@ -4,6 +4,7 @@
 #include "Base/Clock.h"
 #include "Notifications/NotificationTargets.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/ApprovalOrigin.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NowList.h"
 
@@ -139,12 +140,7 @@ public:
                 unread = unread || inbox.unread.contains(n.id);
         } else {
             title = first.title;
-            QStringList parts;
-            for (const QString& part :
-                { first.source, first.sender.value_or(QString()), first.body })
-                if (!part.isEmpty())
-                    parts.append(part);
-            detail = parts.join(u" · "_s);
+            detail = NotificationsSection::itemDetail(first, m_section.m_assistant.sourceConfig());
             unread = inbox.unread.contains(first.id);
         }
 
@@ -311,6 +307,18 @@ QList<InboxGroup> NotificationsSection::groupsPresent(const Inbox& inbox, const 
         if (seen.contains(group))
             present.append(group);
     return present;
+}
+
+QString NotificationsSection::itemDetail(
+    const TavioNotification& notification, const SourcesConfig& sources)
+{
+    QStringList parts;
+    // Whoever sent an approval request can name any source: its origin goes beside it.
+    for (const QString& part : { notification.source, approvalOrigin(notification, sources),
+             notification.sender.value_or(QString()), notification.body })
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.join(u" · "_s);
 }
 
 QString NotificationsSection::emptyText(const QString& search, bool unreadOnly)

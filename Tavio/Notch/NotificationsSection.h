@@ -3,6 +3,7 @@
 #include "Notifications/Inbox.h"
 #include "Notifications/InboxGroup.h"
 #include "Notifications/InboxRow.h"
+#include "Notifications/SourcesConfig.h"
 
 #include <QColor>
 #include <QList>
@@ -40,6 +41,9 @@ public:
 
     // The groups with a notification in the last 7 days, in the groups' order.
     static QList<InboxGroup> groupsPresent(const Inbox& inbox, const QDateTime& now);
+    // A notification's detail line: its source, its approval origin, sender and body, the empty
+    // ones left out, joined with " · ".
+    static QString itemDetail(const TavioNotification& notification, const SourcesConfig& sources);
     // "Aucun résultat" with a search, else "Rien en attente" with the switch on, else
     // "Rien ces 7 derniers jours".
     static QString emptyText(const QString& search, bool unreadOnly);

@@ -216,6 +216,21 @@ private Q_SLOTS:
         QVERIFY(section.answerRects(0).isEmpty());
     }
 
+    void itemDetails()
+    {
+        AssistantRig rig;
+        rig.env.writeFile(rig.env.support() + u"/Tavio/sources.json"_s,
+            "{\"ntfy\": {\"server\": \"https://push.vun.fr\", \"topics\": [\"tavio\"]}}");
+        Assistant& assistant = rig.make();
+        TavioNotification bare = item(u"a"_s, u"Forge"_s, 10);
+        bare.body.clear();
+        QCOMPARE(NotificationsSection::itemDetail(bare, assistant.sourceConfig()), u"Forge"_s);
+        TavioNotification asked = item(u"ntfy:3"_s, u"Forge"_s, 10, Level::glance, approval);
+        asked.sender = u"Lisa"_s;
+        QCOMPARE(NotificationsSection::itemDetail(asked, assistant.sourceConfig()),
+            u"Forge · push.vun.fr · demande ap_42 · Lisa · Corps"_s);
+    }
+
     void windowIsOneAndFreshAfterClose()
     {
         AssistantRig rig;
