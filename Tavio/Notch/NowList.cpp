@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -70,18 +71,23 @@ private:
     QColor m_color;
 };
 
-// A flat button that draws nothing of its own, around a row of labels.
-class PlainButton : public QPushButton {
+// A row of labels that acts on a click, drawing nothing of its own.
+class PlainButton : public QWidget {
 public:
     explicit PlainButton(QWidget* parent)
-        : QPushButton(parent)
+        : QWidget(parent)
     {
-        setFlat(true);
         setCursor(Qt::PointingHandCursor);
     }
+    std::function<void()> clicked;
 
 protected:
-    void paintEvent(QPaintEvent*) override { }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && clicked)
+            clicked();
+    }
 };
 
 QHBoxLayout* lineRow(QWidget* widget)
@@ -291,7 +297,7 @@ QWidget* NowList::notificationLine(const InboxRow& inboxRow)
     label->addSpacing(4);
     for (QLabel* child : open->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(open, &QPushButton::clicked, this, [this, first] { m_assistant.open(first); });
+    open->clicked = [this, first] { m_assistant.open(first); };
     row->addWidget(open, 1);
     if (shown.approval) {
         auto* answer = new Pill(shown.approval->title(), line);
@@ -322,10 +328,10 @@ QWidget* NowList::cardLine(const QString& title, const QString& subtitle)
     row->addWidget(chevron);
     for (QLabel* child : button->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(button, &QPushButton::clicked, this, [this] {
+    button->clicked = [this] {
         if (m_openDay)
             m_openDay();
-    });
+    };
     return button;
 }
 

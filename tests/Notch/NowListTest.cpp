@@ -374,6 +374,19 @@ private Q_SLOTS:
             item(u"b"_s, 20, Level::interrupt), item(u"c"_s, 30, Level::interrupt) }));
         settle(view);
         const double three = assistant.notchHeight();
+        // The headline is drawn in white on the black notch, inside the view as a whole.
+        {
+            QImage shot(view.size(), QImage::Format_ARGB32);
+            shot.fill(Qt::black);
+            view.render(&shot);
+            QWidget* headline = find(view, u"lineHeadline"_s);
+            const QRect box(headline->mapTo(&view, QPoint()), headline->size());
+            int brightest = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+            QVERIFY2(brightest > 160, qPrintable(QString::number(brightest)));
+        }
         QVERIFY2(three >= empty + 2 * 30, qPrintable(u"%1 → %2"_s.arg(empty).arg(three)));
 
         assistant.setSaveError(u"sessions.json est illisible."_s);
