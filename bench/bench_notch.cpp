@@ -1,9 +1,10 @@
 // The notch's drawing on the offscreen platform: the LED face at scale 1 (its glow on), and the
 // whole notch with a glance under it (the face at the strip's scale, the title, the detail line
 // and the buttons), each painted 1,000 times into an image. Target: under 4 ms a frame, a quarter
-// of a 60 Hz frame.
+// of a 60 Hz frame. Also the notifications window over a full inbox of 500, painted the same way.
 #include "Assistant/AssistantRig.h"
 #include "Tavio/Notch/AvatarView.h"
+#include "Tavio/Notch/InboxWindowController.h"
 #include "Tavio/Notch/NotchView.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "support/FakePasteboard.h"
@@ -51,6 +52,32 @@ void BM_notchWithGlance(benchmark::State& state)
         paintInto(view, image);
 }
 BENCHMARK(BM_notchWithGlance)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_inboxWindow(benchmark::State& state)
+{
+    AssistantRig rig;
+    Assistant& assistant = rig.make();
+    Inbox inbox;
+    const QStringList sources { u"Orbeline"_s, u"Ruddo"_s, u"Vigilo"_s, u"Serveurs"_s };
+    for (int i = 0; i < Inbox::limit; ++i) {
+        TavioNotification n = note(u"n%1"_s.arg(i), i % 3 ? Level::glance : Level::interrupt,
+            u"Notification numéro %1"_s.arg(i), sources.at(i % sources.size()));
+        n.date = rig.clock.now().addSecs(-600 * i);
+        inbox.items.append(n);
+        if (i % 2)
+            inbox.unread.insert(n.id);
+    }
+    assistant.setInbox(std::move(inbox));
+    InboxWindowController::shared().show(assistant, rig.clock);
+    QWidget* window = InboxWindowController::shared().window();
+    QCoreApplication::processEvents();
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        paintInto(*window, image);
+    window->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_inboxWindow)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int horizontalInset = 14;
 constexpr int verticalInset = 7;
+// A symbol before the label, and the room after it.
+constexpr int iconSide = 10;
+constexpr int iconGap = 5;
 
 } // namespace
 
@@ -38,7 +41,8 @@ void Pill::setFill(const std::optional<QColor>& fill)
 QSize Pill::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { metrics.horizontalAdvance(text()) + 2 * horizontalInset,
+    const int symbol = icon().isNull() ? 0 : iconSide + iconGap;
+    return { metrics.horizontalAdvance(text()) + symbol + 2 * horizontalInset,
         metrics.height() + 2 * verticalInset };
 }
 
@@ -75,5 +79,13 @@ void Pill::paintEvent(QPaintEvent*)
     painter.fillPath(path, capsuleColor());
     painter.setPen(labelColor());
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (icon().isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    const int left = (width() - textWidth - iconSide - iconGap) / 2;
+    icon().paint(&painter, QRect(left, (height() - iconSide) / 2, iconSide, iconSide));
+    painter.drawText(QRect(left + iconSide + iconGap, 0, textWidth + 1, height()),
+        Qt::AlignVCenter | Qt::AlignLeft, text());
 }

@@ -17,6 +17,8 @@
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
+#include "Tavio/Notch/ExpandedView.h"
+#include "Tavio/Notch/InboxWindowController.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Notch/ToastController.h"
 #include "Tavio/Settings/ShortcutSlot.h"
@@ -150,6 +152,13 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_connector->attach(nullptr, &m_assistant->connectorSide());
     // 15. The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
+    m_sizer->setExpandedContent([this](NotchView& view) {
+        return new ExpandedView(
+            *m_assistant, Defaults::shared(), Clock::system(),
+            { &m_summaries->morning(), &m_summaries->money(), &m_summaries->dayEnd() },
+            [this] { InboxWindowController::shared().show(*m_assistant, Clock::system()); },
+            view.expandedSlot());
+    });
     m_sizer->install();
     // 16. The tray item.
     MenuModel::Services menu { .assistant = *m_assistant,

@@ -5,6 +5,7 @@
 #include "Tavio/Shell/NotchPanel.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 namespace {
@@ -73,6 +74,8 @@ void NotchSizer::install()
     auto* view = new NotchView(m_assistant, m_scripts, *geo);
     m_view = view;
     view->setMenu(m_menu);
+    if (m_makeExpanded)
+        view->expandedSlot()->layout()->addWidget(m_makeExpanded(*view));
     m_panel.setContent(view);
     connect(view, &NotchView::shapeChanged, this, [this, view] {
         if (view == m_view)
@@ -149,6 +152,13 @@ void NotchSizer::setMenu(std::function<void(QMenu&)> fill)
     m_menu = std::move(fill);
     if (m_view)
         m_view->setMenu(m_menu);
+}
+
+void NotchSizer::setExpandedContent(std::function<QWidget*(NotchView&)> make)
+{
+    m_makeExpanded = std::move(make);
+    if (m_view && m_makeExpanded)
+        m_view->expandedSlot()->layout()->addWidget(m_makeExpanded(*m_view));
 }
 
 void NotchSizer::setFrame(const QRect& frame)

@@ -46,6 +46,8 @@ public:
 
     // Fills the notch's right-click menu, on this view and on those installed later.
     void setMenu(std::function<void(QMenu&)> fill);
+    // Makes the expanded content of this view and of those installed later.
+    void setExpandedContent(std::function<QWidget*(NotchView&)> make);
 
 private:
     void stateChanged();
@@ -61,6 +63,7 @@ private:
     ScriptRunner& m_scripts;
     std::optional<NotchGeometry> m_geo;
     std::function<void(QMenu&)> m_menu;
+    std::function<QWidget*(NotchView&)> m_makeExpanded;
     QPointer<NotchView> m_view;
     // The pair (expanded, a glance present) last acted on: 2 when expanded, plus 1 with a glance.
     int m_state;

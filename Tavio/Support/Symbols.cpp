@@ -110,6 +110,38 @@ void drawCross(QPainter& painter, const QRectF& box)
         QPointF(box.left() + 3.5 * u, box.top() + 12.5 * u));
 }
 
+// A triangle pointing right, filled.
+void drawPlay(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    const QPointF points[] = { QPointF(box.left() + 4 * unit, box.top() + 2.5 * unit),
+        QPointF(box.left() + 13 * unit, box.top() + 8 * unit),
+        QPointF(box.left() + 4 * unit, box.top() + 13.5 * unit) };
+    painter.setBrush(painter.pen().color());
+    painter.drawPolygon(points, 3);
+}
+
+// An open angle pointing right.
+void drawChevron(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    const QPointF points[] = { QPointF(box.left() + 6 * unit, box.top() + 3 * unit),
+        QPointF(box.left() + 11 * unit, box.top() + 8 * unit),
+        QPointF(box.left() + 6 * unit, box.top() + 13 * unit) };
+    painter.drawPolyline(points, 3);
+}
+
+// A tick in a circle.
+void drawCheckCircle(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    painter.drawEllipse(box.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit));
+    const QPointF points[] = { QPointF(box.left() + 5 * unit, box.top() + 8.5 * unit),
+        QPointF(box.left() + 7.2 * unit, box.top() + 10.7 * unit),
+        QPointF(box.left() + 11 * unit, box.top() + 5.5 * unit) };
+    painter.drawPolyline(points, 3);
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
@@ -122,6 +154,9 @@ const QHash<QString, Symbol>& table()
         { u"note.text"_s, { u"accessories-text-editor"_s, &drawNote } },
         { u"bell.fill"_s, { u"preferences-desktop-notification"_s, &drawBell } },
         { u"xmark"_s, { u"window-close"_s, &drawCross } },
+        { u"play.fill"_s, { u"media-playback-start"_s, &drawPlay } },
+        { u"chevron.right"_s, { u"go-next"_s, &drawChevron } },
+        { u"checkmark.circle"_s, { u"emblem-ok"_s, &drawCheckCircle } },
     };
     return symbols;
 }

@@ -1,0 +1,110 @@
+#include "Tavio/Notch/RemindersSection.h"
+
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Launch/ReminderWording.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/NotchColors.h"
+#include "Tavio/Support/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+    const QString& name, QWidget* parent)
+{
+    auto* shown = new QLabel(text, parent);
+    shown->setObjectName(name);
+    shown->setTextFormat(Qt::PlainText);
+    QFont font = shown->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    shown->setFont(font);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, color);
+    shown->setPalette(palette);
+    return shown;
+}
+
+const QColor secondary = NotchColors::white(0.55);
+
+} // namespace
+
+RemindersSection::RemindersSection(Assistant& assistant, Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_assistant(assistant)
+    , m_clock(clock)
+{
+    setObjectName(u"remindersSection"_s);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    connect(&assistant, &Assistant::remindersChanged, this, [this] {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_pending)
+                rebuild();
+        });
+    });
+    rebuild();
+}
+
+void RemindersSection::rebuild()
+{
+    m_pending = false;
+    if (m_body) {
+        m_body->hide();
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto* stack = new QVBoxLayout(m_body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+
+    const QList<Reminder> upcoming = m_assistant.upcomingReminders();
+    const QString caption
+        = upcoming.isEmpty() ? u"RAPPELS"_s : u"RAPPELS · %1"_s.arg(upcoming.size());
+    stack->addWidget(label(caption, 10, QFont::DemiBold, secondary, u"remindersCaption"_s, m_body));
+    if (upcoming.isEmpty())
+        stack->addWidget(label(u"Aucun · Alt+Espace puis « rappelle-moi demain à 9h… »"_s, 12,
+            QFont::Normal, NotchColors::white(0.35), u"remindersHint"_s, m_body));
+
+    const QDateTime now = m_clock.now();
+    for (qsizetype i = 0; i < std::min<qsizetype>(upcoming.size(), shownRows); ++i) {
+        const Reminder& reminder = upcoming.at(i);
+        auto* line = new QWidget(m_body);
+        line->setObjectName(u"reminderRow"_s);
+        line->setProperty("reminderId", reminder.id.toString(QUuid::WithoutBraces).toUpper());
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const bool due = reminder.due <= now;
+        row->addWidget(label(reminderWhen(reminder.due, now, Calendar::current()), 11,
+            QFont::Normal, due ? NotchColors::warmRed : secondary, u"reminderWhen"_s, line));
+        row->addWidget(label(
+            reminder.text, 12, QFont::Medium, NotchColors::white(0.96), u"reminderText"_s, line));
+        row->addStretch(1);
+        auto* done = new QToolButton(line);
+        done->setObjectName(u"reminderDone"_s);
+        done->setAutoRaise(true);
+        done->setCursor(Qt::PointingHandCursor);
+        done->setIcon(Symbols::icon(u"checkmark.circle"_s, secondary));
+        done->setToolTip(u"Fait"_s);
+        done->setAccessibleName(u"Marquer « %1 » comme fait"_s.arg(reminder.text));
+        // Through the assistant's own completion: a refused save settles nothing and says why.
+        connect(done, &QToolButton::clicked, this,
+            [this, id = reminder.id] { m_assistant.completeReminder(id); });
+        row->addWidget(done);
+        stack->addWidget(line);
+    }
+    m_column->addWidget(m_body);
+}
