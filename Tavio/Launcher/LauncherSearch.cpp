@@ -1,0 +1,201 @@
+// From the typed query to the ranked rows: rebuilt at once on every keystroke from the sources
+// in memory, the file search started after a calm.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
+#include "Launch/AppShortcutList.h"
+#include "Launch/ClipHistory.h"
+#include "Launch/Fuzzy.h"
+#include "Launch/ReminderParser.h"
+#include "Launch/ReminderWording.h"
+#include "Platform/FileSearch.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launch/ClipboardHistory.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList words(const QString& folded)
+{
+    return folded.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
+template<typename T> QList<T> first(const QList<T>& list, qsizetype count)
+{
+    return list.mid(0, count);
+}
+
+} // namespace
+
+void LauncherModel::onQueryChanged()
+{
+    if (isList()) {
+        setSelection(0);
+        refresh();
+    }
+    if (m_mode == Mode::newReminder) {
+        if (const std::optional<ParsedReminder> reminder
+            = parseReminder(m_query, m_services.clock.now(), Calendar::current()))
+            setNewReminderDue(reminder->due);
+    }
+}
+
+bool LauncherModel::fileSearchPending() const
+{
+    return m_searchTimer->isActive();
+}
+
+void LauncherModel::refresh()
+{
+    setParsed(parseQuery(m_query));
+    m_fileResults.clear();
+    rebuild();
+    m_searchTimer->stop();
+    m_services.files.stop();
+    if (m_mode == Mode::search && !m_parsed.isEmpty() && Text::length(m_query) >= 2
+        && !shortcutsQuery(m_query)) {
+        m_searchQuery = m_parsed;
+        m_searchTimer->start();
+    }
+}
+
+void LauncherModel::searchFiles()
+{
+    m_services.files.run(m_searchQuery, [model = QPointer(this)](const QList<QUrl>& urls) {
+        if (!model)
+            return;
+        model->m_fileResults = urls;
+        model->rebuild();
+    });
+}
+
+void LauncherModel::rebuild()
+{
+    setItems(m_mode == Mode::clipboard || m_mode == Mode::bookmarks ? listRows() : searchRows());
+    clampSelection();
+}
+
+void LauncherModel::clampSelection()
+{
+    setSelection(std::min(m_selection, std::max(int(m_items.size()) - 1, 0)));
+}
+
+QList<LauncherItem> LauncherModel::listRows()
+{
+    // The kind and date words are plain words here.
+    const QStringList terms = words(fold(m_query));
+    QList<LauncherItem> rows;
+    if (m_mode == Mode::clipboard) {
+        for (const ClipEntry& entry : ClipHistory::ordered(ClipboardHistory::shared().entries())) {
+            QString text
+                = entry.kind == ClipEntry::Kind::image ? u"image"_s : entry.value.left(2000);
+            text += u' ' + entry.app.value_or(QString());
+            if (matches(text, terms))
+                rows.append(clipItem(entry));
+        }
+        return rows;
+    }
+    for (const BrowserBookmarks::Item& item : first(BrowserBookmarks::shared().search(terms), 50))
+        rows.append(bookmarkItem(item));
+    return rows;
+}
+
+QList<LauncherItem> LauncherModel::searchRows()
+{
+    QList<LauncherItem> rows;
+    const QDateTime now = m_services.clock.now();
+    const QString q = fold(m_query).trimmed();
+
+    std::optional<LauncherItem> reminder;
+    if (const std::optional<ParsedReminder> parsed
+        = parseReminder(m_query, now, Calendar::current())) {
+        reminder
+            = LauncherItem::make(LauncherItem::Kind::action, u"Me le rappeler — "_s + parsed->text,
+                reminderWhen(parsed->due, now, Calendar::current()), u"bell"_s);
+        reminder->run = [model = QPointer(this), text = parsed->text, due = parsed->due] {
+            if (model && model->m_services.assistant.addReminder(text, due))
+                model->close();
+        };
+        if (q.startsWith(u"rappel"_s)) {
+            rows.append(*reminder);
+            reminder.reset();
+        }
+    }
+
+    const QStringList terms = m_parsed.terms;
+    const QString text = terms.join(u' ');
+
+    if (m_parsed.isEmpty()) {
+        const QList<RecentRef> resumed = RecentRefs::resume(m_recents, 3);
+        for (const RecentRef& recent : resumed)
+            rows.append(resumeItem(recent));
+        qsizetype room = std::max<qsizetype>(5 - resumed.size(), 0);
+        for (const RecentRef& recent : m_recents) {
+            if (room == 0)
+                break;
+            const bool taken = std::any_of(resumed.begin(), resumed.end(),
+                [&recent](const RecentRef& other) { return other.ref == recent.ref; });
+            if (taken)
+                continue;
+            rows.append(recentItem(recent, std::nullopt, u"clock.arrow.circlepath"_s));
+            --room;
+        }
+    }
+
+    if (terms.isEmpty() && m_parsed.isEmpty()) {
+        for (const QuickLink& link : first(m_links, 4))
+            rows.append(linkItem(link));
+    } else if (!terms.isEmpty()) {
+        qsizetype apps = 0;
+        for (const LauncherApp& app : m_apps) {
+            if (apps == 5)
+                break;
+            if (matches(app.name, terms)) {
+                rows.append(appItem(app));
+                ++apps;
+            }
+        }
+
+        QList<QuickLink> byAddress;
+        for (const QuickLink& link : m_links)
+            if (matches(link.url, terms))
+                byAddress.append(link);
+        const QList<QuickLink> links
+            = union_(fuzzyRank(m_links, text, [](const QuickLink& link) { return link.name; }),
+                byAddress, [](const QuickLink& link) { return link.url; });
+        for (const QuickLink& link : first(links, 4))
+            rows.append(linkItem(link));
+
+        const QList<OdrinTasks::Item> tasks
+            = fuzzyRank(m_tasks, text, [](const OdrinTasks::Item& task) { return task.text; });
+        for (const OdrinTasks::Item& task : first(tasks, 4))
+            rows.append(taskItem(task));
+
+        const QList<RecentRef> recents = fuzzyRank(m_recents, text, [](const RecentRef& recent) {
+            return recent.title.value_or(QString()) + u' ' + recent.ref.description();
+        });
+        for (const RecentRef& recent : first(recents, 3))
+            rows.append(recentItem(recent, std::nullopt, u"clock.arrow.circlepath"_s));
+
+        for (const BrowserBookmarks::Item& item :
+            first(BrowserBookmarks::shared().search(terms), 5))
+            rows.append(bookmarkItem(item));
+    }
+
+    for (const QUrl& url : std::as_const(m_fileResults))
+        rows.append(fileItem(url));
+    if (reminder)
+        rows.append(*reminder);
+    return rows;
+}
