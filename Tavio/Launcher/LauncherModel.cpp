@@ -3,6 +3,7 @@
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
+#include "Base/Fold.h"
 #include "Launch/ClipHistory.h"
 #include "Launch/PinnedLinks.h"
 #include "Platform/FileSearch.h"
@@ -29,6 +30,8 @@ LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(fileSearchDelayMs);
     connect(m_searchTimer, &QTimer::timeout, this, &LauncherModel::searchFiles);
+    for (const LauncherApp& app : std::as_const(m_apps))
+        m_foldedApps.append(fold(app.name));
 }
 
 LauncherModel::~LauncherModel() = default;
@@ -209,6 +212,7 @@ void LauncherModel::reset(Mode mode)
     if (const std::optional<OdrinTasks> export_ = OdrinTasks::load(OdrinTasks::fileURL());
         export_ && export_->isCurrent(now, Calendar::current().zone))
         m_tasks = export_->tasks;
+    foldSources();
     clearConversation();
     if (mode == Mode::search)
         setAttachment(std::nullopt);

@@ -5,6 +5,7 @@
 #include "Assistant/Mood.h"
 #include "Family/OdrinTasks.h"
 #include "Launch/ClipEntry.h"
+#include "Launch/Fuzzy.h"
 #include "Launch/Query.h"
 #include "Launch/RecentRefs.h"
 #include "Platform/Workspace.h"
@@ -208,6 +209,7 @@ private:
     // Opens a quick link with its arguments; false (after a beep) when it cannot go anywhere.
     bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
     QString age(const QDateTime& date) const;
+    void foldSources();
 
     LauncherServices m_services;
     QString m_query;
@@ -234,6 +236,12 @@ private:
     QList<RecentRef> m_recents;
     QList<OdrinTasks::Item> m_tasks;
     QList<QUrl> m_fileResults;
+    // The sources' keys folded once per reset, so that a keystroke only compares.
+    QStringList m_foldedApps;
+    QStringList m_foldedURLs;
+    FuzzyKeys m_linkKeys;
+    FuzzyKeys m_taskKeys;
+    FuzzyKeys m_recentKeys;
     QTimer* m_searchTimer = nullptr;
     ParsedQuery m_searchQuery; // what the pending file search will look for
     int m_askToken = 0;

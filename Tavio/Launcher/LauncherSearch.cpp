@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,26 @@ template<typename T> QList<T> first(const QList<T>& list, qsizetype count)
     return list.mid(0, count);
 }
 
+// Whether every folded term occurs in an already folded text.
+bool holds(const QString& folded, const QStringList& terms)
+{
+    return std::all_of(terms.begin(), terms.end(),
+        [&folded](const QString& term) { return folded.contains(term); });
+}
+
 } // namespace
+
+void LauncherModel::foldSources()
+{
+    m_foldedURLs.clear();
+    for (const QuickLink& link : std::as_const(m_links))
+        m_foldedURLs.append(fold(link.url));
+    m_linkKeys = FuzzyKeys::of(m_links, [](const QuickLink& link) { return link.name; });
+    m_taskKeys = FuzzyKeys::of(m_tasks, [](const OdrinTasks::Item& task) { return task.text; });
+    m_recentKeys = FuzzyKeys::of(m_recents, [](const RecentRef& recent) {
+        return recent.title.value_or(QString()) + u' ' + recent.ref.description();
+    });
+}
 
 void LauncherModel::onQueryChanged()
 {
@@ -167,26 +187,27 @@ QList<LauncherItem> LauncherModel::searchRows()
             }
         }
 
-        QList<QuickLink> byAddress;
-        for (const QuickLink& link : m_links)
-            if (matches(link.url, terms))
-                byAddress.append(link);
-        const QList<QuickLink> links
-            = union_(fuzzyRank(m_links, text, [](const QuickLink& link) { return link.name; }),
-                byAddress, [](const QuickLink& link) { return link.url; });
-        for (const QuickLink& link : first(links, 4))
-            rows.append(linkItem(link));
+        // The fuzzy-ranked links, then those found by their address alone; ranked by row so
+        // that nothing is copied beyond the four shown.
+        const QList<qsizetype> ranked = m_linkKeys.rank(text);
+        std::vector<bool> taken(m_links.size(), false);
+        for (const qsizetype row : ranked)
+            taken[row] = true;
+        QList<qsizetype> shown = ranked.mid(0, 4);
+        for (qsizetype i = 0; i < m_links.size() && shown.size() < 4; ++i)
+            if (!taken[i] && holds(m_foldedURLs[i], terms)) {
+                taken[i] = true;
+                shown.append(i);
+            }
+        for (const qsizetype row : std::as_const(shown))
+            rows.append(linkItem(m_links[row]));
 
-        const QList<OdrinTasks::Item> tasks
-            = fuzzyRank(m_tasks, text, [](const OdrinTasks::Item& task) { return task.text; });
-        for (const OdrinTasks::Item& task : first(tasks, 4))
-            rows.append(taskItem(task));
+        for (const qsizetype row : m_taskKeys.rank(text).mid(0, 4))
+            rows.append(taskItem(m_tasks[row]));
 
-        const QList<RecentRef> recents = fuzzyRank(m_recents, text, [](const RecentRef& recent) {
-            return recent.title.value_or(QString()) + u' ' + recent.ref.description();
-        });
-        for (const RecentRef& recent : first(recents, 3))
-            rows.append(recentItem(recent, std::nullopt, u"clock.arrow.circlepath"_s));
+        const QList<qsizetype> recents = m_recentKeys.rank(text).mid(0, 3);
+        for (const qsizetype row : recents)
+            rows.append(recentItem(m_recents[row], std::nullopt, u"clock.arrow.circlepath"_s));
 
         for (const BrowserBookmarks::Item& item :
             first(BrowserBookmarks::shared().search(terms), 5))
