@@ -2,13 +2,18 @@
 
 #include "Tavio/Launcher/LauncherModel.h"
 
+#include "Assistant/Shortcut.h"
 #include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
 #include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
+#include "Launch/AppShortcutList.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/WorkspaceDesktop.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/Notes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -308,4 +313,70 @@ QList<LauncherApp> LauncherModel::scanApps(const QStringList& folders)
     std::sort(apps.begin(), apps.end(),
         [](const LauncherApp& a, const LauncherApp& b) { return a.name < b.name; });
     return apps;
+}
+
+namespace {
+
+Shortcut recorded(const Defaults& defaults, const QString& key, const Shortcut& fallback)
+{
+    return Shortcut::fromStored(defaults.string(key).value_or(QString())).value_or(fallback);
+}
+
+} // namespace
+
+QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
+{
+    const auto row = [](const QString& title, const QString& subtitle) {
+        return LauncherItem::make(LauncherItem::Kind::shortcut, title, subtitle, u"keyboard"_s);
+    };
+    if (!query.app)
+        return { row(u"Pas d’app « "_s + query.name + u" » dans la famille"_s, QString()) };
+    QString name = toString(*query.app);
+    name[0] = name[0].toUpper();
+    std::optional<AppShortcutList> sheet;
+    if (*query.app == VunApp::tavio) {
+        const Defaults& defaults = m_services.defaults;
+        sheet = AppShortcutList::tavio(
+            recorded(defaults, u"shortcut.launcher"_s, Shortcut::launcher()),
+            recorded(defaults, u"shortcut.voice"_s, Shortcut::voice()),
+            recorded(defaults, u"shortcut.clipboard"_s, Shortcut::clipboard()));
+    } else if (const std::optional<QString> path = AppShortcutList::sheetPath(*query.app)) {
+        sheet = AppShortcutList::load(*path);
+    }
+    if (!sheet || sheet->shortcuts.isEmpty())
+        return { row(name + u" ne donne pas encore ses raccourcis"_s, QString()) };
+    QList<LauncherItem> rows;
+    for (const AppShortcutList::Entry& entry : std::as_const(sheet->shortcuts))
+        rows.append(
+            row(entry.title, entry.keys + (entry.group ? separator + *entry.group : QString())));
+    return rows;
+}
+
+void LauncherModel::makeNote(const QString& title, const QString& body)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    try {
+        notes.create(title, body);
+    } catch (const Failure& failure) {
+        setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    close();
+}
+
+void LauncherModel::makeOdrinNote(const QString& title)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    std::optional<QString> made;
+    try {
+        made = notes.createInOdrin(title, QString());
+    } catch (const Failure& failure) {
+        setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    if (!made) {
+        setFlash(u"Odrin n'est pas installé sur cet ordinateur."_s);
+        return;
+    }
+    close();
 }

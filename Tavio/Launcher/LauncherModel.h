@@ -4,6 +4,7 @@
 #include "Actions/Turn.h"
 #include "Assistant/Mood.h"
 #include "Family/OdrinTasks.h"
+#include "Launch/AppShortcutList.h"
 #include "Launch/ClipEntry.h"
 #include "Launch/Fuzzy.h"
 #include "Launch/Query.h"
@@ -147,6 +148,14 @@ public:
         const RecentRef& recent, const std::optional<QString>& title, const QString& symbol);
     LauncherItem taskItem(const OdrinTasks::Item& task);
     LauncherItem fileItem(const QUrl& url);
+    // The rows of a family app's keyboard sheet, or one row saying why there is none.
+    QList<LauncherItem> shortcutItems(const ShortcutsQuery& query);
+
+    // Writes a Markdown note and closes the panel; the failure goes to flash.
+    void makeNote(const QString& title, const QString& body);
+    // Writes a note into the notes app's sandbox vault and closes the panel; the failure, or
+    // the notes app's absence, goes to flash.
+    void makeOdrinNote(const QString& title);
 
     // The applications of the desktop entries in the applications folders of $XDG_DATA_HOME,
     // then of $XDG_DATA_DIRS, by their French names, each name once, in code point order.

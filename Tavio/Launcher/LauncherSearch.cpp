@@ -15,7 +15,9 @@
 #include "Platform/FileSearch.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/Notes.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -150,6 +152,44 @@ QList<LauncherItem> LauncherModel::searchRows()
         if (q.startsWith(u"rappel"_s)) {
             rows.append(*reminder);
             reminder.reset();
+        }
+    }
+
+    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_query))
+        return shortcutItems(*sheet);
+
+    // The text after the query's first word, as typed.
+    const auto rest = [this] {
+        const QString typed = m_query.trimmed();
+        const qsizetype space = typed.indexOf(QRegularExpression(u"\\s"_s));
+        return space < 0 ? QString() : typed.mid(space + 1).trimmed();
+    };
+    if (q.startsWith(u"note "_s) || q.startsWith(u"md "_s)) {
+        if (const QString title = rest(); !title.isEmpty()) {
+            const QString folder
+                = Notes(m_services.workspace, m_services.defaults, m_services.clock)
+                      .folder()
+                      .value_or(QString());
+            LauncherItem note = LauncherItem::make(LauncherItem::Kind::action,
+                u"Créer la note « "_s + title + u" »"_s,
+                u"fichier .md · "_s + QFileInfo(folder).fileName(), u"square.and.pencil"_s);
+            note.run = [model = QPointer(this), title] {
+                if (model)
+                    model->makeNote(title, QString());
+            };
+            rows.append(note);
+        }
+    }
+    if (q.startsWith(u"odrin "_s)) {
+        if (const QString title = rest(); !title.isEmpty()) {
+            LauncherItem note = LauncherItem::make(LauncherItem::Kind::action,
+                u"Créer « "_s + title + u" » dans Odrin"_s, u"note perso · Bac à sable"_s,
+                u"note.text.badge.plus"_s);
+            note.run = [model = QPointer(this), title] {
+                if (model)
+                    model->makeOdrinNote(title);
+            };
+            rows.append(note);
         }
     }
 

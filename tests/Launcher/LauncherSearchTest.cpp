@@ -49,6 +49,16 @@ private Q_SLOTS:
             << u"Me le rappeler — appeler la banque"_s;
         QTest::newRow("a kind word without terms: nothing until the files")
             << u"pdf"_s << QStringList {} << QString();
+        QTest::newRow("a sheet of no family app, alone")
+            << u"raccourcis zzz"_s << QStringList { u"Raccourcis"_s }
+            << u"Pas d’app « zzz » dans la famille"_s;
+        QTest::newRow("a note row opens the list")
+            << u"note Courses du jour"_s << QStringList { u"Actions"_s }
+            << u"Créer la note « Courses du jour »"_s;
+        QTest::newRow("note alone adds no row")
+            << u"note"_s << QStringList { u"Apps"_s, recent, recent, recent } << u"Wiki Notes"_s;
+        QTest::newRow("a note in the notes app")
+            << u"odrin  Idée "_s << QStringList { u"Actions"_s } << u"Créer « Idée » dans Odrin"_s;
         QTest::newRow("nothing matches") << u"zzqx"_s << QStringList {} << QString();
     }
     void queries()
@@ -60,6 +70,28 @@ private Q_SLOTS:
         QTEST(rig.kinds(), "kinds");
         QFETCH(QString, firstTitle);
         QCOMPARE(rig.titles().value(0), firstTitle);
+    }
+
+    void thisAppsSheetStartsNoFileSearch()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        model.setQuery(u"raccourcis"_s);
+        QVERIFY(!model.items().isEmpty());
+        QVERIFY(rig.kinds().count(u"Raccourcis"_s) == model.items().size());
+        QVERIFY(!model.fileSearchPending());
+    }
+
+    void noteFailuresFlash()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        rig.rig.defaults.set(u"notes.folder"_s, u"relatif/notes"_s);
+        model.makeNote(u"Idée"_s, QString());
+        QVERIFY(model.flash().value_or(QString()).startsWith(u"Note non créée : "_s));
+        model.makeOdrinNote(u"Idée"_s);
+        QCOMPARE(model.flash(), std::optional(u"Odrin n'est pas installé sur cet ordinateur."_s));
+        QCOMPARE(rig.closed, 0);
     }
 
     void aReminderWithoutRappelClosesTheList()
