@@ -1,5 +1,7 @@
 #include "Platform/AudioCaptureQt.h"
 
+#include "Platform/CaptureLog.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -8,8 +10,6 @@
 #include <QMediaDevices>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcCapture, "fr.vun.tavio.capture")
 
 namespace {
 

@@ -291,6 +291,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
             entry.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
         else if (key == u"Hidden")
             entry.hidden = value == u"true";
+        else if (key == u"NoDisplay")
+            entry.noDisplay = value == u"true";
         else if (key.startsWith(u"X-"))
             entry.extensions.insert(key, value);
     }

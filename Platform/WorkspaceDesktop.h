@@ -26,6 +26,7 @@ struct DesktopEntry {
     QString startupWMClass; // the class of the application's windows; empty when not given
     QStringList mimeTypes; // the types and "x-scheme-handler/<scheme>" it says it opens
     bool hidden = false; // Hidden=true: the entry stands for an uninstalled one
+    bool noDisplay = false; // NoDisplay=true: installed, but kept out of menus and launchers
     // The keys of the desktop's and applications' own extensions ("X-Vun-Version"), whole.
     QHash<QString, QString> extensions;
 

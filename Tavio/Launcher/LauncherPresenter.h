@@ -2,8 +2,20 @@
 
 #include <QString>
 
-// The modes the shell and the menu open the launcher in.
-enum class LauncherMode { search, newReminder, clipboard };
+// What the launcher's panel shows: the ranked list, the chat, a quick link's or a script's
+// argument form, a script's confirmation, the new-link and new-reminder forms, the clipboard
+// history and the browsers' bookmarks. The shell and the menu open it in search, newReminder or
+// clipboard.
+enum class LauncherMode {
+    search,
+    ask,
+    argument,
+    confirmScript,
+    newLink,
+    newReminder,
+    clipboard,
+    bookmarks
+};
 
 // The launcher window as the shell drives it: the shortcuts, the face tap and the menu open and
 // hide it, enter a mode first, and hand it the voice key's transcripts. The launcher's own

@@ -1,0 +1,382 @@
+// The rows of the launcher's list and what each does when chosen.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Assistant/Shortcut.h"
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
+#include "Base/Failure.h"
+#include "Base/Text.h"
+#include "Family/FamilyAnswer.h"
+#include "Launch/AppShortcutList.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/WorkspaceDesktop.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/Notes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString separator = u" · "_s;
+
+QString joined(const QStringList& parts)
+{
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.isEmpty())
+            kept.append(part);
+    return kept.join(separator);
+}
+
+VunApp appOf(const RecentRef& recent)
+{
+    if (const std::optional<VunApp> app = recent.app())
+        return *app;
+    return home(recent.ref.kind());
+}
+
+QString clipTitle(const ClipEntry& entry)
+{
+    switch (entry.kind) {
+    case ClipEntry::Kind::text: {
+        const QString text = Text::trimmed(entry.value);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && !Text::isLineBreak(text[i]))
+                continue;
+            if (i > start)
+                return Text::prefix(text.mid(start, i - start), 200);
+            start = i + 1;
+        }
+        return {};
+    }
+    case ClipEntry::Kind::files: {
+        const QStringList paths = entry.value.split(u'\n', Qt::SkipEmptyParts);
+        if (paths.isEmpty())
+            return {};
+        const QString first = QFileInfo(paths.first()).fileName();
+        if (paths.size() == 1)
+            return first;
+        return first + u" et "_s + QString::number(paths.size() - 1) + u" autre(s)"_s;
+    }
+    case ClipEntry::Kind::image:
+        return u"Image"_s;
+    }
+    return {};
+}
+
+QString clipSymbol(ClipEntry::Kind kind)
+{
+    switch (kind) {
+    case ClipEntry::Kind::text:
+        return u"text.alignleft"_s;
+    case ClipEntry::Kind::files:
+        return u"doc"_s;
+    case ClipEntry::Kind::image:
+        return u"photo"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+QString LauncherModel::age(const QDateTime& date) const
+{
+    const QDateTime now = m_services.clock.now();
+    if (date > now.addSecs(-60))
+        return u"à l'instant"_s;
+    return recentAge(date, now);
+}
+
+LauncherItem LauncherModel::appItem(const LauncherApp& app)
+{
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
+    item.symbol.reset();
+    item.icon = QFileInfo(app.icon).isAbsolute() ? QIcon(app.icon) : QIcon::fromTheme(app.icon);
+    item.run = [model = QPointer(this), entry = app.url.toLocalFile()] {
+        if (!model)
+            return;
+        model->m_services.workspace.open(QUrl(), entry);
+        model->close();
+    };
+    return item;
+}
+
+bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments, bool closing)
+{
+    Workspace& workspace = m_services.workspace;
+    const std::optional<QuickLink::Target> target
+        = link.target(arguments, m_services.pasteboard.text(), m_services.clock.now(),
+            [&workspace](const QString& name) { return workspace.application(name); });
+    const bool opened = target
+        && (target->application ? workspace.open(target->url, *target->application)
+                                : workspace.open(target->url));
+    if (!opened) {
+        QApplication::beep();
+        return false;
+    }
+    if (closing)
+        close();
+    return true;
+}
+
+LauncherItem LauncherModel::linkItem(const QuickLink& link)
+{
+    const bool pinned = m_pinnedURLs.contains(link.url);
+    const bool asks = !link.argumentNames().isEmpty();
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::link, link.name,
+        (pinned ? u"épinglé · "_s : QString()) + link.url,
+        pinned     ? u"pin.fill"_s
+            : asks ? u"text.cursor"_s
+                   : u"link"_s);
+    item.link = link;
+    item.run = [model = QPointer(this), link, asks] {
+        if (!model)
+            return;
+        if (!asks) {
+            model->openLink(link, {}, true);
+            return;
+        }
+        model->setPendingLink(link);
+        model->setMode(Mode::argument);
+        model->setQuery(QString());
+    };
+    return item;
+}
+
+LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
+{
+    const bool pinned = entry.isPinned();
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::clip, clipTitle(entry),
+        joined({ pinned ? u"Gardé"_s : QString(), entry.app.value_or(QString()), age(entry.date) }),
+        pinned ? u"pin.fill"_s : clipSymbol(entry.kind));
+    item.clip = entry.id;
+    item.run = [model = QPointer(this), entry] {
+        if (!ClipboardHistory::shared().restore(entry)) {
+            if (model)
+                model->setFlash(u"Impossible de remettre cet élément (fichier disparu ?)."_s);
+            return;
+        }
+        if (!model)
+            return;
+        model->close();
+        model->m_services.assistant.flash(u"Copié, Ctrl+V pour coller"_s, QString());
+    };
+    return item;
+}
+
+LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
+{
+    const QUrl address(bookmark.bookmark.url);
+    const QString host
+        = address.isValid() && !address.host().isEmpty() ? address.host() : bookmark.bookmark.url;
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::bookmark, bookmark.bookmark.title,
+        joined({ bookmark.browser, bookmark.bookmark.folder, host }), u"bookmark"_s);
+    item.icon = BrowserBookmarks::shared().icon(bookmark.desktopID);
+    item.run = [model = QPointer(this), bookmark] {
+        BrowserBookmarks::shared().open(bookmark);
+        if (model)
+            model->close();
+    };
+    return item;
+}
+
+void LauncherModel::openRecent(const RecentRef& recent)
+{
+    const VunApp app = appOf(recent);
+    if (!m_services.workspace.open(recent.url())) {
+        QApplication::beep();
+        setFlash(title(app) + u" n’est pas installé sur cet ordinateur."_s);
+        return;
+    }
+    try {
+        RecentRefs::standard().record(
+            RecentRef(recent.ref, recent.app(), recent.title, m_services.clock.now()), 30);
+    } catch (const std::exception&) {
+        // The reference was opened; only its place in the list is lost.
+    }
+    close();
+}
+
+LauncherItem LauncherModel::recentItem(
+    const RecentRef& recent, const std::optional<QString>& title_, const QString& symbol)
+{
+    const QString text = recent.ref.description();
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::recent,
+        title_.value_or(recent.title.value_or(text)),
+        joined({ title(appOf(recent)), text, age(recent.at) }), symbol);
+    item.run = [model = QPointer(this), recent] {
+        if (model)
+            model->openRecent(recent);
+    };
+    return item;
+}
+
+LauncherItem LauncherModel::resumeItem(const RecentRef& recent)
+{
+    const QString app = title(appOf(recent));
+    LauncherItem item = recentItem(recent,
+        u"Reprendre dans "_s + app + u"\u00A0: "_s
+            + recent.title.value_or(recent.ref.description()),
+        u"arrow.uturn.forward.circle"_s);
+    return item;
+}
+
+LauncherItem LauncherModel::taskItem(const OdrinTasks::Item& task)
+{
+    const QStringList parts = task.note.split(u'/', Qt::SkipEmptyParts);
+    const QString note = parts.isEmpty() ? task.vault : parts.last();
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::task, task.text,
+        (task.overdue ? u"en retard · "_s : QString()) + u"Odrin · "_s + note,
+        task.overdue ? u"exclamationmark.circle"_s : u"circle"_s);
+    item.run = [model = QPointer(this), task] {
+        if (!model)
+            return;
+        const std::optional<QUrl> url = task.url();
+        if (!url || !model->m_services.workspace.open(*url)) {
+            QApplication::beep();
+            return;
+        }
+        model->close();
+    };
+    return item;
+}
+
+LauncherItem LauncherModel::fileItem(const QUrl& url)
+{
+    const QFileInfo file(url.toLocalFile());
+    QString folder = file.absolutePath();
+    folder.replace(QDir::homePath(), u"~"_s);
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::file, file.fileName(), folder, {});
+    item.symbol.reset();
+    item.icon = QIcon::fromTheme(u"text-x-generic"_s);
+    item.run = [model = QPointer(this), url] {
+        if (!model)
+            return;
+        // Ctrl held shows the file's folder rather than the file.
+        const bool reveal = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+        model->m_services.workspace.open(
+            reveal ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()) : url);
+        model->close();
+    };
+    return item;
+}
+
+QList<LauncherApp> LauncherModel::scanApps()
+{
+    return scanApps(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
+}
+
+QList<LauncherApp> LauncherModel::scanApps(const QStringList& folders)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    // The first folder holding a desktop id wins, even when it hides or withdraws the entry.
+    QSet<QString> ids;
+    QSet<QString> names;
+    QList<LauncherApp> apps;
+    for (const QString& folder : folders) {
+        const QDir root(folder);
+        QList<QString> files;
+        QDirIterator walk(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            files.append(walk.next());
+        std::sort(files.begin(), files.end());
+        for (const QString& path : std::as_const(files)) {
+            const QString id = root.relativeFilePath(path).replace(u'/', u'-');
+            if (ids.contains(id))
+                continue;
+            ids.insert(id);
+            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+            if (!entry || entry->hidden || entry->noDisplay)
+                continue;
+            const QString name = entry->localizedName(french);
+            if (name.isEmpty() || names.contains(name))
+                continue;
+            names.insert(name);
+            apps.append({ name, QUrl::fromLocalFile(path), entry->icon });
+        }
+    }
+    std::sort(apps.begin(), apps.end(),
+        [](const LauncherApp& a, const LauncherApp& b) { return a.name < b.name; });
+    return apps;
+}
+
+namespace {
+
+Shortcut recorded(const Defaults& defaults, const QString& key, const Shortcut& fallback)
+{
+    return Shortcut::fromStored(defaults.string(key).value_or(QString())).value_or(fallback);
+}
+
+} // namespace
+
+QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
+{
+    const auto row = [](const QString& title, const QString& subtitle) {
+        return LauncherItem::make(LauncherItem::Kind::shortcut, title, subtitle, u"keyboard"_s);
+    };
+    if (!query.app)
+        return { row(u"Pas d’app « "_s + query.name + u" » dans la famille"_s, QString()) };
+    QString name = toString(*query.app);
+    name[0] = name[0].toUpper();
+    std::optional<AppShortcutList> sheet;
+    if (*query.app == VunApp::tavio) {
+        const Defaults& defaults = m_services.defaults;
+        sheet = AppShortcutList::tavio(
+            recorded(defaults, u"shortcut.launcher"_s, Shortcut::launcher()),
+            recorded(defaults, u"shortcut.voice"_s, Shortcut::voice()),
+            recorded(defaults, u"shortcut.clipboard"_s, Shortcut::clipboard()));
+    } else if (const std::optional<QString> path = AppShortcutList::sheetPath(*query.app)) {
+        sheet = AppShortcutList::load(*path);
+    }
+    if (!sheet || sheet->shortcuts.isEmpty())
+        return { row(name + u" ne donne pas encore ses raccourcis"_s, QString()) };
+    QList<LauncherItem> rows;
+    for (const AppShortcutList::Entry& entry : std::as_const(sheet->shortcuts))
+        rows.append(
+            row(entry.title, entry.keys + (entry.group ? separator + *entry.group : QString())));
+    return rows;
+}
+
+void LauncherModel::makeNote(const QString& title, const QString& body)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    try {
+        notes.create(title, body);
+    } catch (const Failure& failure) {
+        setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    close();
+}
+
+void LauncherModel::makeOdrinNote(const QString& title)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    std::optional<QString> made;
+    try {
+        made = notes.createInOdrin(title, QString());
+    } catch (const Failure& failure) {
+        setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    if (!made) {
+        setFlash(u"Odrin n'est pas installé sur cet ordinateur."_s);
+        return;
+    }
+    close();
+}

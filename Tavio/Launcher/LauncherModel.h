@@ -1,0 +1,261 @@
+#pragma once
+
+#include "Actions/Provider.h"
+#include "Actions/Turn.h"
+#include "Assistant/Mood.h"
+#include "Family/OdrinTasks.h"
+#include "Launch/AppShortcutList.h"
+#include "Launch/ClipEntry.h"
+#include "Launch/Fuzzy.h"
+#include "Launch/Query.h"
+#include "Launch/RecentRefs.h"
+#include "Platform/Workspace.h"
+#include "Tavio/Launch/BrowserBookmarks.h"
+#include "Tavio/Launcher/LauncherItem.h"
+#include "Tavio/Launcher/LauncherPresenter.h"
+#include "Tools/ScriptCommand.h"
+#include "VunLinks/QuickLink.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Assistant;
+class Clock;
+class Defaults;
+class FileSearch;
+class Pasteboard;
+class QTimer;
+class Voice;
+
+// What the launcher's model is given: its platform services, made once by the shell.
+struct LauncherServices {
+    Assistant& assistant;
+    Workspace& workspace;
+    Pasteboard& pasteboard;
+    FileSearch& files; // the launcher's only file search
+    Defaults& defaults;
+    Clock& clock;
+    Voice* voice = nullptr; // absent: nothing to stop or start
+};
+
+// An installed application the launcher lists: its displayed name and its desktop entry file.
+struct LauncherApp {
+    QString name;
+    QUrl url;
+    QString icon; // the entry's icon name, or its image's path
+
+    bool operator==(const LauncherApp&) const = default;
+};
+
+// The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
+// mode, the chat, the short forms and the sources loaded at each opening. Every published field
+// has its own signal, emitted only on a change.
+class LauncherModel : public QObject {
+    Q_OBJECT
+public:
+    using Mode = LauncherMode;
+
+    // Calm after the last keystroke before the file search starts.
+    static constexpr int fileSearchDelayMs = 150;
+
+    explicit LauncherModel(LauncherServices services, QObject* parent = nullptr);
+    ~LauncherModel() override;
+
+    // Published state.
+    const QString& query() const { return m_query; }
+    // Runs the query observer: the list is rebuilt at once, the file search after a calm.
+    void setQuery(const QString& query);
+    Mode mode() const { return m_mode; }
+    Provider provider() const { return m_provider; }
+    void setProvider(Provider provider);
+    const QList<LauncherItem>& items() const { return m_items; }
+    int selection() const { return m_selection; }
+    void setSelection(int selection);
+    const ParsedQuery& parsed() const { return m_parsed; }
+    const std::optional<QUrl>& attachment() const { return m_attachment; }
+    // Deletes the capture it replaces when that was one of ours in the session's runtime folder.
+    void setAttachment(const std::optional<QUrl>& attachment);
+    const QList<Turn>& turns() const { return m_turns; }
+    bool asking() const { return m_asking; }
+    const std::optional<QString>& askError() const { return m_askError; }
+    const std::optional<QuickLink>& pendingLink() const { return m_pendingLink; }
+    const std::optional<ScriptCommand>& pendingScript() const { return m_pendingScript; }
+    const QStringList& pendingScriptArgs() const { return m_pendingScriptArgs; }
+    const QString& newURL() const { return m_newURL; }
+    void setNewURL(const QString& url);
+    const QDateTime& newReminderDue() const { return m_newReminderDue; }
+    void setNewReminderDue(const QDateTime& due);
+    const std::optional<QString>& flash() const { return m_flash; }
+    void setFlash(const std::optional<QString>& flash);
+    bool lastFromVoice() const { return m_lastFromVoice; }
+    void setLastFromVoice(bool fromVoice);
+
+    // The application in front when the panel opened; the controller remembers it.
+    std::optional<FrontApplication> previousApp;
+    // The front window's site hint, found once per opening by the code rows.
+    std::optional<QString> frontSite;
+    // Hides the panel; the controller replaces it.
+    std::function<void()> close = [] {};
+    // Starts a screen-zone capture (then asks when true); the controller replaces it.
+    std::function<void(bool)> capture = [](bool) {};
+    // Receives a hands-free transcript.
+    std::function<void(const QString&)> onVoice;
+
+    Assistant& assistant() const { return m_services.assistant; }
+    // Scanned once, when the model is made.
+    const QList<LauncherApp>& apps() const { return m_apps; }
+    const QList<QuickLink>& links() const { return m_links; }
+    const QList<ScriptCommand>& scripts() const { return m_scripts; }
+    const QList<RecentRef>& recents() const { return m_recents; }
+    const QList<OdrinTasks::Item>& tasks() const { return m_tasks; }
+    const QList<QUrl>& fileResults() const { return m_fileResults; }
+    // Bumped by every change of conversation: a reply started under an older value is ignored.
+    int askToken() const { return m_askToken; }
+    // Whether a debounced file search waits for calm.
+    bool fileSearchPending() const;
+
+    // True in the three list modes: search, clipboard and bookmarks.
+    bool isList() const;
+    // The face of the panel's avatar.
+    Mood faceMood() const;
+
+    // Prepares a fresh opening: sources reloaded, conversation and forms forgotten.
+    void reset(Mode mode);
+    // Switches to a list mode without reloading the sources.
+    void enterList(Mode mode);
+    // Search and ask, back and forth; any other mode goes to search.
+    void toggleMode();
+    // Leaves a form for the search list.
+    void backToSearch();
+    // Forgets the chat; a reply still arriving is then ignored.
+    void clearConversation();
+
+    // Rows. Each run holds the model by QPointer and does nothing once it is gone.
+    LauncherItem appItem(const LauncherApp& app);
+    LauncherItem linkItem(const QuickLink& link);
+    LauncherItem clipItem(const ClipEntry& entry);
+    LauncherItem bookmarkItem(const BrowserBookmarks::Item& item);
+    LauncherItem resumeItem(const RecentRef& recent);
+    LauncherItem recentItem(
+        const RecentRef& recent, const std::optional<QString>& title, const QString& symbol);
+    LauncherItem taskItem(const OdrinTasks::Item& task);
+    LauncherItem fileItem(const QUrl& url);
+    // The rows of a family app's keyboard sheet, or one row saying why there is none.
+    QList<LauncherItem> shortcutItems(const ShortcutsQuery& query);
+
+    // Writes a Markdown note and closes the panel; the failure goes to flash.
+    void makeNote(const QString& title, const QString& body);
+    // Writes a note into the notes app's sandbox vault and closes the panel; the failure, or
+    // the notes app's absence, goes to flash.
+    void makeOdrinNote(const QString& title);
+
+    // The applications of the desktop entries in the applications folders of $XDG_DATA_HOME,
+    // then of $XDG_DATA_DIRS, by their French names, each name once, in code point order.
+    static QList<LauncherApp> scanApps();
+    static QList<LauncherApp> scanApps(const QStringList& folders);
+    // The first list, then the second's elements whose id is not yet seen, each once.
+    template<typename T, typename Id>
+    static QList<T> union_(const QList<T>& first, const QList<T>& second, Id id)
+    {
+        QSet<QString> seen;
+        for (const T& element : first)
+            seen.insert(id(element));
+        QList<T> merged = first;
+        for (const T& element : second) {
+            const QString key = id(element);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            merged.append(element);
+        }
+        return merged;
+    }
+
+Q_SIGNALS:
+    void queryChanged();
+    void modeChanged();
+    void providerChanged();
+    void itemsChanged();
+    void selectionChanged();
+    void parsedChanged();
+    void attachmentChanged();
+    void turnsChanged();
+    void askingChanged();
+    void askErrorChanged();
+    void pendingLinkChanged();
+    void pendingScriptChanged();
+    void newURLChanged();
+    void newReminderDueChanged();
+    void flashChanged();
+    void lastFromVoiceChanged();
+
+private:
+    void setMode(Mode mode);
+    void setItems(QList<LauncherItem> items);
+    void setParsed(const ParsedQuery& parsed);
+    void setPendingLink(const std::optional<QuickLink>& link);
+    void setPendingScript(const std::optional<ScriptCommand>& script);
+    void setTurns(const QList<Turn>& turns);
+    void setAsking(bool asking);
+    void setAskError(const std::optional<QString>& error);
+    void onQueryChanged();
+    void pruneClipboard();
+    void refresh();
+    void rebuild();
+    void searchFiles();
+    void clampSelection();
+    QList<LauncherItem> searchRows();
+    QList<LauncherItem> listRows();
+    void openRecent(const RecentRef& recent);
+    // Opens a quick link with its arguments; false (after a beep) when it cannot go anywhere.
+    bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
+    QString age(const QDateTime& date) const;
+    void foldSources();
+
+    LauncherServices m_services;
+    QString m_query;
+    Mode m_mode = Mode::search;
+    Provider m_provider = Provider::local;
+    QList<LauncherItem> m_items;
+    int m_selection = 0;
+    ParsedQuery m_parsed;
+    std::optional<QUrl> m_attachment;
+    QList<Turn> m_turns;
+    bool m_asking = false;
+    std::optional<QString> m_askError;
+    std::optional<QuickLink> m_pendingLink;
+    std::optional<ScriptCommand> m_pendingScript;
+    QStringList m_pendingScriptArgs;
+    QString m_newURL;
+    QDateTime m_newReminderDue;
+    std::optional<QString> m_flash;
+    bool m_lastFromVoice = false;
+    QList<LauncherApp> m_apps;
+    QList<QuickLink> m_links;
+    QSet<QString> m_pinnedURLs; // the addresses pinned in the notch, read at each reset
+    QList<ScriptCommand> m_scripts;
+    QList<RecentRef> m_recents;
+    QList<OdrinTasks::Item> m_tasks;
+    QList<QUrl> m_fileResults;
+    // The sources' keys folded once per reset, so that a keystroke only compares.
+    QStringList m_foldedApps;
+    QStringList m_foldedURLs;
+    FuzzyKeys m_linkKeys;
+    FuzzyKeys m_taskKeys;
+    FuzzyKeys m_recentKeys;
+    QTimer* m_searchTimer = nullptr;
+    ParsedQuery m_searchQuery; // what the pending file search will look for
+    int m_askToken = 0;
+};
+
+// Whether a replaced attachment is a capture of ours that may go: a "tavio-…" file, no link,
+// whose canonical path lies inside the canonical capture folder.
+bool isDisposableCapture(const QUrl& url, const QString& captureFolder);

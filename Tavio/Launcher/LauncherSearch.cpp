@@ -1,0 +1,262 @@
+// From the typed query to the ranked rows: rebuilt at once on every keystroke from the sources
+// in memory, the file search started after a calm.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Base/Calendar.h"
+#include "Base/Clock.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
+#include "Launch/AppShortcutList.h"
+#include "Launch/ClipHistory.h"
+#include "Launch/Fuzzy.h"
+#include "Launch/ReminderParser.h"
+#include "Launch/ReminderWording.h"
+#include "Platform/FileSearch.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/Notes.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList words(const QString& folded)
+{
+    return folded.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
+template<typename T> QList<T> first(const QList<T>& list, qsizetype count)
+{
+    return list.mid(0, count);
+}
+
+// Whether every folded term occurs in an already folded text.
+bool holds(const QString& folded, const QStringList& terms)
+{
+    return std::all_of(terms.begin(), terms.end(),
+        [&folded](const QString& term) { return folded.contains(term); });
+}
+
+} // namespace
+
+void LauncherModel::foldSources()
+{
+    m_foldedURLs.clear();
+    for (const QuickLink& link : std::as_const(m_links))
+        m_foldedURLs.append(fold(link.url));
+    m_linkKeys = FuzzyKeys::of(m_links, [](const QuickLink& link) { return link.name; });
+    m_taskKeys = FuzzyKeys::of(m_tasks, [](const OdrinTasks::Item& task) { return task.text; });
+    m_recentKeys = FuzzyKeys::of(m_recents, [](const RecentRef& recent) {
+        return recent.title.value_or(QString()) + u' ' + recent.ref.description();
+    });
+}
+
+void LauncherModel::onQueryChanged()
+{
+    if (isList()) {
+        setSelection(0);
+        refresh();
+    }
+    if (m_mode == Mode::newReminder) {
+        if (const std::optional<ParsedReminder> reminder
+            = parseReminder(m_query, m_services.clock.now(), Calendar::current()))
+            setNewReminderDue(reminder->due);
+    }
+}
+
+bool LauncherModel::fileSearchPending() const
+{
+    return m_searchTimer->isActive();
+}
+
+void LauncherModel::refresh()
+{
+    setParsed(parseQuery(m_query));
+    m_fileResults.clear();
+    rebuild();
+    m_searchTimer->stop();
+    m_services.files.stop();
+    if (m_mode == Mode::search && !m_parsed.isEmpty() && Text::length(m_query) >= 2
+        && !shortcutsQuery(m_query)) {
+        m_searchQuery = m_parsed;
+        m_searchTimer->start();
+    }
+}
+
+void LauncherModel::searchFiles()
+{
+    m_services.files.run(m_searchQuery, [model = QPointer(this)](const QList<QUrl>& urls) {
+        if (!model)
+            return;
+        model->m_fileResults = urls;
+        model->rebuild();
+    });
+}
+
+void LauncherModel::rebuild()
+{
+    setItems(m_mode == Mode::clipboard || m_mode == Mode::bookmarks ? listRows() : searchRows());
+    clampSelection();
+}
+
+void LauncherModel::clampSelection()
+{
+    setSelection(std::min(m_selection, std::max(int(m_items.size()) - 1, 0)));
+}
+
+QList<LauncherItem> LauncherModel::listRows()
+{
+    // The kind and date words are plain words here.
+    const QStringList terms = words(fold(m_query));
+    QList<LauncherItem> rows;
+    if (m_mode == Mode::clipboard) {
+        for (const ClipEntry& entry : ClipHistory::ordered(ClipboardHistory::shared().entries())) {
+            QString text
+                = entry.kind == ClipEntry::Kind::image ? u"image"_s : entry.value.left(2000);
+            text += u' ' + entry.app.value_or(QString());
+            if (matches(text, terms))
+                rows.append(clipItem(entry));
+        }
+        return rows;
+    }
+    for (const BrowserBookmarks::Item& item : first(BrowserBookmarks::shared().search(terms), 50))
+        rows.append(bookmarkItem(item));
+    return rows;
+}
+
+QList<LauncherItem> LauncherModel::searchRows()
+{
+    QList<LauncherItem> rows;
+    const QDateTime now = m_services.clock.now();
+    const QString q = fold(m_query).trimmed();
+
+    std::optional<LauncherItem> reminder;
+    if (const std::optional<ParsedReminder> parsed
+        = parseReminder(m_query, now, Calendar::current())) {
+        reminder
+            = LauncherItem::make(LauncherItem::Kind::action, u"Me le rappeler — "_s + parsed->text,
+                reminderWhen(parsed->due, now, Calendar::current()), u"bell"_s);
+        reminder->run = [model = QPointer(this), text = parsed->text, due = parsed->due] {
+            if (model && model->m_services.assistant.addReminder(text, due))
+                model->close();
+        };
+        if (q.startsWith(u"rappel"_s)) {
+            rows.append(*reminder);
+            reminder.reset();
+        }
+    }
+
+    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_query))
+        return shortcutItems(*sheet);
+
+    // The text after the query's first word, as typed.
+    const auto rest = [this] {
+        const QString typed = m_query.trimmed();
+        const qsizetype space = typed.indexOf(QRegularExpression(u"\\s"_s));
+        return space < 0 ? QString() : typed.mid(space + 1).trimmed();
+    };
+    if (q.startsWith(u"note "_s) || q.startsWith(u"md "_s)) {
+        if (const QString title = rest(); !title.isEmpty()) {
+            const QString folder
+                = Notes(m_services.workspace, m_services.defaults, m_services.clock)
+                      .folder()
+                      .value_or(QString());
+            LauncherItem note = LauncherItem::make(LauncherItem::Kind::action,
+                u"Créer la note « "_s + title + u" »"_s,
+                u"fichier .md · "_s + QFileInfo(folder).fileName(), u"square.and.pencil"_s);
+            note.run = [model = QPointer(this), title] {
+                if (model)
+                    model->makeNote(title, QString());
+            };
+            rows.append(note);
+        }
+    }
+    if (q.startsWith(u"odrin "_s)) {
+        if (const QString title = rest(); !title.isEmpty()) {
+            LauncherItem note = LauncherItem::make(LauncherItem::Kind::action,
+                u"Créer « "_s + title + u" » dans Odrin"_s, u"note perso · Bac à sable"_s,
+                u"note.text.badge.plus"_s);
+            note.run = [model = QPointer(this), title] {
+                if (model)
+                    model->makeOdrinNote(title);
+            };
+            rows.append(note);
+        }
+    }
+
+    const QStringList terms = m_parsed.terms;
+    const QString text = terms.join(u' ');
+
+    if (m_parsed.isEmpty()) {
+        const QList<RecentRef> resumed = RecentRefs::resume(m_recents, 3);
+        for (const RecentRef& recent : resumed)
+            rows.append(resumeItem(recent));
+        qsizetype room = std::max<qsizetype>(5 - resumed.size(), 0);
+        for (const RecentRef& recent : m_recents) {
+            if (room == 0)
+                break;
+            const bool taken = std::any_of(resumed.begin(), resumed.end(),
+                [&recent](const RecentRef& other) { return other.ref == recent.ref; });
+            if (taken)
+                continue;
+            rows.append(recentItem(recent, std::nullopt, u"clock.arrow.circlepath"_s));
+            --room;
+        }
+    }
+
+    if (terms.isEmpty() && m_parsed.isEmpty()) {
+        for (const QuickLink& link : first(m_links, 4))
+            rows.append(linkItem(link));
+    } else if (!terms.isEmpty()) {
+        qsizetype apps = 0;
+        for (const LauncherApp& app : m_apps) {
+            if (apps == 5)
+                break;
+            if (matches(app.name, terms)) {
+                rows.append(appItem(app));
+                ++apps;
+            }
+        }
+
+        // The fuzzy-ranked links, then those found by their address alone; ranked by row so
+        // that nothing is copied beyond the four shown.
+        const QList<qsizetype> ranked = m_linkKeys.rank(text);
+        std::vector<bool> taken(m_links.size(), false);
+        for (const qsizetype row : ranked)
+            taken[row] = true;
+        QList<qsizetype> shown = ranked.mid(0, 4);
+        for (qsizetype i = 0; i < m_links.size() && shown.size() < 4; ++i)
+            if (!taken[i] && holds(m_foldedURLs[i], terms)) {
+                taken[i] = true;
+                shown.append(i);
+            }
+        for (const qsizetype row : std::as_const(shown))
+            rows.append(linkItem(m_links[row]));
+
+        for (const qsizetype row : m_taskKeys.rank(text).mid(0, 4))
+            rows.append(taskItem(m_tasks[row]));
+
+        const QList<qsizetype> recents = m_recentKeys.rank(text).mid(0, 3);
+        for (const qsizetype row : recents)
+            rows.append(recentItem(m_recents[row], std::nullopt, u"clock.arrow.circlepath"_s));
+
+        for (const BrowserBookmarks::Item& item :
+            first(BrowserBookmarks::shared().search(terms), 5))
+            rows.append(bookmarkItem(item));
+    }
+
+    for (const QUrl& url : std::as_const(m_fileResults))
+        rows.append(fileItem(url));
+    if (reminder)
+        rows.append(*reminder);
+    return rows;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// JSON fixtures of the launcher tests, kept out of the files moc reads.
+
+#include <QByteArray>
+
+namespace LauncherFixtures {
+
+inline const QByteArray pinned = R"([{"name": "Hub", "url": "https://hub.vun.fr/"}])";
+
+inline const QByteArray oneLink = R"([{"name": "Wiki", "url": "https://wiki.vun.fr/"}])";
+
+inline const QByteArray links = R"([
+  {"name": "Wiki", "url": "https://wiki.vun.fr/"},
+  {"name": "Hub", "url": "https://hub.vun.fr/"},
+  {"name": "Docs", "url": "https://docs.vun.fr/"},
+  {"name": "Agenda", "url": "https://cal.vun.fr/"},
+  {"name": "Jira", "url": "https://suivi.exemple.fr/"}
+])";
+
+// Six references, newest first: the newest of odrin and of nyra are resumed.
+inline QByteArray recents()
+{
+    QByteArray out = "[";
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            out += ",";
+        out += R"({"ref": "vun:note/N)" + QByteArray::number(i) + R"(", "title": "Note )"
+            + QByteArray::number(i) + R"(", "at": "2025-06-01T0)" + QByteArray::number(9 - i)
+            + R"(:00:00Z", "app": ")" + (i == 1 ? "nyra" : "odrin") + R"("})";
+    }
+    return out + "]";
+}
+
+// A notes-app export of one open task, for that day.
+inline QByteArray tasksOf(const QByteArray& day)
+{
+    return R"({"date": ")" + day
+        + R"(", "open": 1, "today": 1, "overdue": 0, "week": 1, "generator": "odrin 3.2",
+  "tasks": [{"text": "Appeler le plombier", "due": "aujourd’hui", "overdue": false,
+  "vault": "Perso", "note": "Projets/Maison", "link": "odrin://open?vault=Perso", "due_at": null}]})";
+}
+
+} // namespace LauncherFixtures

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "../Assistant/AssistantRig.h"
+#include "Tavio/Launch/BrowserBookmarks.h"
+#include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launcher/LauncherModel.h"
+#include "support/FakeFileSearch.h"
+#include "support/FakePasteboard.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+// The process's clipboard recorder and bookmarks, over doubles that outlive every test.
+inline void makeLauncherSources()
+{
+    static FakePasteboard pasteboard;
+    static FakeWorkspace workspace;
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    ClipboardHistory::makeShared(pasteboard, workspace);
+    BrowserBookmarks::makeShared(workspace);
+}
+
+// A launcher model over a real assistant in a temporary home, with a private runtime folder.
+struct LauncherRig {
+    AssistantRig rig;
+    FakePasteboard pasteboard;
+    FakeFileSearch files;
+    std::unique_ptr<LauncherModel> model;
+    int closed = 0;
+
+    LauncherRig()
+    {
+        const QString runtime = rig.env.path(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        rig.env.setVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        makeLauncherSources();
+    }
+
+    LauncherModel& make()
+    {
+        rig.make();
+        model = std::make_unique<LauncherModel>(LauncherServices {
+            *rig.assistant, rig.workspace, pasteboard, files, rig.defaults, rig.clock });
+        model->close = [this] { ++closed; };
+        return *model;
+    }
+
+    QStringList kinds() const
+    {
+        QStringList out;
+        for (const LauncherItem& item : model->items())
+            out.append(toString(item.kind));
+        return out;
+    }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const LauncherItem& item : model->items())
+            out.append(item.title);
+        return out;
+    }
+};
