@@ -2,6 +2,10 @@
 
 #include "Tavio/Settings/SettingsSection.h"
 #include "Tavio/Settings/SettingsView.h"
+#include "Tavio/Tools/Machine.h"
+#include "Tavio/Tools/ToolsPane.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeSessionEnvironment.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -201,6 +205,28 @@ private Q_SLOTS:
         controller.model()->setRules({ { QUuid::createUuid(), u"devis"_s, Level::dot } });
         controller.view()->chooseTab(SettingsTab::general);
         QCOMPARE(posted.count(), 1);
+    }
+
+    // With agents present the tools section holds the tools pane, given its clipboard and
+    // session; without them it stays empty.
+    void toolsPane()
+    {
+        SettingsRig rig;
+        QVERIFY(QDir().mkpath(Machine::home() + u"/.claude"_s));
+        FakePasteboard pasteboard;
+        FakeSessionEnvironment session;
+        SettingsController controller;
+        controller.setContext(rig.context());
+        controller.show(SettingsSection::tools);
+        QVERIFY(controller.view()->panes().contains(SettingsSection::tools));
+        QVERIFY(!controller.view()->findChild<ToolsPane*>());
+        SettingsController given;
+        SettingsContext context = rig.context();
+        context.pasteboard = &pasteboard;
+        context.session = &session;
+        given.setContext(context);
+        given.show(SettingsSection::tools);
+        QVERIFY(given.view()->findChild<ToolsPane*>());
     }
 
     void withoutAssistant()
