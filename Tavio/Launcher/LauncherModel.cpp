@@ -3,6 +3,7 @@
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
+#include "Base/Failure.h"
 #include "Base/Fold.h"
 #include "Launch/ClipHistory.h"
 #include "Launch/PinnedLinks.h"
@@ -202,9 +203,7 @@ Mood LauncherModel::faceMood() const
 void LauncherModel::reset(Mode mode)
 {
     m_links = LinkStore::standard().load();
-    m_pinnedURLs.clear();
-    for (const QuickLink& pinned : PinnedLinks::standard().load())
-        m_pinnedURLs.insert(pinned.url);
+    readPins();
     m_scripts = ScriptCommand::scan(ScriptCommand::folders(m_services.defaults));
     m_recents = RecentRefs::standard().load();
     m_tasks.clear();
@@ -276,4 +275,59 @@ void LauncherModel::clearConversation()
     setAsking(false);
     setAskError(std::nullopt);
     setTurns({});
+}
+
+void LauncherModel::readPins()
+{
+    m_pinnedURLs.clear();
+    for (const QuickLink& pinned : PinnedLinks::standard().load())
+        m_pinnedURLs.insert(pinned.url);
+}
+
+const LauncherItem* LauncherModel::selected() const
+{
+    if (m_selection < 0 || m_selection >= m_items.size())
+        return nullptr;
+    return &m_items[m_selection];
+}
+
+void LauncherModel::togglePinSelectedClip()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->clip)
+        return;
+    ClipboardHistory::shared().togglePin(*row->clip);
+    rebuild();
+}
+
+void LauncherModel::removeSelectedClip()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->clip)
+        return;
+    ClipboardHistory::shared().remove(*row->clip);
+    rebuild();
+}
+
+void LauncherModel::togglePinSelectedLink()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->link)
+        return;
+    const QuickLink link = *row->link;
+    if (!link.argumentNames().isEmpty()) {
+        setFlash(u"Ce lien demande un texte : il ne s’épingle pas."_s);
+        return;
+    }
+    bool pinned = false;
+    try {
+        pinned = PinnedLinks::standard().toggle(link);
+    } catch (const Failure& failure) {
+        setFlash(u"Pas épinglé : "_s + failure.description());
+        return;
+    }
+    readPins();
+    setFlash(pinned ? u"« "_s + link.name + u" » épinglé à l’encoche."_s
+                    : u"« "_s + link.name + u" » retiré de l’encoche."_s);
+    rebuild();
 }

@@ -151,6 +151,12 @@ public:
     // The rows of a family app's keyboard sheet, or one row saying why there is none.
     QList<LauncherItem> shortcutItems(const ShortcutsQuery& query);
 
+    // Keeps or releases the selected clipboard entry; removeSelectedClip deletes it.
+    void togglePinSelectedClip();
+    void removeSelectedClip();
+    // Pins the selected quick link in the notch, or unpins it; the outcome goes to flash.
+    void togglePinSelectedLink();
+
     // Writes a Markdown note and closes the panel; the failure goes to flash.
     void makeNote(const QString& title, const QString& body);
     // Writes a note into the notes app's sandbox vault and closes the panel; the failure, or
@@ -219,6 +225,8 @@ private:
     bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
     QString age(const QDateTime& date) const;
     void foldSources();
+    void readPins();
+    const LauncherItem* selected() const;
 
     LauncherServices m_services;
     QString m_query;

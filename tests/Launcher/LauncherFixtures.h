@@ -18,6 +18,9 @@ inline const QByteArray links = R"([
   {"name": "Jira", "url": "https://suivi.exemple.fr/"}
 ])";
 
+inline const QByteArray askingLink
+    = R"([{"name": "Cherche", "url": "https://ex.fr/?q={argument}"}])";
+
 // Six references, newest first: the newest of odrin and of nyra are resumed.
 inline QByteArray recents()
 {

@@ -82,6 +82,47 @@ private Q_SLOTS:
         QVERIFY(!model.fileSearchPending());
     }
 
+    void pinsOfTheSelectedRow()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        model.setQuery(u"hub"_s);
+        QCOMPARE(rig.titles(), QStringList { u"Hub"_s });
+        model.togglePinSelectedLink();
+        QCOMPARE(model.flash(), std::optional(u"« Hub » épinglé à l’encoche."_s));
+        QCOMPARE(model.items().first().subtitle, u"épinglé · https://hub.vun.fr/"_s);
+        model.togglePinSelectedLink();
+        QCOMPARE(model.flash(), std::optional(u"« Hub » retiré de l’encoche."_s));
+        QCOMPARE(model.items().first().subtitle, u"https://hub.vun.fr/"_s);
+
+        // A file that cannot be read is kept as it is.
+        const QString pins = TavioHome::file(u"pinned-links.json"_s);
+        rig.rig.env.writeFile(pins, "pas du JSON");
+        model.togglePinSelectedLink();
+        QVERIFY(model.flash().value_or(QString()).startsWith(u"Pas épinglé : "_s));
+        QCOMPARE(rig.rig.env.readFile(pins), QByteArray("pas du JSON"));
+
+        // A link asking for a text is never pinned.
+        rig.rig.env.writeFile(rig.rig.env.data() + u"/Tavio/links.json"_s, askingLink);
+        model.reset(LauncherModel::Mode::search);
+        model.setQuery(u"cherche"_s);
+        QCOMPARE(rig.titles(), QStringList { u"Cherche"_s });
+        model.togglePinSelectedLink();
+        QCOMPARE(
+            model.flash(), std::optional(u"Ce lien demande un texte : il ne s’épingle pas."_s));
+        QCOMPARE(rig.rig.env.readFile(pins), QByteArray("pas du JSON"));
+
+        const ClipEntry text = ClipEntry::make(QUuid::createUuid(), ClipEntry::Kind::text,
+            u"à garder"_s, std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc());
+        ClipboardHistory::shared().commit({ text }, {});
+        model.enterList(LauncherModel::Mode::clipboard);
+        model.togglePinSelectedClip();
+        QVERIFY(model.items().first().subtitle.startsWith(u"Gardé"_s));
+        model.removeSelectedClip();
+        QVERIFY(model.items().isEmpty());
+        model.togglePinSelectedClip(); // no row: nothing
+    }
+
     void noteFailuresFlash()
     {
         LauncherRig rig;
