@@ -6,6 +6,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Notch/ApprovalOrigin.h"
 #include "Tavio/Notch/NotchColors.h"
+#include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MoneyModel.h"
@@ -32,17 +33,8 @@ constexpr int lineHeight = 30;
 QLabel* text(const QString& value, int pixelSize, bool semibold, const QColor& color,
     const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(value, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return NotchText::label(
+        value, pixelSize, semibold ? QFont::DemiBold : QFont::Normal, color, name, parent);
 }
 
 // A dot of 6 × 6 in a colour.

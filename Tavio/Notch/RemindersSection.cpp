@@ -5,6 +5,7 @@
 #include "Launch/ReminderWording.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Notch/NotchColors.h"
+#include "Tavio/Notch/NotchText.h"
 #include "Tavio/Support/Symbols.h"
 
 #include <QHBoxLayout>
@@ -16,22 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
-    const QString& name, QWidget* parent)
-{
-    auto* shown = new QLabel(text, parent);
-    shown->setObjectName(name);
-    shown->setTextFormat(Qt::PlainText);
-    QFont font = shown->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    shown->setFont(font);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
-}
 
 const QColor secondary = NotchColors::white(0.55);
 
@@ -73,10 +58,12 @@ void RemindersSection::rebuild()
     const QList<Reminder> upcoming = m_assistant.upcomingReminders();
     const QString caption
         = upcoming.isEmpty() ? u"RAPPELS"_s : u"RAPPELS · %1"_s.arg(upcoming.size());
-    stack->addWidget(label(caption, 10, QFont::DemiBold, secondary, u"remindersCaption"_s, m_body));
+    stack->addWidget(
+        NotchText::label(caption, 10, QFont::DemiBold, secondary, u"remindersCaption"_s, m_body));
     if (upcoming.isEmpty())
-        stack->addWidget(label(u"Aucun · Alt+Espace puis « rappelle-moi demain à 9h… »"_s, 12,
-            QFont::Normal, NotchColors::white(0.35), u"remindersHint"_s, m_body));
+        stack->addWidget(
+            NotchText::label(u"Aucun · Alt+Espace puis « rappelle-moi demain à 9h… »"_s, 12,
+                QFont::Normal, NotchColors::white(0.35), u"remindersHint"_s, m_body));
 
     const QDateTime now = m_clock.now();
     for (qsizetype i = 0; i < std::min<qsizetype>(upcoming.size(), shownRows); ++i) {
@@ -88,9 +75,9 @@ void RemindersSection::rebuild()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         const bool due = reminder.due <= now;
-        row->addWidget(label(reminderWhen(reminder.due, now, Calendar::current()), 11,
+        row->addWidget(NotchText::label(reminderWhen(reminder.due, now, Calendar::current()), 11,
             QFont::Normal, due ? NotchColors::warmRed : secondary, u"reminderWhen"_s, line));
-        row->addWidget(label(
+        row->addWidget(NotchText::label(
             reminder.text, 12, QFont::Medium, NotchColors::white(0.96), u"reminderText"_s, line));
         row->addStretch(1);
         auto* done = new QToolButton(line);

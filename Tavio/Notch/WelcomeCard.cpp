@@ -4,6 +4,7 @@
 #include "Base/Defaults.h"
 #include "Notifications/Welcome.h"
 #include "Tavio/Notch/NotchColors.h"
+#include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Settings/SettingsOpener.h"
 
@@ -22,17 +23,8 @@ namespace {
 QLabel* label(const QString& text, int pixelSize, bool semibold, const QColor& color,
     const QString& name, QWidget* parent)
 {
-    auto* shown = new QLabel(text, parent);
-    shown->setObjectName(name);
-    shown->setTextFormat(Qt::PlainText);
-    QFont font = shown->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
-    shown->setFont(font);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
+    return NotchText::label(
+        text, pixelSize, semibold ? QFont::DemiBold : QFont::Normal, color, name, parent);
 }
 
 } // namespace
