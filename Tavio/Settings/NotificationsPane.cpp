@@ -341,10 +341,10 @@ QWidget* NotificationsPane::sounds()
         return section;
     Sounds& sounds = *m_context.sounds;
     const QStringList names = sounds.available();
-    struct Level {
+    struct SoundLevel {
         QString title, help, key, standard, name;
     };
-    const QList<Level> rows = {
+    const QList<SoundLevel> rows = {
         { u"Interruptions"_s, u"Ce qui demande ton attention, et les rappels."_s,
             Sounds::interruptKey, Sounds::interruptDefault, u"soundRow:interrupt"_s },
         { u"Coups d'œil"_s,
@@ -354,7 +354,7 @@ QWidget* NotificationsPane::sounds()
             u"Ce qui attend dans le résumé. Jamais pendant les heures calmes. Garde un son très discret, ou aucun."_s,
             Sounds::dotKey, QString(), u"soundRow:dot"_s },
     };
-    for (const Level& level : rows) {
+    for (const SoundLevel& level : rows) {
         auto* row = new SoundRow(level.title, level.help, level.key, level.standard, names, sounds,
             m_defaults, m_context.importSound);
         row->setObjectName(level.name);
