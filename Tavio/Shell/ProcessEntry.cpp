@@ -84,10 +84,16 @@ int startApplication(int argc, char** argv, const QStringList& links)
         delegate.finishLaunching();
         Backends& backends = delegate.backends();
         NotchController& shell = *delegate.controller();
-        SettingsContext context { &shell.assistant(), &shell.connector(), &shell.summaries(),
-            &Sounds::shared(), &backends.focusStatus(), &backends.workspace(), [&backends] {
-                return SettingsModel::services(backends.secrets(), backends.workspace());
-            } };
+        SettingsContext context;
+        context.assistant = &shell.assistant();
+        context.connector = &shell.connector();
+        context.summaries = &shell.summaries();
+        context.sounds = &Sounds::shared();
+        context.focus = &backends.focusStatus();
+        context.workspace = &backends.workspace();
+        context.services = [&backends] {
+            return SettingsModel::services(backends.secrets(), backends.workspace());
+        };
         context.pasteboard = &backends.pasteboard();
         context.session = &backends.sessionEnvironment();
         SettingsController::shared().setContext(std::move(context));
