@@ -54,7 +54,9 @@ public:
     {
         xrandr({ u"--delmonitor"_s, u"droite"_s });
         xrandr({ u"--delmonitor"_s, u"gauche"_s });
-        QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; });
+        // Best effort: the next test checks its own screens.
+        [[maybe_unused]] const bool one
+            = QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; });
     }
     TwoMonitors(const TwoMonitors&) = delete;
     TwoMonitors& operator=(const TwoMonitors&) = delete;

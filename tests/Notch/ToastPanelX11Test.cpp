@@ -101,7 +101,7 @@ private:
     {
         auto* reply = xcb_intern_atom_reply(m_connection,
             xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const uint32_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
         std::free(reply);
         return value;
     }

@@ -269,10 +269,10 @@ private Q_SLOTS:
     {
         SettingsRig rig;
         auto model = rig.model();
-        QCOMPARE(model->saveLink({ u"  "_s, u"https://a.example"_s }, std::nullopt),
+        QCOMPARE(model->saveLink({ u"  "_s, u"https://a.example"_s, std::nullopt }, std::nullopt),
             std::optional(u"Donne un nom au lien."_s));
-        QVERIFY(!model->saveLink({ u"A"_s, u"https://a.example/x"_s }, std::nullopt));
-        QCOMPARE(model->saveLink({ u"B"_s, u"https://A.example/X"_s }, std::nullopt),
+        QVERIFY(!model->saveLink({ u"A"_s, u"https://a.example/x"_s, std::nullopt }, std::nullopt));
+        QCOMPARE(model->saveLink({ u"B"_s, u"https://A.example/X"_s, std::nullopt }, std::nullopt),
             std::optional(u"Ce lien existe déjà."_s));
         QVERIFY(rig.base.env.writeFile(
             u"good.json"_s, "[{\"name\":\"C\",\"link\":\"https://c.example\"}]"));
