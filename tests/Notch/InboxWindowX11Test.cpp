@@ -6,6 +6,7 @@
 #include "Tavio/Notch/InboxWindowController.h"
 #include "support/OtherWindow.h"
 #include "support/TestMain.h"
+#include "support/X11Probe.h"
 
 #include <QTest>
 
@@ -15,20 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-quint32 activeWindow(XcbDisplay& display)
-{
-    const auto bytes
-        = display.property(display.root(), display.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (!bytes || bytes->size() < 4)
-        return 0;
-    quint32 window = 0;
-    std::memcpy(&window, bytes->constData(), 4);
-    return window;
-}
-
-} // namespace
+using namespace X11Probe;
 
 class InboxWindowX11Test : public QObject {
     Q_OBJECT

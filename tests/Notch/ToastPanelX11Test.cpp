@@ -10,6 +10,7 @@
 #include "Tavio/Notch/ToastStackView.h"
 #include "support/OtherWindow.h"
 #include "support/TestMain.h"
+#include "support/X11Probe.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -24,49 +25,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace X11Probe;
+
 namespace {
-
-QList<quint32> atoms(XcbDisplay& display, quint32 window, const char* property)
-{
-    QList<quint32> values;
-    if (const auto bytes = display.property(window, display.atom(property), XCB_ATOM_ATOM)) {
-        values.resize(bytes->size() / 4);
-        std::memcpy(values.data(), bytes->constData(), size_t(values.size()) * 4);
-    }
-    return values;
-}
-
-quint32 activeWindow(XcbDisplay& display)
-{
-    const auto bytes
-        = display.property(display.root(), display.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (!bytes || bytes->size() < 4)
-        return 0;
-    quint32 window = 0;
-    std::memcpy(&window, bytes->constData(), 4);
-    return window;
-}
-
-// Where the window manager really put a point of the window.
-QPoint onScreen(XcbDisplay& display, quint32 window, QPoint point)
-{
-    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(display.connection(),
-        xcb_translate_coordinates(
-            display.connection(), window, display.root(), int16_t(point.x()), int16_t(point.y())),
-        nullptr);
-    const QPoint global = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
-    std::free(reply);
-    return global;
-}
-
-bool viewable(XcbDisplay& display, quint32 window)
-{
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-        display.connection(), xcb_get_window_attributes(display.connection(), window), nullptr);
-    const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return shown;
-}
 
 // A bar of another client along the screen's top edge, reserving that strip (EWMH struts).
 class TopBar {

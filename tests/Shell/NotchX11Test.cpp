@@ -13,6 +13,7 @@
 #include "support/FakePasteboard.h"
 #include "support/OtherWindow.h"
 #include "support/TestMain.h"
+#include "support/X11Probe.h"
 
 #include <QProcess>
 #include <QTest>
@@ -24,43 +25,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-quint32 activeWindow(XcbDisplay& display)
-{
-    const auto bytes
-        = display.property(display.root(), display.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (!bytes || bytes->size() < 4)
-        return 0;
-    quint32 window = 0;
-    std::memcpy(&window, bytes->constData(), 4);
-    return window;
-}
-
-// Where the window manager really put a point of the window.
-QPoint onScreen(XcbDisplay& display, quint32 window, QPoint point)
-{
-    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(display.connection(),
-        xcb_translate_coordinates(
-            display.connection(), window, display.root(), int16_t(point.x()), int16_t(point.y())),
-        nullptr);
-    const QPoint global = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
-    std::free(reply);
-    return global;
-}
-
-int pointAt(XcbDisplay& display, QWidget& widget, bool click)
-{
-    const QPoint at = onScreen(display, quint32(widget.window()->winId()),
-        widget.mapTo(widget.window(), widget.rect().center()));
-    QStringList arguments { u"mousemove"_s, u"--sync"_s, QString::number(at.x()),
-        QString::number(at.y()) };
-    if (click)
-        arguments << u"click"_s << u"1"_s;
-    return QProcess::execute(u"xdotool"_s, arguments);
-}
-
-} // namespace
+using namespace X11Probe;
 
 class NotchX11Test : public QObject {
     Q_OBJECT
