@@ -116,24 +116,6 @@ LauncherItem LauncherModel::appItem(const LauncherApp& app)
     return item;
 }
 
-bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments, bool closing)
-{
-    Workspace& workspace = m_services.workspace;
-    const std::optional<QuickLink::Target> target
-        = link.target(arguments, m_services.pasteboard.text(), m_services.clock.now(),
-            [&workspace](const QString& name) { return workspace.application(name); });
-    const bool opened = target
-        && (target->application ? workspace.open(target->url, *target->application)
-                                : workspace.open(target->url));
-    if (!opened) {
-        QApplication::beep();
-        return false;
-    }
-    if (closing)
-        close();
-    return true;
-}
-
 LauncherItem LauncherModel::linkItem(const QuickLink& link)
 {
     const bool pinned = m_pinnedURLs.contains(link.url);

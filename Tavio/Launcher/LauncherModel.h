@@ -28,12 +28,16 @@
 #include <optional>
 
 class Assistant;
+struct Calendar;
 class Clock;
 class Defaults;
 class FileSearch;
 class Pasteboard;
+class QKeyEvent;
 class QTimer;
+class UsageRecorder;
 class Voice;
+class Windows;
 
 // What the launcher's model is given: its platform services, made once by the shell.
 struct LauncherServices {
@@ -44,6 +48,10 @@ struct LauncherServices {
     Defaults& defaults;
     Clock& clock;
     Voice* voice = nullptr; // absent: nothing to stop or start
+    // The front window's title (login-code order) and the window placements; absent: neither.
+    Windows* windows = nullptr;
+    // Counts what the launcher opens; absent: nothing is counted.
+    UsageRecorder* usage = nullptr;
 };
 
 // An installed application the launcher lists: its displayed name and its desktop entry file.
@@ -163,6 +171,39 @@ public:
     // the notes app's absence, goes to flash.
     void makeOdrinNote(const QString& title);
 
+    // Forms. The first time at minute 0 strictly after now + 30 minutes, in the calendar.
+    QDateTime nextHour() const;
+    static QDateTime nextHour(const QDateTime& now, const Calendar& calendar);
+    void startNewReminder(const std::optional<QString>& note = std::nullopt);
+    void saveNewReminder();
+    // Prefilled with the clipboard's address when it holds one.
+    void startNewLink();
+    void saveNewLink();
+    void deleteSelectedLink();
+    // Fills and opens a quick link; false, with the reason in flash or a beep, when it went
+    // nowhere.
+    bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
+    // Hides the panel and asks for link export files in the Downloads folder.
+    void importRaycast();
+    // Merges the links of each file into the store and tells the totals.
+    void importLinks(const QStringList& files);
+
+    // Scripts: the row, then the argument form and the confirmation.
+    LauncherItem scriptItem(const ScriptCommand& script);
+    void launchScript(const QStringList& arguments, bool confirmed);
+    void confirmScript();
+    void fillScript(const ScriptCommand& script);
+
+    // The launcher's keys while its panel has the focus: true when the key was taken.
+    bool handle(const QKeyEvent& event);
+
+    // Built-in rows: the catalogue, the two login-code imports, the login codes and the window
+    // placements.
+    QList<LauncherItem> actions();
+    QList<LauncherItem> codeActions();
+    QList<LauncherItem> codeItems(const QString& query);
+    QList<LauncherItem> windowActions();
+
     // The applications of the desktop entries in the applications folders of $XDG_DATA_HOME,
     // then of $XDG_DATA_DIRS, by their French names, each name once, in code point order.
     static QList<LauncherApp> scanApps();
@@ -221,8 +262,6 @@ private:
     QList<LauncherItem> searchRows();
     QList<LauncherItem> listRows();
     void openRecent(const RecentRef& recent);
-    // Opens a quick link with its arguments; false (after a beep) when it cannot go anywhere.
-    bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
     QString age(const QDateTime& date) const;
     void foldSources();
     void readPins();
@@ -259,6 +298,8 @@ private:
     FuzzyKeys m_linkKeys;
     FuzzyKeys m_taskKeys;
     FuzzyKeys m_recentKeys;
+    FuzzyKeys m_scriptKeys;
+    QStringList m_foldedScriptWords; // package, file name and "script", folded
     QTimer* m_searchTimer = nullptr;
     ParsedQuery m_searchQuery; // what the pending file search will look for
     int m_askToken = 0;

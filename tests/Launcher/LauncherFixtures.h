@@ -21,6 +21,10 @@ inline const QByteArray links = R"([
 inline const QByteArray askingLink
     = R"([{"name": "Cherche", "url": "https://ex.fr/?q={argument}"}])";
 
+// A link export of two links, one of them stored already.
+inline const QByteArray raycastExport = R"([{"name": "Nouveau", "link": "https://neuf.fr/"},
+  {"name": "Déjà", "link": "https://hub.vun.fr/"}])";
+
 // Six references, newest first: the newest of odrin and of nyra are resumed.
 inline QByteArray recents()
 {

@@ -4,8 +4,10 @@
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Tools/UsageRecorder.h"
 #include "support/FakeFileSearch.h"
 #include "support/FakePasteboard.h"
+#include "support/FakeWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,8 @@ struct LauncherRig {
     AssistantRig rig;
     FakePasteboard pasteboard;
     FakeFileSearch files;
+    FakeWindows windows;
+    std::unique_ptr<UsageRecorder> usage;
     std::unique_ptr<LauncherModel> model;
     int closed = 0;
 
@@ -46,8 +50,12 @@ struct LauncherRig {
     LauncherModel& make()
     {
         rig.make();
-        model = std::make_unique<LauncherModel>(LauncherServices {
-            *rig.assistant, rig.workspace, pasteboard, files, rig.defaults, rig.clock });
+        usage = std::make_unique<UsageRecorder>(rig.workspace, rig.defaults, rig.clock, rig.hub);
+        LauncherServices services { *rig.assistant, rig.workspace, pasteboard, files, rig.defaults,
+            rig.clock };
+        services.windows = &windows;
+        services.usage = usage.get();
+        model = std::make_unique<LauncherModel>(services);
         model->close = [this] { ++closed; };
         return *model;
     }
@@ -58,6 +66,15 @@ struct LauncherRig {
         for (const LauncherItem& item : model->items())
             out.append(toString(item.kind));
         return out;
+    }
+    // The counts of what the launcher opened today, by label.
+    QMap<QString, qint64> openedToday() const
+    {
+        QMap<QString, qint64> counts;
+        for (const UsageJournal::Day& day : usage->journal().days)
+            for (auto it = day.fromTavio.cbegin(); it != day.fromTavio.cend(); ++it)
+                counts[it.key()] += it.value();
+        return counts;
     }
     QStringList titles() const
     {
