@@ -54,6 +54,12 @@ void LauncherModel::foldSources()
     for (const QuickLink& link : std::as_const(m_links))
         m_foldedURLs.append(fold(link.url));
     m_linkKeys = FuzzyKeys::of(m_links, [](const QuickLink& link) { return link.name; });
+    m_scriptKeys
+        = FuzzyKeys::of(m_scripts, [](const ScriptCommand& script) { return script.title; });
+    m_foldedScriptWords.clear();
+    for (const ScriptCommand& script : std::as_const(m_scripts))
+        m_foldedScriptWords.append(
+            fold(script.packageName.value_or(QString()) + u' ' + script.fileName() + u" script"_s));
     m_taskKeys = FuzzyKeys::of(m_tasks, [](const OdrinTasks::Item& task) { return task.text; });
     m_recentKeys = FuzzyKeys::of(m_recents, [](const RecentRef& recent) {
         return recent.title.value_or(QString()) + u' ' + recent.ref.description();
@@ -241,6 +247,20 @@ QList<LauncherItem> LauncherModel::searchRows()
             }
         for (const qsizetype row : std::as_const(shown))
             rows.append(linkItem(m_links[row]));
+
+        // The fuzzy-ranked scripts, then those whose package or file name holds the terms.
+        const QList<qsizetype> scripts = m_scriptKeys.rank(text);
+        std::vector<bool> scriptTaken(m_scripts.size(), false);
+        for (const qsizetype row : scripts)
+            scriptTaken[row] = true;
+        QList<qsizetype> shownScripts = scripts.mid(0, 6);
+        for (qsizetype i = 0; i < m_scripts.size() && shownScripts.size() < 6; ++i)
+            if (!scriptTaken[i] && holds(m_foldedScriptWords[i], terms)) {
+                scriptTaken[i] = true;
+                shownScripts.append(i);
+            }
+        for (const qsizetype row : std::as_const(shownScripts))
+            rows.append(scriptItem(m_scripts[row]));
 
         for (const qsizetype row : m_taskKeys.rank(text).mid(0, 4))
             rows.append(taskItem(m_tasks[row]));

@@ -48,4 +48,22 @@ inline QByteArray tasksOf(const QByteArray& day)
   "vault": "Perso", "note": "Projets/Maison", "link": "odrin://open?vault=Perso", "due_at": null}]})";
 }
 
+// Script commands that write their arguments beside themselves, one line per run.
+inline const QByteArray plainScript = R"(#!/bin/sh
+# @raycast.schemaVersion 1
+# @raycast.title Noter la trace
+# @raycast.mode silent
+# @raycast.packageName Outils
+echo "ran $#" >> "$(dirname "$0")/plain.out"
+)";
+
+inline const QByteArray greetScript = R"(#!/bin/sh
+# @raycast.schemaVersion 1
+# @raycast.title Saluer
+# @raycast.mode silent
+# @raycast.argument1 {"type": "text", "placeholder": "nom"}
+# @raycast.argument2 {"type": "dropdown", "placeholder": "ton", "data": [{"title": "Doux", "value": "doux"}, {"title": "Fort", "value": "fort"}]}
+echo "$1/$2" >> "$(dirname "$0")/greet.out"
+)";
+
 } // namespace LauncherFixtures

@@ -4,6 +4,7 @@
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "support/FakeFileSearch.h"
 #include "support/FakePasteboard.h"
@@ -25,6 +26,7 @@ inline void makeLauncherSources()
     made = true;
     ClipboardHistory::makeShared(pasteboard, workspace);
     BrowserBookmarks::makeShared(workspace);
+    ScriptRunner::makeShared(pasteboard);
 }
 
 // A launcher model over a real assistant in a temporary home, with a private runtime folder.

@@ -1,0 +1,79 @@
+// Script commands in the launcher: the row, the argument form in the search field, the
+// confirmation, and the hand-over to the script runner.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Base/Text.h"
+#include "Tavio/Tools/ScriptRunner.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+LauncherItem LauncherModel::scriptItem(const ScriptCommand& script)
+{
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::script, script.title,
+        script.packageName ? u"Script · "_s + *script.packageName : u"Script"_s, u"terminal"_s);
+    if (script.icon) {
+        const QString& value = *script.icon;
+        if (value.contains(u'.')) {
+            const QString path
+                = value.startsWith(u'/') ? value : QDir(script.folder()).filePath(value);
+            if (const QImage image(path); !image.isNull())
+                item.icon = QIcon(QPixmap::fromImage(image));
+        }
+        if (item.icon.isNull() && Text::length(value) < 3)
+            item.emoji = value;
+    }
+    item.run = [model = QPointer(this), script] {
+        if (!model)
+            return;
+        model->setPendingScript(script);
+        model->setQuery(QString());
+        if (script.arguments.isEmpty())
+            model->launchScript({}, false);
+        else
+            model->setMode(Mode::argument);
+    };
+    return item;
+}
+
+void LauncherModel::fillScript(const ScriptCommand& script)
+{
+    const ScriptCommand::Filled filled = script.fill(m_query);
+    if (const auto* values = std::get_if<QStringList>(&filled)) {
+        launchScript(*values, false);
+        return;
+    }
+    // The form stays as it is, so that the text can be corrected.
+    setFlash(std::get<ScriptCommand::FillError>(filled).text());
+}
+
+void LauncherModel::launchScript(const QStringList& arguments, bool confirmed)
+{
+    if (!m_pendingScript)
+        return;
+    if (!confirmed && ScriptRunner::asks(*m_pendingScript, m_services.defaults)) {
+        m_pendingScriptArgs = arguments;
+        setMode(Mode::confirmScript);
+        return;
+    }
+    const ScriptCommand script = *m_pendingScript;
+    ScriptRunner::shared().run(script, arguments);
+    setPendingScript(std::nullopt);
+    close();
+}
+
+void LauncherModel::confirmScript()
+{
+    if (!m_pendingScript)
+        return;
+    const ScriptCommand script = *m_pendingScript;
+    const QStringList arguments = m_pendingScriptArgs;
+    ScriptRunner::shared().run(script, arguments);
+    setPendingScript(std::nullopt);
+    close();
+}
