@@ -21,6 +21,8 @@ inline const QByteArray links = R"([
 inline const QByteArray askingLink
     = R"([{"name": "Cherche", "url": "https://ex.fr/?q={argument}"}])";
 
+inline const QByteArray twoArguments = R"(https://ex.fr/{argument name="a"}/{argument name="b"})";
+
 // A link export of two links, one of them stored already.
 inline const QByteArray raycastExport = R"([{"name": "Nouveau", "link": "https://neuf.fr/"},
   {"name": "Déjà", "link": "https://hub.vun.fr/"}])";

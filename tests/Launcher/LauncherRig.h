@@ -37,6 +37,7 @@ struct LauncherRig {
     FakeWindows windows;
     std::unique_ptr<UsageRecorder> usage;
     std::unique_ptr<LauncherModel> model;
+    Voice* voice = nullptr; // given to the model when set before make()
     int closed = 0;
 
     LauncherRig()
@@ -57,6 +58,7 @@ struct LauncherRig {
             rig.clock };
         services.windows = &windows;
         services.usage = usage.get();
+        services.voice = voice;
         model = std::make_unique<LauncherModel>(services);
         model->close = [this] { ++closed; };
         return *model;

@@ -1,0 +1,128 @@
+// The launcher's keys while its panel has the focus. A key not taken goes on to the search field
+// (typing, moving the cursor). Ctrl stands where the other system has its command key.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Tavio/Voice/Voice.h"
+
+#include <QKeyEvent>
+
+using namespace Qt::StringLiterals;
+
+bool LauncherModel::handle(const QKeyEvent& event)
+{
+    const bool command = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Modifiers are never looked at: Ctrl+Return and Maj+Return act like Return.
+        switch (m_mode) {
+        case Mode::search:
+        case Mode::clipboard:
+        case Mode::bookmarks:
+            if (const LauncherItem* row = selected()) {
+                const std::function<void()> run = row->run;
+                run();
+            }
+            return true;
+        case Mode::ask:
+            // The chat's question goes out here.
+            return true;
+        case Mode::argument:
+            if (m_pendingScript) {
+                const ScriptCommand script = *m_pendingScript;
+                fillScript(script);
+            } else if (m_pendingLink) {
+                const QuickLink link = *m_pendingLink;
+                const QStringList arguments = link.argumentNames().size() < 2
+                    ? QStringList { m_query }
+                    : m_query.split(u" | "_s);
+                openLink(link, arguments, true);
+            }
+            return true;
+        case Mode::confirmScript:
+            confirmScript();
+            return true;
+        case Mode::newLink:
+            saveNewLink();
+            return true;
+        case Mode::newReminder:
+            saveNewReminder();
+            return true;
+        }
+        return true;
+    case Qt::Key_Tab:
+        if (m_mode != Mode::search && m_mode != Mode::ask)
+            return false;
+        toggleMode();
+        return true;
+    case Qt::Key_Escape:
+        if (m_services.voice && m_services.voice->speaking()) {
+            m_services.voice->stopSpeaking();
+            return true;
+        }
+        switch (m_mode) {
+        case Mode::ask:
+            toggleMode();
+            break;
+        case Mode::search:
+            if (m_query.isEmpty())
+                close();
+            else
+                setQuery(QString());
+            break;
+        default:
+            backToSearch();
+            break;
+        }
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (!isList() || m_items.isEmpty())
+            return false;
+        setSelection(event.key() == Qt::Key_Down
+                ? std::min(int(m_items.size()) - 1, m_selection + 1)
+                : std::max(0, m_selection - 1));
+        return true;
+    case Qt::Key_S:
+        if (command && m_mode == Mode::clipboard) {
+            togglePinSelectedClip();
+            return true;
+        }
+        break;
+    case Qt::Key_P:
+        if (command && m_mode == Mode::search) {
+            togglePinSelectedLink();
+            return true;
+        }
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (!command)
+            return false;
+        if (m_mode == Mode::clipboard) {
+            removeSelectedClip();
+            return true;
+        }
+        if (m_mode == Mode::search) {
+            deleteSelectedLink();
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    // Ctrl+1 and Ctrl+2 choose the chat's backend from any mode, on the keys that give those
+    // digits (with Maj on a French layout); the choice is not kept between launches.
+    if (!command)
+        return false;
+    if (event.key() == Qt::Key_1) {
+        setProvider(Provider::local);
+        return true;
+    }
+    if (event.key() == Qt::Key_2) {
+        setProvider(Provider::claude);
+        return true;
+    }
+    return false;
+}
