@@ -164,6 +164,12 @@ QList<LauncherItem> LauncherModel::searchRows()
     if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_query))
         return shortcutItems(*sheet);
 
+    // Login codes alone, those matching the words after "code" when there are any.
+    if (q == u"code"_s || q == u"codes"_s || q.startsWith(u"code "_s)) {
+        const qsizetype space = q.indexOf(QRegularExpression(u"\\s"_s));
+        return codeItems(space < 0 ? QString() : q.mid(space + 1).trimmed());
+    }
+
     // The text after the query's first word, as typed.
     const auto rest = [this] {
         const QString typed = m_query.trimmed();
@@ -219,6 +225,15 @@ QList<LauncherItem> LauncherModel::searchRows()
         }
     }
 
+    // Every action for an empty query, else those whose title and search words hold the terms.
+    if (m_parsed.isEmpty()) {
+        rows.append(actions());
+    } else if (!terms.isEmpty()) {
+        for (const LauncherItem& action : actions())
+            if (matches(action.title + u' ' + action.subtitle, terms))
+                rows.append(action);
+    }
+
     if (terms.isEmpty() && m_parsed.isEmpty()) {
         for (const QuickLink& link : first(m_links, 4))
             rows.append(linkItem(link));
@@ -272,6 +287,10 @@ QList<LauncherItem> LauncherModel::searchRows()
         for (const BrowserBookmarks::Item& item :
             first(BrowserBookmarks::shared().search(terms), 5))
             rows.append(bookmarkItem(item));
+
+        for (const LauncherItem& placement : windowActions())
+            if (matches(placement.title + u' ' + placement.subtitle, terms))
+                rows.append(placement);
     }
 
     for (const QUrl& url : std::as_const(m_fileResults))

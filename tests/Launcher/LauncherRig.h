@@ -1,21 +1,47 @@
 #pragma once
 
 #include "../Assistant/AssistantRig.h"
+#include "Tavio/Codes/MacCodes.h"
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherModel.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "support/FakeFileSearch.h"
+#include "support/FakeOwnerAuth.h"
 #include "support/FakePasteboard.h"
+#include "support/FakeScreenGrabber.h"
 #include "support/FakeWindows.h"
+#include "support/MemorySecretStore.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <memory>
 
-// The process's clipboard recorder and bookmarks, over doubles that outlive every test.
+// The doubles under the process's login codes.
+struct LauncherCodes {
+    MemorySecretStore secrets;
+    FakeOwnerAuth auth;
+    FakeScreenGrabber grabber;
+    FakePasteboard pasteboard;
+
+    // Leaves no account from an earlier test.
+    void clear()
+    {
+        const OTPKeychain keychain(secrets);
+        for (const OTPEntry& entry : keychain.entries())
+            keychain.remove(entry.id);
+    }
+};
+inline LauncherCodes& launcherCodes()
+{
+    static LauncherCodes codes;
+    return codes;
+}
+
+// The process's clipboard recorder, bookmarks, script runner and login codes, over doubles that
+// outlive every test.
 inline void makeLauncherSources()
 {
     static FakePasteboard pasteboard;
@@ -27,6 +53,8 @@ inline void makeLauncherSources()
     ClipboardHistory::makeShared(pasteboard, workspace);
     BrowserBookmarks::makeShared(workspace);
     ScriptRunner::makeShared(pasteboard);
+    LauncherCodes& codes = launcherCodes();
+    MacCodes::makeShared(codes.auth, codes.secrets, codes.pasteboard, codes.grabber);
 }
 
 // A launcher model over a real assistant in a temporary home, with a private runtime folder.
@@ -48,6 +76,7 @@ struct LauncherRig {
             runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         rig.env.setVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         makeLauncherSources();
+        launcherCodes().clear();
     }
 
     LauncherModel& make()

@@ -35,9 +35,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstTitle");
         const QString recent = u"Récents"_s;
         const QString link = u"Liens"_s;
-        QTest::newRow("empty: 2 resumed and 3 recents, 4 links")
+        const QStringList actions(16, u"Actions"_s);
+        QTest::newRow("empty: 2 resumed and 3 recents, every action, 4 links")
             << QString()
-            << QStringList { recent, recent, recent, recent, recent, link, link, link, link }
+            << QStringList { recent, recent, recent, recent, recent } + actions
+                + QStringList { link, link, link, link }
             << u"Reprendre dans Odrin\u00A0: Note 0"_s;
         QTest::newRow("an app and a link found twice, listed once")
             << u"wiki"_s << QStringList { u"Apps"_s, link } << u"Wiki Notes"_s;
@@ -55,8 +57,11 @@ private Q_SLOTS:
         QTest::newRow("a note row opens the list")
             << u"note Courses du jour"_s << QStringList { u"Actions"_s }
             << u"Créer la note « Courses du jour »"_s;
-        QTest::newRow("note alone adds no row")
-            << u"note"_s << QStringList { u"Apps"_s, recent, recent, recent } << u"Wiki Notes"_s;
+        QTest::newRow("note alone adds no row, only the note actions")
+            << u"note"_s
+            << QStringList { u"Actions"_s, u"Actions"_s, u"Actions"_s, u"Apps"_s, recent, recent,
+                   recent }
+            << u"Nouvelle note .md"_s;
         QTest::newRow("a note in the notes app")
             << u"odrin  Idée "_s << QStringList { u"Actions"_s } << u"Créer « Idée » dans Odrin"_s;
         QTest::newRow("nothing matches") << u"zzqx"_s << QStringList {} << QString();
@@ -106,7 +111,8 @@ private Q_SLOTS:
         rig.rig.env.writeFile(rig.rig.env.data() + u"/Tavio/links.json"_s, askingLink);
         model.reset(LauncherModel::Mode::search);
         model.setQuery(u"cherche"_s);
-        QCOMPARE(rig.titles(), QStringList { u"Cherche"_s });
+        QVERIFY(rig.titles().contains(u"Cherche"_s));
+        model.setSelection(int(rig.titles().indexOf(u"Cherche"_s)));
         model.togglePinSelectedLink();
         QCOMPARE(
             model.flash(), std::optional(u"Ce lien demande un texte : il ne s’épingle pas."_s));

@@ -1,0 +1,209 @@
+// The launcher's built-in rows: the catalogue of commands, the login codes and the window
+// placements.
+
+#include "Tavio/Launcher/LauncherModel.h"
+
+#include "Codes/OTPMatch.h"
+#include "Launch/MarkdownNote.h"
+#include "Platform/Pasteboard.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Codes/MacCodes.h"
+#include "Tavio/Launch/WindowInfo.h"
+#include "Tavio/Launch/WindowKeys.h"
+#include "Tavio/Launch/WindowManager.h"
+#include "VunLinks/LinkStore.h"
+
+#include <QMap>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> scanScreenForCodes(QPointer<Assistant> assistant)
+{
+    QCoro::Task<QString> scan = MacCodes::shared().scanScreen();
+    const QString message = co_await scan;
+    if (assistant)
+        assistant->flash(u"Codes"_s, message);
+}
+
+QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
+{
+    QCoro::Task<bool> copying = MacCodes::shared().copy(id);
+    const bool copied = co_await copying;
+    if (copied && assistant)
+        assistant->flash(u"Code de "_s + name + u" copié"_s,
+            u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
+}
+
+// A row of kind action whose run reaches the model only while it lives.
+LauncherItem command(LauncherModel* model, const QString& title, const QString& subtitle,
+    const QString& symbol, std::function<void(LauncherModel&)> run)
+{
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::action, title, subtitle, symbol);
+    item.run = [model = QPointer(model), run = std::move(run)] {
+        if (model)
+            run(*model);
+    };
+    return item;
+}
+
+} // namespace
+
+QList<LauncherItem> LauncherModel::actions()
+{
+    const bool timing = m_services.assistant.tracker().isRunning();
+    QList<LauncherItem> rows {
+        command(this, u"Demander à un modèle"_s, u"ia question claude · Tab"_s,
+            u"bubble.left.and.text.bubble.right"_s,
+            [](LauncherModel& model) { model.toggleMode(); }),
+        command(this, u"Capturer une zone"_s, u"capture écran · sur le Bureau"_s,
+            u"camera.viewfinder"_s, [](LauncherModel& model) { model.capture(false); }),
+        command(this, u"Capturer et demander"_s, u"capture question claude"_s, u"sparkles"_s,
+            [](LauncherModel& model) { model.capture(true); }),
+        command(this, timing ? u"Arrêter le minuteur"_s : u"Lancer le minuteur"_s,
+            u"minuteur temps timer"_s, u"timer"_s,
+            [](LauncherModel& model) {
+                model.m_services.assistant.toggleTimer();
+                model.close();
+            }),
+        command(this, u"Nouveau rappel"_s, u"rappel rappeler alarme reminder"_s, u"bell"_s,
+            [](LauncherModel& model) { model.startNewReminder(); }),
+        command(this, u"Nouvelle note .md"_s,
+            u"note markdown md écrire idée · ou tape « note titre »"_s, u"square.and.pencil"_s,
+            [](LauncherModel& model) { model.makeNote(u"Note"_s, QString()); }),
+        command(this, u"Note .md du presse-papiers"_s, u"note md coller presse-papiers clipboard"_s,
+            u"doc.on.clipboard"_s,
+            [](LauncherModel& model) {
+                const QString text = model.m_services.pasteboard.text().value_or(QString());
+                QString title = MarkdownNote::title(text);
+                if (title.isEmpty())
+                    title = u"Note"_s;
+                model.makeNote(title, text);
+            }),
+        command(this, u"Nouvelle note dans Odrin"_s,
+            u"odrin note bac à sable · ou tape « odrin titre »"_s, u"note.text.badge.plus"_s,
+            [](LauncherModel& model) { model.makeOdrinNote(u"Note"_s); }),
+    };
+    rows.append(codeActions());
+    rows.append({
+        command(this, u"Créer un lien"_s, u"nouveau lien raccourci quicklink"_s, u"plus"_s,
+            [](LauncherModel& model) { model.startNewLink(); }),
+        command(this, u"Importer des liens Raycast…"_s, u"import raycast quicklinks json"_s,
+            u"square.and.arrow.down"_s, [](LauncherModel& model) { model.importRaycast(); }),
+        command(this, u"Modifier les liens"_s, u"liens raccourcis links fichier"_s, u"link"_s,
+            [](LauncherModel& model) {
+                // Made with the default links when missing, so that there is a file to edit.
+                const LinkStore store = LinkStore::standard();
+                store.load();
+                model.m_services.workspace.open(store.url());
+                model.close();
+            }),
+        command(this, u"Historique du presse-papiers"_s,
+            u"presse-papiers clipboard copier coller historique · Alt+Maj+V"_s, u"list.clipboard"_s,
+            [](LauncherModel& model) { model.enterList(Mode::clipboard); }),
+        command(this, u"Rechercher dans les favoris"_s, u"favoris bookmarks signets"_s,
+            u"bookmark"_s, [](LauncherModel& model) { model.enterList(Mode::bookmarks); }),
+        command(this, u"Ranger les icônes du Bureau"_s,
+            u"bureau icônes ranger nettoyer desktop finder"_s, u"square.grid.3x3"_s,
+            [](LauncherModel& model) {
+                model.close();
+                WindowManager::cleanUpDesktop(model.m_services.assistant);
+            }),
+    });
+    return rows;
+}
+
+QList<LauncherItem> LauncherModel::codeActions()
+{
+    return {
+        command(this, u"Scanner le QR à l’écran"_s,
+            u"code double authentification 2fa qr totp ajouter"_s, u"qrcode.viewfinder"_s,
+            [](LauncherModel& model) {
+                // The assistant is taken before the wait: the model may be gone by then.
+                const QPointer<Assistant> assistant(&model.m_services.assistant);
+                model.close();
+                [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(assistant);
+            }),
+        command(this, u"Ajouter un code depuis le presse-papiers"_s,
+            u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
+            [](LauncherModel& model) {
+                model.close();
+                model.m_services.assistant.flash(u"Codes"_s, MacCodes::shared().addFromClipboard());
+            }),
+    };
+}
+
+QList<LauncherItem> LauncherModel::codeItems(const QString& query)
+{
+    QList<OTPEntry> accounts;
+    try {
+        accounts = MacCodes::shared().keychain().entries();
+    } catch (const OTPKeychainError&) {
+        // A keyring that cannot list shows no account; the imports stay offered.
+    }
+    if (!frontSite) {
+        if (!previousApp) {
+            frontSite = QString();
+        } else if (m_services.windows) {
+            const WindowText front = WindowInfo::raw(*m_services.windows, previousApp->pid);
+            // Asked again on the next call while the window gives no hint.
+            if (const QString hint = OTPMatch::siteHint(front.title, front.document);
+                !hint.isEmpty())
+                frontSite = hint;
+        }
+    }
+    QList<OTPEntry> listed;
+    QSet<QUuid> matching;
+    if (query.isEmpty()) {
+        const OTPMatch::Ordered<OTPEntry> ordered
+            = OTPMatch::ordered(accounts, frontSite.value_or(QString()));
+        listed = ordered.matching + ordered.others;
+        for (const OTPEntry& account : ordered.matching)
+            matching.insert(account.id);
+    } else {
+        listed = OTPMatch::rank(accounts, query);
+    }
+    QList<LauncherItem> rows;
+    for (const OTPEntry& account : std::as_const(listed)) {
+        const QString name = account.displayName();
+        LauncherItem item = LauncherItem::make(LauncherItem::Kind::code, name,
+            matching.contains(account.id) ? u"pour ce site · ↵ copie le code"_s
+                                          : u"↵ copie le code"_s,
+            u"key.viewfinder"_s);
+        item.run = [model = QPointer(this), id = account.id, name] {
+            if (!model)
+                return;
+            const QPointer<Assistant> assistant(&model->m_services.assistant);
+            model->close();
+            [[maybe_unused]] QCoro::Task<> copying = copyCode(id, name, assistant);
+        };
+        rows.append(item);
+    }
+    rows.append(codeActions());
+    return rows;
+}
+
+QList<LauncherItem> LauncherModel::windowActions()
+{
+    QMap<WindowAction, QString> labels;
+    for (const WindowKeys::Row& key : WindowKeys::shortcuts())
+        labels.insert(key.placement, key.label);
+    QList<LauncherItem> rows;
+    for (const WindowAction placement : allWindowActions()) {
+        const QString label = labels.value(placement);
+        LauncherItem item = LauncherItem::make(LauncherItem::Kind::action, title(placement),
+            label.isEmpty() ? u"fenêtre window"_s : u"fenêtre window · "_s + label, u"macwindow"_s);
+        item.run = [model = QPointer(this), placement] {
+            if (!model)
+                return;
+            model->close();
+            if (Windows* windows = model->m_services.windows) [[maybe_unused]]
+                QCoro::Task<bool> placing = WindowManager::perform(
+                    *windows, placement, model->previousApp, &model->m_services.assistant, model);
+        };
+        rows.append(item);
+    }
+    return rows;
+}

@@ -1,0 +1,260 @@
+#include "LauncherFixtures.h"
+#include "LauncherRig.h"
+
+#include "Codes/OTPKeychain.h"
+#include "Launch/MarkdownNote.h"
+#include "Launch/WindowAction.h"
+#include "VunLinks/LinkStore.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using namespace LauncherFixtures;
+
+namespace {
+
+QStringList titlesOf(const QList<LauncherItem>& rows)
+{
+    QStringList titles;
+    for (const LauncherItem& row : rows)
+        titles.append(row.title);
+    return titles;
+}
+
+void saveAccount(const QString& issuer, const QString& label)
+{
+    OTPAccount account;
+    account.id = QUuid::createUuid();
+    account.issuer = issuer;
+    account.label = label;
+    account.secret = QByteArrayLiteral("12345678901234567890");
+    OTPKeychain(launcherCodes().secrets).save(account);
+}
+
+const QStringList catalogue { u"Demander à un modèle"_s, u"Capturer une zone"_s,
+    u"Capturer et demander"_s, u"Lancer le minuteur"_s, u"Nouveau rappel"_s, u"Nouvelle note .md"_s,
+    u"Note .md du presse-papiers"_s, u"Nouvelle note dans Odrin"_s, u"Scanner le QR à l’écran"_s,
+    u"Ajouter un code depuis le presse-papiers"_s, u"Créer un lien"_s,
+    u"Importer des liens Raycast…"_s, u"Modifier les liens"_s, u"Historique du presse-papiers"_s,
+    u"Rechercher dans les favoris"_s, u"Ranger les icônes du Bureau"_s };
+
+} // namespace
+
+class LauncherActionsTest : public QObject {
+    Q_OBJECT
+
+    LauncherModel& made(LauncherRig& rig)
+    {
+        TempEnv& env = rig.rig.env;
+        env.writeFile(env.data() + u"/Tavio/links.json"_s, links);
+        env.setVariable("XDG_DATA_DIRS", env.path(u"none"_s).toUtf8());
+        LauncherModel& model = rig.make();
+        model.reset(LauncherModel::Mode::search);
+        return model;
+    }
+
+    const LauncherItem* row(const QList<LauncherItem>& rows, const QString& title)
+    {
+        for (const LauncherItem& item : rows)
+            if (item.title == title)
+                return &item;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void catalogueAndTimer()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        QCOMPARE(titlesOf(model.actions()), catalogue);
+        for (const LauncherItem& item : model.actions())
+            QVERIFY(item.kind == LauncherItem::Kind::action && item.symbol && !item.link);
+        QCOMPARE(model.actions()[13].subtitle,
+            u"presse-papiers clipboard copier coller historique · Alt+Maj+V"_s);
+
+        model.actions()[3].run();
+        QCOMPARE(rig.closed, 1);
+        QVERIFY(rig.rig.assistant->tracker().isRunning());
+        model.reset(LauncherModel::Mode::search);
+        QCOMPARE(model.actions()[3].title, u"Arrêter le minuteur"_s);
+        model.actions()[3].run();
+        QVERIFY(!rig.rig.assistant->tracker().isRunning());
+        QCOMPARE(model.actions()[3].title, u"Lancer le minuteur"_s);
+    }
+
+    void runs_data()
+    {
+        QTest::addColumn<QString>("title");
+        // The mode after the run and whether the panel closed.
+        QTest::addColumn<QString>("after");
+        QTest::newRow("ask") << u"Demander à un modèle"_s << u"ask open"_s;
+        QTest::newRow("reminder") << u"Nouveau rappel"_s << u"newReminder open"_s;
+        QTest::newRow("link") << u"Créer un lien"_s << u"newLink open"_s;
+        QTest::newRow("clipboard") << u"Historique du presse-papiers"_s << u"clipboard open"_s;
+        QTest::newRow("bookmarks") << u"Rechercher dans les favoris"_s << u"bookmarks open"_s;
+        QTest::newRow("links file") << u"Modifier les liens"_s << u"search closed"_s;
+        QTest::newRow("desktop") << u"Ranger les icônes du Bureau"_s << u"search closed"_s;
+    }
+    void runs()
+    {
+        QFETCH(QString, title);
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        const QList<LauncherItem> rows = model.actions();
+        const LauncherItem* chosen = row(rows, title);
+        QVERIFY(chosen);
+        chosen->run();
+        const QMap<LauncherMode, QString> modes { { LauncherMode::search, u"search"_s },
+            { LauncherMode::ask, u"ask"_s }, { LauncherMode::newReminder, u"newReminder"_s },
+            { LauncherMode::newLink, u"newLink"_s }, { LauncherMode::clipboard, u"clipboard"_s },
+            { LauncherMode::bookmarks, u"bookmarks"_s } };
+        QTEST(modes.value(model.mode()) + (rig.closed ? u" closed"_s : u" open"_s), "after");
+        if (title == u"Modifier les liens"_s)
+            QCOMPARE(rig.rig.workspace.opened().last().url, LinkStore::standard().url());
+        if (title == u"Ranger les icônes du Bureau"_s)
+            QCOMPARE(rig.rig.assistant->glance()->title, u"Icônes non rangées"_s);
+    }
+
+    void captures()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        QList<bool> asked;
+        model.capture = [&asked](bool ask) { asked.append(ask); };
+        row(model.actions(), u"Capturer une zone"_s)->run();
+        row(model.actions(), u"Capturer et demander"_s)->run();
+        QCOMPARE(asked, (QList<bool> { false, true }));
+    }
+
+    void aClipboardNoteFromAnEmptyClipboard()
+    {
+        LauncherRig rig;
+        const QString folder = rig.rig.env.path(u"notes"_s);
+        rig.rig.defaults.set(u"notes.folder"_s, folder);
+        LauncherModel& model = made(rig);
+        row(model.actions(), u"Note .md du presse-papiers"_s)->run();
+        QCOMPARE(rig.closed, 1);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files[0].endsWith(u" Note.md"_s));
+        QCOMPARE(QString::fromUtf8(rig.rig.env.readFile(folder + u'/' + files[0])),
+            MarkdownNote::content(u"Note"_s, QString()));
+    }
+
+    void searchShowsActions_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("2fa: the two code imports")
+            << u"2fa"_s
+            << QStringList { u"Scanner le QR à l’écran"_s,
+                   u"Ajouter un code depuis le presse-papiers"_s };
+        QTest::newRow("by a search word")
+            << u"bookmarks"_s << QStringList { u"Rechercher dans les favoris"_s };
+        QTest::newRow("window placements by their words")
+            << u"fenetre gauche"_s
+            << QStringList { u"Moitié gauche"_s, u"Quart haut-gauche"_s, u"Quart bas-gauche"_s,
+                   u"Tiers gauche"_s, u"Deux tiers gauche"_s };
+    }
+    void searchShowsActions()
+    {
+        QFETCH(QString, query);
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        model.setQuery(query);
+        QStringList titles;
+        for (const LauncherItem& item : model.items())
+            if (item.kind == LauncherItem::Kind::action)
+                titles.append(item.title);
+        QTEST(titles, "titles");
+    }
+
+    void windowRows()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        const QList<LauncherItem> rows = model.windowActions();
+        const QList<WindowAction> placements = allWindowActions();
+        QCOMPARE(rows.size(), placements.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].title, title(placements[i]));
+            QVERIFY(rows[i].subtitle.startsWith(u"fenêtre window · Ctrl+Alt+"_s));
+            QCOMPARE(rows[i].symbol, std::optional(u"macwindow"_s));
+        }
+        QCOMPARE(rows[0].subtitle, u"fenêtre window · Ctrl+Alt+←"_s);
+
+        // The window of the application that was in front goes to the left half.
+        rig.windows.setWindows({ { 7, u"Rapport"_s, 42 } });
+        rig.windows.setWindowFrame(7, QRect(100, 100, 400, 300));
+        rig.windows.setScreens({ { QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 780) } });
+        model.previousApp = FrontApplication { u"org.exemple.Editeur"_s, u"Éditeur"_s, 42 };
+        rows[0].run();
+        QCOMPARE(rig.closed, 1);
+        QTRY_VERIFY(!rig.windows.placed().isEmpty());
+        QCOMPARE(rig.windows.placed().first().first, quint32(7));
+        QCOMPARE(rig.windows.placed().first().second.width(), 500);
+    }
+
+    void codes()
+    {
+        LauncherRig rig;
+        saveAccount(u"Vun"_s, u"hub"_s);
+        saveAccount(u"GitHub"_s, u"moi"_s);
+        saveAccount(u"Google"_s, u"moi@gmail.com"_s);
+        LauncherModel& model = made(rig);
+        rig.windows.setWindows({ { 7, u"GitHub · Connexion — Mozilla Firefox"_s, 42 } });
+        model.previousApp = FrontApplication { u"firefox"_s, u"Firefox"_s, 42 };
+
+        model.setQuery(u"codes"_s);
+        QCOMPARE(rig.titles(),
+            (QStringList { u"GitHub · moi"_s, u"Google · moi@gmail.com"_s, u"Vun · hub"_s,
+                u"Scanner le QR à l’écran"_s, u"Ajouter un code depuis le presse-papiers"_s }));
+        QCOMPARE(model.items()[0].subtitle, u"pour ce site · ↵ copie le code"_s);
+        QCOMPARE(model.items()[1].subtitle, u"↵ copie le code"_s);
+        QCOMPARE(model.items()[0].symbol, std::optional(u"key.viewfinder"_s));
+        QVERIFY(model.items()[0].kind == LauncherItem::Kind::code);
+        QVERIFY(model.frontSite && model.frontSite->contains(u"GitHub"_s, Qt::CaseInsensitive));
+
+        // The site found stays for this opening, whatever comes to the front.
+        rig.windows.setWindows({ { 8, u"Google — Mozilla Firefox"_s, 42 } });
+        model.setQuery(u"code"_s);
+        QCOMPARE(rig.titles().first(), u"GitHub · moi"_s);
+
+        // Words after "code": only the matching accounts, none "for this site".
+        model.setQuery(u"code google"_s);
+        QCOMPARE(rig.titles(),
+            (QStringList { u"Google · moi@gmail.com"_s, u"Scanner le QR à l’écran"_s,
+                u"Ajouter un code depuis le presse-papiers"_s }));
+        QCOMPARE(model.items()[0].subtitle, u"↵ copie le code"_s);
+
+        // Copying closes the panel first, then tells the code is there.
+        model.items()[0].run();
+        QCOMPARE(rig.closed, 1);
+        QTRY_VERIFY(rig.rig.assistant->glance());
+        QCOMPARE(rig.rig.assistant->glance()->title, u"Code de Google · moi@gmail.com copié"_s);
+        QCOMPARE(rig.rig.assistant->glance()->body,
+            u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
+        QCOMPARE(launcherCodes().pasteboard.text().value_or(QString()).size(), 6);
+    }
+
+    void codesWithoutAFrontApplication()
+    {
+        LauncherRig rig;
+        saveAccount(u"GitHub"_s, u"moi"_s);
+        saveAccount(u"Atlas"_s, u"moi"_s);
+        LauncherModel& model = made(rig);
+        model.setQuery(u"code"_s);
+        QCOMPARE(model.frontSite, std::optional(QString()));
+        QCOMPARE(rig.titles().mid(0, 2), (QStringList { u"Atlas · moi"_s, u"GitHub · moi"_s }));
+        QCOMPARE(model.items()[0].subtitle, u"↵ copie le code"_s);
+        // A reset forgets the site.
+        model.reset(LauncherModel::Mode::search);
+        QCOMPARE(model.frontSite, std::nullopt);
+    }
+};
+
+TAVIO_TEST(LauncherActionsTest)
+#include "LauncherActionsTest.moc"
