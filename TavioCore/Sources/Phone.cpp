@@ -4,6 +4,8 @@
 #include "Base/Json.h"
 #include "Base/Text.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -273,4 +275,97 @@ std::optional<QUrl> callBackURL(const QString& text)
     if (digits.size() < 9 || digits.size() > 15)
         return std::nullopt;
     return QUrl(u"tel:"_s + (match.startsWith(u'+') ? u"+"_s : QString()) + digits);
+}
+
+namespace {
+
+// Spaces and tabs at both ends, line breaks kept.
+QString trimmedOnTheLine(const QString& text)
+{
+    const auto blank = [](QChar c) { return c.isSpace() && !Text::isLineBreak(c); };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+Json Snippet::toJson() const
+{
+    Json object = Json::object();
+    object.insert(u"name"_s, name);
+    object.insert(u"text"_s, text);
+    return object;
+}
+
+std::optional<Snippet> Snippet::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue name = object.value(u"name"_s);
+    const QJsonValue text = object.value(u"text"_s);
+    if (!value.isObject() || !name.isString() || !text.isString())
+        return std::nullopt;
+    return Snippet { name.toString(), text.toString() };
+}
+
+KeyboardItems KeyboardItems::seed()
+{
+    return { { QuickLink {
+                 u"Orbeline"_s, QString::fromUtf8(BuildSettings::hubDefaultURL), std::nullopt } },
+        {} };
+}
+
+void KeyboardItems::add(const QString& name, const QString& content)
+{
+    const QString text = Text::trimmed(content);
+    if (text.isEmpty())
+        return;
+    QString named = trimmedOnTheLine(name);
+    if (named.isEmpty())
+        named = Text::prefix(text, 24);
+    if (text.contains(u"://"_s) && !QuickLink::problem(text))
+        links.append(QuickLink { named, text, std::nullopt });
+    else
+        snippets.append(Snippet { named, text });
+}
+
+Json KeyboardItems::toJson() const
+{
+    Json linkList = Json::array();
+    for (const QuickLink& link : links)
+        linkList.append(link.toJson());
+    Json snippetList = Json::array();
+    for (const Snippet& snippet : snippets)
+        snippetList.append(snippet.toJson());
+    Json object = Json::object();
+    object.insert(u"links"_s, linkList);
+    object.insert(u"snippets"_s, snippetList);
+    return object;
+}
+
+std::optional<KeyboardItems> KeyboardItems::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue linkList = object.value(u"links"_s);
+    const QJsonValue snippetList = object.value(u"snippets"_s);
+    if (!value.isObject() || !linkList.isArray() || !snippetList.isArray())
+        return std::nullopt;
+    KeyboardItems items;
+    for (const QJsonValue& element : linkList.toArray()) {
+        const std::optional<QuickLink> link = QuickLink::fromJson(element);
+        if (!link)
+            return std::nullopt;
+        items.links.append(*link);
+    }
+    for (const QJsonValue& element : snippetList.toArray()) {
+        const std::optional<Snippet> snippet = Snippet::fromJson(element);
+        if (!snippet)
+            return std::nullopt;
+        items.snippets.append(*snippet);
+    }
+    return items;
 }

@@ -7,6 +7,7 @@
 #include "Notifications/SourcesConfig.h"
 #include "Notifications/TavioNotification.h"
 #include "Sources/Ntfy.h"
+#include "VunLinks/QuickLink.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -72,3 +73,35 @@ QPair<QString, int> keyboardArgument(
 
 // "tel:" with the digits of the text's last phone number (9 to 15 digits).
 std::optional<QUrl> callBackURL(const QString& text);
+
+// A text the phone's keyboard inserts, by its name.
+struct Snippet {
+    QString name;
+    QString text;
+
+    Json toJson() const;
+    // Nothing unless both keys hold texts.
+    static std::optional<Snippet> fromJson(const QJsonValue& value);
+
+    bool operator==(const Snippet&) const = default;
+};
+
+// What the phone's keyboard offers: quick links and snippets.
+struct KeyboardItems {
+    QList<QuickLink> links;
+    QList<Snippet> snippets;
+
+    // One link, the work hub's web address, and no snippet.
+    static KeyboardItems seed();
+
+    // Adds the content as a link when it is an acceptable address with "://", else as a
+    // snippet; named after its first 24 characters when the name is blank. Blank content adds
+    // nothing.
+    void add(const QString& name, const QString& content);
+
+    Json toJson() const;
+    // Nothing unless both lists are there and every element reads.
+    static std::optional<KeyboardItems> fromJson(const QJsonValue& value);
+
+    bool operator==(const KeyboardItems&) const = default;
+};
