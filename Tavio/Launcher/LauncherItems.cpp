@@ -249,10 +249,12 @@ LauncherItem LauncherModel::fileItem(const QUrl& url)
     item.run = [model = QPointer(this), url] {
         if (!model)
             return;
-        // Ctrl held shows the file's folder rather than the file.
-        const bool reveal = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-        model->m_services.workspace.open(
-            reveal ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()) : url);
+        // Ctrl held shows the file in a file manager, else its folder.
+        Workspace& workspace = model->m_services.workspace;
+        if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+            workspace.open(url);
+        else if (!workspace.reveal(url))
+            workspace.open(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
         model->close();
     };
     return item;
