@@ -75,10 +75,12 @@ private Q_SLOTS:
         QCOMPARE(model.apps().first().name, u"Alpha"_s);
         QCOMPARE(model.apps()[1].name, u"Alpha Home"_s);
 
-        // An app row opens its entry and closes the panel.
+        // An app row opens its entry, counts the opening and closes the panel.
+        rig.usage->setEnabled(true);
         const LauncherItem row = model.appItem(model.apps()[1]);
         QCOMPARE(row.subtitle, u"App"_s);
         row.run();
+        QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"Alpha Home"_s, 1 } }));
         QCOMPARE(rig.rig.workspace.opened().last().desktopEntry,
             std::optional(env.data() + u"/applications/alpha.desktop"_s));
         QCOMPARE(rig.closed, 1);
@@ -192,6 +194,12 @@ private Q_SLOTS:
         QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · pas une adresse"_s);
         odd.bookmark = { u"Docs"_s, u"https://docs.vun.fr/x"_s, u"Travail › Outils"_s };
         QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · Travail › Outils · docs.vun.fr"_s);
+
+        // Opening a bookmark counts its site.
+        rig.usage->setEnabled(true);
+        model.bookmarkItem(odd).run();
+        QCOMPARE(rig.closed, 2);
+        QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"docs.vun.fr"_s, 1 } }));
     }
 
     void fileRowsOpenOrReveal()
