@@ -50,6 +50,13 @@ public:
     // The desktop ids of the installed applications that open files of a MIME type ("text/
     // markdown"): the user's choice first, those of its parent types ("text/plain") after.
     virtual QStringList applicationsFor(const QString& mimeType) = 0;
+    // Shows a local file selected in a file manager's window; false when no file manager takes
+    // the request, and the caller then opens the file's folder.
+    virtual bool reveal(const QUrl& file)
+    {
+        Q_UNUSED(file);
+        return false;
+    }
 
 Q_SIGNALS:
     // The computer woke from sleep (logind's PrepareForSleep(false)).

@@ -4,6 +4,9 @@
 #include "Platform/XcbDisplay.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
@@ -573,4 +576,26 @@ std::optional<QString> WorkspaceDesktop::desktopID(const WindowClass& window)
         }
     }
     return std::nullopt;
+}
+
+bool WorkspaceDesktop::reveal(const QUrl& file)
+{
+    static const QString fileManager = u"org.freedesktop.FileManager1"_s;
+    if (!file.isLocalFile())
+        return false;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* bus = session.isConnected() ? session.interface() : nullptr;
+    if (!bus)
+        return false;
+    bool present = bus->isServiceRegistered(fileManager);
+    if (!present) {
+        const QDBusReply<QStringList> startable = bus->call(u"ListActivatableNames"_s);
+        present = startable.isValid() && startable.value().contains(fileManager);
+    }
+    if (!present)
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        fileManager, u"/org/freedesktop/FileManager1"_s, fileManager, u"ShowItems"_s);
+    call << QStringList { file.toString(QUrl::FullyEncoded) } << QString();
+    return session.send(call);
 }

@@ -80,6 +80,9 @@ public:
     // added associations, then the entries' MimeType keys, without removed associations and
     // hidden entries; for the type, then for each of its parent types.
     QStringList applicationsFor(const QString& mimeType) override;
+    // Through org.freedesktop.FileManager1.ShowItems on the session bus, when a file manager
+    // owns that name or can be started for it.
+    bool reveal(const QUrl& file) override;
 
     // The installed desktop entry of a desktop id; nothing for an id that could leave the
     // applications folders ("/", a leading ".", NUL) or that no entry has.

@@ -14,6 +14,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
+#include "Tavio/Tools/UsageRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,9 +108,11 @@ LauncherItem LauncherModel::appItem(const LauncherApp& app)
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
     item.symbol.reset();
     item.icon = QFileInfo(app.icon).isAbsolute() ? QIcon(app.icon) : QIcon::fromTheme(app.icon);
-    item.run = [model = QPointer(this), entry = app.url.toLocalFile()] {
+    item.run = [model = QPointer(this), entry = app.url.toLocalFile(), name = app.name] {
         if (!model)
             return;
+        if (model->m_services.usage)
+            model->m_services.usage->openedApp(name);
         model->m_services.workspace.open(QUrl(), entry);
         model->close();
     };
@@ -170,6 +173,8 @@ LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
         joined({ bookmark.browser, bookmark.bookmark.folder, host }), u"bookmark"_s);
     item.icon = BrowserBookmarks::shared().icon(bookmark.desktopID);
     item.run = [model = QPointer(this), bookmark] {
+        if (model && model->m_services.usage)
+            model->m_services.usage->openedLink(bookmark.bookmark.url);
         BrowserBookmarks::shared().open(bookmark);
         if (model)
             model->close();
@@ -249,10 +254,12 @@ LauncherItem LauncherModel::fileItem(const QUrl& url)
     item.run = [model = QPointer(this), url] {
         if (!model)
             return;
-        // Ctrl held shows the file's folder rather than the file.
-        const bool reveal = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-        model->m_services.workspace.open(
-            reveal ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()) : url);
+        // Ctrl held shows the file in a file manager, else its folder.
+        Workspace& workspace = model->m_services.workspace;
+        if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
+            workspace.open(url);
+        else if (!workspace.reveal(url))
+            workspace.open(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
         model->close();
     };
     return item;

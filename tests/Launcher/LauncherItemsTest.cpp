@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include <QTest>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -74,10 +75,12 @@ private Q_SLOTS:
         QCOMPARE(model.apps().first().name, u"Alpha"_s);
         QCOMPARE(model.apps()[1].name, u"Alpha Home"_s);
 
-        // An app row opens its entry and closes the panel.
+        // An app row opens its entry, counts the opening and closes the panel.
+        rig.usage->setEnabled(true);
         const LauncherItem row = model.appItem(model.apps()[1]);
         QCOMPARE(row.subtitle, u"App"_s);
         row.run();
+        QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"Alpha Home"_s, 1 } }));
         QCOMPARE(rig.rig.workspace.opened().last().desktopEntry,
             std::optional(env.data() + u"/applications/alpha.desktop"_s));
         QCOMPARE(rig.closed, 1);
@@ -191,6 +194,41 @@ private Q_SLOTS:
         QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · pas une adresse"_s);
         odd.bookmark = { u"Docs"_s, u"https://docs.vun.fr/x"_s, u"Travail › Outils"_s };
         QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · Travail › Outils · docs.vun.fr"_s);
+
+        // Opening a bookmark counts its site.
+        rig.usage->setEnabled(true);
+        model.bookmarkItem(odd).run();
+        QCOMPARE(rig.closed, 2);
+        QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"docs.vun.fr"_s, 1 } }));
+    }
+
+    void fileRowsOpenOrReveal()
+    {
+        LauncherRig rig;
+        LauncherModel& model = rig.make();
+        const QString path = rig.rig.env.path(u"Documents/Rapport.pdf"_s);
+        const QUrl file = QUrl::fromLocalFile(path);
+        const LauncherItem row = model.fileItem(file);
+        QCOMPARE(row.title, u"Rapport.pdf"_s);
+        FakeWorkspace& workspace = rig.rig.workspace;
+
+        row.run();
+        QCOMPARE(workspace.opened().last().url, file);
+
+        // Ctrl held: shown in the file manager, else its folder opens.
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyPress(&window, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+        row.run();
+        QCOMPARE(workspace.opened().last().url, QUrl::fromLocalFile(QFileInfo(path).path()));
+        workspace.setRevealing(true);
+        row.run();
+        QCOMPARE(workspace.revealed(), QList<QUrl> { file });
+        QCOMPARE(workspace.opened().size(), 2);
+        QTest::keyRelease(&window, Qt::Key_Control, Qt::NoModifier);
+        QCOMPARE(rig.closed, 3);
     }
 };
 

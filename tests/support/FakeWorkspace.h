@@ -76,6 +76,16 @@ public:
         m_installed.insert(desktopID, desktopID + QStringLiteral(".desktop"));
     }
     int frontReads() const { return m_frontReads; }
+    // Files shown in a file manager, oldest first; none taken unless the test says so.
+    bool reveal(const QUrl& file) override
+    {
+        if (!m_revealing)
+            return false;
+        m_revealed.append(file);
+        return true;
+    }
+    void setRevealing(bool revealing) { m_revealing = revealing; }
+    const QList<QUrl>& revealed() const { return m_revealed; }
     // Entries whose application fails to start.
     void failEntry(const QString& desktopEntry) { m_failing.insert(desktopEntry); }
     // Makes the default handler refuse every address.
@@ -92,4 +102,6 @@ private:
     QHash<QString, QString> m_handlers;
     QHash<QString, QStringList> m_forType;
     int m_frontReads = 0;
+    bool m_revealing = false;
+    QList<QUrl> m_revealed;
 };
