@@ -261,6 +261,42 @@ private Q_SLOTS:
             QCOMPARE(rig.text(u"serversText"_s), u"Tout va bien"_s);
     }
 
+    // The answer rows and the servers line read the assistant's inbox.
+    void callsAndAlertsFromTheInbox()
+    {
+        SectionRig rig;
+        TavioNotification call { u"ntfy:appel"_s, u"nyra"_s, std::nullopt, u"Chloé"_s, u"Corps"_s,
+            Level::glance, std::nullopt, at(9) };
+        call.tags = QStringList { u"ev:call.missed"_s };
+        call.ref = VunRef::make(VunRef::Kind::call, u"C1"_s);
+        Inbox inbox;
+        inbox.items = { alert(u"vps1 en panne"_s, QUrl(u"https://status.example"_s)), call };
+        inbox.save(rig.day.base.inboxFile());
+        QVERIFY(rig.day.base.env.writeFile(SourcesConfig::url(),
+            "{\"ntfy\": {\"server\": \"https://ntfy.example\", \"topics\": [\"ops\"]}}"));
+        rig.make();
+        QVERIFY(rig.showSettled());
+
+        const QList<QWidget*> calls = rig.visible(u"dayCalls"_s);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first()->accessibleName(), u"1 appel manqué aujourd’hui : Chloé"_s);
+        QCOMPARE(
+            calls.first()->findChild<QLabel*>(u"dayCallsTitle"_s)->text(), u"APPELS MANQUÉS"_s);
+        QPushButton* back = calls.first()->findChild<QPushButton*>(u"dayAnswerButton"_s);
+        QCOMPARE(back->text(), u"Rappeler Chloé"_s);
+        QCOMPARE(back->palette().color(QPalette::ButtonText), NotchColors::warmRed);
+        back->click();
+        QCOMPARE(rig.beeps, 1);
+        rig.day.base.workspace.install(u"fr.vun.nyra"_s);
+        back->click();
+        QCOMPARE(rig.day.base.workspace.opened().size(), 1);
+        QCOMPARE(rig.day.base.workspace.opened().first().desktopEntry,
+            std::optional(u"fr.vun.nyra.desktop"_s));
+
+        QCOMPARE(rig.text(u"serversText"_s), u"vps1 en panne"_s);
+        QCOMPARE(rig.visible<QAbstractButton>(u"serversButton"_s).size(), 1);
+    }
+
     void reconnectButtonAfterAnExpiredAccess()
     {
         for (const bool withOnboarding : { true, false }) {
