@@ -254,6 +254,32 @@ private Q_SLOTS:
         model.reset(LauncherModel::Mode::search);
         QCOMPARE(model.frontSite, std::nullopt);
     }
+
+    void codeImports()
+    {
+        LauncherRig rig;
+        LauncherModel& model = made(rig);
+        LauncherCodes& codes = launcherCodes();
+
+        // From the clipboard: the outcome in a glance, the account stored.
+        codes.pasteboard.setText(u"otpauth://totp/GitHub:moi?secret=JBSWY3DPEHPK3PXP"_s);
+        row(model.codeActions(), u"Ajouter un code depuis le presse-papiers"_s)->run();
+        QCOMPARE(rig.closed, 1);
+        QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);
+        QVERIFY(!rig.rig.assistant->glance()->body.isEmpty());
+        QCOMPARE(OTPKeychain(codes.secrets).entries().size(), 1);
+
+        // From the screens: the panel closes first, the outcome follows the scan.
+        codes.grabber.setDisplays({ QImage(8, 8, QImage::Format_RGB32) });
+        const int grabs = codes.grabber.grabs();
+        rig.rig.assistant->dismissGlance(false);
+        QVERIFY(!rig.rig.assistant->glance());
+        row(model.codeActions(), u"Scanner le QR à l’écran"_s)->run();
+        QCOMPARE(rig.closed, 2);
+        QTRY_VERIFY(rig.rig.assistant->glance());
+        QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);
+        QVERIFY(codes.grabber.grabs() > grabs);
+    }
 };
 
 TAVIO_TEST(LauncherActionsTest)
