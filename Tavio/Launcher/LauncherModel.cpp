@@ -10,6 +10,7 @@
 #include "Platform/FileSearch.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Chat/Capture.h"
+#include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Voice/Voice.h"
 #include "VunLinks/LinkStore.h"
@@ -22,7 +23,7 @@
 using namespace Qt::StringLiterals;
 
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
-    : QObject(parent)
+    : ActionPerformer(parent)
     , m_services(services)
     , m_newReminderDue(services.clock.now())
     , m_apps(scanApps())
@@ -268,6 +269,9 @@ void LauncherModel::clearConversation()
         m_services.voice->stopSpeaking();
     setLastFromVoice(false);
     ++m_askToken;
+    if (m_askTask)
+        m_askTask->cancel();
+    m_askTask = nullptr;
     if (m_asking) {
         m_services.assistant.setActivity(std::nullopt);
         m_services.assistant.refreshMood();
@@ -275,6 +279,7 @@ void LauncherModel::clearConversation()
     setAsking(false);
     setAskError(std::nullopt);
     setTurns({});
+    m_localSession.reset();
 }
 
 void LauncherModel::readPins()
