@@ -5,8 +5,14 @@
 #include "Notifications/ZulkApproval.h"
 #include "Platform/OllamaModel.h"
 #include "Tavio/Summaries/DayEndModel.h"
+#include "Tavio/Voice/Voice.h"
 #include "support/ClaudeStream.h"
+#include "support/FakeAudioCapture.h"
+#include "support/FakeAudioOut.h"
 #include "support/FakeCalendarSource.h"
+#include "support/FakeRecognizer.h"
+#include "support/FakeSpeechEngineHost.h"
+#include "support/FakeSystemVoice.h"
 #include "support/FakeWindows.h"
 #include "support/HttpServer.h"
 #include "support/OllamaStream.h"
@@ -67,6 +73,13 @@ struct ChatRig {
     std::unique_ptr<OllamaModel> local;
     std::unique_ptr<DayEndModel> dayEnd;
     bool withCalendar = false;
+    // The voice over its platform doubles, speaking with the system voice.
+    FakeAudioCapture capture;
+    FakeRecognizer recognizer;
+    FakeSystemVoice system;
+    FakeAudioOut out;
+    FakeSpeechEngineHost engine;
+    std::unique_ptr<Voice> voice;
 
     ChatRig()
     {
@@ -97,6 +110,9 @@ struct ChatRig {
     {
         AssistantRig& rig = launcher.rig;
         rig.make();
+        voice = std::make_unique<Voice>(VoiceServices {
+            capture, recognizer, system, out, engine, rig.defaults, rig.clock, std::nullopt });
+        voice->setAssistant(rig.assistant.get());
         local = std::make_unique<OllamaModel>(rig.defaults, ollama.baseUrl());
         DayEndModel::Services runnerServices { rig.clock, rig.defaults, rig.hub, calendar,
             rig.workspace, [] {} };
@@ -110,6 +126,7 @@ struct ChatRig {
         services.calendar = withCalendar ? &calendar : nullptr;
         services.runner = dayEnd.get();
         services.claudeBase = claude.baseUrl();
+        services.voice = voice.get();
         launcher.model = std::make_unique<LauncherModel>(services);
         launcher.model->close = [this] { ++launcher.closed; };
         return *launcher.model;
@@ -167,6 +184,50 @@ struct ChatRig {
             HttpServer::Reply::lines(
                 200, lines, 0, HttpServer::Reply::Framing::Chunked, "text/event-stream"));
     }
+    // Ollama with its model, answering each chat request with the next scripted reply.
+    void ollamaReady()
+    {
+        ollama.always("GET", QStringLiteral("/api/tags"),
+            HttpServer::Reply::json(
+                200, OllamaStream::tags({ QStringLiteral("llama3.2:latest") })));
+    }
+    void ollamaSays(const QStringList& pieces)
+    {
+        ollama.enqueue("POST", QStringLiteral("/api/chat"),
+            HttpServer::Reply::lines(200, OllamaStream::text(pieces), 0));
+    }
+    int requestsTo(const HttpServer& server, const QString& path) const
+    {
+        int count = 0;
+        for (const HttpServer::Request& request : server.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+    QStringList spoken() const
+    {
+        QStringList texts;
+        for (const FakeSystemVoice::Said& said : system.said)
+            texts.append(said.text);
+        return texts;
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const Turn& turn : launcher.model->turns())
+            all.append(turn.text);
+        return all;
+    }
+    // Asks a question as Return does.
+    void ask(const QString& text)
+    {
+        model().setQuery(text);
+        model().ask(false);
+    }
+    bool waitAnswered()
+    {
+        return QTest::qWaitFor([this] { return !model().asking(); }, 5000);
+    }
+
     QJsonArray claudeMessages(int request) const
     {
         return claude.requests()
