@@ -1,5 +1,7 @@
 #include "Tavio/Notch/Family.h"
 
+#include "Family/WaitingAnswers.h"
+#include "Hub/HubClient.h"
 #include "Launch/RecentRefs.h"
 #include "Platform/Workspace.h"
 #include "VunKit/VunApp.h"
@@ -21,4 +23,29 @@ bool Family::open(Workspace& workspace, const FamilyButton& button,
     workspace.open(*url, *entry);
     RecentRefs::standard().record(*url, button.title, now);
     return true;
+}
+
+QCoro::Task<std::optional<FamilyAnswer>> Family::waiting(HubClient& hub)
+{
+    if (!hub.isConnected())
+        co_return std::nullopt;
+    std::optional<qint64> messages;
+    try {
+        QCoro::Task<QList<WaitingMessage>> reading = hub.waitingMessages();
+        messages = (co_await reading).size();
+    } catch (const std::exception&) {
+    }
+    std::optional<qint64> tickets;
+    try {
+        QCoro::Task<QList<OrbelineTicket>> reading = hub.openTickets();
+        tickets = (co_await reading).size();
+    } catch (const std::exception&) {
+    }
+    std::optional<qint64> bugs;
+    try {
+        QCoro::Task<QList<OpenBug>> reading = hub.openBugs();
+        bugs = (co_await reading).size();
+    } catch (const std::exception&) {
+    }
+    co_return waitingSummary(messages, tickets, bugs);
 }

@@ -4,8 +4,12 @@
 
 #include <QDateTime>
 
-#include <functional>
+#include <QCoroTask>
 
+#include <functional>
+#include <optional>
+
+class HubClient;
 class Workspace;
 
 // Opening the target of an answer button in its family application.
@@ -15,5 +19,10 @@ namespace Family {
 // application is brought up alone; a target opened is recorded among the recent references.
 bool open(Workspace& workspace, const FamilyButton& button, const std::function<void()>& beep,
     const QDateTime& now);
+
+// What waits for the user's answer at the hub: the conversations, then the open tickets, then
+// the bugs, asked one after the other. A failed read leaves out its own count only; nothing
+// when the hub is not connected or nothing waits. Never throws.
+QCoro::Task<std::optional<FamilyAnswer>> waiting(HubClient& hub);
 
 } // namespace Family

@@ -11,6 +11,7 @@
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/WindowKeys.h"
+#include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Shell/NotchController.h"
@@ -53,6 +54,7 @@ void AppDelegate::finishLaunching()
     BrowserBookmarks::makeShared(m_backends.workspace());
     MacCodes::makeShared(m_backends.ownerAuth(), m_backends.secrets(), m_backends.pasteboard(),
         m_backends.screenGrabber());
+    DayModel::makeShared(m_backends.calendar());
 
     // 1. The starter quick links, the first time.
     PersonSetup::seedLinksIfNew(m_backends.workspace());

@@ -142,6 +142,54 @@ void drawCheckCircle(QPainter& painter, const QRectF& box)
     painter.drawPolyline(points, 3);
 }
 
+// Three ticked lines.
+void drawChecklist(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    for (int i = 0; i < 3; ++i) {
+        const double y = box.top() + (3.5 + 4.5 * i) * u;
+        const QPointF tick[] = { QPointF(box.left() + 1.5 * u, y),
+            QPointF(box.left() + 2.8 * u, y + 1.3 * u), QPointF(box.left() + 5 * u, y - 1.5 * u) };
+        painter.drawPolyline(tick, 3);
+        painter.drawLine(QPointF(box.left() + 7 * u, y), QPointF(box.left() + 14.5 * u, y));
+    }
+}
+
+// A page of a calendar: a frame with its top band.
+void drawCalendar(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawRoundedRect(
+        QRectF(box.left() + 2 * u, box.top() + 3 * u, 12 * u, 11 * u), 1.5 * u, 1.5 * u);
+    painter.drawLine(QPointF(box.left() + 2 * u, box.top() + 6.5 * u),
+        QPointF(box.left() + 14 * u, box.top() + 6.5 * u));
+    painter.drawLine(QPointF(box.left() + 5.5 * u, box.top() + 1.5 * u),
+        QPointF(box.left() + 5.5 * u, box.top() + 4 * u));
+    painter.drawLine(QPointF(box.left() + 10.5 * u, box.top() + 1.5 * u),
+        QPointF(box.left() + 10.5 * u, box.top() + 4 * u));
+}
+
+// A tick in a square.
+void drawCheckSquare(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawRoundedRect(box.adjusted(2 * u, 2 * u, -2 * u, -2 * u), 2 * u, 2 * u);
+    const QPointF tick[] = { QPointF(box.left() + 5 * u, box.top() + 8.5 * u),
+        QPointF(box.left() + 7.2 * u, box.top() + 10.7 * u),
+        QPointF(box.left() + 11 * u, box.top() + 5.5 * u) };
+    painter.drawPolyline(tick, 3);
+}
+
+// A push pin, filled.
+void drawPin(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.setBrush(painter.pen().color());
+    painter.drawEllipse(QRectF(box.left() + 5 * u, box.top() + 1.5 * u, 6 * u, 6 * u));
+    painter.drawLine(QPointF(box.left() + 8 * u, box.top() + 7.5 * u),
+        QPointF(box.left() + 8 * u, box.top() + 14.5 * u));
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
@@ -157,6 +205,12 @@ const QHash<QString, Symbol>& table()
         { u"play.fill"_s, { u"media-playback-start"_s, &drawPlay } },
         { u"chevron.right"_s, { u"go-next"_s, &drawChevron } },
         { u"checkmark.circle"_s, { u"emblem-ok"_s, &drawCheckCircle } },
+        // The day list's kinds and the pinned links.
+        { u"checklist"_s, { u"view-task"_s, &drawChecklist } },
+        { u"calendar"_s, { u"x-office-calendar"_s, &drawCalendar } },
+        { u"bell"_s, { u"preferences-desktop-notification"_s, &drawBell } },
+        { u"checkmark.square"_s, { u"task-complete"_s, &drawCheckSquare } },
+        { u"pin.fill"_s, { u"view-pin"_s, &drawPin } },
     };
     return symbols;
 }
