@@ -50,6 +50,7 @@ class Voice;
 
 class CalendarSource;
 class DayEndModel;
+class DayModel;
 class HubClient;
 class LocalModel;
 class LocalSession;
@@ -73,6 +74,7 @@ struct LauncherServices {
     Windows* windows = nullptr; // absent: no window to place
     CalendarSource* calendar = nullptr; // the agenda, when fully readable; else the hub's digest
     DayEndModel* runner = nullptr; // the agent runner's reads; absent: runs unknown
+    DayModel* day = nullptr; // absent: the application's day
     std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address
 };
 

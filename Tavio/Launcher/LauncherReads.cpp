@@ -4,6 +4,7 @@
 #include "Base/Clock.h"
 #include "Base/Failure.h"
 #include "Base/Fold.h"
+#include "Family/DayList.h"
 #include "Family/MoneyAnswers.h"
 #include "Family/OdrinAnswers.h"
 #include "Family/RuddoAnswers.h"
@@ -12,6 +13,8 @@
 #include "MCP/MCPAwait.h"
 #include "MCP/ZulkUpstream.h"
 #include "Notifications/ZulkApproval.h"
+#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/Family.h"
 
 #include <QApplication>
@@ -60,6 +63,10 @@ QCoro::Task<std::optional<LauncherModel::ActionResult>> LauncherModel::read(
     if (hubRead && !hub().isConnected())
         co_return ActionResult { HubFailure::notConnected().description() };
 
+    if (name == u"ma_journee"_s) {
+        QCoro::Task<ActionResult> reading = myDay();
+        co_return co_await reading;
+    }
     if (name == u"taches_du_jour"_s) {
         const FamilyAnswer answer = odrinTasksAnswer(OdrinTasks::load(OdrinTasks::fileURL()),
             m_services.clock.now(), Calendar::current().zone);
@@ -114,6 +121,23 @@ QCoro::Task<std::optional<LauncherModel::ActionResult>> LauncherModel::read(
         co_return co_await reading;
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<LauncherModel::ActionResult> LauncherModel::myDay()
+{
+    DayModel& day = m_services.day ? *m_services.day : DayModel::shared();
+    // Both start now; what waits is read while the day is built.
+    QCoro::Task<std::optional<FamilyAnswer>> waiting = Family::waiting(hub());
+    QCoro::Task<DayModel::Built> building = day.build(m_services.assistant.reminders());
+    const DayModel::Built built = co_await building;
+    QString text = daySummary(built.items, Calendar::current().zone);
+    const std::optional<FamilyAnswer> waited = co_await waiting;
+    QList<FamilyButton> buttons;
+    if (waited) {
+        text += u'\n' + waited->text;
+        buttons = waited->buttons;
+    }
+    co_return ActionResult { text, u"↳ lu : ma journée"_s, buttons };
 }
 
 QCoro::Task<LauncherModel::ActionResult> LauncherModel::openTickets()

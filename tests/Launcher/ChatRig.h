@@ -4,6 +4,7 @@
 
 #include "Notifications/ZulkApproval.h"
 #include "Platform/OllamaModel.h"
+#include "Tavio/Notch/DayModel.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Voice/Voice.h"
 #include "support/ClaudeStream.h"
@@ -72,6 +73,7 @@ struct ChatRig {
     FakeCalendarSource calendar;
     std::unique_ptr<OllamaModel> local;
     std::unique_ptr<DayEndModel> dayEnd;
+    std::unique_ptr<DayModel> day;
     bool withCalendar = false;
     // The voice over its platform doubles, speaking with the system voice.
     FakeAudioCapture capture;
@@ -117,6 +119,7 @@ struct ChatRig {
         DayEndModel::Services runnerServices { rig.clock, rig.defaults, rig.hub, calendar,
             rig.workspace, [] {} };
         dayEnd = std::make_unique<DayEndModel>(runnerServices);
+        day = std::make_unique<DayModel>(rig.hub, calendar, rig.defaults, rig.clock);
         LauncherServices services { *rig.assistant, rig.workspace, launcher.pasteboard,
             launcher.files, rig.defaults, rig.clock };
         services.hub = &rig.hub;
@@ -125,6 +128,7 @@ struct ChatRig {
         services.windows = &windows;
         services.calendar = withCalendar ? &calendar : nullptr;
         services.runner = dayEnd.get();
+        services.day = day.get();
         services.claudeBase = claude.baseUrl();
         services.voice = voice.get();
         launcher.model = std::make_unique<LauncherModel>(services);

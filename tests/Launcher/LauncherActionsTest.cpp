@@ -443,6 +443,33 @@ private Q_SLOTS:
         QTEST(rig.hub.requestCount(), "hubCalls");
     }
 
+    void myDayReadsBothAtOnce()
+    {
+        ChatRig rig;
+        rig.connectHub();
+        rig.hub.setDefaultReply(Reply::json(200, QByteArray(R"({"data": []})")).delayed(300));
+        rig.hub.always("GET", homePath, Reply::json(200, ChatFixtures::home).delayed(300));
+        rig.calendar.setAccess(CalendarSource::Access::denied); // the day takes the hub's events
+        LauncherModel& model = rig.make();
+        rig.holdQuestion();
+        QVERIFY(rig.perform(u"ma_journee"_s).contains(u"Point équipe"_s));
+        QCOMPARE(model.turns().last().actions, QStringList { u"↳ lu : ma journée"_s });
+        // The digest and the first of the waiting reads went out together.
+        QVERIFY(rig.hub.requestCount() >= 2);
+        const QList<HttpServer::Request>& sent = rig.hub.requests();
+        QStringList paths { sent.at(0).path, sent.at(1).path };
+        paths.sort();
+        QCOMPARE(paths,
+            QStringList({ u"/api/index.php/v1/interactions/chat/conversations"_s, homePath }));
+        QVERIFY(qAbs(sent.at(1).receivedMs - sent.at(0).receivedMs) < 250);
+
+        // Without the hub the day is still told.
+        ChatRig alone;
+        alone.make();
+        QVERIFY(!alone.perform(u"ma_journee"_s).isEmpty());
+        QCOMPARE(alone.hub.requestCount(), 0);
+    }
+
     void companyCards()
     {
         ChatRig rig;
