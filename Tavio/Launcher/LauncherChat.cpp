@@ -184,7 +184,9 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
                 if (!self)
                     co_return;
                 session = std::move(made);
-                m_localSession = session;
+                // An abandoned question's session is not kept for the next one.
+                if (token == m_askToken)
+                    m_localSession = session;
             }
             QCoro::Task<QString> responding = session->respond(question, onText, cancel);
             co_await responding;

@@ -269,9 +269,11 @@ void LauncherModel::clearConversation()
         m_services.voice->stopSpeaking();
     setLastFromVoice(false);
     ++m_askToken;
-    if (m_askTask)
-        m_askTask->cancel();
-    m_askTask = nullptr;
+    if (const QPointer<Cancellation> task = m_askTask) {
+        m_askTask = nullptr;
+        task->cancel();
+        task->deleteLater();
+    }
     if (m_asking) {
         m_services.assistant.setActivity(std::nullopt);
         m_services.assistant.refreshMood();
