@@ -120,15 +120,32 @@ private Q_SLOTS:
         QCOMPARE(rig.claude.requestCount() + rig.ollama.requestCount(), 0);
     }
 
-    void messagesWithoutTheHub()
+    void inboxFactsWithoutTheHub()
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
+        Assistant& assistant = *rig.launcher.rig.assistant;
+        TavioNotification call = note(u"nyra-call-1"_s, Level::dot, u"Camille Roux"_s, u"Nyra"_s);
+        call.tags = QStringList { u"ev:call.missed"_s };
+        call.ref = VunRef::make(VunRef::Kind::call, u"41"_s);
+        TavioNotification alert = note(u"ops-1"_s, Level::dot, u"VPS saturé"_s, u"ops"_s);
+        alert.tags = QStringList { u"ev:vps.alert"_s };
+        assistant.receive(call);
+        assistant.receive(alert);
+
+        // Today's missed calls come from the inbox, hub or not.
         rig.ask(u"Des appels manqués ?"_s);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(model.turns().last().source, std::optional(u"Nyra · messages, tickets, appels"_s));
+        QVERIFY2(model.turns().last().text.contains(u"Camille Roux"_s),
+            qPrintable(model.turns().last().text));
         QCOMPARE(rig.hub.requestCount(), 0);
-        QVERIFY(!model.turns().last().text.isEmpty());
+
+        // The servers are not followed here: unknown, though the inbox holds an alert.
+        rig.ask(u"le VPS ?"_s);
+        QVERIFY(rig.waitAnswered());
+        QVERIFY(model.turns().last().text.startsWith(u"Je ne sais pas"_s));
+        QVERIFY(!model.turns().last().text.contains(u"VPS saturé"_s));
     }
 
     void aNewConversationDropsTheGathering()
