@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Base/Cancellation.h"
 #include "Base/Failure.h"
 #include "Base/Json.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -71,8 +73,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> readyModel() = 0;
 
     // One request, its answer streamed: onText gets the reply's text so far each time it grows.
-    // With no tools the model is offered none. Throws LocalModelFailure.
-    virtual QCoro::Task<LocalReply> chat(
-        QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
+    // With no tools the model is offered none. A cancellation breaks the request off. Throws
+    // LocalModelFailure.
+    virtual QCoro::Task<LocalReply> chat(QString model, QList<LocalMessage> messages,
+        QList<LocalTool> tools, OnText onText, QPointer<Cancellation> cancel = {})
         = 0;
 };

@@ -175,9 +175,11 @@ QCoro::Task<std::optional<QString>> OllamaModel::readyModel()
     co_return std::nullopt;
 }
 
-QCoro::Task<LocalReply> OllamaModel::chat(
-    QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
+QCoro::Task<LocalReply> OllamaModel::chat(QString model, QList<LocalMessage> messages,
+    QList<LocalTool> tools, OnText onText, QPointer<Cancellation> cancel)
 {
+    if (cancel && cancel->isCancelled())
+        throw LocalModelFailure(u"Demande à Ollama annulée."_s);
     if (!isLoopbackHttp(m_base))
         throw LocalModelFailure(u"Ollama n’est joignable que sur cet ordinateur."_s);
 
@@ -200,6 +202,8 @@ QCoro::Task<LocalReply> OllamaModel::chat(
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     QNetworkReply* reply = m_network.post(request, JsonWriter::write(body));
     const ReplyGuard guard { reply };
+    if (cancel)
+        QObject::connect(cancel, &Cancellation::cancelled, reply, &QNetworkReply::abort);
     ReplyLines lines(*reply);
 
     QCoro::Task<std::optional<QByteArray>> reading = lines.next();

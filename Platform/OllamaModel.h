@@ -22,7 +22,7 @@ public:
 
     QCoro::Task<std::optional<QString>> readyModel() override;
     QCoro::Task<LocalReply> chat(QString model, QList<LocalMessage> messages,
-        QList<LocalTool> tools, OnText onText) override;
+        QList<LocalTool> tools, OnText onText, QPointer<Cancellation> cancel = {}) override;
 
     // How long the model list may take before the model counts as unavailable.
     void setListTimeoutMs(int ms) { m_listTimeoutMs = ms; }

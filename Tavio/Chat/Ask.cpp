@@ -164,9 +164,11 @@ QString errorMessage(const QString& collected)
 }
 
 // One request and its streamed reply; the finished reader of the reply.
-QCoro::Task<ClaudeMessageBuilder> send(
-    Json body, QString key, QUrl base, std::function<void(const QString&)> onText)
+QCoro::Task<ClaudeMessageBuilder> send(Json body, QString key, QUrl base,
+    std::function<void(const QString&)> onText, QPointer<Cancellation> cancel)
 {
+    if (cancel && cancel->isCancelled())
+        throw TransportFailure(QNetworkReply::OperationCanceledError, u"annulée"_s);
     QNetworkRequest request(messagesURL(base));
     request.setTransferTimeout(requestTimeoutMs);
     request.setAttribute(
@@ -179,6 +181,8 @@ QCoro::Task<ClaudeMessageBuilder> send(
     // TLS errors are never ignored: a reply whose certificate fails ends as a transport failure.
     QNetworkReply* reply = network().post(request, JsonWriter::write(body));
     const ReplyGuard guard { reply };
+    if (cancel)
+        QObject::connect(cancel, &Cancellation::cancelled, reply, &QNetworkReply::abort);
     ReplyLines lines(*reply);
 
     QCoro::Task<std::optional<QByteArray>> reading = lines.next();
@@ -253,7 +257,8 @@ QCoro::Task<> streamClaude(QList<Turn> conversation, std::optional<QUrl> image, 
                   if (onText)
                       onText(joinedTexts(before, text));
               };
-        QCoro::Task<ClaudeMessageBuilder> sending = send(body, *key, remote.base, onReplyText);
+        QCoro::Task<ClaudeMessageBuilder> sending
+            = send(body, *key, remote.base, onReplyText, remote.cancel);
         const ClaudeMessageBuilder builder = co_await sending;
 
         joined = joinedTexts(joined, builder.text());

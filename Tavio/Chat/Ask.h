@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Actions/Turn.h"
+#include "Base/Cancellation.h"
 #include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Chat/TavioTool.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -33,6 +35,8 @@ struct Remote {
     // Tests alone give another base, an http address on the loopback interface; anything but
     // https elsewhere is refused before the key is read.
     QUrl base = apiBase();
+    // Breaks off the request in flight and starts no other; absent: the question runs to its end.
+    QPointer<Cancellation> cancel = {};
 };
 
 // Puts the conversation (oldest first, ending with the question) to the remote model and shows

@@ -41,7 +41,8 @@ QCoro::Task<QString> LocalSession::runTool(LocalToolCall call)
     co_return result;
 }
 
-QCoro::Task<QString> LocalSession::respond(QString question, OnText onText)
+QCoro::Task<QString> LocalSession::respond(
+    QString question, OnText onText, QPointer<Cancellation> cancel)
 {
     const qsizetype before = m_transcript.size();
     m_transcript.append({ LocalMessage::Role::user, question });
@@ -56,7 +57,7 @@ QCoro::Task<QString> LocalSession::respond(QString question, OnText onText)
             };
             const QList<LocalTool> offered = offerTools ? m_definitions : QList<LocalTool>();
             QCoro::Task<LocalReply> asking
-                = m_model.chat(m_modelName, m_transcript, offered, onReplyText);
+                = m_model.chat(m_modelName, m_transcript, offered, onReplyText, cancel);
             const LocalReply reply = co_await asking;
             answer = joined(answer, reply.text);
             // Calls of a request offered no tools are not run: the model had none to call.

@@ -29,7 +29,9 @@ public:
     // through its tool, and its result back to the model. Throws AskError empty when the answer
     // has no text, and the model's failure as it comes; a failed question leaves the transcript
     // as it was before it.
-    QCoro::Task<QString> respond(QString question, OnText onText);
+    // A cancellation breaks off the request in flight and starts no other.
+    QCoro::Task<QString> respond(
+        QString question, OnText onText, QPointer<Cancellation> cancel = {});
 
     QString modelName() const { return m_modelName; }
     QString instructions() const { return m_transcript.first().content; }

@@ -86,6 +86,7 @@ QList<LauncherItem> LauncherModel::actions()
             u"odrin note bac à sable · ou tape « odrin titre »"_s, u"note.text.badge.plus"_s,
             [](LauncherModel& model) { model.makeOdrinNote(u"Note"_s); }),
     };
+    rows.append(familyReads());
     rows.append(codeActions());
     rows.append({
         command(this, u"Créer un lien"_s, u"nouveau lien raccourci quicklink"_s, u"plus"_s,

@@ -1,6 +1,7 @@
 // The rows of the launcher's list and what each does when chosen.
 
 #include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Notch/Pins.h"
 
 #include "Assistant/Shortcut.h"
 #include "Base/Clock.h"
@@ -121,7 +122,7 @@ LauncherItem LauncherModel::appItem(const LauncherApp& app)
 
 LauncherItem LauncherModel::linkItem(const QuickLink& link)
 {
-    const bool pinned = m_pinnedURLs.contains(link.url);
+    const bool pinned = pins().contains(link);
     const bool asks = !link.argumentNames().isEmpty();
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::link, link.name,
         (pinned ? u"épinglé · "_s : QString()) + link.url,

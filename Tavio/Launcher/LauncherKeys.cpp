@@ -26,7 +26,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
             }
             return true;
         case Mode::ask:
-            // The chat's question goes out here.
+            ask(false);
             return true;
         case Mode::argument:
             if (m_pendingScript) {

@@ -10,7 +10,9 @@
 #include "Platform/FileSearch.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Chat/Capture.h"
+#include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Notch/Pins.h"
 #include "Tavio/Voice/Voice.h"
 #include "VunLinks/LinkStore.h"
 
@@ -22,7 +24,7 @@
 using namespace Qt::StringLiterals;
 
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
-    : QObject(parent)
+    : ActionPerformer(parent)
     , m_services(services)
     , m_newReminderDue(services.clock.now())
     , m_apps(scanApps())
@@ -203,7 +205,6 @@ Mood LauncherModel::faceMood() const
 void LauncherModel::reset(Mode mode)
 {
     m_links = LinkStore::standard().load();
-    readPins();
     m_scripts = ScriptCommand::scan(ScriptCommand::folders(m_services.defaults));
     m_recents = RecentRefs::standard().load();
     m_tasks.clear();
@@ -268,6 +269,11 @@ void LauncherModel::clearConversation()
         m_services.voice->stopSpeaking();
     setLastFromVoice(false);
     ++m_askToken;
+    if (const QPointer<Cancellation> task = m_askTask) {
+        m_askTask = nullptr;
+        task->cancel();
+        task->deleteLater();
+    }
     if (m_asking) {
         m_services.assistant.setActivity(std::nullopt);
         m_services.assistant.refreshMood();
@@ -275,13 +281,12 @@ void LauncherModel::clearConversation()
     setAsking(false);
     setAskError(std::nullopt);
     setTurns({});
+    m_localSession.reset();
 }
 
-void LauncherModel::readPins()
+Pins& LauncherModel::pins() const
 {
-    m_pinnedURLs.clear();
-    for (const QuickLink& pinned : PinnedLinks::standard().load())
-        m_pinnedURLs.insert(pinned.url);
+    return m_services.pins ? *m_services.pins : Pins::shared();
 }
 
 const LauncherItem* LauncherModel::selected() const
@@ -321,12 +326,12 @@ void LauncherModel::togglePinSelectedLink()
     }
     bool pinned = false;
     try {
-        pinned = PinnedLinks::standard().toggle(link);
+        pinned = pins().store().toggle(link);
     } catch (const Failure& failure) {
         setFlash(u"Pas épinglé : "_s + failure.description());
         return;
     }
-    readPins();
+    pins().setLinks(pins().store().load());
     setFlash(pinned ? u"« "_s + link.name + u" » épinglé à l’encoche."_s
                     : u"« "_s + link.name + u" » retiré de l’encoche."_s);
     rebuild();

@@ -16,6 +16,19 @@
 #include "Tools/ScriptCommand.h"
 #include "VunLinks/QuickLink.h"
 
+#include "Actions/LocalAnswer.h"
+#include "Base/Cancellation.h"
+#include "Family/FamilyAnswer.h"
+#include "Tavio/Chat/TavioTool.h"
+#include "Tavio/Launcher/ActionPerformer.h"
+
+#include <QMap>
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <memory>
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -39,6 +52,15 @@ class UsageRecorder;
 class Voice;
 class Windows;
 
+class CalendarSource;
+class DayEndModel;
+class DayModel;
+class HubClient;
+class LocalModel;
+class LocalSession;
+class Pins;
+class SecretStore;
+
 // What the launcher's model is given: its platform services, made once by the shell.
 struct LauncherServices {
     Assistant& assistant;
@@ -48,10 +70,21 @@ struct LauncherServices {
     Defaults& defaults;
     Clock& clock;
     Voice* voice = nullptr; // absent: nothing to stop or start
-    // The front window's title (login-code order) and the window placements; absent: neither.
+    // The front window's title (login-code order) and the window placements; absent: neither,
+    // and no window to place.
     Windows* windows = nullptr;
     // Counts what the launcher opens; absent: nothing is counted.
     UsageRecorder* usage = nullptr;
+
+    // What the actions and the chat stand on; an absent one is skipped or its absence told.
+    HubClient* hub = nullptr; // absent: the application's client
+    SecretStore* secrets = nullptr; // the remote model's key; absent: no key
+    LocalModel* localModel = nullptr; // absent: the local model is unavailable
+    CalendarSource* calendar = nullptr; // the agenda, when fully readable; else the hub's digest
+    DayEndModel* runner = nullptr; // the agent runner's reads; absent: runs unknown
+    DayModel* day = nullptr; // absent: the application's day
+    Pins* pins = nullptr; // absent: the application's pins
+    std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address
 };
 
 // An installed application the launcher lists: its displayed name and its desktop entry file.
@@ -66,7 +99,7 @@ struct LauncherApp {
 // The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
 // mode, the chat, the short forms and the sources loaded at each opening. Every published field
 // has its own signal, emitted only on a change.
-class LauncherModel : public QObject {
+class LauncherModel : public ActionPerformer {
     Q_OBJECT
 public:
     using Mode = LauncherMode;
@@ -226,6 +259,43 @@ public:
         return merged;
     }
 
+    // Actions. Runs the catalogue action of that name with its arguments and answers the French
+    // result; every failure is a text. Several calls may run at once. A call that ends while a
+    // question is asked puts its trace line and new buttons on the last assistant turn.
+    QCoro::Task<QString> perform(QString name, QMap<QString, QString> arguments);
+    // The agent connector's way in: perform, its result through done.
+    void perform(const QString& action, const QMap<QString, QString>& arguments,
+        TavioActionsUpstream::PerformDone done) override;
+    // The seven read questions as action rows.
+    QList<LauncherItem> familyReads();
+    // Shows the title as the question and the result of the read action as its answer, without
+    // a model; nothing while a question is asked.
+    void quickAnswer(const QString& title, const QString& action);
+
+    // Chat. Asks the query: answered here when it is a question about the day, else by the
+    // provider's model.
+    void ask(bool fromVoice);
+    // Asks a spoken transcript, abandoning the question still being answered.
+    void askByVoice(const QString& text);
+    // Starts a hands-free dictation whose transcript goes to onVoice, or ends the running one.
+    void toggleVoice();
+    // Forgets the conversation and the capture.
+    void newConversation();
+    // Writes the conversation as a Markdown note.
+    void saveConversationAsNote();
+    // Copies the last non-empty answer.
+    void copyAnswer();
+    // Opens an answer's button in its family app; closes the panel when it opened.
+    void open(const FamilyButton& button);
+    // Runs the first app or link row; false when there is none.
+    bool openFirstMatch();
+    // The Stop button: breaks off the running answer and the speech, the token kept.
+    void stopAnswer();
+    // Whether a question's task runs.
+    bool answering() const { return !m_askTask.isNull(); }
+    // The local model's session kept for the conversation's next local question.
+    const LocalSession* localSession() const { return m_localSession.get(); }
+
 Q_SIGNALS:
     void queryChanged();
     void modeChanged();
@@ -264,7 +334,7 @@ private:
     void openRecent(const RecentRef& recent);
     QString age(const QDateTime& date) const;
     void foldSources();
-    void readPins();
+    Pins& pins() const;
     const LauncherItem* selected() const;
 
     LauncherServices m_services;
@@ -287,7 +357,6 @@ private:
     bool m_lastFromVoice = false;
     QList<LauncherApp> m_apps;
     QList<QuickLink> m_links;
-    QSet<QString> m_pinnedURLs; // the addresses pinned in the notch, read at each reset
     QList<ScriptCommand> m_scripts;
     QList<RecentRef> m_recents;
     QList<OdrinTasks::Item> m_tasks;
@@ -303,6 +372,52 @@ private:
     QTimer* m_searchTimer = nullptr;
     ParsedQuery m_searchQuery; // what the pending file search will look for
     int m_askToken = 0;
+
+    // What one action call gives: its result, its trace line and its buttons.
+    struct ActionResult {
+        QString text;
+        std::optional<QString> trace = std::nullopt;
+        QList<FamilyButton> buttons = {};
+    };
+    HubClient& hub() const;
+    void reloadLinks();
+    QCoro::Task<ActionResult> act(QString name, QMap<QString, QString> arguments);
+    ActionResult openLinkAction(const QString& name);
+    ActionResult timerAction(const QString& action);
+    ActionResult reminderAction(const QString& text, const QString& when);
+    ActionResult noteAction(const QString& title, const QString& body, bool odrin);
+    QCoro::Task<ActionResult> windowAction(QString position);
+    QCoro::Task<ActionResult> createProject(QString name, QString client);
+    void complete(const ActionResult& result);
+    // The read actions; nothing for another name.
+    QCoro::Task<std::optional<ActionResult>> read(QString name, QMap<QString, QString> arguments);
+    QCoro::Task<ActionResult> myDay();
+    QCoro::Task<ActionResult> openTickets();
+    QCoro::Task<ActionResult> figures(QString name);
+    QCoro::Task<ActionResult> aiCost();
+    QCoro::Task<ActionResult> openProject(QString name, QString app);
+    QCoro::Task<ActionResult> companyCard(QString client);
+    // The chat.
+    struct Reply;
+    QCoro::Task<> generate(QString question, QList<Turn> history, QUuid user, QUuid reply,
+        Provider provider, std::optional<QUrl> image, int token, bool speak);
+    void update(Reply& reply, const QString& text);
+    RunAction toolRunner();
+    bool speaksReply(bool fromVoice) const;
+    // Starts a question's task: its cancellation is askTask.
+    Cancellation* startAsk();
+    void endAsk(int token, bool face);
+    void abandonAsk();
+    void answerLocally(const QString& text, const LocalQuestion& question);
+    QCoro::Task<LocalFacts> facts(
+        LocalQuestion question, QList<TavioNotification> inbox, bool servers);
+    QCoro::Task<> answerQuick(QString action, QUuid reply, int token);
+    QCoro::Task<> answerLocal(LocalQuestion question, QList<TavioNotification> inbox, bool servers,
+        QUuid reply, int token);
+
+    QPointer<Cancellation> m_askTask;
+    // Shared with the question that runs in it, which must not see it go mid-answer.
+    std::shared_ptr<LocalSession> m_localSession;
 };
 
 // Whether a replaced attachment is a capture of ours that may go: a "tavio-…" file, no link,

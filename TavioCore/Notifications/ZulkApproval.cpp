@@ -7,15 +7,42 @@ using namespace Qt::StringLiterals;
 
 namespace ZulkApproval {
 
+namespace {
+std::optional<QUrl>& testBase()
+{
+    static std::optional<QUrl> base;
+    return base;
+}
+std::optional<QString>& testKeyPath()
+{
+    static std::optional<QString> path;
+    return path;
+}
+} // namespace
+
 const QUrl& baseURL()
 {
+    if (const std::optional<QUrl>& base = testBase())
+        return *base;
     return RunnerClient::baseURL();
 }
 
 const QString& keyPath()
 {
+    if (const std::optional<QString>& path = testKeyPath())
+        return *path;
     static const QString path = RunnerClient::keyPath();
     return path;
+}
+
+void setTestBaseURL(const std::optional<QUrl>& base)
+{
+    testBase() = base;
+}
+
+void setTestKeyPath(const std::optional<QString>& path)
+{
+    testKeyPath() = path;
 }
 
 bool isValidID(const QString& id)

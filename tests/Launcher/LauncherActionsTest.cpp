@@ -36,7 +36,9 @@ void saveAccount(const QString& issuer, const QString& label)
 
 const QStringList catalogue { u"Demander à un modèle"_s, u"Capturer une zone"_s,
     u"Capturer et demander"_s, u"Lancer le minuteur"_s, u"Nouveau rappel"_s, u"Nouvelle note .md"_s,
-    u"Note .md du presse-papiers"_s, u"Nouvelle note dans Odrin"_s, u"Scanner le QR à l’écran"_s,
+    u"Note .md du presse-papiers"_s, u"Nouvelle note dans Odrin"_s, u"Tâches du jour"_s,
+    u"Mes messages en attente"_s, u"Tickets ouverts"_s, u"Bugs à traiter"_s, u"Devis à relancer"_s,
+    u"Factures en retard"_s, u"Coût IA du mois"_s, u"Scanner le QR à l’écran"_s,
     u"Ajouter un code depuis le presse-papiers"_s, u"Créer un lien"_s,
     u"Importer des liens Raycast…"_s, u"Modifier les liens"_s, u"Historique du presse-papiers"_s,
     u"Rechercher dans les favoris"_s, u"Ranger les icônes du Bureau"_s };
@@ -72,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(model.actions()), catalogue);
         for (const LauncherItem& item : model.actions())
             QVERIFY(item.kind == LauncherItem::Kind::action && item.symbol && !item.link);
-        QCOMPARE(model.actions()[13].subtitle,
+        QCOMPARE(model.actions()[20].subtitle,
             u"presse-papiers clipboard copier coller historique · Alt+Maj+V"_s);
 
         model.actions()[3].run();

@@ -5,6 +5,7 @@
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Notch/Pins.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "support/FakeFileSearch.h"
@@ -64,6 +65,7 @@ struct LauncherRig {
     FakeFileSearch files;
     FakeWindows windows;
     std::unique_ptr<UsageRecorder> usage;
+    std::unique_ptr<Pins> pins;
     std::unique_ptr<LauncherModel> model;
     Voice* voice = nullptr; // given to the model when set before make()
     int closed = 0;
@@ -87,6 +89,8 @@ struct LauncherRig {
             rig.clock };
         services.windows = &windows;
         services.usage = usage.get();
+        pins = std::make_unique<Pins>(PinnedLinks::standard());
+        services.pins = pins.get();
         services.voice = voice;
         model = std::make_unique<LauncherModel>(services);
         model->close = [this] { ++closed; };

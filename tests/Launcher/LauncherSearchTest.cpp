@@ -35,7 +35,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstTitle");
         const QString recent = u"Récents"_s;
         const QString link = u"Liens"_s;
-        const QStringList actions(16, u"Actions"_s);
+        const QStringList actions(23, u"Actions"_s);
         QTest::newRow("empty: 2 resumed and 3 recents, every action, 4 links")
             << QString()
             << QStringList { recent, recent, recent, recent, recent } + actions

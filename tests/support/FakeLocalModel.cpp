@@ -6,8 +6,8 @@ QCoro::Task<std::optional<QString>> FakeLocalModel::readyModel()
     co_return ready;
 }
 
-QCoro::Task<LocalReply> FakeLocalModel::chat(
-    QString model, QList<LocalMessage> messages, QList<LocalTool> tools, OnText onText)
+QCoro::Task<LocalReply> FakeLocalModel::chat(QString model, QList<LocalMessage> messages,
+    QList<LocalTool> tools, OnText onText, QPointer<Cancellation>)
 {
     m_requests.append({ model, messages, tools });
     const Scripted scripted = replies.isEmpty() ? Scripted {} : replies.takeFirst();

@@ -27,7 +27,7 @@ public:
 
     QCoro::Task<std::optional<QString>> readyModel() override;
     QCoro::Task<LocalReply> chat(QString model, QList<LocalMessage> messages,
-        QList<LocalTool> tools, OnText onText) override;
+        QList<LocalTool> tools, OnText onText, QPointer<Cancellation> cancel = {}) override;
 
     const QList<Request>& requests() const { return m_requests; }
     int readyChecks() const { return m_readyChecks; }
