@@ -133,6 +133,18 @@ void ExpandedView::setShowDay(bool show)
     showBody();
 }
 
+void ExpandedView::setDayServices(DayTabServices services)
+{
+    m_day = std::move(services);
+    if (m_showDay)
+        showBody();
+}
+
+DayTab* ExpandedView::dayTab() const
+{
+    return qobject_cast<DayTab*>(m_bodyWidget);
+}
+
 NowList* ExpandedView::nowList() const
 {
     return qobject_cast<NowList*>(m_bodyWidget);
@@ -144,9 +156,7 @@ void ExpandedView::showBody()
     if (old)
         old->deleteLater();
     if (m_showDay) {
-        // The day tab's content is its own view; until it lands the tab is empty.
-        m_bodyWidget = new QWidget;
-        m_bodyWidget->setObjectName(u"dayBody"_s);
+        m_bodyWidget = new DayTab(m_assistant, m_defaults, m_clock, m_models, m_day);
     } else {
         m_bodyWidget
             = new NowList(m_assistant, m_clock, m_models, m_seeAll, [this] { setShowDay(true); });

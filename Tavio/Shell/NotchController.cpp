@@ -12,6 +12,7 @@
 #include "Sources/GoogleChatSource.h"
 #include "Sources/NtfySource.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Codes/MacCodes.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Launch/ClipboardHistory.h"
@@ -153,11 +154,14 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     // 15. The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->setExpandedContent([this](NotchView& view) {
-        return new ExpandedView(
+        auto* expanded = new ExpandedView(
             *m_assistant, Defaults::shared(), Clock::system(),
             { &m_summaries->morning(), &m_summaries->money(), &m_summaries->dayEnd() },
             [this] { InboxWindowController::shared().show(*m_assistant, Clock::system()); },
             view.expandedSlot());
+        expanded->setDayServices({ &m_backends.workspace(), &HubClient::shared(),
+            &MacCodes::shared(), &ZaroClock::shared(), m_windows.settings, m_windows.onboarding });
+        return expanded;
     });
     m_sizer->install();
     // 16. The tray item.
