@@ -2,12 +2,13 @@
 
 #include <QLabel>
 
-// A one-line label that shortens its text in the middle to the width it is given; text() stays
-// the whole text.
+// A one-line label that shortens its text (in the middle unless told) to the width it is given;
+// text() stays the whole text.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    explicit ElidedLabel(
+        const QString& text, QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideMiddle);
 
     // The text as drawn at the present width.
     QString shownText() const;
@@ -15,4 +16,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode m_mode;
 };
