@@ -5,6 +5,7 @@
 #include "Tavio/Notch/ElidedLabel.h"
 #include "Tavio/Notch/HubSendView.h"
 #include "Tavio/Notch/LastSessionView.h"
+#include "Tavio/Notch/MenuButton.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/Pill.h"
@@ -272,18 +273,10 @@ QWidget* DayTab::idleRow()
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_assistant.toggleTimer(); });
     row->addWidget(m_name);
 
-    m_projects = new QToolButton(line);
+    m_projects = new MenuButton(12, line);
     m_projects->setObjectName(u"projectMenu"_s);
     m_projects->setToolTip(
         u"Lié à un projet Ruddo, le temps compte dans Quennel (Coût par projet)."_s);
-    m_projects->setAutoRaise(true);
-    m_projects->setPopupMode(QToolButton::InstantPopup);
-    m_projects->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_projects->setCursor(Qt::PointingHandCursor);
-    m_projects->setFont(small);
-    m_projects->setStyleSheet(u"QToolButton { color: rgba(255, 255, 255, 245); border: none; }"
-                              u" QToolButton::menu-indicator { image: none; }"_s);
-    m_projects->setMenu(new QMenu(m_projects));
     row->addWidget(m_projects);
     refreshProjects();
 

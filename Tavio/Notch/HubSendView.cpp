@@ -1,6 +1,7 @@
 #include "Tavio/Notch/HubSendView.h"
 
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/MenuButton.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/Pill.h"
@@ -96,19 +97,10 @@ QWidget* HubSendView::blockRow(qsizetype index, const WorkBlock& block)
     row->addStretch(1);
     row->addSpacing(6);
 
-    auto* menuButton = new QToolButton(line);
+    auto* menuButton = new MenuButton(12, line);
     menuButton->setObjectName(u"hubTarget"_s);
     menuButton->setText(title(block, m_assistant.targets()));
-    menuButton->setAutoRaise(true);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    menuButton->setCursor(Qt::PointingHandCursor);
-    QFont font = menuButton->font();
-    font.setPixelSize(12);
-    menuButton->setFont(font);
-    menuButton->setStyleSheet(u"QToolButton { color: rgba(255, 255, 255, 245); border: none; }"
-                              u" QToolButton::menu-indicator { image: none; }"_s);
-    auto* menu = new QMenu(menuButton);
+    QMenu* menu = menuButton->menu();
     menu->setObjectName(u"hubTargetMenu"_s);
     connect(menu->addAction(u"Ne pas envoyer"_s), &QAction::triggered, this,
         [this, index] { m_assistant.assign(index, std::nullopt); });
@@ -116,7 +108,6 @@ QWidget* HubSendView::blockRow(qsizetype index, const WorkBlock& block)
     for (const WorkTarget& target : m_assistant.targets())
         connect(menu->addAction(entry(target)), &QAction::triggered, this,
             [this, index, target] { m_assistant.assign(index, target); });
-    menuButton->setMenu(menu);
     row->addWidget(menuButton);
     return line;
 }
