@@ -172,7 +172,9 @@ QString DayTab::sessionLine(const std::optional<QString>& name,
     const std::optional<QString>& project, bool held, const QString& app)
 {
     const QString label = name.value_or(project.value_or(u"Minuteur"_s));
-    return (label + u" · "_s + (held ? u"EN PAUSE"_s : app)).toUpper();
+    // A window the desktop cannot name leaves no separator hanging.
+    const QString state = held ? u"EN PAUSE"_s : app;
+    return (state.isEmpty() ? label : label + u" · "_s + state).toUpper();
 }
 
 QString DayTab::windowLine(const std::optional<QString>& title, const QString& app)
@@ -268,6 +270,10 @@ QWidget* DayTab::idleRow()
     palette.setColor(QPalette::PlaceholderText, NotchColors::white(0.35));
     palette.setColor(QPalette::Base, NotchColors::white(0.08));
     m_name->setPalette(palette);
+    // The notch's scroll area styles its content: the field's colours must be said the same way.
+    m_name->setStyleSheet(
+        u"QLineEdit { background: rgba(255, 255, 255, 20); color: rgba(255, "
+        u"255, 255, 245); border: none; border-radius: 4px; padding: 2px 6px; }"_s);
     connect(m_name, &QLineEdit::textEdited, this,
         [this](const QString& text) { m_assistant.setTimerName(text); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_assistant.toggleTimer(); });

@@ -227,7 +227,14 @@ void ExpandedView::measure()
         const int width = std::max(this->width() - 2 * padSide, 200);
         rest += spacing + m_error->heightForWidth(width);
     }
-    const int content = m_bodyWidget ? std::max(m_bodyWidget->sizeHint().height(), 0) : 0;
+    // Wrapped text grows taller as the body gets narrower: measured at the width it has.
+    int content = 0;
+    if (m_bodyWidget) {
+        const int width = std::max(this->width() - 2 * padSide, 200);
+        content = m_bodyWidget->hasHeightForWidth() ? m_bodyWidget->heightForWidth(width)
+                                                    : m_bodyWidget->sizeHint().height();
+        content = std::max(content, 0);
+    }
     // The notch shows this much at most: past it the body scrolls, the rest stays in view.
     const int room = std::max(int(NotchView::mostContentHeight) - rest, 0);
     m_scroll->setFixedHeight(std::min(content, room));

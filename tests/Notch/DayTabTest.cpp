@@ -6,7 +6,9 @@
 #include "Tavio/Codes/MacCodes.h"
 #include "Tavio/Notch/DayTab.h"
 #include "Tavio/Notch/ElidedLabel.h"
+#include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Notch/NotchColors.h"
+#include "Tavio/Notch/NotchView.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Summaries/Summaries.h"
 #include "support/FakeCalendarSource.h"
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,6 +151,29 @@ private Q_SLOTS:
                 u"timerBlock"_s, u"titlesHint"_s }));
     }
 
+    void notchFitsTheWrappedWelcome()
+    {
+        DayRig rig;
+        rig.defaults.set(Welcome::sinceKey, double(rig.clock.now().toSecsSinceEpoch() - 3600));
+        rig.defaults.set(ExpandedView::dayShownKey, true);
+        Assistant& assistant = rig.start();
+        ExpandedView view(assistant, rig.defaults, rig.clock, {}, {});
+        DayTabServices services;
+        services.runner = rig.runner.get();
+        view.setDayServices(services);
+        view.resize(480, 700);
+        view.show();
+        settle(view);
+        view.resize(480, 700);
+        settle(view);
+        QVERIFY(view.dayTab());
+        QVERIFY(one(*view.dayTab(), u"welcomeCard"_s));
+        // The card's lines wrap at the notch's width: the whole tab is shown, nothing to scroll.
+        QVERIFY(assistant.notchHeight() < NotchView::mostContentHeight);
+        QCOMPARE(view.body()->verticalScrollBar()->maximum(), 0);
+        QVERIFY(view.body()->height() >= view.dayTab()->heightForWidth(view.dayTab()->width()));
+    }
+
     void idleGroupAndLastSession()
     {
         DayRig rig(true);
@@ -233,6 +260,8 @@ private Q_SLOTS:
                                    << false << u"RELECTURE · LIBREOFFICE"_s;
         QTest::newRow("held") << std::optional(u"Relecture"_s) << none << true
                               << u"RELECTURE · EN PAUSE"_s;
+        QTest::newRow("no application")
+            << std::optional(u"Relecture"_s) << none << false << u"RELECTURE"_s;
     }
     void sessionLine()
     {
@@ -240,7 +269,9 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, project);
         QFETCH(bool, held);
         QFETCH(QString, line);
-        QCOMPARE(DayTab::sessionLine(name, project, held, u"LibreOffice"_s), line);
+        const QString app
+            = QTest::currentDataTag() == "no application"_ba ? QString() : u"LibreOffice"_s;
+        QCOMPARE(DayTab::sessionLine(name, project, held, app), line);
     }
 
     void returnStartsAndStopBringsTheRowBack()
