@@ -264,6 +264,10 @@ public:
     // Books the block on the target, or on nothing; an index outside the blocks does nothing.
     void assign(qsizetype index, const std::optional<WorkTarget>& target);
     void sendBlocks();
+    // The day tab's load of the runner's projects publishes the list it got.
+    void setRuddoProjects(const QList<Project>& projects);
+    // Asks the workspace again whether window titles can be read (the day tab's "Autoriser").
+    void checkTitles();
     // Posts the logs of the sessions the runner has not taken; a pass at a time.
     QCoro::Task<> sendTimings();
     // Agents' asks, answered in the notch. confirmMCP may be called on any thread: the ask is
@@ -322,6 +326,8 @@ Q_SIGNALS:
     void remindersChanged();
     void hubConnectedChanged();
     void googleSignedInChanged();
+    // A work session started or stopped.
+    void sessionChanged();
 
 private:
     template<typename T> void publish(T& field, T value, void (Assistant::*changed)())

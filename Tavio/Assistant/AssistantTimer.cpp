@@ -8,6 +8,7 @@
 #include "Base/Failure.h"
 #include "Hub/HubClient.h"
 #include "Hub/HubFailure.h"
+#include "Platform/Workspace.h"
 #include "Tavio/Launch/WindowInfo.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "Time/TimeReport.h"
@@ -43,10 +44,12 @@ void Assistant::toggleTimer()
     publish(m_currentTitle, front.title, &Assistant::currentTitleChanged);
     m_tick.start(tickMs, [this] { tickFired(); });
     refreshMood();
+    Q_EMIT sessionChanged();
 }
 
 void Assistant::stopTimer()
 {
+    const bool running = m_tracker.session().has_value();
     m_tick.cancel();
     const std::optional<Session> finished = m_tracker.stop(now());
     if (finished) {
@@ -69,6 +72,8 @@ void Assistant::stopTimer()
     // The face leaves its happy state a little after the happy time.
     m_happyTask.start(happyMs + 100, [this] { refreshMood(); });
     refreshMood();
+    if (running)
+        Q_EMIT sessionChanged();
 }
 
 void Assistant::tickFired()
@@ -323,4 +328,15 @@ bool Assistant::replaceSession(const QDateTime& start, const std::optional<Sessi
         [[maybe_unused]] QCoro::Task<> logs = sendTimings();
     }
     return true;
+}
+
+void Assistant::setRuddoProjects(const QList<Project>& projects)
+{
+    publish(m_ruddoProjects, projects, &Assistant::ruddoProjectsChanged);
+}
+
+void Assistant::checkTitles()
+{
+    publish(
+        m_canReadTitles, m_services.workspace.canReadTitles(), &Assistant::canReadTitlesChanged);
 }

@@ -133,6 +133,18 @@ void ExpandedView::setShowDay(bool show)
     showBody();
 }
 
+void ExpandedView::setDayServices(DayTabServices services)
+{
+    m_day = std::move(services);
+    if (m_showDay)
+        showBody();
+}
+
+DayTab* ExpandedView::dayTab() const
+{
+    return qobject_cast<DayTab*>(m_bodyWidget);
+}
+
 NowList* ExpandedView::nowList() const
 {
     return qobject_cast<NowList*>(m_bodyWidget);
@@ -144,9 +156,7 @@ void ExpandedView::showBody()
     if (old)
         old->deleteLater();
     if (m_showDay) {
-        // The day tab's content is its own view; until it lands the tab is empty.
-        m_bodyWidget = new QWidget;
-        m_bodyWidget->setObjectName(u"dayBody"_s);
+        m_bodyWidget = new DayTab(m_assistant, m_defaults, m_clock, m_models, m_day);
     } else {
         m_bodyWidget
             = new NowList(m_assistant, m_clock, m_models, m_seeAll, [this] { setShowDay(true); });
@@ -217,7 +227,14 @@ void ExpandedView::measure()
         const int width = std::max(this->width() - 2 * padSide, 200);
         rest += spacing + m_error->heightForWidth(width);
     }
-    const int content = m_bodyWidget ? std::max(m_bodyWidget->sizeHint().height(), 0) : 0;
+    // Wrapped text grows taller as the body gets narrower: measured at the width it has.
+    int content = 0;
+    if (m_bodyWidget) {
+        const int width = std::max(this->width() - 2 * padSide, 200);
+        content = m_bodyWidget->hasHeightForWidth() ? m_bodyWidget->heightForWidth(width)
+                                                    : m_bodyWidget->sizeHint().height();
+        content = std::max(content, 0);
+    }
     // The notch shows this much at most: past it the body scrolls, the rest stays in view.
     const int room = std::max(int(NotchView::mostContentHeight) - rest, 0);
     m_scroll->setFixedHeight(std::min(content, room));

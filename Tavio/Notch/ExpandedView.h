@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavio/Notch/DayTab.h"
 #include "Tavio/Notch/NowList.h"
 
 #include <QWidget>
@@ -33,6 +34,10 @@ public:
     double measuredHeight() const { return m_measured; }
     // The "Maintenant" list; null while the day tab is shown.
     NowList* nowList() const;
+    // What the day tab's children stand on; the day tab is built again when shown.
+    void setDayServices(DayTabServices services);
+    // The day tab; null while the "Maintenant" list is shown.
+    DayTab* dayTab() const;
     // Where the tab's body scrolls.
     QScrollArea* body() const { return m_scroll; }
 
@@ -52,6 +57,7 @@ private:
     Clock& m_clock;
     NowList::Models m_models;
     std::function<void()> m_seeAll;
+    DayTabServices m_day;
     bool m_showDay = false;
     QWidget* m_header;
     QPushButton* m_tabNow;

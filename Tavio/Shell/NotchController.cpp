@@ -12,13 +12,16 @@
 #include "Sources/GoogleChatSource.h"
 #include "Sources/NtfySource.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Codes/MacCodes.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
+#include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Notch/InboxWindowController.h"
+#include "Tavio/Notch/Pins.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Notch/ToastController.h"
 #include "Tavio/Settings/ShortcutSlot.h"
@@ -153,11 +156,22 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     // 15. The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->setExpandedContent([this](NotchView& view) {
-        return new ExpandedView(
+        auto* expanded = new ExpandedView(
             *m_assistant, Defaults::shared(), Clock::system(),
             { &m_summaries->morning(), &m_summaries->money(), &m_summaries->dayEnd() },
             [this] { InboxWindowController::shared().show(*m_assistant, Clock::system()); },
             view.expandedSlot());
+        expanded->setDayServices({ .workspace = &m_backends.workspace(),
+            .hub = &HubClient::shared(),
+            .codes = &MacCodes::shared(),
+            .runner = &ZaroClock::shared(),
+            .settings = m_windows.settings,
+            .onboarding = m_windows.onboarding,
+            .day = &DayModel::shared(),
+            .pins = &Pins::shared(),
+            .pasteboard = &m_backends.pasteboard(),
+            .usage = m_usage.get() });
+        return expanded;
     });
     m_sizer->install();
     // 16. The tray item.

@@ -3,6 +3,7 @@
 #include "Base/Clock.h"
 #include "Summaries/Concentration.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Notch/ElidedLabel.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Support/Layouts.h"
 
@@ -13,9 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* label(const QString& text, int pixels, bool semibold, const QColor& colour)
+// shrinks: the text gives way, cut at its end, when the row is narrower than it all.
+QLabel* label(
+    const QString& text, int pixels, bool semibold, const QColor& colour, bool shrinks = false)
 {
-    auto* made = new QLabel(text);
+    QLabel* made = shrinks ? new ElidedLabel(text, nullptr, Qt::ElideRight) : new QLabel(text);
     QFont font = made->font();
     font.setPixelSize(pixels);
     font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
@@ -65,7 +68,7 @@ void ConcentrationRow::rebuild()
     // assistant clears it.
     if (!m_assistant.concentration().until) {
         m_tick.stop();
-        add(label(u"les cartes attendent, les urgences passent"_s, 12, false, secondary()),
+        add(label(u"les cartes attendent, les urgences passent"_s, 12, false, secondary(), true),
             Qt::AlignVCenter);
         m_layout->addStretch(1);
         for (const int minutes : Concentration::choices()) {
@@ -87,7 +90,7 @@ void ConcentrationRow::rebuild()
     m_countdown->setMinimumWidth(4 * widest + metrics.horizontalAdvance(u':'));
     m_countdown->setObjectName(u"countdown"_s);
     add(m_countdown, Qt::AlignVCenter);
-    add(label(u"seules les urgences passent"_s, 12, false, secondary()), Qt::AlignVCenter);
+    add(label(u"seules les urgences passent"_s, 12, false, secondary(), true), Qt::AlignVCenter);
     m_layout->addStretch(1);
     auto* stop = new Pill(u"Arrêter"_s);
     connect(stop, &Pill::clicked, this, [this] { m_assistant.stopConcentration(); });

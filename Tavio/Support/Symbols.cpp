@@ -190,6 +190,22 @@ void drawPin(QPainter& painter, const QRectF& box)
         QPointF(box.left() + 8 * u, box.top() + 14.5 * u));
 }
 
+// A clock face inside an arrow that turns round it.
+void drawClockArrow(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    painter.drawArc(
+        box.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit), 100 * 16, 300 * 16);
+    const QPointF tip[] = { QPointF(box.left() + 4 * unit, box.top() + 1 * unit),
+        QPointF(box.left() + 7 * unit, box.top() + 2 * unit),
+        QPointF(box.left() + 5 * unit, box.top() + 4.5 * unit) };
+    painter.drawPolyline(tip, 3);
+    const QPointF hands[] = { QPointF(box.left() + 8 * unit, box.top() + 5 * unit),
+        QPointF(box.left() + 8 * unit, box.top() + 8 * unit),
+        QPointF(box.left() + 10.5 * unit, box.top() + 9.5 * unit) };
+    painter.drawPolyline(hands, 3);
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
@@ -211,6 +227,7 @@ const QHash<QString, Symbol>& table()
         { u"bell"_s, { u"preferences-desktop-notification"_s, &drawBell } },
         { u"checkmark.square"_s, { u"task-complete"_s, &drawCheckSquare } },
         { u"pin.fill"_s, { u"view-pin"_s, &drawPin } },
+        { u"clock.arrow.circlepath"_s, { u"appointment-soon"_s, &drawClockArrow } },
     };
     return symbols;
 }
