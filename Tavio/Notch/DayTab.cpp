@@ -99,11 +99,11 @@ DayTab::DayTab(Assistant& assistant, Defaults& defaults, Clock& clock, NowList::
     // The money card and the day section share the follow-ups' services.
     std::optional<MoneyServices> money;
     if (m_models.money && m_services.workspace && m_services.hub)
-        money.emplace(MoneyServices { *m_services.workspace, clock, *m_services.hub, *m_models.money,
-            beeper,
-            m_services.downloads.isEmpty()
-                ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                : m_services.downloads });
+        money.emplace(
+            MoneyServices { *m_services.workspace, clock, *m_services.hub, *m_models.money, beeper,
+                m_services.downloads.isEmpty()
+                    ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                    : m_services.downloads });
     if (money) {
         OnboardingOpener* onboarding = m_services.onboarding;
         m_column->addWidget(new MoneyCard(

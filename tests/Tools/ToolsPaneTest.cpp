@@ -153,7 +153,8 @@ private Q_SLOTS:
         p.button(u"folder"_s)->click();
         QVERIFY(QFileInfo(p.folder).isDir());
         QCOMPARE(p.workspace.opened().last().url, QUrl::fromLocalFile(p.folder));
-        QVERIFY(changed.wait(10000));
+        // The check runs on the thread pool, which a loaded machine can hold up for a while.
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 30000);
         QCOMPARE(p.button(u"folder"_s)->text(), u"Afficher"_s);
     }
 
