@@ -14,6 +14,7 @@
 #include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Support/Symbols.h"
 
+#include "Tavio/Support/Layouts.h"
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -120,27 +120,13 @@ void DaySection::showEvent(QShowEvent* event)
 
 void DaySection::scheduleRebuild()
 {
-    if (m_pending)
-        return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_pending)
-            rebuild();
-    });
+    m_rebuild.request();
 }
 
 void DaySection::rebuild()
 {
-    m_pending = false;
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    m_rebuild.done();
+    QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 6);
     stack->setAlignment(Qt::AlignLeft);
 
     const QList<DayItem>& items = m_day.items();

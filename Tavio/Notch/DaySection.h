@@ -3,6 +3,7 @@
 #include "Family/DayList.h"
 #include "Family/FamilyAnswer.h"
 #include "Tavio/Summaries/MoneyCard.h"
+#include "Tavio/Support/NextTurn.h"
 
 #include <QWidget>
 
@@ -59,5 +60,5 @@ private:
     DaySectionServices m_services;
     QVBoxLayout* m_column;
     QWidget* m_body = nullptr;
-    bool m_pending = false;
+    NextTurn m_rebuild { this, [this] { rebuild(); } };
 };

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -210,18 +209,12 @@ bool ExpandedView::eventFilter(QObject* watched, QEvent* event)
 
 void ExpandedView::measureLater()
 {
-    if (m_measurePending)
-        return;
-    m_measurePending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_measurePending)
-            measure();
-    });
+    m_measure.request();
 }
 
 void ExpandedView::measure()
 {
-    m_measurePending = false;
+    m_measure.done();
     int rest = padTop + m_header->sizeHint().height() + spacing + padBottom;
     if (!m_error->isHidden()) {
         const int width = std::max(this->width() - 2 * padSide, 200);

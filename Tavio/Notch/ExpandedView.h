@@ -2,6 +2,7 @@
 
 #include "Tavio/Notch/DayTab.h"
 #include "Tavio/Notch/NowList.h"
+#include "Tavio/Support/NextTurn.h"
 
 #include <QWidget>
 
@@ -67,5 +68,5 @@ private:
     QWidget* m_bodyWidget = nullptr;
     QLabel* m_error;
     double m_measured = -1;
-    bool m_measurePending = false;
+    NextTurn m_measure { this, [this] { measure(); } };
 };

@@ -280,15 +280,7 @@ NotificationsSection::NotificationsSection(Assistant& assistant, Clock& clock, Q
     connect(m_search, &QLineEdit::textChanged, this, &NotificationsSection::refresh);
     connect(m_allRead, &QPushButton::clicked, this,
         [this] { m_assistant.markAllRead(m_assistant.inboxFilter()); });
-    const auto later = [this] {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_pending)
-                refresh();
-        });
-    };
+    const auto later = [this] { m_refresh.request(); };
     connect(&assistant, &Assistant::inboxChanged, this, later);
     connect(&assistant, &Assistant::inboxFilterChanged, this, later);
     refresh();
@@ -372,7 +364,7 @@ QPushButton* NotificationsSection::chip(const QString& title, int count, bool on
 
 void NotificationsSection::refresh()
 {
-    m_pending = false;
+    m_refresh.done();
     const QDateTime now = m_clock.now();
     const Inbox& inbox = m_assistant.inbox();
     const std::optional<InboxGroup> filter = m_assistant.inboxFilter();

@@ -4,6 +4,7 @@
 #include "Notifications/InboxGroup.h"
 #include "Notifications/InboxRow.h"
 #include "Notifications/SourcesConfig.h"
+#include "Tavio/Support/NextTurn.h"
 
 #include <QColor>
 #include <QList>
@@ -81,5 +82,5 @@ private:
     bool m_unreadOnly = false;
     QSet<QString> m_opened;
     QList<Entry> m_entries;
-    bool m_pending = false;
+    NextTurn m_refresh { this, [this] { refresh(); } };
 };

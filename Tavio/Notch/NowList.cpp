@@ -14,6 +14,7 @@
 #include "Tavio/Support/Symbols.h"
 #include "Time/TimeReport.h"
 
+#include "Tavio/Support/Layouts.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -175,15 +175,7 @@ NowList::NowList(Assistant& assistant, Clock& clock, Models models, std::functio
     m_column->setSpacing(0);
 
     // Changes come in bursts (a click marks read and saves): one rebuild after them.
-    const auto later = [this] {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_pending)
-                rebuild();
-        });
-    };
+    const auto later = [this] { m_rebuild.request(); };
     connect(&assistant, &Assistant::inboxChanged, this, later);
     connect(&assistant, &Assistant::remindersChanged, this, later);
     connect(&assistant, &Assistant::lastChanged, this, later);
@@ -208,23 +200,15 @@ NowList::NowList(Assistant& assistant, Clock& clock, Models models, std::functio
 
 void NowList::rebuild()
 {
-    m_pending = false;
+    m_rebuild.done();
     const Cards cards { m_models.morning && m_models.morning->summary().has_value(),
         m_models.money && m_models.money->alerts().has_value(),
         m_models.dayEnd && m_models.dayEnd->summary().has_value() };
     m_running = m_assistant.tracker().session().has_value();
     m_lines = lines(m_assistant.upcomingReminders(), m_assistant.inbox(), m_clock.now(), cards);
 
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
+    QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 2);
     m_body->setObjectName(u"nowBody"_s);
-    auto* stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(2);
     if (m_lines.isEmpty()) {
         QLabel* empty = text(u"Rien ne t’attend"_s, 13, false, secondary, u"nowEmpty"_s, m_body);
         empty->setContentsMargins(0, 6, 0, 6);

@@ -5,6 +5,7 @@
 #include "Notifications/Inbox.h"
 #include "Notifications/InboxRow.h"
 #include "Notifications/NotificationTargets.h"
+#include "Tavio/Support/NextTurn.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -98,6 +99,6 @@ private:
     QList<Line> m_lines;
     QVBoxLayout* m_column;
     QWidget* m_body = nullptr;
-    bool m_pending = false;
+    NextTurn m_rebuild { this, [this] { rebuild(); } };
     bool m_running = false;
 };

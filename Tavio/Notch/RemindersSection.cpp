@@ -8,9 +8,9 @@
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Support/Symbols.h"
 
+#include "Tavio/Support/Layouts.h"
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,30 +30,14 @@ RemindersSection::RemindersSection(Assistant& assistant, Clock& clock, QWidget* 
     setObjectName(u"remindersSection"_s);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    connect(&assistant, &Assistant::remindersChanged, this, [this] {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (m_pending)
-                rebuild();
-        });
-    });
+    connect(&assistant, &Assistant::remindersChanged, this, [this] { m_rebuild.request(); });
     rebuild();
 }
 
 void RemindersSection::rebuild()
 {
-    m_pending = false;
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    m_rebuild.done();
+    QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 6);
 
     const QList<Reminder> upcoming = m_assistant.upcomingReminders();
     const QString caption

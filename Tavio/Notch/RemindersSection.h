@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavio/Support/NextTurn.h"
 #include <QWidget>
 
 class Assistant;
@@ -22,5 +23,5 @@ private:
     Clock& m_clock;
     QVBoxLayout* m_column;
     QWidget* m_body = nullptr;
-    bool m_pending = false;
+    NextTurn m_rebuild { this, [this] { rebuild(); } };
 };

@@ -1,6 +1,7 @@
 #include "Tavio/Support/Layouts.h"
 
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 void Layouts::clear(QLayout& layout)
@@ -15,4 +16,18 @@ void Layouts::clear(QLayout& layout)
         }
         delete item;
     }
+}
+
+QVBoxLayout* Layouts::renew(QVBoxLayout& column, QWidget*& body, int spacing)
+{
+    if (body) {
+        body->hide();
+        column.removeWidget(body);
+        body->deleteLater();
+    }
+    body = new QWidget(column.parentWidget());
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
 }
