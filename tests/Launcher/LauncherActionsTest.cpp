@@ -48,15 +48,7 @@ const QStringList catalogue { u"Demander à un modèle"_s, u"Capturer une zone"_
 class LauncherActionsTest : public QObject {
     Q_OBJECT
 
-    LauncherModel& made(LauncherRig& rig)
-    {
-        TempEnv& env = rig.rig.env;
-        env.writeFile(env.data() + u"/Tavio/links.json"_s, links);
-        env.setVariable("XDG_DATA_DIRS", env.path(u"none"_s).toUtf8());
-        LauncherModel& model = rig.make();
-        model.reset(LauncherModel::Mode::search);
-        return model;
-    }
+    LauncherModel& made(LauncherRig& rig) { return rig.makeSearching(links); }
 
     const LauncherItem* row(const QList<LauncherItem>& rows, const QString& title)
     {

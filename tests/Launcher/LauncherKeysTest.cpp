@@ -51,15 +51,7 @@ QKeyEvent press(int key, Qt::KeyboardModifiers modifiers = {}, const QString& te
 class LauncherKeysTest : public QObject {
     Q_OBJECT
 
-    LauncherModel& made(LauncherRig& rig)
-    {
-        TempEnv& env = rig.rig.env;
-        env.writeFile(env.data() + u"/Tavio/links.json"_s, links);
-        env.setVariable("XDG_DATA_DIRS", env.path(u"none"_s).toUtf8());
-        LauncherModel& model = rig.make();
-        model.reset(LauncherModel::Mode::search);
-        return model;
-    }
+    LauncherModel& made(LauncherRig& rig) { return rig.makeSearching(links); }
 
 private Q_SLOTS:
     void keys_data()

@@ -97,6 +97,16 @@ struct LauncherRig {
         return *model;
     }
 
+    // The model over these quick links and no system applications, in search mode.
+    LauncherModel& makeSearching(const QByteArray& links)
+    {
+        rig.env.writeFile(rig.env.data() + QStringLiteral("/Tavio/links.json"), links);
+        rig.env.setVariable("XDG_DATA_DIRS", rig.env.path(QStringLiteral("none")).toUtf8());
+        LauncherModel& made = make();
+        made.reset(LauncherMode::search);
+        return made;
+    }
+
     QStringList kinds() const
     {
         QStringList out;
