@@ -6,6 +6,7 @@
 #include "Tavio/Launcher/LauncherPalette.h"
 #include "Tavio/Launcher/LauncherRow.h"
 #include "Tavio/Launcher/LauncherView.h"
+#include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Voice/Voice.h"
 #include "support/FakeAudioCapture.h"
 #include "support/FakeAudioOut.h"
@@ -216,6 +217,11 @@ private Q_SLOTS:
         model.setAttachment(QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s);
+
+        // The face follows the provider.
+        QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::cloud);
+        model.setProvider(Provider::local);
+        QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::idle);
 
         // A first answer turns the prompt and the Return hint into a follow-up's.
         model.quickAnswer(u"Mon agenda"_s, u"my_day"_s);
@@ -497,10 +503,41 @@ private Q_SLOTS:
         QVERIFY(!rig.child(u"dictation"_s)->isVisibleTo(rig.view.get()));
     }
 
+    void bodiesOfTheirModes()
+    {
+        ViewRig rig;
+        LauncherModel& model = rig.model();
+        auto* ask = new QWidget;
+        ask->setObjectName(u"askBody"_s);
+        ask->setFixedHeight(200);
+        rig.view->setBody(LauncherModel::Mode::ask, ask);
+        rig.settle();
+        QVERIFY(!ask->isVisibleTo(rig.view.get()));
+        QVERIFY(rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()));
+
+        model.reset(LauncherModel::Mode::ask);
+        QCOMPARE(rig.child(u"body"_s)->findChild<QWidget*>(u"askBody"_s), ask);
+        QVERIFY(ask->isVisibleTo(rig.view.get()));
+        QVERIFY(!rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()));
+        const int before = rig.view->height();
+        // A body that grows by itself makes the view grow with it.
+        ask->setFixedHeight(260);
+        QTRY_COMPARE(rig.view->height(), before + 60);
+        rig.grab(u"ask"_s);
+        QCOMPARE(rig.view->height(), rig.child(u"footer"_s)->geometry().bottom() + 1);
+
+        // A form without a body of its own yet shows nothing between header and footer.
+        model.startNewLink();
+        rig.settle();
+        QVERIFY(!ask->isVisibleTo(rig.view.get()));
+        QVERIFY(!rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()));
+    }
+
     void flashLineAndFocus()
     {
         ViewRig rig;
         LauncherModel& model = rig.model();
+        QVERIFY(rig.view->focused());
         QVERIFY(!rig.child(u"flash"_s)->isVisibleTo(rig.view.get()));
         model.setFlash(u"Lien enregistré."_s);
         QVERIFY(rig.child(u"flash"_s)->isVisibleTo(rig.view.get()));
