@@ -418,6 +418,9 @@ void LauncherView::updateTexts()
     m_query->setPlaceholderText(placeholder(m_model));
     m_footerLeft->setText(footerLeft(m_model));
     m_footerRight->setText(footerRight(m_model));
+    // The keys come first: the left note gives way, down to a quarter of the band.
+    const int band = panelWidth - 2 * 18 - 8;
+    m_footerRight->setMinimumWidth(std::min(m_footerRight->sizeHint().width(), band * 3 / 4));
     m_tabHint->setText(
         m_model.mode() == LauncherMode::ask ? u"Tab · rechercher"_s : u"Tab · demander"_s);
     m_face->setMood(m_model.faceMood());
@@ -525,8 +528,9 @@ QString LauncherView::footerRight(const LauncherModel& model)
 bool LauncherView::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
+    // What reaches the view's own layout is fresh already.
     if (event->type() == QEvent::LayoutRequest)
-        fitHeight();
+        fitLayout();
     return handled;
 }
 
@@ -540,9 +544,18 @@ bool LauncherView::eventFilter(QObject* watched, QEvent* event)
 
 void LauncherView::fitHeight()
 {
-    // A nested layout's new size stops at its own widget: start every layout afresh.
-    for (QLayout* nested : findChildren<QLayout*>())
-        nested->invalidate();
+    // A nested layout's new size may stop at its own widget, its old hint kept by the layout
+    // above: every section's hint is read afresh.
+    for (QWidget* section : findChildren<QWidget*>())
+        if (QLayout* nested = section->layout()) {
+            nested->invalidate();
+            section->updateGeometry();
+        }
+    fitLayout();
+}
+
+void LauncherView::fitLayout()
+{
     QLayout* stack = layout();
     stack->activate();
     const int height = stack->hasHeightForWidth() ? stack->totalHeightForWidth(panelWidth)

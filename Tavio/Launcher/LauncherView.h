@@ -57,7 +57,9 @@ private:
     void rebuildList();
     void updateTexts();
     void focusQuery();
+    // As tall as what is shown: every hint read again, or the view's own layout only.
     void fitHeight();
+    void fitLayout();
 
     LauncherModel& m_model;
     Voice& m_voice;

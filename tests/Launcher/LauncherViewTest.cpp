@@ -241,6 +241,13 @@ private Q_SLOTS:
         QCOMPARE(rig.view->width(), 720);
         QCOMPARE(image.width(), 720);
         QCOMPARE(rig.view->height(), rig.child(u"footer"_s)->geometry().bottom() + 1);
+        // No gap: the divider lies under the filter bar and the list under the divider.
+        QCOMPARE(rig.child(u"divider"_s)->y(), rig.child(u"filterBar"_s)->geometry().bottom() + 1);
+        QCOMPARE(rig.child(u"list"_s)->y(), rig.child(u"divider"_s)->y() + 1);
+        QCOMPARE(rig.child(u"footer"_s)->y(),
+            rig.child(u"list"_s)
+                ->mapTo(rig.view.get(), QPoint(0, rig.child(u"list"_s)->height()))
+                .y());
         // Nothing reaches past the frame, however long its text.
         for (const QWidget* child : rig.view->findChildren<QWidget*>())
             if (child->isVisible() && !child->isWindow())
