@@ -416,6 +416,9 @@ private Q_SLOTS:
         QVERIFY(chips.at(1)->x() < rig.child(u"filterMenu"_s)->x());
 
         rig.child<QLineEdit>(u"query"_s)->clearFocus();
+        // The capsule is the hit shape: its square corner is not the chip.
+        QTest::mouseClick(chips.first(), Qt::LeftButton, {}, QPoint(1, 1));
+        QCOMPARE(model.query(), u"rapport pdf cette semaine"_s);
         QTest::mouseClick(chips.first(), Qt::LeftButton, {}, chips.first()->rect().center());
         QCOMPARE(model.query(), u"rapport cette semaine"_s);
         QVERIFY(!model.parsed().kind);
