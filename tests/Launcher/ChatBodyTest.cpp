@@ -237,6 +237,22 @@ private Q_SLOTS:
         QVERIFY(!shows(body, u"captureChip"_s));
     }
 
+    void aLocalAnswerNamesItsSource()
+    {
+        ChatRig rig;
+        rig.withCalendar = true;
+        rig.calendar.setAccess(CalendarSource::Access::fullAccess);
+        LauncherModel& model = rig.make();
+        model.reset(LauncherMode::ask);
+        AskBody body(model, *rig.voice);
+        rig.ask(u"Des réunions demain ?"_s);
+        QVERIFY(rig.waitAnswered());
+        QCOMPARE(texts(body, u"sourceLine"_s), QStringList { u"Source : Agenda"_s });
+        QCOMPARE(body.findChild<QLabel*>(u"sourceLine"_s)->font().pixelSize(), 11);
+        QCOMPARE(texts(body, u"turnText"_s).last(), model.turns().last().text);
+        grabBody(body, u"launcher-chat-source"_s);
+    }
+
     void longConversationScrollsToTheEnd()
     {
         ChatRig rig;
