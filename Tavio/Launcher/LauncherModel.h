@@ -296,6 +296,9 @@ public:
     // The local model's session kept for the conversation's next local question.
     const LocalSession* localSession() const { return m_localSession.get(); }
 
+    // The model's clock, for the views that show moments against it.
+    Clock& clock() const { return m_services.clock; }
+
 Q_SIGNALS:
     void queryChanged();
     void modeChanged();

@@ -18,4 +18,15 @@ inline constexpr QColor recording { 255, 107, 94 };
 // The accent behind a filter chip.
 inline constexpr int chipFillAlpha = 36; // 14 % of 255
 
+// The chat body: its error line, its Stop button, the model switch's selected segment.
+inline constexpr QColor error { 255, 107, 94 };
+inline constexpr QColor stop { 255, 179, 71 };
+inline constexpr QColor localSegment { 74, 58, 40 };
+inline QColor claudeSegment()
+{
+    QColor color(92, 225, 230);
+    color.setAlphaF(0.25);
+    return color;
+}
+
 } // namespace LauncherPalette

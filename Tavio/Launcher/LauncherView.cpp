@@ -1,6 +1,8 @@
 #include "Tavio/Launcher/LauncherView.h"
 
+#include "Tavio/Launcher/LauncherChatBody.h"
 #include "Tavio/Launcher/LauncherChips.h"
+#include "Tavio/Launcher/LauncherFormBodies.h"
 #include "Tavio/Launcher/LauncherModel.h"
 #include "Tavio/Launcher/LauncherPalette.h"
 #include "Tavio/Launcher/LauncherRow.h"
@@ -261,6 +263,18 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
     });
     connect(&m_voice, &Voice::listeningChanged, this, &LauncherView::onVoiceChanged);
     connect(&m_voice, &Voice::partialChanged, this, &LauncherView::onVoiceChanged);
+
+    // The four forms and the chat, each shown in its own mode.
+    setBody(LauncherMode::argument, new ArgumentBody(m_model));
+    setBody(LauncherMode::confirmScript, new ConfirmBody(m_model));
+    auto* newLink = new NewLinkBody(m_model);
+    setBody(LauncherMode::newLink, newLink);
+    // Tab is left to the field in this form: it goes on to the address.
+    QWidget::setTabOrder(m_query, newLink->field());
+    setBody(LauncherMode::newReminder, new NewReminderBody(m_model));
+    auto* ask = new AskBody(m_model, m_voice);
+    connect(ask, &AskBody::queryFocusWanted, m_query, qOverload<>(&QWidget::setFocus));
+    setBody(LauncherMode::ask, ask);
 
     m_query->setText(m_model.query());
     m_flash->setText(m_model.flash().value_or(QString()));

@@ -1,8 +1,8 @@
 #include "Tavio/Notch/TotalsColumn.h"
 
-#include "Tavio/Notch/ElidedLabel.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
+#include "Tavio/Support/ElidedLabel.h"
 #include "Time/TimeReport.h"
 
 #include <QHBoxLayout>

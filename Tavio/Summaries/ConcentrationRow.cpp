@@ -3,8 +3,8 @@
 #include "Base/Clock.h"
 #include "Summaries/Concentration.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Notch/ElidedLabel.h"
 #include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/Layouts.h"
 
 #include <QHBoxLayout>

@@ -2,13 +2,13 @@
 // sessions made by hand and the real assistant's blocks and targets from a scripted hub.
 #include "DayTabRig.h"
 
-#include "Tavio/Notch/ElidedLabel.h"
 #include "Tavio/Notch/HubSendView.h"
 #include "Tavio/Notch/LastSessionView.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Notch/TodayTimersView.h"
 #include "Tavio/Notch/TotalsColumn.h"
+#include "Tavio/Support/ElidedLabel.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

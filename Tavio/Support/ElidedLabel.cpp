@@ -1,4 +1,4 @@
-#include "Tavio/Notch/ElidedLabel.h"
+#include "Tavio/Support/ElidedLabel.h"
 
 #include <QPainter>
 
