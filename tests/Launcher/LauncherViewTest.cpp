@@ -198,6 +198,17 @@ private Q_SLOTS:
         QTEST(rig.text(u"tabHint"_s), "tab");
         // The list modes show the list, the others a body of their own.
         QCOMPARE(rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()), model.isList());
+        // Each form and the chat have a body of their own, shown in their mode only.
+        const QList<std::pair<LauncherMode, QString>> bodies { { LauncherMode::ask, u"askBody"_s },
+            { LauncherMode::argument, u"argumentBody"_s },
+            { LauncherMode::confirmScript, u"confirmBody"_s },
+            { LauncherMode::newLink, u"newLinkBody"_s },
+            { LauncherMode::newReminder, u"newReminderBody"_s } };
+        for (const auto& [shownIn, name] : bodies) {
+            QWidget* body = rig.child(name);
+            QVERIFY2(body, qPrintable(name));
+            QCOMPARE(body->isVisibleTo(rig.view.get()), shownIn == model.mode());
+        }
         QCOMPARE(rig.child(u"filterBar"_s)->isVisibleTo(rig.view.get()),
             model.mode() == LauncherModel::Mode::search);
     }
