@@ -189,9 +189,10 @@ void LauncherController::voice(const QString& transcript)
         startCapture(false);
         return;
     case VoiceIntent::Kind::voiceNote:
-        if (m_services.workspace.handler(u"odrin"_s)
-            && m_services.workspace.open(QUrl(u"odrin://record"_s)))
+        if (m_services.workspace.handler(u"odrin"_s)) {
+            m_services.workspace.open(QUrl(u"odrin://record"_s));
             return;
+        }
         assistant.inform(
             u"Odrin n'est pas installé"_s, u"Les notes vocales passent par Odrin."_s, false);
         return;

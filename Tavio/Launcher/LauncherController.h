@@ -54,8 +54,9 @@ private:
     LauncherServices m_services;
     CaptureTool& m_captureTool;
     ViewFactory m_view;
-    std::unique_ptr<LauncherPanel> m_panel;
     std::unique_ptr<LauncherModel> m_model;
+    // Goes first, with the view that reads the model.
+    std::unique_ptr<LauncherPanel> m_panel;
     // The window whose keys go to the model while the panel is shown.
     QPointer<QObject> m_monitor;
 };
