@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -146,6 +147,19 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(controller.isVisible());
         menu.close();
+        r.panel().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r.panel()));
+
+        // So does a window of its own over it, as a date picker is.
+        // The view owns it, and it goes with the view.
+        auto* picker = new QDialog(r.panel().content());
+        picker->resize(200, 200);
+        picker->show();
+        picker->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QTest::qWait(50);
+        QVERIFY(controller.isVisible());
+        picker->close();
         r.panel().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&r.panel()));
 

@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 #include "support/X11Probe.h"
 
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 
@@ -176,6 +177,17 @@ private Q_SLOTS:
         QTRY_COMPARE(X11Probe::activeWindow(s.r.display), quint32(editor.id()));
         QVERIFY(xdotool({ u"key"_s, u"alt+space"_s }));
         QTRY_COMPARE(X11Probe::activeWindow(s.r.display), s.panelWindow());
+
+        // A menu of its own, which grabs the keyboard, keeps it.
+        QMenu menu(&s.r.panel());
+        menu.addAction(u"Aujourd’hui"_s);
+        menu.popup(s.r.panel().geometry().center());
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::qWait(200);
+        QVERIFY(s.r.controller->isVisible());
+        menu.close();
+        QTest::qWait(200);
+        QVERIFY(s.r.controller->isVisible());
 
         editor.activate();
         QTRY_VERIFY(!s.r.controller->isVisible());
