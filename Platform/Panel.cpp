@@ -152,6 +152,41 @@ void Panel::takeKeyboard()
     m_widget.activateWindow();
 }
 
+void Panel::activateForUserTime()
+{
+    if (!onX11() || !m_widget.windowHandle() || !m_display.ensure())
+        return;
+    xcb_connection_t* connection = m_display.connection();
+    const xcb_window_t window = xcb_window_t(m_widget.windowHandle()->winId());
+    const uint32_t time = m_display.lastUserTime();
+    if (time != XCB_CURRENT_TIME) {
+        const unsigned userTime = m_display.atom("_NET_WM_USER_TIME");
+        xcb_change_property(
+            connection, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32, 1, &time);
+        // Qt may keep the user time on a window of its own (_NET_WM_USER_TIME_WINDOW).
+        if (const auto other = m_display.property(
+                window, m_display.atom("_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+            other && other->size() >= 4) {
+            uint32_t timeWindow = 0;
+            std::memcpy(&timeWindow, other->constData(), sizeof timeWindow);
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, timeWindow, userTime,
+                XCB_ATOM_CARDINAL, 32, 1, &time);
+        }
+    }
+    // EWMH _NET_ACTIVE_WINDOW: source 1, an application, at the time of the user's request.
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_display.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = time;
+    xcb_send_event(connection, 0, m_display.root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 void Panel::giveUpKeyboard()
 {
     const bool active = m_widget.isActiveWindow();

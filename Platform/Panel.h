@@ -20,6 +20,11 @@ public:
     // Gives the keyboard back to the window that had it before, and refuses it again from now
     // on: the window is unmapped and mapped again, so that it stays on screen.
     void giveUpKeyboard();
+    // Asks the window manager to give the shown window the keyboard in the name of the last
+    // key or button press the display read (a hot key's): that time becomes the window's
+    // _NET_WM_USER_TIME, so that focus-stealing prevention lets the window in although the
+    // toolkit saw no input. The window must accept the keyboard.
+    void activateForUserTime();
     // Whether the window may take the keyboard now.
     bool acceptsKeyboard() const { return m_acceptsKeyboard; }
 

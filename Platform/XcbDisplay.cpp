@@ -109,6 +109,9 @@ void XcbDisplay::readEvents(bool socketReady)
             = socketReady ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection);
         if (!event)
             break;
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS)
+            m_userTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
         // A handler may add or remove handlers, or make a new connection: each one still there
         // gets the event.
         std::vector<int> ids;

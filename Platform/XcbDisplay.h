@@ -51,6 +51,10 @@ public:
     int addEventHandler(EventHandler handler);
     void removeEventHandler(int id);
 
+    // The server time of the last key or button press read here (a hot key's): what a window
+    // shown in answer to it gives the window manager as its user time; 0 before any.
+    quint32 lastUserTime() const { return m_userTime; }
+
 private:
     void drop();
     void watch();
@@ -60,6 +64,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     unsigned m_root = 0;
     unsigned m_generation = 0;
+    quint32 m_userTime = 0;
     std::vector<std::pair<int, EventHandler>> m_handlers;
     int m_lastHandler = 0;
     // Watches the connection's socket while handlers are there.

@@ -17,7 +17,9 @@
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/WindowKeys.h"
+#include "Tavio/Launcher/LauncherController.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
+#include "Tavio/Launcher/LauncherView.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Notch/InboxWindowController.h"
@@ -71,6 +73,21 @@ VoiceServices voiceServices(Backends& backends)
         Voice::installedSarmenta() };
 }
 
+LauncherServices launcherServices(Backends& backends, Assistant& assistant, Voice& voice,
+    Summaries& summaries, UsageRecorder& usage)
+{
+    LauncherServices services { assistant, backends.workspace(), backends.pasteboard(),
+        backends.fileSearch(), Defaults::shared(), Clock::system() };
+    services.voice = &voice;
+    services.windows = &backends.windows();
+    services.usage = &usage;
+    services.secrets = &backends.secrets();
+    services.localModel = &backends.localModel();
+    services.calendar = &backends.calendar();
+    services.runner = &summaries.dayEnd();
+    return services;
+}
+
 // Whether the keyring holds Google's sign-in. A keyring that is locked or does not answer may
 // well hold it: only an absent item means signed out.
 bool hasGoogleItem(SecretStore& secrets)
@@ -122,6 +139,14 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         backends.workspace(), Defaults::shared(), Clock::system(), HubClient::shared());
     m_usage->setAssistant(m_assistant.get());
     m_usage->start();
+    // The launcher's window, before the shortcuts and the menu that open it.
+    m_launcher = std::make_unique<LauncherController>(
+        launcherServices(backends, *m_assistant, *m_voice, *m_summaries, *m_usage),
+        backends.display(), backends.captureTool(),
+        [voice = m_voice.get()](LauncherModel& model, QWidget* parent) -> QWidget* {
+            return new LauncherView(model, *voice, parent);
+        });
+    m_windows.launcher = m_launcher.get();
     // 11–12. The global shortcuts; the recorder's notifications reach them by themselves.
     m_pushToTalk = std::make_unique<PushToTalk>(*m_voice, m_windows.launcher);
     ShortcutActions actions;
@@ -151,8 +176,8 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     // 13. The window keys, which tell the assistant what they cannot do.
     WindowKeys::shared().setAssistant(m_assistant.get());
     WindowKeys::shared().apply();
-    // 14. The agent connector; the launcher's executor comes with the launcher window.
-    m_connector->attach(nullptr, &m_assistant->connectorSide());
+    // 14. The agent connector, with the launcher's executor.
+    m_connector->attach(&m_launcher->model(), &m_assistant->connectorSide());
     // 15. The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->setExpandedContent([this](NotchView& view) {

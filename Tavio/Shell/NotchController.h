@@ -11,6 +11,7 @@
 class Assistant;
 class Backends;
 class Connector;
+class LauncherController;
 class Summaries;
 class GoogleChatSource;
 class MenuBarController;
@@ -77,4 +78,6 @@ private:
     std::unique_ptr<GoogleChatSource> m_googleChat;
     std::unique_ptr<NtfySource> m_ntfy;
     std::unique_ptr<UsageRecorder> m_usage;
+    // The launcher's window, kept for the process; it goes before what its model stands on.
+    std::unique_ptr<LauncherController> m_launcher;
 };
