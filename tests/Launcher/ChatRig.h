@@ -209,13 +209,7 @@ struct ChatRig {
             count += request.path == path ? 1 : 0;
         return count;
     }
-    QStringList spoken() const
-    {
-        QStringList texts;
-        for (const FakeSystemVoice::Said& said : system.said)
-            texts.append(said.text);
-        return texts;
-    }
+    QStringList spoken() const { return system.saidTexts(); }
     QStringList texts() const
     {
         QStringList all;

@@ -89,13 +89,7 @@ struct ControllerRig {
         const QList<TavioNotification>& items = launcher.rig.assistant->inbox().items;
         return items.isEmpty() ? QString() : items.constLast().title;
     }
-    QStringList spoken() const
-    {
-        QStringList texts;
-        for (const FakeSystemVoice::Said& said : system.said)
-            texts.append(said.text);
-        return texts;
-    }
+    QStringList spoken() const { return system.saidTexts(); }
     qint64 noResults() const
     {
         qint64 count = 0;

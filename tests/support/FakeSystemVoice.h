@@ -12,6 +12,14 @@ public:
     };
     QList<SystemVoiceInfo> offered;
     QList<Said> said;
+    // The texts said, in order.
+    QStringList saidTexts() const
+    {
+        QStringList texts;
+        for (const Said& one : said)
+            texts.append(one.text);
+        return texts;
+    }
     bool speaking = false;
 
     QList<SystemVoiceInfo> voices() override { return offered; }
