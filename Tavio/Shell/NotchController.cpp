@@ -143,8 +143,8 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_launcher = std::make_unique<LauncherController>(
         launcherServices(backends, *m_assistant, *m_voice, *m_summaries, *m_usage),
         backends.display(), backends.captureTool(),
-        [voice = m_voice.get()](LauncherModel& model, QWidget* parent) -> QWidget* {
-            return new LauncherView(model, *voice, parent);
+        [voice = m_voice.get()](LauncherModel& model, QWidget* host) -> QWidget* {
+            return new LauncherView(model, *voice, host);
         });
     m_windows.launcher = m_launcher.get();
     // 11–12. The global shortcuts; the recorder's notifications reach them by themselves.
