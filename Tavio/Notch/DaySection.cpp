@@ -11,6 +11,7 @@
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/ServersLine.h"
+#include "Tavio/Notch/TextButton.h"
 #include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Support/Symbols.h"
 
@@ -68,10 +69,8 @@ QString symbolOf(DayItem::Kind kind)
 QPushButton* plainButton(const QString& text, int pixelSize, QFont::Weight weight,
     const QColor& color, const QString& name, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new TextButton(text, parent);
     button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
     QFont font = button->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
@@ -79,7 +78,6 @@ QPushButton* plainButton(const QString& text, int pixelSize, QFont::Weight weigh
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, color);
     button->setPalette(palette);
-    button->setStyleSheet(u"QPushButton { border: none; padding: 0px; text-align: left; }"_s);
     return button;
 }
 
