@@ -1,6 +1,7 @@
 #include "BodyGrabs.h"
 #include "ChatRig.h"
 
+#include "Hub/HubPaths.h"
 #include "Tavio/Launcher/LauncherChatBody.h"
 #include "Tavio/Launcher/LauncherChatParts.h"
 #include "Tavio/Notch/Pill.h"
@@ -15,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString figuresPath = u"/api/index.php/v1/work/figures"_s;
+const QString figuresPath = u"/"_s + HubPaths::api(HubPaths::work(u"figures"_s));
 
 QStringList texts(const QWidget& parent, const QString& name)
 {

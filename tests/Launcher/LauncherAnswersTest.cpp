@@ -1,5 +1,6 @@
 #include "ChatRig.h"
 
+#include "Hub/HubPaths.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -11,8 +12,8 @@ using Reply = HttpServer::Reply;
 
 namespace {
 
-const QString homePath = u"/api/index.php/v1/work/home"_s;
-const QString ticketsPath = u"/api/index.php/v1/interactions/tickets"_s;
+const QString homePath = u"/"_s + HubPaths::api(HubPaths::work(u"home"_s));
+const QString ticketsPath = u"/"_s + HubPaths::api(HubPaths::tickets());
 const QString runsPath = u"/api/v1/runs"_s;
 
 // The note a saved conversation gives.

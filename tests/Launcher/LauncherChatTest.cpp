@@ -1,6 +1,7 @@
 #include "ChatRig.h"
 
 #include "Actions/AskError.h"
+#include "Hub/HubPaths.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 const QString messagesPath = u"/v1/messages"_s;
 const QString chatPath = u"/api/chat"_s;
 const QString tagsPath = u"/api/tags"_s;
-const QString homePath = u"/api/index.php/v1/work/home"_s;
+const QString homePath = u"/"_s + HubPaths::api(HubPaths::work(u"home"_s));
 
 QString timerCall()
 {

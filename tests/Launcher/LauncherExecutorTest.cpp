@@ -1,6 +1,7 @@
 #include "ChatRig.h"
 
 #include "Base/Calendar.h"
+#include "Hub/HubPaths.h"
 #include "Launch/ReminderWording.h"
 #include "Launch/WindowAction.h"
 #include "support/TestMain.h"
@@ -16,10 +17,10 @@ namespace {
 
 using Arguments = QMap<QString, QString>;
 
-const QString missionsCreate = u"/api/index.php/v1/work/missions/create"_s;
-const QString tickets = u"/api/index.php/v1/interactions/tickets"_s;
-const QString homePath = u"/api/index.php/v1/work/home"_s;
-const QString figuresPath = u"/api/index.php/v1/work/figures"_s;
+const QString missionsCreate = u"/"_s + HubPaths::api(HubPaths::work(u"missions/create"_s));
+const QString tickets = u"/"_s + HubPaths::api(HubPaths::tickets());
+const QString homePath = u"/"_s + HubPaths::api(HubPaths::work(u"home"_s));
+const QString figuresPath = u"/"_s + HubPaths::api(HubPaths::work(u"figures"_s));
 const QString costsPath = u"/api/v1/costs/by-project"_s;
 const QString projectsPath = u"/api/v1/projects"_s;
 
