@@ -1,11 +1,10 @@
 #include "Platform/FocusStatusDesktop.h"
 
 #include "NotificationServer.h"
+#include "support/GSettingsKeyFile.h"
 #include "support/TestMain.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,17 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
-
 bool setBanners(bool shown)
 {
-    return run(u"gsettings"_s,
+    return GSettingsKeyFile::run(u"gsettings"_s,
         { u"set"_s, u"org.gnome.desktop.notifications"_s, u"show-banners"_s,
             shown ? u"true"_s : u"false"_s });
 }
@@ -38,23 +29,9 @@ class FocusStatusGnomeTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        // GIO reads its schema folders, backend and configuration folder once: set before.
         QVERIFY(m_root.isValid());
-        const QString schemas = m_root.filePath(u"schemas"_s);
-        QVERIFY(QDir().mkpath(schemas));
-        QFile schema(schemas + u"/org.gnome.desktop.notifications.gschema.xml"_s);
-        QVERIFY(schema.open(QIODevice::WriteOnly));
-        schema.write("<schemalist>\n"
-                     "  <schema id=\"org.gnome.desktop.notifications\"\n"
-                     "          path=\"/org/gnome/desktop/notifications/\">\n"
-                     "    <key name=\"show-banners\" type=\"b\"><default>true</default></key>\n"
-                     "  </schema>\n"
-                     "</schemalist>\n");
-        schema.close();
-        QVERIFY(run(u"glib-compile-schemas"_s, { schemas }));
-        qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(schemas));
-        qputenv("GSETTINGS_BACKEND", "keyfile");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(u"config"_s)));
+        QVERIFY(GSettingsKeyFile::install(
+            QDir(m_root.path()), u"org.gnome.desktop.notifications"_s, u"show-banners"_s, true));
     }
 
     void fromTheBanners()
