@@ -10,12 +10,16 @@
 #include <functional>
 
 class Assistant;
+class AudioCapture;
 class Connector;
 class FocusStatus;
+class OnboardingOpener;
 class Pasteboard;
 class SessionEnvironment;
 class Sounds;
 class Summaries;
+class UsageRecorder;
+class Voice;
 class Workspace;
 class QWidget;
 
@@ -39,4 +43,16 @@ struct SettingsContext {
     // The clipboard and the login session of the tools pane, which is left out without them.
     Pasteboard* pasteboard = nullptr;
     SessionEnvironment* session = nullptr;
+    // The first-run window, reopened from the general pane; absent, its button beeps.
+    OnboardingOpener* onboarding = nullptr;
+    // The usage journal's one recorder, shown in the privacy pane.
+    UsageRecorder* usage = nullptr;
+    // The voice and the microphone of the voice pane.
+    Voice* voice = nullptr;
+    AudioCapture* audio = nullptr;
+    // Lets the user choose a folder, starting in start; the desktop's folder chooser when empty.
+    std::function<std::optional<QString>(QWidget* parent, const QString& start)> pickFolder;
+
+    // The folder the user chose, or nothing when the chooser was cancelled.
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& start) const;
 };

@@ -96,6 +96,9 @@ int startApplication(int argc, char** argv, const QStringList& links)
         };
         context.pasteboard = &backends.pasteboard();
         context.session = &backends.sessionEnvironment();
+        context.usage = &shell.usage();
+        context.voice = &shell.voice();
+        context.audio = &backends.audioCapture();
         SettingsController::shared().setContext(std::move(context));
     });
     return app.exec();
