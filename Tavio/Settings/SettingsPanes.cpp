@@ -6,6 +6,7 @@
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
+#include "Tavio/Settings/VoicePane.h"
 #include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
@@ -37,8 +38,14 @@ QWidget* SettingsView::pane(SettingsSection section)
     case SettingsSection::timer:
     case SettingsSection::launcher:
     case SettingsSection::scripts:
-    case SettingsSection::voice:
     case SettingsSection::privacy:
+        break;
+    case SettingsSection::voice:
+        if (m_context.services) {
+            const SettingsModel::Services services = m_context.services();
+            return new VoicePane(
+                m_context.voice, m_context.audio, &services.workspace, services.defaults);
+        }
         break;
     }
     // The sections whose pane is not part of this window yet stay empty.
