@@ -7,6 +7,7 @@
 #include "Tavio/Settings/LauncherPane.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Settings/SettingsView.h"
 #include "Tavio/Support/ElidedLabel.h"
 #include "VunLinks/LinkStore.h"
 #include "support/FakeHotKeys.h"
@@ -599,6 +600,47 @@ private Q_SLOTS:
         for (const QString& field : { u"linkName"_s, u"linkAddress"_s, u"linkApp"_s })
             QCOMPARE(l.child<QLineEdit>(field)->text(), QString());
         QCOMPARE(l.child<QLineEdit>(u"linkName"_s)->placeholderText(), u"Agenda"_s);
+    }
+
+    // The window makes the pane from its context, shows its message in the bar and lends the
+    // import its chooser.
+    void inTheWindow()
+    {
+        Launcher l;
+        l.writeLinks(twoLinks);
+        l.make();
+        SettingsContext context = l.rig.context();
+        SettingsView bare(*l.model, context);
+        const std::unique_ptr<QWidget> empty(bare.pane(SettingsSection::launcher));
+        QVERIFY(!qobject_cast<LauncherPane*>(empty.get()));
+        context.clipboard = l.clipboard.get();
+        context.windowKeys = l.keys.get();
+        SettingsView view(*l.model, context);
+        view.resize(680, 520);
+        view.show();
+        auto* pane = view.form()->findChild<LauncherPane*>();
+        QVERIFY(pane);
+        QCOMPARE(pane->objectName(), u"pane:launcher"_s);
+        l.model->window = &view;
+
+        pane->setAnswer([](QMessageBox& box) {
+            for (QAbstractButton* each : box.buttons())
+                if (each->text() == u"Tout effacer")
+                    each->click();
+        });
+        pane->findChild<QPushButton*>(u"clearClipboard"_s)->click();
+        QVERIFY(view.findChild<QWidget*>(u"messageBar"_s)->isVisibleTo(&view));
+        QCOMPARE(view.findChild<QLabel*>(u"message"_s)->text(),
+            u"Historique du presse-papiers effacé."_s);
+
+        const QString raycast = l.rig.base.env.path(u"Downloads/raycast.json"_s);
+        QVERIFY(l.rig.base.env.writeFile(
+            raycast, "[{\"name\": \"Tickets\", \"link\": \"https://tickets.example.org\"}]"));
+        l.rig.picked = { raycast };
+        pane->findChild<QPushButton*>(u"importLinks"_s)->click();
+        QTRY_COMPARE(view.findChild<QLabel*>(u"message"_s)->text(),
+            u"1 liens importés, 0 doublons ignorés."_s);
+        QTRY_VERIFY(pane->findChild<QWidget*>(u"link:2"_s));
     }
 
     // Every line that can show, shown at once.
