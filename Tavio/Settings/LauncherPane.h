@@ -17,14 +17,12 @@
 class ClipboardHistory;
 class Clock;
 class Defaults;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 class FormSection;
-class Row;
 class SettingsModel;
 class WindowKeys;
 
