@@ -152,6 +152,11 @@ double ClipboardHistory::maxAge() const
     return double(m_defaults.integer(u"clipboard.days"_s).value_or(30)) * 86400.0;
 }
 
+QString ClipboardHistory::excludedDefault()
+{
+    return defaultExcluded;
+}
+
 QStringList ClipboardHistory::excluded() const
 {
     QStringList names;

@@ -55,6 +55,8 @@ public:
     double maxAge() const;
     // "clipboard.excluded", folded: application names whose copies are never kept.
     QStringList excluded() const;
+    // The applications ignored while "clipboard.excluded" is unset, as the settings show them.
+    static QString excludedDefault();
 
     // Newest first.
     const QList<ClipEntry>& entries() const { return m_entries; }

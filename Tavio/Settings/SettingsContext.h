@@ -11,6 +11,7 @@
 
 class Assistant;
 class AudioCapture;
+class ClipboardHistory;
 class Connector;
 class FocusStatus;
 class OnboardingOpener;
@@ -20,6 +21,7 @@ class Sounds;
 class Summaries;
 class UsageRecorder;
 class Voice;
+class WindowKeys;
 class Workspace;
 class QWidget;
 
@@ -55,4 +57,9 @@ struct SettingsContext {
 
     // The folder the user chose, or nothing when the chooser was cancelled.
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) const;
+
+    // The clipboard recorder and the window keys of the launcher pane, which is left out
+    // without them.
+    ClipboardHistory* clipboard = nullptr;
+    WindowKeys* windowKeys = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
 #include "Tavio/Settings/FamilyAppsPane.h"
+#include "Tavio/Settings/LauncherPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
@@ -36,7 +37,12 @@ QWidget* SettingsView::pane(SettingsSection section)
     case SettingsSection::general:
     case SettingsSection::hub:
     case SettingsSection::timer:
+        break;
     case SettingsSection::launcher:
+        if (m_context.workspace && m_context.clipboard && m_context.windowKeys)
+            return new LauncherPane(
+                m_model, *m_context.clipboard, *m_context.windowKeys, m_context);
+        break;
     case SettingsSection::scripts:
     case SettingsSection::privacy:
         break;

@@ -3,6 +3,8 @@
 #include "Platform/QuitSignals.h"
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
+#include "Tavio/Launch/ClipboardHistory.h"
+#include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Notch/Sounds.h"
 #include "Tavio/Notch/ToastSnapshot.h"
@@ -99,6 +101,8 @@ int startApplication(int argc, char** argv, const QStringList& links)
         context.usage = &shell.usage();
         context.voice = &shell.voice();
         context.audio = &backends.audioCapture();
+        context.clipboard = &ClipboardHistory::shared();
+        context.windowKeys = &WindowKeys::shared();
         SettingsController::shared().setContext(std::move(context));
     });
     return app.exec();

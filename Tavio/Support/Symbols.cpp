@@ -206,6 +206,21 @@ void drawClockArrow(QPainter& painter, const QRectF& box)
     painter.drawPolyline(hands, 3);
 }
 
+// A bin under its lid.
+void drawTrash(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawLine(QPointF(box.left() + 2.5 * u, box.top() + 4 * u),
+        QPointF(box.left() + 13.5 * u, box.top() + 4 * u));
+    painter.drawLine(QPointF(box.left() + 6.5 * u, box.top() + 2 * u),
+        QPointF(box.left() + 9.5 * u, box.top() + 2 * u));
+    const QPointF bin[] = { QPointF(box.left() + 4 * u, box.top() + 4 * u),
+        QPointF(box.left() + 5 * u, box.top() + 14.5 * u),
+        QPointF(box.left() + 11 * u, box.top() + 14.5 * u),
+        QPointF(box.left() + 12 * u, box.top() + 4 * u) };
+    painter.drawPolyline(bin, 4);
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
@@ -228,6 +243,8 @@ const QHash<QString, Symbol>& table()
         { u"checkmark.square"_s, { u"task-complete"_s, &drawCheckSquare } },
         { u"pin.fill"_s, { u"view-pin"_s, &drawPin } },
         { u"clock.arrow.circlepath"_s, { u"appointment-soon"_s, &drawClockArrow } },
+        // The settings' delete buttons.
+        { u"trash"_s, { u"user-trash"_s, &drawTrash } },
     };
     return symbols;
 }
