@@ -5,6 +5,7 @@
 #include "Tavio/Settings/FamilyAppsPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
+#include "Tavio/Settings/ScriptsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Tools/ToolsPane.h"
 
@@ -32,11 +33,14 @@ QWidget* SettingsView::pane(SettingsSection section)
             return new ToolsPane(ToolsModel::shared(), *m_context.pasteboard, *m_context.workspace,
                 *m_context.session);
         break;
+    case SettingsSection::scripts:
+        if (m_context.services)
+            return new ScriptsPane(m_context.services().defaults, m_context);
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
     case SettingsSection::timer:
     case SettingsSection::launcher:
-    case SettingsSection::scripts:
     case SettingsSection::voice:
     case SettingsSection::privacy:
         break;

@@ -206,6 +206,20 @@ void drawClockArrow(QPainter& painter, const QRectF& box)
     painter.drawPolyline(hands, 3);
 }
 
+// A bin under its lid, with its handle and two ribs.
+void drawTrash(QPainter& painter, const QRectF& box)
+{
+    const double u = box.width() / 16;
+    painter.drawLine(QPointF(box.left() + 2 * u, box.top() + 4 * u),
+        QPointF(box.left() + 14 * u, box.top() + 4 * u));
+    painter.drawRect(QRectF(box.left() + 6 * u, box.top() + 1.5 * u, 4 * u, 2.5 * u));
+    painter.drawRoundedRect(
+        QRectF(box.left() + 3.5 * u, box.top() + 4 * u, 9 * u, 10.5 * u), 1.5 * u, 1.5 * u);
+    for (const double x : { 6.5, 9.5 })
+        painter.drawLine(QPointF(box.left() + x * u, box.top() + 7 * u),
+            QPointF(box.left() + x * u, box.top() + 12 * u));
+}
+
 const QHash<QString, Symbol>& table()
 {
     static const QHash<QString, Symbol> symbols {
@@ -228,6 +242,8 @@ const QHash<QString, Symbol>& table()
         { u"checkmark.square"_s, { u"task-complete"_s, &drawCheckSquare } },
         { u"pin.fill"_s, { u"view-pin"_s, &drawPin } },
         { u"clock.arrow.circlepath"_s, { u"appointment-soon"_s, &drawClockArrow } },
+        // The scripts pane's folder rows.
+        { u"trash"_s, { u"user-trash"_s, &drawTrash } },
     };
     return symbols;
 }
