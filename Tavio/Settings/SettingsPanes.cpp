@@ -6,6 +6,7 @@
 #include "Tavio/Settings/LauncherPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
+#include "Tavio/Settings/ScriptsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/VoicePane.h"
 #include "Tavio/Tools/ToolsPane.h"
@@ -34,6 +35,10 @@ QWidget* SettingsView::pane(SettingsSection section)
             return new ToolsPane(ToolsModel::shared(), *m_context.pasteboard, *m_context.workspace,
                 *m_context.session);
         break;
+    case SettingsSection::scripts:
+        if (m_context.services)
+            return new ScriptsPane(m_context.services().defaults, m_context);
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
     case SettingsSection::timer:
@@ -43,7 +48,6 @@ QWidget* SettingsView::pane(SettingsSection section)
             return new LauncherPane(
                 m_model, *m_context.clipboard, *m_context.windowKeys, m_context);
         break;
-    case SettingsSection::scripts:
     case SettingsSection::privacy:
         break;
     case SettingsSection::voice:
