@@ -6,6 +6,7 @@
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
+#include "Tavio/Settings/TimerPane.h"
 #include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
@@ -32,9 +33,14 @@ QWidget* SettingsView::pane(SettingsSection section)
             return new ToolsPane(ToolsModel::shared(), *m_context.pasteboard, *m_context.workspace,
                 *m_context.session);
         break;
+    case SettingsSection::timer:
+        if (m_context.services) {
+            const SettingsModel::Services given = m_context.services();
+            return new TimerPane(m_model, given.defaults, given.clock);
+        }
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
-    case SettingsSection::timer:
     case SettingsSection::launcher:
     case SettingsSection::scripts:
     case SettingsSection::voice:
