@@ -472,6 +472,16 @@ private Q_SLOTS:
         rig.settings.advance(*rig.model, SettingsModel::saveDelayMs);
         QCOMPARE(ThemeStore::standard().loadStrict(),
             QList<ThemeRule>({ { u"Code"_s, { u"vim"_s, u"git"_s } } }));
+
+        // The file spoilt meanwhile: the refused save puts the amber line in place of the rows.
+        rig.base.env.writeFile(ThemeStore::standard().path(), "{ pas du json");
+        QTest::keyClicks(pane.findChild<QLineEdit*>(u"keywords"_s), u",emacs"_s);
+        rig.settings.advance(*rig.model, SettingsModel::saveDelayMs);
+        settle();
+        QVERIFY(shows(&pane, u"themesUnreadable"_s));
+        QVERIFY(!shows(&pane, u"addTheme"_s));
+        QVERIFY(!pane.findChild<QLineEdit*>(u"keywords"_s));
+        QCOMPARE(rig.base.env.readFile(ThemeStore::standard().path()), "{ pas du json"_ba);
     }
 
     void unreadableThemes()
@@ -587,6 +597,22 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(asked(), 1);
         Q_UNUSED(pane);
+    }
+
+    // The window's timer section holds the pane; the window becoming key reads the trust again.
+    void inTheWindow()
+    {
+        TimerRig rig;
+        SettingsController controller;
+        controller.setContext(rig.settings.context());
+        controller.show(SettingsSection::timer);
+        auto* pane = controller.view()->findChild<TimerPane*>();
+        QVERIFY(pane);
+        QVERIFY(pane->findChild<QWidget*>(u"session:2025-06-05T07:00:00Z"_s));
+        QVERIFY(shows(pane, u"status"_s));
+        rig.base.workspace.setCanReadTitles(false);
+        controller.model()->refreshStatus();
+        QVERIFY(shows(pane, u"allowTitles"_s));
     }
 
     void noKeyFile()
