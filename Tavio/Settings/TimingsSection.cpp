@@ -41,7 +41,7 @@ Fallback fallback(const QString& symbol)
         return { u"list-remove"_s, u"⊖"_s };
     if (symbol == u"pencil"_s)
         return { u"document-edit"_s, u"✎"_s };
-    return { QString(), u"✓"_s };
+    return { QString(), symbol };
 }
 
 QHBoxLayout* lineLayout(QWidget* line)
