@@ -294,6 +294,12 @@ public:
     // Edits (or, with nothing, deletes) the stored session of that start; false when none.
     bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
 
+    // The settings' week of timers reads the stored sessions and the runner's projects through
+    // these.
+    const SessionStore& sessionStore() const { return m_store; }
+    // Absent when no runner was given.
+    ZaroClock* runner() const { return m_services.runner; }
+
 Q_SIGNALS:
     void moodChanged();
     void expandedChanged();

@@ -9,6 +9,7 @@
 #include "Tavio/Settings/ScriptsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/VoicePane.h"
+#include "Tavio/Settings/TimerPane.h"
 #include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
@@ -39,9 +40,14 @@ QWidget* SettingsView::pane(SettingsSection section)
         if (m_context.services)
             return new ScriptsPane(m_context.services().defaults, m_context);
         break;
+    case SettingsSection::timer:
+        if (m_context.services) {
+            const SettingsModel::Services given = m_context.services();
+            return new TimerPane(m_model, given.defaults, given.clock);
+        }
+        break;
     case SettingsSection::general:
     case SettingsSection::hub:
-    case SettingsSection::timer:
         break;
     case SettingsSection::launcher:
         if (m_context.workspace && m_context.clipboard && m_context.windowKeys)
