@@ -294,6 +294,10 @@ public:
     // Edits (or, with nothing, deletes) the stored session of that start; false when none.
     bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
 
+    // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
+    // moment later), then a waiting ask shows again.
+    void emptyInbox();
+
 Q_SIGNALS:
     void moodChanged();
     void expandedChanged();

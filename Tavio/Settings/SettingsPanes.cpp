@@ -3,7 +3,10 @@
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
 #include "Tavio/Settings/FamilyAppsPane.h"
+#include "Tavio/Settings/GeneralPane.h"
+#include "Tavio/Settings/HubPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
+#include "Tavio/Settings/PrivacyPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Tools/ToolsPane.h"
@@ -33,12 +36,20 @@ QWidget* SettingsView::pane(SettingsSection section)
                 *m_context.session);
         break;
     case SettingsSection::general:
+        return new GeneralPane(m_model,
+            m_context.services ? m_context.services().defaults : Defaults::shared(),
+            m_context.onboarding);
     case SettingsSection::hub:
+        return new HubPane(m_model, m_model.assistant());
     case SettingsSection::timer:
     case SettingsSection::launcher:
     case SettingsSection::scripts:
     case SettingsSection::voice:
+        break;
     case SettingsSection::privacy:
+        if (m_context.workspace)
+            return new PrivacyPane(
+                m_model, m_model.assistant(), *m_context.workspace, m_context.usage);
         break;
     }
     // The sections whose pane is not part of this window yet stay empty.
