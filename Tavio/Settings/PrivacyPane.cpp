@@ -9,6 +9,7 @@
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Support/FlowLayout.h"
 #include "Tavio/Tools/UsageJournalSection.h"
 
 #include <QFileInfo>
@@ -112,10 +113,11 @@ QWidget* PrivacyPane::keyring()
 QWidget* PrivacyPane::actions()
 {
     auto* section = new FormSection;
+    // The buttons go on as many lines as the form's width needs.
     auto* group = new QWidget;
-    auto* line = new QHBoxLayout(group);
+    group->setObjectName(u"actions"_s);
+    auto* line = new FlowLayout(group, 8, 6);
     line->setContentsMargins(10, 6, 10, 6);
-    line->setSpacing(8);
 
     auto* empty = new QPushButton(u"Vider les notifications"_s);
     empty->setObjectName(u"emptyInbox"_s);
@@ -123,7 +125,7 @@ QWidget* PrivacyPane::actions()
         confirm(u"confirmInbox"_s, u"Vider toutes les notifications ?"_s, QString(), u"Vider"_s,
             [this] { emptyInbox(); });
     });
-    line->addWidget(empty, 0, Qt::AlignVCenter);
+    line->addWidget(empty);
 
     auto* erase = new QPushButton(u"Effacer l'historique du minuteur"_s);
     erase->setObjectName(u"clearHistory"_s);
@@ -132,13 +134,12 @@ QWidget* PrivacyPane::actions()
             u"Le temps pas encore envoyé à Orbeline sera perdu."_s, u"Effacer"_s,
             [this] { m_model.clearHistory(); });
     });
-    line->addWidget(erase, 0, Qt::AlignVCenter);
-    line->addStretch(1);
+    line->addWidget(erase);
 
     auto* open = new QPushButton(u"Ouvrir le dossier Tavio"_s);
     open->setObjectName(u"openFolder"_s);
     connect(open, &QPushButton::clicked, this, &PrivacyPane::openFolder);
-    line->addWidget(open, 0, Qt::AlignVCenter);
+    line->addWidget(open);
     section->addRow(group);
     return section;
 }

@@ -2,6 +2,7 @@
 
 #include "Notifications/Inbox.h"
 #include "Tavio/Settings/PrivacyPane.h"
+#include "Tavio/Settings/SettingsView.h"
 #include "Tavio/Tools/UsageJournalSection.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "Time/SessionStore.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +219,59 @@ private Q_SLOTS:
             child<QPushButton>(privacy.pane.get(), u"clearHistory"_s), Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(privacy.model->message(), std::optional(u"Historique du minuteur effacé."_s));
+    }
+
+    // In the settings window at its own width, the general, hub and privacy panes keep every
+    // control and line inside the form: nothing widens it, nothing is cut.
+    void fitTheWindow_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::newRow("general") << int(SettingsSection::general);
+        QTest::newRow("hub") << int(SettingsSection::hub);
+        QTest::newRow("privacy") << int(SettingsSection::privacy);
+    }
+    void fitTheWindow()
+    {
+        QFETCH(int, section);
+        Privacy privacy;
+        SettingsContext context = privacy.rig.context();
+        context.usage = &privacy.recorder;
+        SettingsController controller;
+        controller.setContext(context);
+        controller.show(SettingsSection(section));
+        QCoreApplication::processEvents();
+        QWidget* pane = controller.view()->findChild<QWidget*>(
+            u"pane:"_s + toString(SettingsSection(section)));
+        QVERIFY(pane && pane->isVisible());
+        auto* scroll = controller.view()->findChild<QScrollArea*>(u"scroll"_s);
+        QWidget* viewport = scroll->viewport();
+        QVERIFY(scroll->widget()->width() <= viewport->width());
+        int checked = 0;
+        for (QWidget* widget : pane->findChildren<QWidget*>()) {
+            if (widget->window() != pane->window() || !widget->isVisibleTo(pane->window()))
+                continue;
+            const QString name = widget->objectName() + u" ("_s
+                + QString::fromLatin1(widget->metaObject()->className()) + u")"_s;
+            const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+            QVERIFY2(shown.left() >= 0 && shown.right() < viewport->width(), qPrintable(name));
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->wordWrap())
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                        qPrintable(label->text()));
+                else
+                    QVERIFY2(
+                        label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            } else if (qobject_cast<QAbstractButton*>(widget)) {
+                QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 6);
+        const QImage image = controller.window()->grab().toImage();
+        const QString shots = privacy.rig.base.env.path(u"grabs"_s);
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(image.save(
+            shots + u"/window-"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s));
     }
 
     // A fresh account: the folder of "sources.json", wherever the override puts it, is made
