@@ -55,6 +55,10 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     line->addStretch(1);
     m_disconnect = new QPushButton(u"Déconnecter"_s);
     m_disconnect->setObjectName(u"disconnect"_s);
+    // Destructive: in red, as the other removals of the settings window.
+    QPalette red = m_disconnect->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    m_disconnect->setPalette(red);
     connect(m_disconnect, &QPushButton::clicked, this, &HubPane::confirmDisconnect);
     line->addWidget(m_disconnect, 0, Qt::AlignVCenter);
     section->addRow(buttons);

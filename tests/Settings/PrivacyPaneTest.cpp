@@ -221,6 +221,21 @@ private Q_SLOTS:
         QCOMPARE(privacy.model->message(), std::optional(u"Historique du minuteur effacé."_s));
     }
 
+    // The one failure the pane reports: the file stays and the message says why.
+    void eraseRefused()
+    {
+        Privacy privacy;
+        const QString path = SessionStore::standard().path();
+        // A folder where the file should be cannot be removed as a file.
+        QVERIFY(privacy.rig.base.env.writeFile(path + u"/kept"_s, "x"));
+        privacy.make();
+        privacy.press(u"clearHistory"_s, u"Effacer"_s);
+        QVERIFY(QFileInfo::exists(path + u"/kept"_s));
+        QVERIFY(privacy.model->message());
+        QVERIFY2(privacy.model->message()->startsWith(u"Historique non effacé : "_s),
+            qPrintable(*privacy.model->message()));
+    }
+
     // In the settings window at its own width, the general, hub and privacy panes keep every
     // control and line inside the form: nothing widens it, nothing is cut.
     void fitTheWindow_data()
