@@ -381,3 +381,11 @@ void Assistant::detach(NotificationSource& source)
     source.stop();
     m_sources.removeAll(&source);
 }
+
+void Assistant::emptyInbox()
+{
+    m_glanceTask.cancel();
+    setGlance(std::nullopt);
+    setInbox(Inbox());
+    showAsk();
+}

@@ -299,6 +299,9 @@ public:
     const SessionStore& sessionStore() const { return m_store; }
     // Absent when no runner was given.
     ZaroClock* runner() const { return m_services.runner; }
+    // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
+    // moment later), then a waiting ask shows again.
+    void emptyInbox();
 
 Q_SIGNALS:
     void moodChanged();

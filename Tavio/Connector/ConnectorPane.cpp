@@ -6,20 +6,21 @@
 #include "Tavio/Connector/CodexSteps.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/MCPCommands.h"
+#include "Tavio/Settings/Palette.h"
+#include "Tavio/Support/ElidedLabel.h"
+#include "Tavio/Support/FlowLayout.h"
 #include "Tavio/Support/Layouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,9 +37,11 @@ void setColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-QColor secondary(const QWidget* widget)
+// The settings window's quiet colour: the palette's placeholder grey is unreadable on its
+// dark ground.
+QColor secondary(const QWidget*)
 {
-    return widget->palette().color(QPalette::PlaceholderText);
+    return Palette::quiet;
 }
 
 QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
@@ -62,16 +65,18 @@ QLabel* note(const QString& text, QWidget* parent, const QString& name = {})
     return note;
 }
 
-// Callout size, monospaced.
+// Callout size, monospaced; wraps at its spaces when the form is narrow.
 QLabel* mono(const QString& text, QWidget* parent, const QString& name = {})
 {
     QLabel* mono = label(text, parent, name);
-    mono->setWordWrap(false);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(mono->font().pointSizeF() * 0.95);
     mono->setFont(font);
     return mono;
 }
+
+// A client's name and its rule menu, kept together on a flowing line.
+QWidget* labelled(const QString& client, QComboBox* menu, QWidget* parent);
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -113,6 +118,20 @@ QString grantName(const MCPGrant& grant)
     return grant.client + u" · "_s + grant.tool;
 }
 
+QWidget* labelled(const QString& client, QComboBox* menu, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* line = new QHBoxLayout(pair);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    QLabel* name = note(client, pair);
+    name->setWordWrap(false);
+    line->addWidget(name);
+    menu->setParent(pair);
+    line->addWidget(menu);
+    return pair;
+}
+
 } // namespace
 
 ConnectorPane::ConnectorPane(Connector& connector, Defaults& defaults, QWidget* parent)
@@ -120,16 +139,10 @@ ConnectorPane::ConnectorPane(Connector& connector, Defaults& defaults, QWidget* 
     , m_connector(connector)
     , m_defaults(defaults)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
+    // The settings form scrolls and gives the width: the pane only fills it.
+    QWidget* content = this;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
     column->addWidget(heading(u"Connecteur"_s, content));
@@ -274,14 +287,17 @@ QWidget* ConnectorPane::clientRows()
     for (const QString& name : m_connector.clients()) {
         auto* row = new QWidget(rows);
         row->setObjectName(u"client:"_s + name);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(label(name, row));
-        line->addStretch();
+        auto* lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 4);
+        lines->setSpacing(4);
+        lines->addWidget(label(name, row));
+        auto* buttons = new QWidget(row);
+        auto* line = new FlowLayout(buttons);
+        lines->addWidget(buttons);
         // A name put in the file by hand may not stand in a shell line: no commands for it.
         const bool usable = MCPRules::isValidClient(name);
 
-        auto* claude = new QPushButton(u"Commande Claude Code"_s, row);
+        auto* claude = new QPushButton(u"Commande Claude Code"_s, buttons);
         claude->setObjectName(u"claude"_s);
         claude->setToolTip(
             u"claude mcp add … : le jeton est lu dans le trousseau de clés à "
@@ -289,14 +305,14 @@ QWidget* ConnectorPane::clientRows()
         claude->setEnabled(usable);
         connect(claude, &QPushButton::clicked, this, [this, name] { openSteps(name, false); });
 
-        auto* codex = new QPushButton(u"Commande Codex…"_s, row);
+        auto* codex = new QPushButton(u"Commande Codex…"_s, buttons);
         codex->setObjectName(u"codex"_s);
         codex->setToolTip(u"codex mcp add … : le jeton est lu dans le trousseau de clés à "
                           u"l'ouverture du terminal, jamais écrit dans la config de Codex."_s);
         codex->setEnabled(usable);
         connect(codex, &QPushButton::clicked, this, [this, name] { openSteps(name, true); });
 
-        auto* rotate = new QPushButton(u"Nouveau jeton"_s, row);
+        auto* rotate = new QPushButton(u"Nouveau jeton"_s, buttons);
         rotate->setObjectName(u"rotate"_s);
         rotate->setToolTip(u"L'ancien jeton ne marche plus. La nouvelle commande est copiée."_s);
         rotate->setEnabled(usable);
@@ -307,7 +323,7 @@ QWidget* ConnectorPane::clientRows()
             m_connector.copy(name == u"codex" ? MCPCommands::codex(url) : MCPCommands::claude(url));
         });
 
-        auto* remove = new QPushButton(u"Retirer"_s, row);
+        auto* remove = new QPushButton(u"Retirer"_s, buttons);
         remove->setObjectName(u"remove"_s);
         setColor(remove, Qt::red);
         connect(remove, &QPushButton::clicked, this, [this, name] { confirmRemoval(name); });
@@ -388,18 +404,20 @@ QWidget* ConnectorPane::rulesGrid()
     if (clients.isEmpty())
         setColor(section->findChild<QLabel*>(u"noClients"_s), secondary(section));
 
+    // Each line names what it rules, then one menu per client, labelled with the client's name
+    // and flowing onto further lines where the form's width ends.
     auto* gridHolder = new QWidget(section);
     gridHolder->setObjectName(u"grid"_s);
-    auto* grid = new QGridLayout(gridHolder);
+    auto* grid = new QVBoxLayout(gridHolder);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(6);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    int row = 0;
-    grid->addWidget(note(u"Outil"_s, gridHolder), row, 0);
-    for (qsizetype c = 0; c < clients.size(); ++c)
-        grid->addWidget(note(clients[c], gridHolder), row, int(c) + 1);
-    ++row;
+    grid->setSpacing(6);
+    const auto menus = [&](const std::function<QComboBox*(const QString&, QWidget*)>& make) {
+        auto* line = new QWidget(gridHolder);
+        auto* flow = new FlowLayout(line, 10, 6);
+        for (const QString& client : clients)
+            flow->addWidget(labelled(client, make(client, line), line));
+        grid->addWidget(line);
+    };
 
     QStringList upstreams;
     for (const MCPToolInfo& tool : tools) {
@@ -413,56 +431,58 @@ QWidget* ConnectorPane::rulesGrid()
         auto* divider = new QFrame(gridHolder);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Sunken);
-        grid->addWidget(divider, row++, 0, 1, int(clients.size()) + 1);
+        grid->addWidget(divider);
 
         QLabel* all = label(u"Tous les outils "_s + title(upstream), gridHolder);
         QFont semibold = all->font();
         semibold.setWeight(QFont::DemiBold);
         all->setFont(semibold);
-        grid->addWidget(all, row, 0);
-        for (qsizetype c = 0; c < clients.size(); ++c) {
-            const QString client = clients[c];
+        grid->addWidget(all);
+        menus([this, upstream](const QString& client, QWidget* parent) {
             QComboBox* menu = decisionMenu(
                 m_connector.ruleForUpstream(client, upstream), u"Par défaut"_s,
                 [this, client, upstream](std::optional<MCPDecision> decision) {
                     setRule(client, upstream, true, decision);
                 },
-                gridHolder);
+                parent);
             menu->setObjectName(u"upstream:%1:%2"_s.arg(client, upstream));
-            grid->addWidget(menu, row, int(c) + 1);
-        }
-        ++row;
+            return menu;
+        });
 
         for (const MCPToolInfo& tool : tools) {
             if (tool.upstream != upstream)
                 continue;
             auto* cell = new QWidget(gridHolder);
             auto* lines = new QVBoxLayout(cell);
-            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setContentsMargins(0, 4, 0, 0);
             lines->setSpacing(1);
             lines->addWidget(mono(tool.name, cell));
-            QLabel* second = note(
-                lastCall(tool.name).value_or(tool.description), cell, u"about:"_s + tool.name);
-            second->setWordWrap(false);
-            second->setMaximumWidth(360);
+            // One line, cut at the form's width; the whole text is in the tooltip.
+            auto* second = new ElidedLabel(
+                lastCall(tool.name).value_or(tool.description), cell, Qt::ElideRight);
+            second->setObjectName(u"about:"_s + tool.name);
+            second->setProperty("elided", true);
+            second->setTextFormat(Qt::PlainText);
+            QFont small = second->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            second->setFont(small);
+            setColor(second, secondary(second));
             lines->addWidget(second);
             cell->setToolTip(tool.description);
-            grid->addWidget(cell, row, 0);
+            grid->addWidget(cell);
             const QString standard
                 = tool.readOnly ? u"Défaut : autoriser"_s : u"Défaut : demander"_s;
-            for (qsizetype c = 0; c < clients.size(); ++c) {
-                const QString client = clients[c];
-                const QString name = tool.name;
+            const QString name = tool.name;
+            menus([this, standard, name](const QString& client, QWidget* parent) {
                 QComboBox* menu = decisionMenu(
                     m_connector.ruleForTool(client, name), standard,
                     [this, client, name](std::optional<MCPDecision> decision) {
                         setRule(client, name, false, decision);
                     },
-                    gridHolder);
+                    parent);
                 menu->setObjectName(u"tool:%1:%2"_s.arg(client, name));
-                grid->addWidget(menu, row, int(c) + 1);
-            }
-            ++row;
+                return menu;
+            });
         }
     }
     column->addWidget(gridHolder);

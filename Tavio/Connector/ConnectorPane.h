@@ -25,7 +25,8 @@ class QVBoxLayout;
 // The connector's section of the settings window: the on switch and status line, the clients
 // and their tokens, each client's rules per upstream and per tool, the session grants and the
 // recent calls. Everything goes through the connector; the view is rebuilt whenever it
-// changes, and refreshes the tools (and re-reads the rules) each time it is shown.
+// changes, and refreshes the tools (and re-reads the rules) each time it is shown. It scrolls
+// with the settings form and follows its width: buttons and rule menus flow onto more lines.
 class ConnectorPane : public QWidget {
     Q_OBJECT
 

@@ -393,14 +393,8 @@ void LauncherPane::refreshLinks()
         QPushButton* change = button(u"Modifier"_s, u"editLink"_s);
         connect(change, &QPushButton::clicked, this, [this, link] { edit(link); });
         row->addWidget(change);
-        auto* trash = new QPushButton;
-        trash->setObjectName(u"deleteLink"_s);
-        trash->setFlat(true);
-        trash->setIcon(Symbols::icon(u"trash"_s, Palette::quiet));
-        if (trash->icon().isNull())
-            trash->setText(u"✕"_s);
-        trash->setAccessibleName(u"Supprimer "_s + link.name);
-        trash->setToolTip(trash->accessibleName());
+        QPushButton* trash = SettingsStyle::symbolButton(
+            u"trash"_s, u"deleteLink"_s, u"Supprimer "_s + link.name, Palette::quiet);
         connect(trash, &QPushButton::clicked, this, [this, link] { m_model.deleteLink(link); });
         row->addWidget(trash);
         m_linkRows->addWidget(linkRow);

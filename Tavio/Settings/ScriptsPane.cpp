@@ -290,12 +290,8 @@ void ScriptsPane::showFolders()
         line->addWidget(text, 1);
         if (!QFileInfo::exists(expandHome(folder)))
             line->addWidget(caption(u"introuvable"_s, Palette::amber, u"missing"_s));
-        auto* remove = new QPushButton(row);
-        remove->setObjectName(u"remove"_s);
-        remove->setFlat(true);
-        remove->setIcon(Symbols::icon(u"trash"_s, Palette::quiet));
-        remove->setAccessibleName(u"Retirer "_s + folder);
-        remove->setToolTip(u"Retirer "_s + folder);
+        QPushButton* remove = SettingsStyle::symbolButton(
+            u"trash"_s, u"remove"_s, u"Retirer "_s + folder, Palette::quiet, row);
         connect(remove, &QPushButton::clicked, this, [this, folder] {
             QStringList kept = m_folders;
             kept.removeAll(folder);

@@ -3,13 +3,16 @@
 #include "Base/Defaults.h"
 #include "Tavio/Connector/ConnectorPane.h"
 #include "Tavio/Settings/FamilyAppsPane.h"
+#include "Tavio/Settings/GeneralPane.h"
+#include "Tavio/Settings/HubPane.h"
 #include "Tavio/Settings/LauncherPane.h"
 #include "Tavio/Settings/NotificationsPane.h"
+#include "Tavio/Settings/PrivacyPane.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "Tavio/Settings/ScriptsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
-#include "Tavio/Settings/VoicePane.h"
 #include "Tavio/Settings/TimerPane.h"
+#include "Tavio/Settings/VoicePane.h"
 #include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
@@ -47,14 +50,20 @@ QWidget* SettingsView::pane(SettingsSection section)
         }
         break;
     case SettingsSection::general:
+        return new GeneralPane(m_model,
+            m_context.services ? m_context.services().defaults : Defaults::shared(),
+            m_context.onboarding);
     case SettingsSection::hub:
-        break;
+        return new HubPane(m_model, m_model.assistant());
     case SettingsSection::launcher:
         if (m_context.workspace && m_context.clipboard && m_context.windowKeys)
             return new LauncherPane(
                 m_model, *m_context.clipboard, *m_context.windowKeys, m_context);
         break;
     case SettingsSection::privacy:
+        if (m_context.workspace)
+            return new PrivacyPane(
+                m_model, m_model.assistant(), *m_context.workspace, m_context.usage);
         break;
     case SettingsSection::voice:
         if (m_context.services) {
@@ -64,7 +73,7 @@ QWidget* SettingsView::pane(SettingsSection section)
         }
         break;
     }
-    // The sections whose pane is not part of this window yet stay empty.
+    // A section whose services the shell did not hand down stays empty.
     auto* empty = new QWidget;
     new QVBoxLayout(empty);
     return empty;

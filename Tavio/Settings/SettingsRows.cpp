@@ -1,10 +1,12 @@
 #include "Tavio/Settings/SettingsRows.h"
 
 #include "Tavio/Settings/Palette.h"
+#include "Tavio/Support/Symbols.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,19 @@ QCheckBox* toggle(bool on, QWidget* parent)
     auto* box = new QCheckBox(parent);
     box->setChecked(on);
     return box;
+}
+
+QPushButton* symbolButton(const QString& symbol, const QString& name, const QString& accessible,
+    const QColor& color, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setAccessibleName(accessible);
+    button->setToolTip(accessible);
+    button->setFixedWidth(28);
+    button->setIcon(Symbols::icon(symbol, color));
+    return button;
 }
 
 } // namespace SettingsStyle

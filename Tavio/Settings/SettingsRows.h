@@ -7,6 +7,7 @@
 #include <optional>
 
 class QCheckBox;
+class QPushButton;
 class QVBoxLayout;
 
 // One settings line: the title on the left, the control on the right, and an optional help
@@ -70,4 +71,7 @@ QLabel* label(const QString& text, const QColor& color, QWidget* parent = nullpt
 QFont caption(const QFont& base);
 // A switch-like check box with its label hidden (the row's title names it).
 QCheckBox* toggle(bool on, QWidget* parent = nullptr);
+// A flat button showing a symbol in a colour, named for the tests and for accessibility.
+QPushButton* symbolButton(const QString& symbol, const QString& name, const QString& accessible,
+    const QColor& color, QWidget* parent = nullptr);
 } // namespace SettingsStyle

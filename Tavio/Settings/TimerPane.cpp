@@ -202,8 +202,8 @@ void TimerPane::refreshThemes()
         auto* keywords = new QLineEdit(theme.keywords);
         keywords->setObjectName(u"keywords"_s);
         keywords->setPlaceholderText(u"mots-clés, séparés, par des virgules"_s);
-        QPushButton* remove = TimingsSection::symbolButton(
-            u"minus.circle"_s, u"removeTheme"_s, u"Supprimer le thème"_s);
+        QPushButton* remove = SettingsStyle::symbolButton(
+            u"minus.circle"_s, u"removeTheme"_s, u"Supprimer le thème"_s, Palette::text);
         QWidget* row = line({ name, keywords, remove });
         row->setObjectName(u"theme:"_s + id.toString(QUuid::WithoutBraces));
         m_themeRows->addWidget(row);

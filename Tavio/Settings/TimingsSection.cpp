@@ -29,21 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The desktop's icon for the symbols the symbol table does not draw, else a glyph.
-struct Fallback {
-    QString theme;
-    QString glyph;
-};
-
-Fallback fallback(const QString& symbol)
-{
-    if (symbol == u"minus.circle"_s)
-        return { u"list-remove"_s, u"⊖"_s };
-    if (symbol == u"pencil"_s)
-        return { u"document-edit"_s, u"✎"_s };
-    return { QString(), symbol };
-}
-
 QHBoxLayout* lineLayout(QWidget* line)
 {
     auto* layout = new QHBoxLayout(line);
@@ -63,28 +48,6 @@ QString when(const Session& session)
 }
 
 } // namespace
-
-QPushButton* TimingsSection::symbolButton(
-    const QString& symbol, const QString& name, const QString& accessible)
-{
-    auto* button = new QPushButton;
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setAccessibleName(accessible);
-    button->setFixedWidth(28);
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::ButtonText, Palette::text);
-    button->setPalette(colours);
-    QIcon icon = Symbols::icon(symbol, Palette::text);
-    const Fallback other = fallback(symbol);
-    if (icon.isNull() && !other.theme.isEmpty())
-        icon = QIcon::fromTheme(other.theme);
-    if (icon.isNull())
-        button->setText(other.glyph);
-    else
-        button->setIcon(icon);
-    return button;
-}
 
 TimingsSection::TimingsSection(Assistant& assistant, Clock& clock, ZaroClock* zaro, QWidget* parent)
     : FormSection(u"Cette semaine"_s, parent)
@@ -264,11 +227,12 @@ QWidget* TimingsSection::displayLine(const Session& session)
         layout->addWidget(received);
         return line;
     }
-    QPushButton* edit = symbolButton(u"pencil"_s, u"edit"_s, u"Modifier « "_s + label + u" »"_s);
+    QPushButton* edit = SettingsStyle::symbolButton(
+        u"pencil"_s, u"edit"_s, u"Modifier « "_s + label + u" »"_s, Palette::text);
     connect(edit, &QPushButton::clicked, this, [this, session] { start(session); });
     layout->addWidget(edit);
-    QPushButton* trash
-        = symbolButton(u"minus.circle"_s, u"delete"_s, u"Supprimer « "_s + label + u" »"_s);
+    QPushButton* trash = SettingsStyle::symbolButton(
+        u"minus.circle"_s, u"delete"_s, u"Supprimer « "_s + label + u" »"_s, Palette::text);
     connect(trash, &QPushButton::clicked, this, [this, session] { remove(session); });
     layout->addWidget(trash);
     return line;

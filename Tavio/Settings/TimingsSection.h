@@ -41,10 +41,6 @@ public:
     // Reads the stored sessions again and keeps those of this week.
     void reload();
 
-    // A borderless button showing a symbol, with its accessible name.
-    static QPushButton* symbolButton(
-        const QString& symbol, const QString& name, const QString& accessible);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -206,6 +206,29 @@ void drawClockArrow(QPainter& painter, const QRectF& box)
     painter.drawPolyline(hands, 3);
 }
 
+// A minus sign in a circle.
+void drawMinusCircle(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    painter.drawEllipse(box.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit));
+    painter.drawLine(QPointF(box.left() + 5 * unit, box.center().y()),
+        QPointF(box.left() + 11 * unit, box.center().y()));
+}
+
+// A pencil lying from the lower left to the upper right, its point down.
+void drawPencil(QPainter& painter, const QRectF& box)
+{
+    const double unit = box.width() / 16;
+    const QPointF body[] = { QPointF(box.left() + 3 * unit, box.top() + 13 * unit),
+        QPointF(box.left() + 3.5 * unit, box.top() + 10 * unit),
+        QPointF(box.left() + 11 * unit, box.top() + 2.5 * unit),
+        QPointF(box.left() + 13.5 * unit, box.top() + 5 * unit),
+        QPointF(box.left() + 6 * unit, box.top() + 12.5 * unit) };
+    painter.drawPolygon(body, 5);
+    painter.drawLine(QPointF(box.left() + 3.5 * unit, box.top() + 10 * unit),
+        QPointF(box.left() + 6 * unit, box.top() + 12.5 * unit));
+}
+
 // A bin under its lid.
 void drawTrash(QPainter& painter, const QRectF& box)
 {
@@ -245,6 +268,8 @@ const QHash<QString, Symbol>& table()
         { u"clock.arrow.circlepath"_s, { u"appointment-soon"_s, &drawClockArrow } },
         // The settings' delete buttons.
         { u"trash"_s, { u"user-trash"_s, &drawTrash } },
+        { u"minus.circle"_s, { u"list-remove"_s, &drawMinusCircle } },
+        { u"pencil"_s, { u"document-edit"_s, &drawPencil } },
     };
     return symbols;
 }

@@ -2,15 +2,19 @@
 #include "Tavio/Connector/MCPCommands.h"
 
 #include "ConnectorRig.h"
+#include "Settings/SettingsRig.h"
+#include "Tavio/Settings/SettingsView.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +67,39 @@ struct Pane {
 bool toolsListed(ConnectorRig& rig)
 {
     return QTest::qWaitFor([&] { return !rig.connector->tools().isEmpty(); }, 5000);
+}
+
+// Every shown widget of the pane lies inside the width the form shows, and no text is cut: a
+// line that does not wrap gets its whole width, a wrapped one its whole height. Lines that
+// say they are truncated are left to their ellipsis.
+void checkFits(QWidget* pane, QWidget* viewport)
+{
+    const int width = viewport->width();
+    int checked = 0;
+    for (QWidget* widget : pane->findChildren<QWidget*>()) {
+        if (widget->window() != pane->window() || !widget->isVisibleTo(pane->window()))
+            continue;
+        const QString name = widget->objectName() + u" ("_s
+            + QString::fromLatin1(widget->metaObject()->className()) + u")"_s;
+        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        QVERIFY2(shown.left() >= 0 && shown.right() < width,
+            qPrintable(name + u" at "_s + QString::number(shown.left()) + u"–"_s
+                + QString::number(shown.right()) + u" of "_s + QString::number(width)));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->property("elided").toBool())
+                continue;
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                    qPrintable(name + u": "_s + label->text()));
+            else
+                QVERIFY2(label->width() >= label->sizeHint().width(),
+                    qPrintable(name + u": "_s + label->text()));
+        } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
+        }
+        ++checked;
+    }
+    QVERIFY(checked > 50);
 }
 
 } // namespace
@@ -304,6 +341,57 @@ private Q_SLOTS:
         QVERIFY(!shown.pane.steps());
         QCOMPARE(child<QLabel>(&shown.pane, u"status"_s)->text(),
             u"Jeton non enregistré dans le trousseau de clés."_s);
+    }
+
+    // In the settings window, at its own width, with more clients and longer lines than fit on
+    // one row: the rows follow the form's width and nothing is clipped.
+    void fitsTheSettingsWindow()
+    {
+        SettingsRig rig;
+        QVERIFY(QDir(rig.base.env.home()).mkdir(u".codex"_s));
+        FakePasteboard pasteboard;
+        Connector connector(
+            rig.base.secrets, pasteboard, rig.base.workspace, rig.base.defaults, rig.base.hub);
+        connector.addClient(u"agent-de-nuit-tres-long"_s);
+        connector.addClient(u"mon-agent"_s);
+        connector.allowForSession({ u"agent-de-nuit-tres-long"_s, u"tavio_ma_journee"_s });
+        MCPLogEntry failed = logged(3);
+        failed.client = u"agent-de-nuit-tres-long"_s;
+        failed.ok = false;
+        failed.error = u"Le serveur Orbeline a répondu 503 : service indisponible pour le "
+                       u"moment, réessaie dans quelques minutes."_s;
+        QVERIFY(rig.base.env.writeFile(rig.base.env.support() + u"/Tavio/mcp-log.jsonl"_s,
+            logged(1).toJsonLine() + '\n' + failed.toJsonLine() + '\n'));
+
+        SettingsContext context = rig.context();
+        context.connector = &connector;
+        SettingsController controller;
+        controller.setContext(context);
+        controller.show(SettingsSection::connector);
+        QTRY_VERIFY(!connector.tools().isEmpty());
+        QWidget* pane = controller.view()->findChild<QWidget*>(u"pane:connector"_s);
+        QVERIFY(qobject_cast<ConnectorPane*>(pane));
+        QCOMPARE(connector.clients().size(), 5);
+        QVERIFY(pane->findChildren<QComboBox*>().size() > 10);
+        QVERIFY(!pane->findChild<QScrollArea*>());
+        // Laid out at the window's size.
+        QCoreApplication::processEvents();
+        const QImage image = controller.window()->grab().toImage();
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(680, 520));
+        const QString shots = rig.base.env.path(u"grabs"_s);
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(image.save(shots + u"/connector.png"_s));
+
+        auto* scroll = controller.view()->findChild<QScrollArea*>(u"scroll"_s);
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        checkFits(pane, scroll->viewport());
+        if (QTest::currentTestFailed())
+            return;
+        // Each client's buttons and each tool's menus stay with their own row.
+        QWidget* client = pane->findChild<QWidget*>(u"client:agent-de-nuit-tres-long"_s);
+        for (QPushButton* button : client->findChildren<QPushButton*>())
+            QVERIFY(
+                client->rect().contains(QRect(button->mapTo(client, QPoint()), button->size())));
     }
 
     void theSwitch()
