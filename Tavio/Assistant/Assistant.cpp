@@ -381,3 +381,8 @@ void Assistant::detach(NotificationSource& source)
     source.stop();
     m_sources.removeAll(&source);
 }
+
+void Assistant::cancelHover()
+{
+    m_hoverTask.cancel();
+}

@@ -294,6 +294,10 @@ public:
     // Edits (or, with nothing, deletes) the stored session of that start; false when none.
     bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
 
+    // The first-run window opens the notch itself: a pending open or close from the pointer
+    // is dropped first.
+    void cancelHover();
+
 Q_SIGNALS:
     void moodChanged();
     void expandedChanged();
