@@ -133,8 +133,15 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 {
     setObjectName(u"onboardingView"_s);
     setFixedSize(width, height);
+    // Dark, whatever the desktop's theme: the box and the focus ring take these too.
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, OnboardingPalette::ink);
+    palette.setColor(QPalette::Text, OnboardingPalette::ink);
+    palette.setColor(QPalette::Window, OnboardingPalette::background);
+    palette.setColor(QPalette::Base, OnboardingPalette::keycap);
+    palette.setColor(QPalette::Button, OnboardingPalette::keycap);
+    palette.setColor(QPalette::ButtonText, OnboardingPalette::ink);
+    palette.setColor(QPalette::Highlight, OnboardingPalette::amber);
     setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
