@@ -389,3 +389,8 @@ void Assistant::emptyInbox()
     setInbox(Inbox());
     showAsk();
 }
+
+void Assistant::cancelHover()
+{
+    m_hoverTask.cancel();
+}

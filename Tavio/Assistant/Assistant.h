@@ -302,6 +302,9 @@ public:
     // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
     // moment later), then a waiting ask shows again.
     void emptyInbox();
+    // The first-run window opens the notch itself: a pending open or close from the pointer
+    // is dropped first.
+    void cancelHover();
 
 Q_SIGNALS:
     void moodChanged();

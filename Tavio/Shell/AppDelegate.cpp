@@ -13,7 +13,8 @@
 #include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/Sounds.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
+#include "Tavio/Onboarding/OnboardingController.h"
+#include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Shell/NotchController.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "Tavio/Tools/PersonSetup.h"
@@ -32,6 +33,20 @@ AppDelegate::AppDelegate(ShellWindows windows, QObject* parent)
     : QObject(parent)
     , m_windows(windows)
 {
+    // The first-run window's controller exists from launch on, so that it hears every pairing.
+    if (!m_windows.onboarding) {
+        m_onboarding = std::make_unique<OnboardingController>(
+            OnboardingServices { .focus = m_backends.focusStatus(),
+                .workspace = m_backends.workspace(),
+                .defaults = Defaults::shared(),
+                .clock = Clock::system(),
+                .hubConnected = [] { return HubClient::shared().isConnected(); },
+                .settings = m_windows.settings,
+                .assistant = [] { return SettingsController::shared().context().assistant; },
+                .usage = [this] { return m_controller ? &m_controller->usage() : nullptr; },
+                .display = &m_backends.display() });
+        m_windows.onboarding = m_onboarding.get();
+    }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
 }
 

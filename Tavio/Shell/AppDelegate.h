@@ -12,6 +12,8 @@
 #include <memory>
 
 class NotchController;
+class OnboardingController;
+class OnboardingOpener;
 
 // The application's delegate, kept for the life of the process: the one owner of the desktop's
 // backends, it builds the notch controller at launch around the start-up steps, keeps the links
@@ -29,6 +31,8 @@ public:
     Backends& backends() { return m_backends; }
     // Absent until launch has finished.
     NotchController* controller() const { return m_controller.get(); }
+    // The first-run window's opener: the one handed in, else the delegate's own controller.
+    OnboardingOpener* onboarding() const { return m_windows.onboarding; }
 
     // The launch sequence; once, on the event loop.
     void finishLaunching();
@@ -49,6 +53,8 @@ private:
 
     // First, so that it outlives everything made on its backends.
     Backends m_backends;
+    // Made at construction unless the shell hands its own in; it outlives the notch controller.
+    std::unique_ptr<OnboardingController> m_onboarding;
     ShellWindows m_windows;
     std::unique_ptr<NotchController> m_controller;
     QList<QUrl> m_pendingURLs;

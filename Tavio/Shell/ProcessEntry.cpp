@@ -99,6 +99,7 @@ int startApplication(int argc, char** argv, const QStringList& links)
         context.pasteboard = &backends.pasteboard();
         context.session = &backends.sessionEnvironment();
         context.usage = &shell.usage();
+        context.onboarding = delegate.onboarding();
         context.voice = &shell.voice();
         context.audio = &backends.audioCapture();
         context.clipboard = &ClipboardHistory::shared();

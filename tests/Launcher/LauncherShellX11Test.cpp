@@ -1,5 +1,6 @@
 // The launcher as the application starts it: the shell's Alt+Space, on the backends' one X
 // connection, opens it with the keyboard and closes it again.
+#include "Base/Defaults.h"
 #include "Tavio/Launcher/LauncherController.h"
 #include "Tavio/Launcher/LauncherPanel.h"
 #include "Tavio/Shell/AppDelegate.h"
@@ -73,6 +74,8 @@ private Q_SLOTS:
         QVERIFY2(altSpaceFree(), "Alt+Space is held by another client of the session");
         m_env = std::make_unique<TempEnv>();
         qputenv("BROWSER", "true");
+        // A later launch: the first-run window would hold the focus the launcher gives back.
+        Defaults::shared().set(u"onboarding.done"_s, true);
         m_delegate = std::make_unique<AppDelegate>(ShellWindows {});
         m_delegate->quit = [] {};
         m_delegate->finishLaunching();
