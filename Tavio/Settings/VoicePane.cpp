@@ -228,7 +228,7 @@ QWidget* VoicePane::microphone()
     m_command = new QLineEdit(storedCommand());
     m_command->setObjectName(u"recognizer"_s);
     m_command->setPlaceholderText(u"Commande de dictée"_s);
-    m_command->setMinimumWidth(220);
+    m_command->setMinimumWidth(150);
     connect(m_command, &QLineEdit::textEdited, this, &VoicePane::editCommand);
     m_commandStatus = new StatusText(u"Autorisé"_s, true);
     m_commandStatus->setObjectName(u"recognizerStatus"_s);
