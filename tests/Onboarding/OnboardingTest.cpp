@@ -12,6 +12,7 @@
 
 #include "support/MemorySecretStore.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -29,24 +30,10 @@ Q_DECLARE_METATYPE(Mood)
 
 namespace {
 
-template<class T> T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent ? parent->findChild<T*>(name) : nullptr;
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
-
 QString textOf(QWidget* root, const QString& name)
 {
     QLabel* label = child<QLabel>(root, name);
     return label ? label->text() : QString();
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
 }
 
 QString accessibleValue(QWidget* widget)

@@ -7,6 +7,7 @@
 #include "Tavio/Settings/ShortcutRecorder.h"
 #include "VunKit/Views/AppBundle.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,14 +24,6 @@ public:
     int shown = 0;
     void show() override { ++shown; }
 };
-
-template<class T> T* child(QWidget* root, const QString& name)
-{
-    T* found = root->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
 
 QString help(QWidget* pane, const QString& row)
 {

@@ -3,6 +3,7 @@
 #include "Tavio/Settings/HubPane.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class T> T* child(QWidget* root, const QString& name)
-{
-    T* found = root->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
-}
 
 HubPane::Answer pressing(const QString& text)
 {

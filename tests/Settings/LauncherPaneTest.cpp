@@ -14,6 +14,7 @@
 #include "support/FakePasteboard.h"
 #include "support/FakeWindows.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,14 +34,6 @@ namespace {
 
 constexpr quint32 ctrlAlt = 0x1000 | 0x800;
 constexpr quint32 cKey = 8;
-
-QStringList texts(QComboBox* box)
-{
-    QStringList all;
-    for (int i = 0; i < box->count(); ++i)
-        all.append(box->itemText(i));
-    return all;
-}
 
 // The launcher pane over a real clipboard recorder and real window keys on fake hot keys, in a
 // temporary home. Files and settings are written before make().
@@ -180,7 +173,7 @@ private Q_SLOTS:
             {});
         auto* days = l.child<QComboBox>(u"clipboardDays"_s);
         QCOMPARE(
-            texts(days), (QStringList { u"1 jour"_s, u"7 jours"_s, u"30 jours"_s, u"3 mois"_s }));
+            entries(days), (QStringList { u"1 jour"_s, u"7 jours"_s, u"30 jours"_s, u"3 mois"_s }));
         QCOMPARE(days->currentText(), u"30 jours"_s);
 
         const QString file = l.clipboard->store().url;
@@ -395,9 +388,9 @@ private Q_SLOTS:
             l.defaults().set(u"notes.app"_s, stored);
         l.make();
         auto* app = l.child<QComboBox>(u"notesApp"_s);
-        QCOMPARE(texts(app), labels);
+        QCOMPARE(entries(app), labels);
         QCOMPARE(app->currentText(), current);
-        QVERIFY(!texts(app).contains(u"Odrin"_s));
+        QVERIFY(!entries(app).contains(u"Odrin"_s));
         // "default" is offered only beside Odrin.
         QCOMPARE(app->findData(u"default"_s) >= 0, odrin);
 

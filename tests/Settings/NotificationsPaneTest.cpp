@@ -5,6 +5,7 @@
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/SoundRow.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,28 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class T> T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
-}
-
-QStringList entries(QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
 
 struct Pane {
     SettingsRig rig;

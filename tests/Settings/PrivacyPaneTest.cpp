@@ -7,6 +7,7 @@
 #include "Tavio/Tools/UsageRecorder.h"
 #include "Time/SessionStore.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,14 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class T> T* child(QWidget* root, const QString& name)
-{
-    T* found = root->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
 
 PrivacyPane::Answer pressing(const QString& text)
 {

@@ -5,6 +5,7 @@
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/RemindersPane.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -18,12 +19,6 @@ namespace {
 QWidget* row(QWidget* pane, const QString& kind, const Reminder& reminder)
 {
     return pane->findChild<QWidget*>(kind + reminder.id.toString(QUuid::WithoutBraces));
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
 }
 
 void settle()

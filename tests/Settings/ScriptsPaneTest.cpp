@@ -9,6 +9,7 @@
 #include "Tools/ScriptCommand.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,12 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString fixtures = QStringLiteral(SCRIPTS_FIXTURES);
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
-}
 
 QString text(QWidget* root, const QString& name)
 {

@@ -7,6 +7,7 @@
 #include "support/FakePasteboard.h"
 #include "support/FakeSessionEnvironment.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,12 +24,6 @@ QStringList names(const QList<SettingsSection>& sections)
     for (const SettingsSection section : sections)
         raw.append(toString(section));
     return raw;
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
 }
 
 } // namespace

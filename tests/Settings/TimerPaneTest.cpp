@@ -11,6 +11,7 @@
 #include "Time/ThemeStore.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -47,12 +48,6 @@ void settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-bool shows(QWidget* root, const QString& name)
-{
-    QWidget* widget = root->findChild<QWidget*>(name);
-    return widget && widget->isVisibleTo(root);
 }
 
 // A settings model and the timer pane over a real assistant whose terminal clock asks a
@@ -159,14 +154,6 @@ struct TimerRig {
         }
     }
 };
-
-QStringList entries(QComboBox* picker)
-{
-    QStringList labels;
-    for (int i = 0; i < picker->count(); ++i)
-        labels.append(picker->itemText(i));
-    return labels;
-}
 
 QString text(QWidget* within, const QString& name)
 {

@@ -14,6 +14,7 @@
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,14 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList entries(QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
 
 // The pane over a voice whose recognizer is the real command one, so that what the field
 // writes is what dictation reads. The voice speaks with the system synthesizer only.
