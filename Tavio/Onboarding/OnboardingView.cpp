@@ -1,6 +1,7 @@
 #include "Tavio/Onboarding/OnboardingView.h"
 
 #include "Tavio/Notch/AvatarView.h"
+#include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/Pill.h"
 #include "Tavio/Onboarding/ChecklistRow.h"
 #include "Tavio/Onboarding/OnboardingPalette.h"
@@ -28,21 +29,6 @@ namespace {
 
 constexpr double cornerRadius = 18;
 constexpr double faceScale = 0.6;
-
-QLabel* label(
-    const QString& name, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* text = new QLabel(parent);
-    text->setObjectName(name);
-    QFont font = text->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    text->setFont(font);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, color);
-    text->setPalette(palette);
-    return text;
-}
 
 // The black rounded panel the face glows on.
 class FacePanel final : public QWidget {
@@ -162,11 +148,13 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     // 2. The text column.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(10);
-    m_title = label(u"title"_s, 22, QFont::Bold, OnboardingPalette::ink, this);
+    m_title
+        = NotchText::label(QString(), 22, QFont::Bold, OnboardingPalette::ink, u"title"_s, this);
     m_title->setAlignment(Qt::AlignCenter);
     texts->addWidget(m_title);
 
-    m_intro = label(u"intro"_s, 13, QFont::Normal, OnboardingPalette::quiet, this);
+    m_intro = NotchText::label(
+        QString(), 13, QFont::Normal, OnboardingPalette::quiet, u"intro"_s, this);
     m_intro->setAlignment(Qt::AlignCenter);
     m_intro->setWordWrap(true);
     m_intro->setText(u"Salut "_s + m_model.name()
@@ -201,7 +189,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     statusLine->setSpacing(6);
     m_spinner = new Spinner(m_status);
     m_spinner->setObjectName(u"spinner"_s);
-    m_statusText = label(u"statusText"_s, 13, QFont::Medium, OnboardingPalette::quiet, m_status);
+    m_statusText = NotchText::label(
+        QString(), 13, QFont::Medium, OnboardingPalette::quiet, u"statusText"_s, m_status);
     m_statusText->setWordWrap(true);
     m_statusText->setAlignment(Qt::AlignCenter);
     // The spinner and its short text sit in the middle; a failure's text takes the width.
@@ -223,8 +212,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     keyLine->addStretch();
     keyLine->addWidget(new Keycap(u"Alt"_s, keys));
     keyLine->addWidget(new Keycap(u"Espace"_s, keys));
-    keyLine->addWidget(label(u"keysText"_s, 12, QFont::Normal, OnboardingPalette::quiet, keys), 0);
-    keys->findChild<QLabel*>(u"keysText"_s)->setText(u"ouvre le lanceur"_s);
+    keyLine->addWidget(NotchText::label(u"ouvre le lanceur"_s, 12, QFont::Normal,
+                           OnboardingPalette::quiet, u"keysText"_s, keys),
+        0);
     keyLine->addStretch();
     texts->addWidget(keys);
 
@@ -233,7 +223,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     journalLine->setSpacing(8);
     m_journal = new QCheckBox(this);
     m_journal->setObjectName(u"journal"_s);
-    m_journalText = label(u"journalText"_s, 11, QFont::Normal, OnboardingPalette::quiet, this);
+    m_journalText = NotchText::label(
+        QString(), 11, QFont::Normal, OnboardingPalette::quiet, u"journalText"_s, this);
     m_journalText->setWordWrap(true);
     m_journalText->setText(u"Tenir un journal d'usage (des comptes seulement : ce que tu ouvres "
                            u"sans moi, les recherches sans résultat). Chaque semaine tu peux "
