@@ -11,6 +11,7 @@
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Support/ElidedLabel.h"
+#include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/Symbols.h"
 #include "Tools/ModelsCheck.h"
 
@@ -58,20 +59,6 @@ QLabel* quiet(const QString& text, const QString& name)
     label->setObjectName(name);
     label->setContentsMargins(10, 2, 10, 2);
     return label;
-}
-
-// Clears a layout whose widgets may be sending the signal that asked for it.
-void clear(QVBoxLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Gone from the searches by name at once, though deleted later.
-            widget->setObjectName(QString());
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -370,7 +357,7 @@ void LauncherPane::refreshLinks()
         return;
     m_linksBuilt = true;
     m_shownLinks = links;
-    clear(m_linkRows);
+    Layouts::clear(*m_linkRows);
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QuickLink link = links.at(i);
         auto* linkRow = new QWidget;

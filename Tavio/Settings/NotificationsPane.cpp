@@ -17,6 +17,7 @@
 #include "Tavio/Summaries/MoneyModel.h"
 #include "Tavio/Summaries/MorningModel.h"
 #include "Tavio/Summaries/Summaries.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -567,13 +568,7 @@ void NotificationsPane::refreshRules()
     if (ids == m_ruleIDs)
         return;
     m_ruleIDs = ids;
-    while (QLayoutItem* item = m_ruleRows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    Layouts::clear(*m_ruleRows);
     for (const SettingsModel::RuleRow& rule : m_model.rules()) {
         const QUuid id = rule.id;
         auto* match = new QLineEdit(rule.match);

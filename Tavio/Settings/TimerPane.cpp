@@ -8,6 +8,7 @@
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/TimingsSection.h"
+#include "Tavio/Support/Layouts.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -184,13 +185,7 @@ void TimerPane::refreshThemes()
     m_themesUnreadable->setVisible(unreadable);
     m_themeRows->parentWidget()->setVisible(!unreadable);
     m_addTheme->parentWidget()->setVisible(!unreadable);
-    while (QLayoutItem* item = m_themeRows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    Layouts::clear(*m_themeRows);
     if (unreadable)
         return;
     for (const SettingsModel::ThemeRow& theme : m_model.themes()) {

@@ -8,6 +8,7 @@
 #include "Summaries/HoursText.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Settings/Palette.h"
+#include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/Symbols.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "Time/TimeReport.h"
@@ -169,13 +170,7 @@ void TimingsSection::ring() const
 void TimingsSection::rebuild()
 {
     // The button that asked for the change is among the lines: they go once it has returned.
-    while (QLayoutItem* item = rows()->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    Layouts::clear(*rows());
     if (m_list.isEmpty()) {
         QLabel* none = SettingsStyle::label(u"Aucun minuteur cette semaine."_s, Palette::quiet);
         none->setObjectName(u"none"_s);
