@@ -30,19 +30,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using SettingsStyle::button;
+
 const QString clipboardOnKey = u"clipboard.on"_s;
 const QString clipboardDaysKey = u"clipboard.days"_s;
 const QString clipboardExcludedKey = u"clipboard.excluded"_s;
 const QString windowKeysKey = u"windows.keys"_s;
 const QString notesAppKey = u"notes.app"_s;
 const QString notesFolderKey = u"notes.folder"_s;
-
-QPushButton* button(const QString& text, const QString& name)
-{
-    auto* made = new QPushButton(text);
-    made->setObjectName(name);
-    return made;
-}
 
 // A line of the form's ground with the row's margins.
 QHBoxLayout* line(QWidget* box)

@@ -36,25 +36,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using SettingsStyle::button;
+using SettingsStyle::line;
+
 const QList<Level> levels = { Level::muted, Level::dot, Level::glance, Level::interrupt };
-
-QWidget* line(std::initializer_list<QWidget*> widgets, int spacing = 6)
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        row->addWidget(widget);
-    return box;
-}
-
-QPushButton* button(const QString& text, const QString& name)
-{
-    auto* made = new QPushButton(text);
-    made->setObjectName(name);
-    return made;
-}
 
 // A topic on a dark grey capsule, with its remove button.
 class Chip : public QWidget {

@@ -30,6 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using SettingsStyle::button;
+
 const QString foldersKey = u"scripts.folders"_s;
 
 QString expandHome(const QString& folder)
@@ -83,13 +85,6 @@ QWidget* buttonRow(QPushButton* left, QPushButton* right)
     if (right)
         line->addWidget(right);
     return row;
-}
-
-QPushButton* button(const QString& text, const QString& name)
-{
-    auto* pushed = new QPushButton(text);
-    pushed->setObjectName(name);
-    return pushed;
 }
 
 // Day, short month, hour and minute, in French.

@@ -38,6 +38,24 @@ QCheckBox* toggle(bool on, QWidget* parent)
     return box;
 }
 
+QPushButton* button(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* made = new QPushButton(text, parent);
+    made->setObjectName(name);
+    return made;
+}
+
+QWidget* line(std::initializer_list<QWidget*> widgets, int spacing)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    return box;
+}
+
 QPushButton* symbolButton(const QString& symbol, const QString& name, const QString& accessible,
     const QColor& color, QWidget* parent)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
 
 class QCheckBox;
@@ -71,6 +72,10 @@ QLabel* label(const QString& text, const QColor& color, QWidget* parent = nullpt
 QFont caption(const QFont& base);
 // A switch-like check box with its label hidden (the row's title names it).
 QCheckBox* toggle(bool on, QWidget* parent = nullptr);
+// A push button named for the tests.
+QPushButton* button(const QString& text, const QString& name, QWidget* parent = nullptr);
+// Widgets side by side without margins: one row's control.
+QWidget* line(std::initializer_list<QWidget*> widgets, int spacing = 6);
 // A flat button showing a symbol in a colour, named for the tests and for accessibility.
 QPushButton* symbolButton(const QString& symbol, const QString& name, const QString& accessible,
     const QColor& color, QWidget* parent = nullptr);

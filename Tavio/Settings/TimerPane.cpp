@@ -21,20 +21,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QWidget* line(std::initializer_list<QWidget*> widgets)
-{
-    auto* made = new QWidget;
-    auto* layout = new QHBoxLayout(made);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    return made;
-}
-
-} // namespace
+using SettingsStyle::line;
 
 TimerPane::TimerPane(SettingsModel& model, Defaults& defaults, Clock& clock, QWidget* parent)
     : QWidget(parent)

@@ -28,6 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using SettingsStyle::button;
+using SettingsStyle::line;
+
 // The slider counts hundredths.
 constexpr int steps = 100;
 
@@ -55,24 +58,6 @@ QString creditsHtml()
                 part.url.toHtmlEscaped(), Palette::amber.name(), part.text.toHtmlEscaped());
     }
     return html;
-}
-
-QWidget* line(std::initializer_list<QWidget*> widgets)
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (QWidget* widget : widgets)
-        row->addWidget(widget, 0, Qt::AlignVCenter);
-    return box;
-}
-
-QPushButton* button(const QString& text, const QString& name)
-{
-    auto* made = new QPushButton(text);
-    made->setObjectName(name);
-    return made;
 }
 
 } // namespace
