@@ -3,6 +3,7 @@
 
 #include "ConnectorRig.h"
 #include "support/TestMain.h"
+#include "support/WidgetLookup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -13,14 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class T> T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
 
 QString shown(QWidget* sheet, const QString& name)
 {

@@ -81,18 +81,8 @@ struct Launcher {
         return *pane;
     }
 
-    template<class T> T* child(const QString& name) const
-    {
-        T* found = pane->findChild<T*>(name);
-        if (!found)
-            qWarning("no child %s", qPrintable(name));
-        return found;
-    }
-    bool shown(const QString& name) const
-    {
-        QWidget* widget = pane->findChild<QWidget*>(name);
-        return widget && widget->isVisibleTo(pane.get());
-    }
+    template<class T> T* child(const QString& name) const { return ::child<T>(pane.get(), name); }
+    bool shown(const QString& name) const { return shows(pane.get(), name); }
     QString text(const QString& name) const { return child<QLabel>(name)->text(); }
     QString help(const QString& row) const { return child<Row>(row)->helpLabel()->text(); }
 

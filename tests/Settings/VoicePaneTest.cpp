@@ -59,18 +59,8 @@ struct Rig {
         pane->show();
         return *pane;
     }
-    template<class T> T* child(const QString& name) const
-    {
-        T* found = pane->findChild<T*>(name);
-        if (!found)
-            qWarning("no child %s", qPrintable(name));
-        return found;
-    }
-    bool shown(const QString& name) const
-    {
-        QWidget* widget = child<QWidget>(name);
-        return widget && widget->isVisibleTo(pane.get());
-    }
+    template<class T> T* child(const QString& name) const { return ::child<T>(pane.get(), name); }
+    bool shown(const QString& name) const { return shows(pane.get(), name); }
     void noMicrophone() { capture.format = {}; }
     void grab(const QString& name) const
     {
