@@ -1,9 +1,11 @@
 #include "VunLinks/LinkStore.h"
 
+#include "Base/Failure.h"
 #include "Base/FileStore.h"
 #include "Base/Json.h"
 #include "VunLinks/LinkFailure.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -168,6 +170,24 @@ bool LinkStore::create(const QList<QuickLink>& links) const
         throw LinkFailure(failure.description());
     }
     return created;
+}
+
+LinkStore::ImportResult LinkStore::importFiles(const QStringList& paths) const
+{
+    ImportResult result;
+    for (const QString& path : paths) {
+        try {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw MessageFailure(file.errorString());
+            const MergeResult merged = merge(parseQuickLinks(file.readAll()));
+            result.added += merged.added;
+            result.skipped += merged.skipped;
+        } catch (const Failure&) {
+            result.failed.append(QFileInfo(path).fileName());
+        }
+    }
+    return result;
 }
 
 LinkStore::MergeResult LinkStore::merge(const QList<QuickLink>& links) const

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The quick-link file, a JSON array of links. Every operation reads the file anew; nothing is
@@ -15,6 +16,13 @@ public:
     struct MergeResult {
         int added = 0;
         int skipped = 0;
+    };
+    // A merge of link files: what was added and skipped, and the names of the files that could
+    // not be read.
+    struct ImportResult {
+        int added = 0;
+        int skipped = 0;
+        QStringList failed;
     };
 
     explicit LinkStore(QString path);
@@ -40,6 +48,9 @@ public:
     bool create(const QList<QuickLink>& links) const;
     // Appends the links whose lowercased url is neither stored nor earlier in the batch.
     MergeResult merge(const QList<QuickLink>& links) const;
+    // Merges the quick links of each exported file in turn; a file that cannot be read, or whose
+    // merge fails, is named in the result and the others go on.
+    ImportResult importFiles(const QStringList& paths) const;
     // Replaces the first link with the old one's name and url (app not compared), or appends.
     void replace(const QuickLink& old, const QuickLink& with) const;
     // Drops every link with this name and url.

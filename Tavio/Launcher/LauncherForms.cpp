@@ -14,7 +14,6 @@
 #include "VunLinks/LinkStore.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -195,25 +194,11 @@ void LauncherModel::importRaycast()
 void LauncherModel::importLinks(const QStringList& files)
 {
     const LinkStore store = LinkStore::standard();
-    int added = 0;
-    int skipped = 0;
-    QStringList failed;
-    for (const QString& path : files) {
-        QFile file(path);
-        try {
-            if (!file.open(QIODevice::ReadOnly))
-                throw MessageFailure(file.errorString());
-            const LinkStore::MergeResult merged = store.merge(parseQuickLinks(file.readAll()));
-            added += merged.added;
-            skipped += merged.skipped;
-        } catch (const Failure&) {
-            failed.append(QFileInfo(path).fileName());
-        }
-    }
+    const LinkStore::ImportResult imported = store.importFiles(files);
     m_links = store.load();
     foldSources();
-    m_services.assistant.inform(QString::number(added) + u" liens importés"_s,
-        failed.isEmpty() ? QString::number(skipped) + u" doublons ignorés"_s
-                         : u"Illisible : "_s + failed.join(u", "_s),
+    m_services.assistant.inform(QString::number(imported.added) + u" liens importés"_s,
+        imported.failed.isEmpty() ? QString::number(imported.skipped) + u" doublons ignorés"_s
+                                  : u"Illisible : "_s + imported.failed.join(u", "_s),
         false);
 }

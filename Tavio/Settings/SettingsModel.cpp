@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -474,30 +473,17 @@ void SettingsModel::importRaycast()
 
 void SettingsModel::importFiles(const QStringList& paths)
 {
-    int added = 0;
-    int skipped = 0;
-    QStringList failed;
-    const LinkStore store = LinkStore::standard();
-    for (const QString& path : paths) {
-        try {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw MessageFailure(file.errorString());
-            const LinkStore::MergeResult result = store.merge(parseQuickLinks(file.readAll()));
-            added += result.added;
-            skipped += result.skipped;
-        } catch (const Failure&) {
-            failed.append(QFileInfo(path).fileName());
-        }
-    }
+    const LinkStore::ImportResult result = LinkStore::standard().importFiles(paths);
     try {
         reloadLinks();
     } catch (const Failure&) {
     }
-    if (!failed.isEmpty())
-        setMessage(u"%1 liens importés. Illisible : %2."_s.arg(added).arg(failed.join(u", "_s)));
+    if (!result.failed.isEmpty())
+        setMessage(u"%1 liens importés. Illisible : %2."_s.arg(result.added)
+                       .arg(result.failed.join(u", "_s)));
     else
-        setMessage(u"%1 liens importés, %2 doublons ignorés."_s.arg(added).arg(skipped));
+        setMessage(
+            u"%1 liens importés, %2 doublons ignorés."_s.arg(result.added).arg(result.skipped));
 }
 
 void SettingsModel::clearHistory()
