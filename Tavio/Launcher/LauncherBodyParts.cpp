@@ -8,12 +8,17 @@
 
 namespace LauncherBodyParts {
 
-QFont font(int pixels, QFont::Weight weight)
+QFont sized(const QFont& base, int pixels, QFont::Weight weight)
 {
-    QFont font = QApplication::font();
+    QFont font = base;
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
+}
+
+QFont font(int pixels, QFont::Weight weight)
+{
+    return sized(QApplication::font(), pixels, weight);
 }
 
 QLabel* label(

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QWidget>
 
-// Small pieces shared by the launcher's form and chat bodies.
+// Small pieces shared by the launcher's views and bodies.
 namespace LauncherBodyParts {
+// The font at that pixel size and weight.
+QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal);
 // The application font at that pixel size and weight.
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 // A plain-text label; wrapping, as long texts in the bodies do.

@@ -1,5 +1,6 @@
 #include "Tavio/Launcher/LauncherChips.h"
 
+#include "Tavio/Launcher/LauncherBodyParts.h"
 #include "Tavio/Launcher/LauncherModel.h"
 #include "Tavio/Launcher/LauncherPalette.h"
 
@@ -13,13 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
+using LauncherBodyParts::sized;
 
 QPainterPath capsule(const QRectF& box)
 {

@@ -1,5 +1,6 @@
 #include "Tavio/Launcher/LauncherRow.h"
 
+#include "Tavio/Launcher/LauncherBodyParts.h"
 #include "Tavio/Launcher/LauncherPalette.h"
 #include "Tavio/Support/Symbols.h"
 
@@ -14,13 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
+using LauncherBodyParts::sized;
 
 constexpr int titleSize = 14;
 constexpr int subtitleSize = 11;

@@ -1,5 +1,6 @@
 #include "Tavio/Launcher/LauncherView.h"
 
+#include "Tavio/Launcher/LauncherBodyParts.h"
 #include "Tavio/Launcher/LauncherChatBody.h"
 #include "Tavio/Launcher/LauncherChips.h"
 #include "Tavio/Launcher/LauncherFormBodies.h"
@@ -21,13 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
+using LauncherBodyParts::sized;
 
 void colour(QWidget* widget, const QColor& colour)
 {
