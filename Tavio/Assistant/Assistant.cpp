@@ -13,7 +13,7 @@
 #include "Notifications/ZulkApproval.h"
 #include "Platform/Idle.h"
 #include "Platform/Workspace.h"
-#include "Tavio/Summaries/DailySummaries.h"
+#include "Tavio/Assistant/DailySummaries.h"
 #include "Tavio/Tools/Machine.h"
 #include "Tavio/Tools/ToolsModel.h"
 #include "Time/ThemeStore.h"

@@ -6,9 +6,9 @@
 #include "Base/Uuid.h"
 #include "Notifications/ZulkApproval.h"
 #include "Runner/RunnerClient.h"
-#include "Tavio/Assistant/ConnectorAssistant.h"
+#include "Tavio/Assistant/Sounds.h"
 #include "Tavio/Connector/Connector.h"
-#include "Tavio/Notch/Sounds.h"
+#include "Tavio/Connector/ConnectorAssistant.h"
 
 #include <QNetworkReply>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Summaries/HoursText.h"
-#include "Tavio/Summaries/DailySummaries.h"
+#include "Tavio/Assistant/DailySummaries.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include "Base/Defaults.h"
 #include "Base/Uuid.h"
 #include "Notifications/QuietHours.h"
-#include "Tavio/Notch/FocusMode.h"
-#include "Tavio/Notch/Sounds.h"
-#include "Tavio/Voice/AssistantVoice.h"
+#include "Tavio/Assistant/AssistantVoice.h"
+#include "Tavio/Assistant/FocusMode.h"
+#include "Tavio/Assistant/Sounds.h"
 
 #include <QUuid>
 

@@ -9,8 +9,8 @@
 #include "Base/Uuid.h"
 #include "Launch/ReminderParser.h"
 #include "Launch/ReminderWording.h"
-#include "Tavio/Notch/Sounds.h"
-#include "Tavio/Voice/AssistantVoice.h"
+#include "Tavio/Assistant/AssistantVoice.h"
+#include "Tavio/Assistant/Sounds.h"
 
 #include <QApplication>
 #include <QLocale>

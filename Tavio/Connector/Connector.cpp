@@ -10,8 +10,8 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Workspace.h"
 #include "Runner/RunnerClient.h"
-#include "Tavio/Assistant/ConnectorAssistant.h"
-#include "Tavio/Launcher/ActionPerformer.h"
+#include "Tavio/Connector/ActionPerformer.h"
+#include "Tavio/Connector/ConnectorAssistant.h"
 #include "Tavio/MCP/MCPAssembly.h"
 
 #include <QMutexLocker>

@@ -20,7 +20,7 @@
 #include "Base/Cancellation.h"
 #include "Family/FamilyAnswer.h"
 #include "Tavio/Chat/TavioTool.h"
-#include "Tavio/Launcher/ActionPerformer.h"
+#include "Tavio/Connector/ActionPerformer.h"
 
 #include <QMap>
 #include <QPointer>

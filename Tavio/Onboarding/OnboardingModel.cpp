@@ -5,9 +5,9 @@
 #include "Base/InternalNotifications.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Assistant/FocusMode.h"
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Notch/ExpandedView.h"
-#include "Tavio/Notch/FocusMode.h"
 #include "Tavio/Settings/SettingsOpener.h"
 
 #include <QPointer>

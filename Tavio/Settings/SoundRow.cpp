@@ -1,7 +1,7 @@
 #include "Tavio/Settings/SoundRow.h"
 
 #include "Base/Defaults.h"
-#include "Tavio/Notch/Sounds.h"
+#include "Tavio/Assistant/Sounds.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavio/Summaries/DailySummaries.h"
+#include "Tavio/Assistant/DailySummaries.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MoneyModel.h"
 #include "Tavio/Summaries/MorningModel.h"

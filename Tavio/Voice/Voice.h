@@ -4,7 +4,7 @@
 #include "Platform/AudioCapture.h"
 #include "Platform/Recognizer.h"
 #include "Platform/SystemVoice.h"
-#include "Tavio/Voice/AssistantVoice.h"
+#include "Tavio/Assistant/AssistantVoice.h"
 
 #include <QCoroTask>
 #include <QObject>

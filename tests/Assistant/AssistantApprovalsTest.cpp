@@ -4,8 +4,8 @@
 
 #include "MCP/FakeUpstream.h"
 #include "MCP/MCPRules.h"
-#include "Tavio/Assistant/ConnectorAssistant.h"
 #include "Tavio/Connector/Connector.h"
+#include "Tavio/Connector/ConnectorAssistant.h"
 #include "support/FakePasteboard.h"
 #include "support/HttpServer.h"
 #include "support/TestMain.h"

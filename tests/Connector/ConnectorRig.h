@@ -4,9 +4,9 @@
 #include "Base/Defaults.h"
 #include "Hub/HubClient.h"
 #include "MCP/MCPTokens.h"
-#include "Tavio/Assistant/ConnectorAssistant.h"
+#include "Tavio/Connector/ActionPerformer.h"
 #include "Tavio/Connector/Connector.h"
-#include "Tavio/Launcher/ActionPerformer.h"
+#include "Tavio/Connector/ConnectorAssistant.h"
 
 #include "../MCP/MCPWire.h"
 #include "support/FakePasteboard.h"

@@ -2,7 +2,7 @@
 // on the test's bus and without one; no GNOME settings schema is in sight.
 #include "../Platform/NotificationServer.h"
 #include "Platform/FocusStatusDesktop.h"
-#include "Tavio/Notch/FocusMode.h"
+#include "Tavio/Assistant/FocusMode.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>

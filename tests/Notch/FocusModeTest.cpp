@@ -1,4 +1,4 @@
-#include "Tavio/Notch/FocusMode.h"
+#include "Tavio/Assistant/FocusMode.h"
 #include "support/FakeFocusStatus.h"
 #include "support/TestMain.h"
 

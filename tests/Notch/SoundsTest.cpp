@@ -1,4 +1,4 @@
-#include "Tavio/Notch/Sounds.h"
+#include "Tavio/Assistant/Sounds.h"
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
 #include "Platform/SoundPlayerQt.h"

@@ -1,6 +1,6 @@
 #include "SettingsRig.h"
 
-#include "Tavio/Notch/Sounds.h"
+#include "Tavio/Assistant/Sounds.h"
 #include "Tavio/Settings/NotificationsPane.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/SoundRow.h"
