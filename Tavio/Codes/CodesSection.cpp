@@ -4,7 +4,7 @@
 #include "Tavio/Codes/CodesPalette.h"
 #include "Tavio/Codes/CodesRow.h"
 #include "Tavio/Codes/MacCodes.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "Base/SameBytes.h"
 #include "Hub/Secrets.h"
 #include "Net/TransportFailure.h"
-#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Support/Informer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

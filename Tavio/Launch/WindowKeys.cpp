@@ -3,9 +3,9 @@
 #include "Base/Defaults.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Workspace.h"
-#include "Tavio/Assistant/Informer.h"
 #include "Tavio/Launch/WindowManager.h"
-#include "Tavio/Shell/HotKey.h"
+#include "Tavio/Support/HotKey.h"
+#include "Tavio/Support/Informer.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #include "Tavio/Launch/WindowManager.h"
 
 #include "Platform/Windows.h"
-#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Support/Informer.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>

@@ -3,8 +3,8 @@
 #include "Tavio/Launcher/LauncherChatParts.h"
 #include "Tavio/Launcher/LauncherModel.h"
 #include "Tavio/Launcher/LauncherPalette.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Support/Layouts.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Voice/Voice.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "Tavio/Launcher/LauncherChatParts.h"
 
 #include "Tavio/Launcher/LauncherPalette.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Support/Symbols.h"
 
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/ServersLine.h"
 #include "Tavio/Notch/TextButton.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "Tavio/Support/Symbols.h"
 
 #include "Tavio/Support/Layouts.h"

@@ -5,7 +5,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Notch/ApprovalOrigin.h"
 #include "Tavio/Notch/NotchColors.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

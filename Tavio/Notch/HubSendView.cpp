@@ -4,9 +4,9 @@
 #include "Tavio/Notch/MenuButton.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
-#include "Tavio/Notch/Pill.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Support/Layouts.h"
+#include "Tavio/Support/OnboardingOpener.h"
+#include "Tavio/Support/Pill.h"
 #include "Time/TimeReport.h"
 
 #include <QApplication>

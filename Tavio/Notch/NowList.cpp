@@ -7,10 +7,10 @@
 #include "Tavio/Notch/ApprovalOrigin.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MoneyModel.h"
 #include "Tavio/Summaries/MorningModel.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Support/Symbols.h"
 #include "Time/TimeReport.h"
 

@@ -1,7 +1,7 @@
 #include "Tavio/Notch/PinnedLinksRow.h"
 
 #include "Tavio/Notch/NotchColors.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Support/Symbols.h"
 
 #include <QHBoxLayout>

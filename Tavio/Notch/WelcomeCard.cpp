@@ -5,8 +5,8 @@
 #include "Notifications/Welcome.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
-#include "Tavio/Notch/Pill.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/Pill.h"
+#include "Tavio/Support/SettingsOpener.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "Tavio/Onboarding/ChecklistRow.h"
 
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Onboarding/OnboardingPalette.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
 #include "Tavio/Onboarding/OnboardingController.h"
 
 #include "Base/Defaults.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Onboarding/OnboardingView.h"
 #include "Tavio/Onboarding/OnboardingWindow.h"
+#include "Tavio/Support/Pill.h"
 
 OnboardingController::OnboardingController(OnboardingServices services, QObject* parent)
     : QObject(parent)

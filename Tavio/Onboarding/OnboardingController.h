@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tavio/Onboarding/OnboardingModel.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
+#include "Tavio/Support/OnboardingOpener.h"
 
 #include <QObject>
 #include <QPointer>

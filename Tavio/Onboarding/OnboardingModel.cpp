@@ -8,7 +8,7 @@
 #include "Tavio/Assistant/FocusMode.h"
 #include "Tavio/Hub/PairingFlow.h"
 #include "Tavio/Notch/ExpandedView.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 
 #include <QPointer>
 

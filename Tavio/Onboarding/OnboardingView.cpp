@@ -2,9 +2,9 @@
 
 #include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Notch/NotchText.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Onboarding/ChecklistRow.h"
 #include "Tavio/Onboarding/OnboardingPalette.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Tools/UsageRecorder.h"
 
 #include <QAccessible>

@@ -2,9 +2,9 @@
 
 #include "Family/FamilyAnswer.h"
 #include "Platform/WorkspaceDesktop.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Tools/Machine.h"
 #include "VunKit/Views/AppBundle.h"
 

@@ -1,10 +1,10 @@
 #include "Tavio/Settings/GeneralPane.h"
 
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/ShortcutRecorder.h"
 #include "Tavio/Settings/ShortcutSlot.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "VunKit/Views/AppBundle.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tavio/Settings/SettingsContext.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "Tavio/Settings/SettingsView.h"
 
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Support/Pill.h"
 #include "VunKit/Views/AppBackdrop.h"
 #include "VunKit/Views/AppIdentity.h"
 #include "VunKit/Views/AppSidebar.h"

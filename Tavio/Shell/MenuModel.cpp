@@ -9,8 +9,8 @@
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Shell/ShellWindows.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "Time/TimeReport.h"
 #include "VunKit/Views/WhatsNewWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "Assistant/Shortcut.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 #include "Tools/ReportProblem.h"
 #include "VunKit/Views/AppBundle.h"
 

@@ -1,10 +1,10 @@
 #include "Tavio/Shell/ShellShortcuts.h"
 
 #include "Base/InternalNotifications.h"
-#include "Tavio/Assistant/Informer.h"
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Settings/ShortcutStatus.h"
-#include "Tavio/Shell/HotKey.h"
+#include "Tavio/Support/HotKey.h"
+#include "Tavio/Support/Informer.h"
 
 #include <QLoggingCategory>
 #include <QSet>

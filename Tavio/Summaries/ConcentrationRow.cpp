@@ -3,9 +3,9 @@
 #include "Base/Clock.h"
 #include "Summaries/Concentration.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/Layouts.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

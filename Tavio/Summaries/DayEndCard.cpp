@@ -1,10 +1,10 @@
 #include "Tavio/Summaries/DayEndCard.h"
 
 #include "Summaries/HoursText.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Support/Layouts.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
 #include "Base/Uuid.h"
-#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Support/Informer.h"
 #include "Tavio/Tools/ScriptOutputWindow.h"
 #include "Tools/ScriptRun.h"
 #include "Tools/ScriptRunLog.h"

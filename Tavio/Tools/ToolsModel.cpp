@@ -5,7 +5,7 @@
 #include "Base/Defaults.h"
 #include "Notifications/TavioNotification.h"
 #include "Platform/SessionEnvironment.h"
-#include "Tavio/Assistant/NotificationIntake.h"
+#include "Tavio/Support/NotificationIntake.h"
 #include "Tavio/Tools/Machine.h"
 
 #include <QCoroFuture>

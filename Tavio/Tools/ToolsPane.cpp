@@ -3,9 +3,9 @@
 #include "Base/Failure.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Workspace.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Tools/Machine.h"
 
 #include <QCoroFuture>

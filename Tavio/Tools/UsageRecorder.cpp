@@ -6,7 +6,7 @@
 #include "Base/Failure.h"
 #include "Hub/HubClient.h"
 #include "Platform/Workspace.h"
-#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Support/Informer.h"
 #include "Tools/TavioSetup.h"
 
 #include <QApplication>

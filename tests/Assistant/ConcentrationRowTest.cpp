@@ -1,8 +1,8 @@
 // The focus row over the assistant, rendered: its two shapes, its countdown and its buttons.
 #include "AssistantRig.h"
 
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Summaries/ConcentrationRow.h"
+#include "Tavio/Support/Pill.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

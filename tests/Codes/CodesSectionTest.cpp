@@ -4,7 +4,7 @@
 #include "Base/Uuid.h"
 #include "Tavio/Codes/CodesRow.h"
 #include "Tavio/Codes/CodesSection.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "support/TaskOutcome.h"
 #include "support/TestMain.h"
 

@@ -4,7 +4,7 @@
 #include "Hub/HubPaths.h"
 #include "Tavio/Launcher/LauncherChatBody.h"
 #include "Tavio/Launcher/LauncherChatParts.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

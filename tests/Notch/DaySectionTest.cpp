@@ -11,8 +11,8 @@
 #include "Tavio/Notch/Family.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/ServersLine.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Summaries/MoneyModel.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>

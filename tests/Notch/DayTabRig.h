@@ -5,7 +5,7 @@
 #include "../Assistant/AssistantRig.h"
 
 #include "Hub/HubPaths.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "support/FakeWindows.h"
 #include "support/HttpServer.h"

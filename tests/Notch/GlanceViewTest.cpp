@@ -7,7 +7,7 @@
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Notch/GlanceView.h"
 #include "Tavio/Notch/NotchColors.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "support/FakePasteboard.h"
 #include "support/TestMain.h"
 

@@ -5,7 +5,7 @@
 #include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Notch/GlanceView.h"
 #include "Tavio/Notch/NotchView.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tools/ScriptCommand.h"
 #include "support/FakePasteboard.h"

@@ -8,7 +8,7 @@
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchView.h"
 #include "Tavio/Notch/NowList.h"
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 #include "Time/TimeReport.h"
 #include "support/TestMain.h"
 

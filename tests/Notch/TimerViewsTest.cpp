@@ -5,10 +5,10 @@
 #include "Tavio/Notch/HubSendView.h"
 #include "Tavio/Notch/LastSessionView.h"
 #include "Tavio/Notch/NotchColors.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Notch/TodayTimersView.h"
 #include "Tavio/Notch/TotalsColumn.h"
 #include "Tavio/Support/ElidedLabel.h"
+#include "Tavio/Support/Pill.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

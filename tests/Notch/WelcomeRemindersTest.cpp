@@ -6,7 +6,7 @@
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/RemindersSection.h"
 #include "Tavio/Notch/WelcomeCard.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 #include "support/TestMain.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "Assistant/AssistantRig.h"
 #include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Onboarding/OnboardingController.h"
-#include "Tavio/Settings/SettingsOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 #include "Tavio/Tools/UsageRecorder.h"
 
 #include <QAccessible>

@@ -4,11 +4,11 @@
 #include "Hub/PairingRig.h"
 #include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Notch/ExpandedView.h"
-#include "Tavio/Notch/Pill.h"
 #include "Tavio/Onboarding/ChecklistRow.h"
 #include "Tavio/Onboarding/Onboarding.h"
 #include "Tavio/Onboarding/OnboardingView.h"
 #include "Tavio/Onboarding/OnboardingWindow.h"
+#include "Tavio/Support/Pill.h"
 
 #include "support/MemorySecretStore.h"
 #include "support/TestMain.h"

@@ -1,10 +1,10 @@
 #include "SettingsRig.h"
 
 #include "Platform/LoginItem.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Settings/GeneralPane.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/ShortcutRecorder.h"
+#include "Tavio/Support/OnboardingOpener.h"
 #include "VunKit/Views/AppBundle.h"
 #include "support/TestMain.h"
 #include "support/WidgetLookup.h"

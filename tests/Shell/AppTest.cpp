@@ -4,9 +4,9 @@
 #include "MCP/MCPAsk.h"
 #include "Notifications/Welcome.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
 #include "Tavio/Shell/AppDelegate.h"
 #include "Tavio/Shell/NotchController.h"
+#include "Tavio/Support/OnboardingOpener.h"
 
 #include "support/TempEnv.h"
 #include "support/TestMain.h"

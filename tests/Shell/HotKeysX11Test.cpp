@@ -6,8 +6,8 @@
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Settings/ShortcutStatus.h"
 #include "Tavio/Shell/Backends.h"
-#include "Tavio/Shell/HotKey.h"
 #include "Tavio/Shell/ShellShortcuts.h"
+#include "Tavio/Support/HotKey.h"
 #include "Tools/RecordingInformer.h"
 
 #include "support/OpenboxKeys.h"

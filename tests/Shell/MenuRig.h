@@ -4,10 +4,10 @@
 
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
-#include "Tavio/Onboarding/OnboardingOpener.h"
-#include "Tavio/Settings/SettingsOpener.h"
 #include "Tavio/Shell/MenuModel.h"
 #include "Tavio/Shell/ShellWindows.h"
+#include "Tavio/Support/OnboardingOpener.h"
+#include "Tavio/Support/SettingsOpener.h"
 #include "support/FakePasteboard.h"
 
 #include <memory>

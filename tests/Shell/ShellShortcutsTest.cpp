@@ -4,7 +4,7 @@
 #include "Base/InternalNotifications.h"
 #include "Tavio/Settings/ShortcutSlot.h"
 #include "Tavio/Settings/ShortcutStatus.h"
-#include "Tavio/Shell/HotKey.h"
+#include "Tavio/Support/HotKey.h"
 #include "Tools/RecordingInformer.h"
 
 #include "support/FakeHotKeys.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavio/Assistant/Informer.h"
+#include "Tavio/Support/Informer.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 #include "Base/Calendar.h"
 #include "Base/Defaults.h"
 #include "Platform/SessionEnvironmentSystemd.h"
-#include "Tavio/Assistant/NotificationIntake.h"
+#include "Tavio/Support/NotificationIntake.h"
 #include "support/FakeSessionEnvironment.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"

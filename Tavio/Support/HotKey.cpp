@@ -1,4 +1,4 @@
-#include "Tavio/Shell/HotKey.h"
+#include "Tavio/Support/HotKey.h"
 
 #include "Platform/HotKeys.h"
 

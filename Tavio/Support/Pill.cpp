@@ -1,4 +1,4 @@
-#include "Tavio/Notch/Pill.h"
+#include "Tavio/Support/Pill.h"
 
 #include <QPainter>
 #include <QPainterPath>
