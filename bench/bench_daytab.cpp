@@ -7,9 +7,9 @@
 
 #include "Notifications/Welcome.h"
 #include "Tavio/Codes/MacCodes.h"
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/DayTab.h"
-#include "Tavio/Notch/Pins.h"
 #include "Tavio/Summaries/Summaries.h"
 #include "support/FakeCalendarSource.h"
 #include "support/FakeOwnerAuth.h"

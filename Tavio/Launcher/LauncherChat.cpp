@@ -10,7 +10,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Chat/Ask.h"
 #include "Tavio/Chat/LocalSession.h"
-#include "Tavio/Notch/Family.h"
+#include "Tavio/Launch/Family.h"
 #include "Tavio/Voice/Voice.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The rows of the launcher's list and what each does when chosen.
 
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Launcher/LauncherModel.h"
-#include "Tavio/Notch/Pins.h"
 
 #include "Assistant/Shortcut.h"
 #include "Base/Clock.h"

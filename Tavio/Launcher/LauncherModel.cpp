@@ -12,7 +12,7 @@
 #include "Tavio/Chat/Capture.h"
 #include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Launch/ClipboardHistory.h"
-#include "Tavio/Notch/Pins.h"
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Voice/Voice.h"
 #include "VunLinks/LinkStore.h"
 

@@ -14,8 +14,8 @@
 #include "MCP/ZulkUpstream.h"
 #include "Notifications/ZulkApproval.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launch/Family.h"
 #include "Tavio/Notch/DayModel.h"
-#include "Tavio/Notch/Family.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "Family/OdrinTasks.h"
 #include "Hub/HubClient.h"
 #include "Platform/CalendarSource.h"
-#include "Tavio/Notch/Family.h"
+#include "Tavio/Launch/Family.h"
 
 #include <QPointer>
 

@@ -2,6 +2,7 @@
 
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Codes/CodesSection.h"
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Notch/DaySection.h"
 #include "Tavio/Notch/HubSendView.h"
 #include "Tavio/Notch/LastSessionView.h"
@@ -9,7 +10,6 @@
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchText.h"
 #include "Tavio/Notch/PinnedLinksRow.h"
-#include "Tavio/Notch/Pins.h"
 #include "Tavio/Notch/RemindersSection.h"
 #include "Tavio/Notch/TodayTimersView.h"
 #include "Tavio/Notch/WelcomeCard.h"

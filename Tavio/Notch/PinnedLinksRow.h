@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tavio/Notch/Pins.h"
+#include "Tavio/Launch/Pins.h"
 
 #include <QWidget>
 

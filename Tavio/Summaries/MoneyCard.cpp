@@ -4,7 +4,7 @@
 #include "Family/OrbelineErrors.h"
 #include "Hub/HubClient.h"
 #include "Platform/Workspace.h"
-#include "Tavio/Notch/Family.h"
+#include "Tavio/Launch/Family.h"
 #include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/MoneyModel.h"
 #include "Tavio/Support/Layouts.h"

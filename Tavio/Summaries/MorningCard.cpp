@@ -3,7 +3,7 @@
 #include "Base/Clock.h"
 #include "Platform/Workspace.h"
 #include "Sources/Servers.h"
-#include "Tavio/Notch/Family.h"
+#include "Tavio/Launch/Family.h"
 #include "Tavio/Summaries/CardStyle.h"
 #include "Tavio/Summaries/MorningModel.h"
 #include "Tavio/Support/Layouts.h"

@@ -4,12 +4,12 @@
 
 #include "Notifications/Welcome.h"
 #include "Tavio/Codes/MacCodes.h"
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Notch/DayTab.h"
 #include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Notch/NotchColors.h"
 #include "Tavio/Notch/NotchView.h"
-#include "Tavio/Notch/Pins.h"
 #include "Tavio/Summaries/Summaries.h"
 #include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/Pill.h"

@@ -6,7 +6,7 @@
 
 #include "Base/Json.h"
 #include "Launch/PinnedLinks.h"
-#include "Tavio/Notch/Pins.h"
+#include "Tavio/Launch/Pins.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "support/FakePasteboard.h"
 

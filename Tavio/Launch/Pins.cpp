@@ -1,4 +1,4 @@
-#include "Tavio/Notch/Pins.h"
+#include "Tavio/Launch/Pins.h"
 
 #include "Base/Clock.h"
 #include "Base/Failure.h"

@@ -1,4 +1,4 @@
-#include "Tavio/Notch/Family.h"
+#include "Tavio/Launch/Family.h"
 
 #include "Family/WaitingAnswers.h"
 #include "Hub/HubClient.h"
