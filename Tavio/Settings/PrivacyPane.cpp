@@ -9,8 +9,8 @@
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
+#include "Tavio/Settings/UsageJournalSection.h"
 #include "Tavio/Support/FlowLayout.h"
-#include "Tavio/Tools/UsageJournalSection.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "Tavio/Settings/SettingsView.h"
 
 #include "Base/Defaults.h"
-#include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/ConnectorPane.h"
 #include "Tavio/Settings/FamilyAppsPane.h"
 #include "Tavio/Settings/GeneralPane.h"
 #include "Tavio/Settings/HubPane.h"
@@ -12,8 +12,8 @@
 #include "Tavio/Settings/ScriptsPane.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/TimerPane.h"
+#include "Tavio/Settings/ToolsPane.h"
 #include "Tavio/Settings/VoicePane.h"
-#include "Tavio/Tools/ToolsPane.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/ConnectorPane.h"
 #include "Tavio/Connector/MCPCommands.h"
 
 #include "ConnectorRig.h"

@@ -3,7 +3,7 @@
 #include "Notifications/Inbox.h"
 #include "Tavio/Settings/PrivacyPane.h"
 #include "Tavio/Settings/SettingsView.h"
-#include "Tavio/Tools/UsageJournalSection.h"
+#include "Tavio/Settings/UsageJournalSection.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "Time/SessionStore.h"
 #include "support/TestMain.h"

@@ -2,8 +2,8 @@
 
 #include "Tavio/Settings/SettingsSection.h"
 #include "Tavio/Settings/SettingsView.h"
+#include "Tavio/Settings/ToolsPane.h"
 #include "Tavio/Tools/Machine.h"
-#include "Tavio/Tools/ToolsPane.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeSessionEnvironment.h"
 #include "support/TestMain.h"

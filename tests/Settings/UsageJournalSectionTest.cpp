@@ -1,4 +1,4 @@
-#include "Tavio/Tools/UsageJournalSection.h"
+#include "Tavio/Settings/UsageJournalSection.h"
 #include "SettingsRig.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "Tools/TavioSetup.h"

@@ -1,4 +1,4 @@
-#include "Tavio/Tools/ToolsPane.h"
+#include "Tavio/Settings/ToolsPane.h"
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Tavio/Settings/SettingsRows.h"

@@ -1,4 +1,4 @@
-#include "Tavio/Connector/ConnectorPane.h"
+#include "Tavio/Settings/ConnectorPane.h"
 
 #include "Base/Defaults.h"
 #include "Base/FileStore.h"

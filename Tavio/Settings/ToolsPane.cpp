@@ -1,4 +1,4 @@
-#include "Tavio/Tools/ToolsPane.h"
+#include "Tavio/Settings/ToolsPane.h"
 
 #include "Base/Failure.h"
 #include "Platform/Pasteboard.h"

@@ -1,4 +1,4 @@
-#include "Tavio/Tools/UsageJournalSection.h"
+#include "Tavio/Settings/UsageJournalSection.h"
 
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/SettingsModel.h"
