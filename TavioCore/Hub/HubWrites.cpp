@@ -2,9 +2,9 @@
 #include "Hub/HubPaths.h"
 
 #include "Base/BestMatch.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,7 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
     const QByteArray data = co_await request(HubPaths::api(HubPaths::work(u"time"_s)), u"POST"_s,
         {}, timePayload(blocks), vndApi, std::nullopt);
 
-    QJsonObject reply = QJsonDocument::fromJson(data).object();
+    QJsonObject reply = JsonRead::object(data).value_or(QJsonObject());
     if (const QJsonValue inner = reply.value(u"data"_s); inner.isObject())
         reply = inner.toObject();
     SendResult result;
