@@ -20,12 +20,15 @@
 #include "Time/TimeReport.h"
 #include "Tools/ToolsEnv.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcAssistant, "fr.vun.tavio.assistant")
 
 const QString ownID = u"fr.vun.tavio"_s;
 const QString googleService = u"tavio"_s;
@@ -71,7 +74,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     QList<Session> sessions;
     try {
         sessions = m_store.loadAll();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcAssistant).noquote() << "sessions unreadable:" << failure.description();
     }
     if (!sessions.isEmpty())
         m_last = sessions.last();
@@ -277,8 +281,9 @@ void Assistant::scheduleSave()
     m_saveTask.start(saveMs, [this, copy = m_inbox] {
         try {
             copy.save(Inbox::url());
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
             // The inbox in memory stays as it is; the next change tries again.
+            qCWarning(lcAssistant).noquote() << "inbox not saved:" << failure.description();
         }
     });
 }
@@ -292,7 +297,9 @@ void Assistant::prepareForQuit()
     m_saveTask.cancel();
     try {
         m_inbox.save(Inbox::url());
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        // Nothing tries again after this: what changed since the last save is lost.
+        qCWarning(lcAssistant).noquote() << "inbox not saved at quit:" << failure.description();
     }
 }
 
