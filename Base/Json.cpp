@@ -449,18 +449,31 @@ std::optional<QStringList> strings(const QJsonValue& value)
     return list(value, string);
 }
 
-namespace {
-std::optional<QJsonDocument> document(const QByteArray& bytes, QString* reason)
+std::optional<QJsonValue> parse(const QByteArray& bytes, int* errorOffset)
 {
     QJsonParseError error {};
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError)
-        return parsed;
-    if (reason)
+    if (error.error != QJsonParseError::NoError) {
+        if (errorOffset)
+            *errorOffset = error.offset;
+        return std::nullopt;
+    }
+    // The parser takes nothing but an object or an array at the top.
+    if (parsed.isObject())
+        return QJsonValue(parsed.object());
+    return QJsonValue(parsed.array());
+}
+
+namespace {
+std::optional<QJsonValue> document(const QByteArray& bytes, QString* reason)
+{
+    int offset = 0;
+    std::optional<QJsonValue> parsed = parse(bytes, &offset);
+    if (!parsed && reason)
         *reason = bytes.trimmed().isEmpty()
             ? QStringLiteral("le fichier est vide")
-            : QStringLiteral("JSON invalide à l'octet %1").arg(error.offset);
-    return std::nullopt;
+            : QStringLiteral("JSON invalide à l'octet %1").arg(offset);
+    return parsed;
 }
 } // namespace
 
@@ -474,7 +487,7 @@ std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason)
             *reason = QStringLiteral("le fichier ne contient pas une liste");
         return std::nullopt;
     }
-    return parsed->array();
+    return parsed->toArray();
 }
 
 std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason)
@@ -487,7 +500,7 @@ std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason)
             *reason = QStringLiteral("le fichier ne contient pas un objet JSON");
         return std::nullopt;
     }
-    return parsed->object();
+    return parsed->toObject();
 }
 
 } // namespace JsonRead

@@ -183,8 +183,12 @@ bool optional(const QJsonObject& object, const QString& key, std::optional<T>& o
     return out.has_value();
 }
 
-// A stored file's bytes as a JSON array or object; nothing otherwise, with the reason in French
-// ("le fichier est vide", "JSON invalide à l'octet 12"…).
+// Bytes as JSON (a file, a reply, a line): the top-level object or array; nothing when they are
+// not JSON, with the parser's offset in errorOffset.
+std::optional<QJsonValue> parse(const QByteArray& bytes, int* errorOffset = nullptr);
+
+// Bytes as a JSON array or object; nothing otherwise, with the reason in French as a stored
+// file's ("le fichier est vide", "JSON invalide à l'octet 12"…).
 std::optional<QJsonArray> array(const QByteArray& bytes, QString* reason = nullptr);
 std::optional<QJsonObject> object(const QByteArray& bytes, QString* reason = nullptr);
 } // namespace JsonRead

@@ -1,13 +1,13 @@
 #include "Platform/OllamaModel.h"
 
 #include "Base/Defaults.h"
+#include "Base/Json.h"
 #include "Base/Text.h"
 #include "Net/ReplyGuard.h"
 #include "Platform/ReplyLines.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -89,7 +89,7 @@ QList<LocalToolCall> toolCalls(const QJsonValue& value)
         const QJsonValue arguments = function.value(u"arguments"_s);
         QJsonObject object = arguments.toObject();
         if (arguments.isString())
-            object = QJsonDocument::fromJson(arguments.toString().toUtf8()).object();
+            object = JsonRead::object(arguments.toString().toUtf8()).value_or(QJsonObject());
         calls.append({ name, object });
     }
     return calls;
@@ -98,8 +98,7 @@ QList<LocalToolCall> toolCalls(const QJsonValue& value)
 // What Ollama said in an "error" member, else the start of the body.
 QString errorText(const QByteArray& body)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue error = document.object().value(u"error"_s);
+    const QJsonValue error = JsonRead::object(body).value_or(QJsonObject()).value(u"error"_s);
     if (error.isString())
         return error.toString();
     return Text::prefix(Text::trimmed(QString::fromUtf8(body)), maxErrorText);
@@ -157,7 +156,7 @@ QCoro::Task<std::optional<QString>> OllamaModel::readyModel()
         co_return std::nullopt;
     QStringList names;
     const QJsonArray models
-        = QJsonDocument::fromJson(reply->readAll()).object().value(u"models"_s).toArray();
+        = JsonRead::object(reply->readAll()).value_or(QJsonObject()).value(u"models"_s).toArray();
     for (const QJsonValue& model : models) {
         const QString name = model.toObject().value(u"name"_s).toString();
         if (!name.isEmpty())
@@ -224,7 +223,7 @@ QCoro::Task<LocalReply> OllamaModel::chat(QString model, QList<LocalMessage> mes
     LocalReply answer;
     bool done = false;
     while (line) {
-        const QJsonObject piece = QJsonDocument::fromJson(*line).object();
+        const QJsonObject piece = JsonRead::object(*line).value_or(QJsonObject());
         if (const QJsonValue error = piece.value(u"error"_s); error.isString())
             throw said(200, error.toString());
         const QJsonObject message = piece.value(u"message"_s).toObject();

@@ -1,9 +1,9 @@
 #include "VunKit/WhatsNew.h"
 
 #include "Base/Decimal.h"
+#include "Base/Json.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -62,8 +62,8 @@ bool domainPopulated(const std::optional<QString>& domainFile)
     QFile file(*domainFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    return document.isObject() && !document.object().isEmpty();
+    const std::optional<QJsonObject> domain = JsonRead::object(file.readAll());
+    return domain && !domain->isEmpty();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "VunLinks/QuickLink.h"
 
+#include "Base/Json.h"
 #include "VunLinks/LinkFailure.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -163,14 +163,13 @@ std::optional<QuickLink> QuickLink::fromJson(const QJsonValue& value)
 
 QList<QuickLink> parseQuickLinks(const QByteArray& data)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw LinkFailure(
-            u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(error.offset));
-    if (!document.isArray())
+    int offset = 0;
+    const std::optional<QJsonValue> document = JsonRead::parse(data, &offset);
+    if (!document)
+        throw LinkFailure(u"Ce n'est pas du JSON valide (erreur à la position %1)."_s.arg(offset));
+    if (!document->isArray())
         throw LinkFailure(u"Ce n'est pas une liste de liens."_s);
-    const QJsonArray array = document.array();
+    const QJsonArray array = document->toArray();
     for (const QJsonValue& item : array) {
         if (!item.isObject())
             throw LinkFailure(u"Ce n'est pas une liste de liens."_s);

@@ -20,12 +20,15 @@
 #include "Time/TimeReport.h"
 #include "Tools/ToolsEnv.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcAssistant, "fr.vun.tavio.assistant")
 
 const QString ownID = u"fr.vun.tavio"_s;
 const QString googleService = u"tavio"_s;
@@ -53,7 +56,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 {
     approvalBase = ZulkApproval::baseURL();
     approvalKeyPath = ZulkApproval::keyPath();
-    // 1. The fields' loads.
+    // The fields' first values, from files, settings and the keyring.
     m_canReadTitles = m_services.workspace.canReadTitles();
     m_inbox = Inbox::load(Inbox::url());
     m_concentration = restoredConcentration(m_services.defaults);
@@ -67,48 +70,49 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
     idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
 
-    // 2. Sessions: an unreadable file gives none.
+    // The last session and today's, from the stored ones; an unreadable file gives none.
     QList<Session> sessions;
     try {
         sessions = m_store.loadAll();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcAssistant).noquote() << "sessions unreadable:" << failure.description();
     }
     if (!sessions.isEmpty())
         m_last = sessions.last();
     m_today = ::sessions(sessions, now(), Calendar::current());
 
-    // 3. The front application.
+    // The front application, followed as it changes.
     connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
         [this] { activated(m_services.workspace.frontApplication()); });
 
-    // 4 and 5. Rules, openers and themes follow their files without a restart.
+    // Rules, openers and themes follow their files without a restart.
     connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
         &Assistant::reloadSources);
     connect(&InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged, this,
         [this] { m_themes = ThemeStore::standard().load(); });
 
-    // 6. The clock.
+    // The clock's tick.
     m_clockTimer.setInterval(clockMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
     m_clockTimer.start();
 
-    // 7. The microphone, for the life of the process.
+    // The microphone, for the life of the process.
     m_callTimer.setInterval(microphoneMs);
     connect(&m_callTimer, &QTimer::timeout, this, &Assistant::sampleMicrophone);
     m_callTimer.start();
 
-    // 8. The application in front at start.
+    // The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
         activated(front);
 
-    // 9. Reminders.
+    // The stored reminders; a store that cannot be read says so.
     try {
         publish(m_reminders, m_reminderStore.load(), &Assistant::remindersChanged);
     } catch (const Failure& failure) {
         setSaveError(failure.description());
     }
 
-    // 10, 11 and 12. The morning and money checks at wake, unlock and launch.
+    // The morning and money checks at wake, unlock and launch.
     const auto summaryChecks = [this] {
         if (!m_services.summaries)
             return;
@@ -124,19 +128,19 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
     summaryChecks();
 
-    // 14. What came due while the application was not running.
+    // What came due while the application was not running.
     armReminders();
     armConcentration();
     checkOdrinReminders();
 
-    // 15. The tools settings, when coding agents are about.
+    // The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
         ToolsModel::apply(ToolsEnv::load(ToolsEnv::url()), m_services.session);
         if (m_services.tools)
             m_services.tools->check(*this);
     }
 
-    // 16.
+    // The first mood, from all that was loaded above.
     refreshMood();
 
     // Time logs refused before are offered to the runner again.
@@ -277,8 +281,9 @@ void Assistant::scheduleSave()
     m_saveTask.start(saveMs, [this, copy = m_inbox] {
         try {
             copy.save(Inbox::url());
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
             // The inbox in memory stays as it is; the next change tries again.
+            qCWarning(lcAssistant).noquote() << "inbox not saved:" << failure.description();
         }
     });
 }
@@ -292,7 +297,9 @@ void Assistant::prepareForQuit()
     m_saveTask.cancel();
     try {
         m_inbox.save(Inbox::url());
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        // Nothing tries again after this: what changed since the last save is lost.
+        qCWarning(lcAssistant).noquote() << "inbox not saved at quit:" << failure.description();
     }
 }
 

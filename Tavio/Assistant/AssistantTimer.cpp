@@ -14,10 +14,15 @@
 #include "Time/TimeReport.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcAssistant, "fr.vun.tavio.assistant")
+} // namespace
 
 WindowText Assistant::frontWindow()
 {
@@ -125,7 +130,8 @@ void Assistant::reloadToday()
     QList<Session> all;
     try {
         all = m_store.loadAll();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcAssistant).noquote() << "sessions unreadable:" << failure.description();
     }
     m_today = ::sessions(all, now(), Calendar::current());
     Q_EMIT todayChanged();

@@ -14,7 +14,6 @@
 #include "Platform/ReplyLines.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -153,8 +152,8 @@ QString joinedTexts(const QString& before, const QString& text)
 // The message of an error reply: the API's own, else the start of what it sent.
 QString errorMessage(const QString& collected)
 {
-    const QJsonValue message = QJsonDocument::fromJson(collected.toUtf8())
-                                   .object()
+    const QJsonValue message = JsonRead::object(collected.toUtf8())
+                                   .value_or(QJsonObject())
                                    .value(u"error"_s)
                                    .toObject()
                                    .value(u"message"_s);

@@ -14,6 +14,7 @@
 #include "Tavio/Connector/ConnectorAssistant.h"
 #include "Tavio/MCP/MCPAssembly.h"
 
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcConnector, "fr.vun.tavio.connector")
 
 const QString service = u"tavio"_s;
 
@@ -147,8 +150,10 @@ void Connector::removeClient(const QString& name)
     Q_EMIT changed();
     try {
         Secrets(m_secrets).remove(account(name), service);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // A keyring that cannot be reached keeps the item; the token table drops it below.
+        qCWarning(lcConnector).noquote()
+            << "token of" << name << "left in the keyring:" << failure.description();
     }
     save();
     reloadTokens();

@@ -6,6 +6,12 @@
 #include "Platform/Workspace.h"
 #include "VunKit/VunApp.h"
 
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotch, "fr.vun.tavio.notch")
+} // namespace
+
 bool Family::open(Workspace& workspace, const FamilyButton& button,
     const std::function<void()>& beep, const QDateTime& now)
 {
@@ -33,19 +39,22 @@ QCoro::Task<std::optional<FamilyAnswer>> Family::waiting(HubClient& hub)
     try {
         QCoro::Task<QList<WaitingMessage>> reading = hub.waitingMessages();
         messages = (co_await reading).size();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCInfo(lcNotch) << "waiting messages unread:" << error.what();
     }
     std::optional<qint64> tickets;
     try {
         QCoro::Task<QList<OrbelineTicket>> reading = hub.openTickets();
         tickets = (co_await reading).size();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCInfo(lcNotch) << "open tickets unread:" << error.what();
     }
     std::optional<qint64> bugs;
     try {
         QCoro::Task<QList<OpenBug>> reading = hub.openBugs();
         bugs = (co_await reading).size();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCInfo(lcNotch) << "open bugs unread:" << error.what();
     }
     co_return waitingSummary(messages, tickets, bugs);
 }

@@ -13,12 +13,15 @@
 #include "Tavio/Launch/WindowManager.h"
 #include "VunLinks/LinkStore.h"
 
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
 
 QCoro::Task<> scanScreenForCodes(QPointer<Assistant> assistant)
 {
@@ -141,8 +144,9 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
     QList<OTPEntry> accounts;
     try {
         accounts = MacCodes::shared().keychain().entries();
-    } catch (const OTPKeychainError&) {
+    } catch (const OTPKeychainError& failure) {
         // A keyring that cannot list shows no account; the imports stay offered.
+        qCInfo(lcLauncher).noquote() << "code accounts not listed:" << failure.description();
     }
     if (!frontSite) {
         if (!previousApp) {

@@ -42,8 +42,9 @@ QString describe(const std::exception_ptr& failure)
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
+        // Not an exception class: nothing to read from it.
+        return u"Erreur inconnue."_s;
     }
-    return u"Erreur inconnue."_s;
 }
 
 // A tool call of a model: the executor's answer, or a refusal once the launcher is gone.

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
@@ -32,6 +33,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
 
 const QString separator = u" · "_s;
 
@@ -194,8 +197,9 @@ void LauncherModel::openRecent(const RecentRef& recent)
     try {
         RecentRefs::standard().record(
             RecentRef(recent.ref, recent.app(), recent.title, m_services.clock.now()), 30);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The reference was opened; only its place in the list is lost.
+        qCWarning(lcLauncher) << "recent reference not recorded:" << error.what();
     }
     close();
 }

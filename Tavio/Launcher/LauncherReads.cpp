@@ -18,6 +18,7 @@
 #include "Tavio/Notch/DayModel.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <exception>
@@ -25,6 +26,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
 
 QString describe(const std::exception& error)
 {
@@ -148,8 +151,9 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::openTickets()
         const QList<OrbelineTicket> tickets = co_await asking;
         const FamilyAnswer answer = ticketsAnswer(tickets);
         co_return ActionResult { answer.text, u"↳ lu : tickets ouverts"_s, answer.buttons };
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The home digest counts the tickets too.
+        qCInfo(lcLauncher) << "open tickets unread, the home digest answers:" << error.what();
     }
     std::optional<OrbelineHome> home;
     QString failure;

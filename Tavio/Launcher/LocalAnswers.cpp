@@ -13,10 +13,15 @@
 #include "Tavio/Summaries/MorningModel.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
+} // namespace
 
 void LauncherModel::answerLocally(const QString& text, const LocalQuestion& question)
 {
@@ -89,8 +94,9 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
                 const QList<DayEvent> events = eventsOn(home.events, date, zone.zone);
                 if (!events.isEmpty() || !question.tomorrow)
                     facts.agenda = events;
-            } catch (const std::exception&) {
-                // unknown
+            } catch (const std::exception& error) {
+                // The agenda stays unknown.
+                qCInfo(lcLauncher) << "agenda unread:" << error.what();
             }
         }
         break;
@@ -114,15 +120,17 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
                 QCoro::Task<QList<WaitingMessage>> asking = client.waitingMessages();
                 const QList<WaitingMessage> waiting = co_await asking;
                 facts.unread = waiting.size();
-            } catch (const std::exception&) {
-                // unknown
+            } catch (const std::exception& error) {
+                // The waiting messages stay unknown.
+                qCInfo(lcLauncher) << "waiting messages unread:" << error.what();
             }
             try {
                 QCoro::Task<QStringList> asking = client.lateTickets();
                 const QStringList late = co_await asking;
                 facts.lateTickets = late;
-            } catch (const std::exception&) {
-                // unknown
+            } catch (const std::exception& error) {
+                // The late tickets stay unknown.
+                qCInfo(lcLauncher) << "late tickets unread:" << error.what();
             }
         }
         break;

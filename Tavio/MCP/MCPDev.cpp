@@ -1,5 +1,6 @@
 #include "Tavio/MCP/MCPDev.h"
 
+#include "Base/Json.h"
 #include "Tavio/MCP/MCPAssembly.h"
 
 #include "Base/Decimal.h"
@@ -11,9 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -157,13 +156,13 @@ QList<QPair<QString, QString>> readTokens(const QString& path, QStringList& prob
     };
     if (!read.ok())
         return unusable(read.reason);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return unusable(u"ce n'est pas du JSON à l'octet %1"_s.arg(error.offset));
-    if (!document.isObject())
+    int offset = 0;
+    const std::optional<QJsonValue> document = JsonRead::parse(read.bytes, &offset);
+    if (!document)
+        return unusable(u"ce n'est pas du JSON à l'octet %1"_s.arg(offset));
+    if (!document->isObject())
         return unusable(u"ce n'est pas un objet JSON"_s);
-    const QJsonObject object = document.object();
+    const QJsonObject object = document->toObject();
     QList<QPair<QString, QString>> pairs;
     for (auto it = object.begin(); it != object.end(); ++it) {
         // One bad entry costs that client only.

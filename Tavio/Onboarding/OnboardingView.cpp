@@ -134,7 +134,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     column->setContentsMargins(28, 24, 28, 20);
     column->setSpacing(18);
 
-    // 1. The face, out of the screen reader's way.
+    // The face, out of the screen reader's way.
     auto* facePanel = new FacePanel(this);
     facePanel->setObjectName(u"facePanel"_s);
     m_face = new AvatarView(mood(m_model.pairing()), faceScale, false, facePanel);
@@ -145,7 +145,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     m_face->move(20, 14);
     column->addWidget(facePanel, 0, Qt::AlignHCenter);
 
-    // 2. The text column.
+    // The text column.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(10);
     m_title
@@ -244,7 +244,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         connect(m_usage, &UsageRecorder::enabledChanged, this, &OnboardingView::refreshJournal);
     refreshJournal();
 
-    // 3. The bottom bar.
+    // The bottom bar.
     auto* bar = new QHBoxLayout;
     m_later = new QPushButton(u"Plus tard"_s, this);
     m_later->setObjectName(u"later"_s);

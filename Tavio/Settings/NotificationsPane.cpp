@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +36,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "fr.vun.tavio.settings")
 
 using SettingsStyle::button;
 using SettingsStyle::line;
@@ -611,7 +614,9 @@ QCoro::Task<> showSummary(Summaries* summaries, QPointer<Assistant> assistant, i
             QCoro::Task<> shown = summaries->dayEnd().show(*assistant, false);
             co_await shown;
         }
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        // The inbox opens all the same.
+        qCWarning(lcSettings).noquote() << "summary not shown:" << failure.description();
     }
     if (!assistant)
         co_return;

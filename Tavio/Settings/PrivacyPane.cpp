@@ -15,12 +15,17 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcSettings, "fr.vun.tavio.settings")
+} // namespace
 
 PrivacyPane::PrivacyPane(SettingsModel& model, Assistant& assistant, Workspace& workspace,
     UsageRecorder* usage, QWidget* parent)
@@ -182,8 +187,9 @@ void PrivacyPane::openFolder()
     const QString path = folder();
     try {
         FileStore::makeDir(path);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // Asked to open all the same: the file manager says what is wrong.
+        qCDebug(lcSettings).noquote() << "folder not made:" << failure.description();
     }
     m_workspace.open(QUrl::fromLocalFile(path));
 }

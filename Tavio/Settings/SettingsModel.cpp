@@ -18,11 +18,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "fr.vun.tavio.settings")
 
 const QString hubUserKey = u"hub.user"_s;
 const QString linksUnwritten = u"links.json est illisible : rien n'a été écrit."_s;
@@ -127,7 +130,8 @@ SettingsModel::SettingsModel(
     }
     try {
         m_links = LinkStore::standard().loadStrict();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcSettings).noquote() << "quick links unreadable:" << failure.description();
     }
     m_loading = false;
 
@@ -391,7 +395,10 @@ void SettingsModel::disconnectHub()
     for (const QString& account : { u"hub"_s, u"ntfy"_s }) {
         try {
             secrets.remove(account, u"tavio"_s);
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
+            // Signed out all the same: with the addresses gone below, the item is never read.
+            qCWarning(lcSettings).noquote()
+                << "hub sign-out left" << account << "in the keyring:" << failure.description();
         }
     }
     m_services.defaults.remove(hubUserKey);
@@ -476,7 +483,9 @@ void SettingsModel::importFiles(const QStringList& paths)
     const LinkStore::ImportResult result = LinkStore::standard().importFiles(paths);
     try {
         reloadLinks();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        // The import's own result is still told below.
+        qCWarning(lcSettings).noquote() << "quick links not reloaded:" << failure.description();
     }
     if (!result.failed.isEmpty())
         setMessage(u"%1 liens importés. Illisible : %2."_s.arg(result.added)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -29,6 +30,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "fr.vun.tavio.settings")
 
 QHBoxLayout* lineLayout(QWidget* line)
 {
@@ -115,7 +118,8 @@ void TimingsSection::reload()
     QList<Session> all;
     try {
         all = m_assistant.sessionStore().loadAll();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcSettings).noquote() << "sessions unreadable:" << failure.description();
     }
     const Calendar calendar = Calendar::current();
     const QDateTime from = calendar.startOfWeek(m_clock.now());

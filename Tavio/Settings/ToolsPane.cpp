@@ -164,7 +164,9 @@ void ToolsPane::openFile()
         try {
             ToolsEnv { text() }.save(m_settings);
             m_baseline = onDisk();
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
+            // Opened all the same: the editor shows the file is not there.
+            setSaved(u"Pas enregistré : "_s + failure.description());
         }
     }
     m_workspace.open(QUrl::fromLocalFile(m_settings));

@@ -71,35 +71,35 @@ void AppDelegate::finishLaunching()
         m_backends.screenGrabber());
     DayModel::makeShared(m_backends.calendar());
 
-    // 1. The starter quick links, the first time.
+    // The starter quick links, the first time.
     PersonSetup::seedLinksIfNew(m_backends.workspace());
-    // 2. The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
+    // The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
     m_controller = std::make_unique<NotchController>(m_backends, m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
-    // 3. The person's setup from the hub, after launch.
+    // The person's setup from the hub, after launch.
     if (HubClient::shared().isConnected())
         PersonSetup::refresh();
-    // 4. The links that came early, oldest first.
+    // The links that came early, oldest first.
     const QList<QUrl> early = std::exchange(m_pendingURLs, {});
     for (const QUrl& url : early)
         m_controller->handle(url);
-    // 5. The first-run window, until the first run is done.
+    // The first-run window, until the first run is done.
     Defaults& defaults = Defaults::shared();
     if (!defaults.boolean(u"onboarding.done"_s).value_or(false) && m_windows.onboarding)
         m_windows.onboarding->show();
-    // 6. The moment of the first launch, written once.
+    // The moment of the first launch, written once.
     if (!defaults.contains(Welcome::sinceKey))
         defaults.set(Welcome::sinceKey,
             static_cast<double>(Clock::system().now().toMSecsSinceEpoch()) / 1000.0);
-    // 7. The idle installer asks before it restarts the application.
+    // The idle installer asks before it restarts the application.
     Idle& idle = m_backends.idle();
     AutoInstaller& installer
         = VunKitApp::makeAutoInstaller([&idle] { return idle.secondsSinceLastInput(); });
     QPointer<AppDelegate> self(this);
     installer.setCanRestartNow([self] { return !self || self->canRestartNow(); });
-    // 8–9. No update framework on this system; what is new since the last version shows.
+    // What is new since the last version, shown once after an update.
     WhatsNewWindow::showIfUpdated(u"Tavio"_s);
-    // 10. Start at login, only as installed.
+    // Start at login, only as installed.
     registerLoginItem();
 }
 

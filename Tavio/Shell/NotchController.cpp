@@ -106,7 +106,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     , m_backends(backends)
     , m_windows(windows)
 {
-    // 1. The assistant, with what it stands on made first.
+    // The assistant, with what it stands on made first.
     m_voice = std::make_unique<Voice>(voiceServices(backends));
     m_summaries
         = std::make_unique<Summaries>(Clock::system(), Defaults::shared(), HubClient::shared(),
@@ -117,24 +117,24 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         assistantServices(backends, *m_voice, *m_summaries, *m_connector));
     m_pairing
         = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
-    // 2. The panel, not shown yet.
+    // The panel, not shown yet.
     m_panel = std::make_unique<NotchPanel>(backends.display());
-    // 6. The face tap toggles the launcher.
+    // The face tap toggles the launcher.
     QPointer<NotchController> self(this);
     m_assistant->onFaceTap = [self] {
         if (self)
             self->toggleLauncher();
     };
-    // 7. The voice and the scripts speak through the assistant.
+    // The voice and the scripts speak through the assistant.
     m_voice->setAssistant(m_assistant.get());
     ScriptRunner::shared().setAssistant(m_assistant.get());
-    // 8. The clipboard history polls when its setting is on.
+    // The clipboard history polls when its setting is on.
     ClipboardHistory::shared().apply();
-    // 9. The terminal clock, only with the runner's key and the terminal installed.
+    // The terminal clock, only with the runner's key and the terminal installed.
     if (QFileInfo::exists(ZulkApproval::keyPath())
         && Machine::installed(QString::fromLatin1(Zaro::bundleID), backends.workspace()))
         ZaroClock::shared().start();
-    // 10. The usage recorder tells the assistant of the week's summary.
+    // The usage recorder tells the assistant of the week's summary.
     m_usage = std::make_unique<UsageRecorder>(
         backends.workspace(), Defaults::shared(), Clock::system(), HubClient::shared());
     m_usage->setAssistant(m_assistant.get());
@@ -147,7 +147,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
             return new LauncherView(model, *voice, host);
         });
     m_windows.launcher = m_launcher.get();
-    // 11–12. The global shortcuts; the recorder's notifications reach them by themselves.
+    // The global shortcuts; the recorder's notifications reach them by themselves.
     m_pushToTalk = std::make_unique<PushToTalk>(*m_voice, m_windows.launcher);
     ShortcutActions actions;
     actions.launcher = [self] {
@@ -173,12 +173,12 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_shortcuts = std::make_unique<ShellShortcuts>(
         backends.hotKeys(), Defaults::shared(), *m_assistant, std::move(actions));
     registerShortcuts(true);
-    // 13. The window keys, which tell the assistant what they cannot do.
+    // The window keys, which tell the assistant what they cannot do.
     WindowKeys::shared().setAssistant(m_assistant.get());
     WindowKeys::shared().apply();
-    // 14. The agent connector, with the launcher's executor.
+    // The agent connector, with the launcher's executor.
     m_connector->attach(&m_launcher->model(), &m_assistant->connectorSide());
-    // 15. The notch view goes into the panel, and the panel shows.
+    // The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->setExpandedContent([this](NotchView& view) {
         auto* expanded = new ExpandedView(
@@ -199,7 +199,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         return expanded;
     });
     m_sizer->install();
-    // 16. The tray item.
+    // The tray item.
     MenuModel::Services menu { .assistant = *m_assistant,
         .clipboard = ClipboardHistory::shared(),
         .clock = Clock::system(),
@@ -220,10 +220,10 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_sizer->setMenu([notch = std::make_shared<NotchMenu>(menu)](
                          QMenu& shown) { MenuBarController::fill(shown, notch->rows()); });
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
-    // 17. The toast cards' panel, which follows the assistant by itself.
+    // The toast cards' panel, which follows the assistant by itself.
     m_toasts = std::make_unique<ToastController>(
         *m_assistant, backends.display(), Defaults::shared(), backends.reduceMotion().isOn());
-    // 18. The notification sources.
+    // The notification sources.
     SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
     if (config.ntfy && !config.ntfy->topics.isEmpty())
@@ -232,7 +232,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         m_googleChat = std::make_unique<GoogleChatSource>(*config.googleChat, backends.secrets());
         m_assistant->attach(*m_googleChat);
     }
-    // 19. The sources follow their file; the sizer follows the state and the screens.
+    // The sources follow their file; the sizer follows the state and the screens.
     connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
         &NotchController::reloadSources);
 }

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -39,6 +40,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSummaries, "fr.vun.tavio.summaries")
 
 // The whole file as UTF-8 text; nothing when it is missing, unreadable or not UTF-8.
 std::optional<QString> readUtf8(const FileStore::Read& read)
@@ -168,7 +171,9 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
     QList<Session> sessions;
     try {
         sessions = SessionStore::standard().loadAll();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The day's hours come from the runner alone.
+        qCWarning(lcSummaries) << "day end: sessions unreadable:" << error.what();
     }
 
     std::optional<QList<RuddoTiming>> timings;
@@ -221,7 +226,9 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
             QCoro::Task<OrbelineHome> reading = m_services.hub.home();
             const OrbelineHome home = co_await reading;
             hubEvents = home.events;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // Tomorrow shows without the hub's events.
+            qCInfo(lcSummaries) << "day end: hub events unread:" << error.what();
         }
     }
 

@@ -10,9 +10,14 @@
 #include "Summaries/Morning.h"
 #include "Tavio/Assistant/Assistant.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcSummaries, "fr.vun.tavio.summaries")
+} // namespace
 
 MoneyModel::MoneyModel(Clock& clock, Defaults& defaults, HubClient& hub, QObject* parent)
     : QObject(parent)
@@ -112,7 +117,9 @@ QCoro::Task<MoneyModel::Reading> MoneyModel::read(HubClient& hub, Defaults& defa
     std::optional<QByteArray> documents;
     try {
         documents = co_await hub.documents();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The invoices are listed without their contacts.
+        qCInfo(lcSummaries) << "money: documents unread:" << error.what();
     }
 
     try {

@@ -12,11 +12,16 @@
 #include "Tavio/Summaries/DayEndModel.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <QCoroTask>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcSummaries, "fr.vun.tavio.summaries")
+} // namespace
 
 MorningModel::MorningModel(Services services, QObject* parent)
     : QObject(parent)
@@ -121,7 +126,9 @@ QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool se
         }
         try {
             hubEvents = (co_await m_services.hub.home()).events;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // The morning shows without the hub's events.
+            qCInfo(lcSummaries) << "morning: hub events unread:" << error.what();
         }
         if (messagesFailed && ticketsFailed)
             summary.notes.append(hubNote);

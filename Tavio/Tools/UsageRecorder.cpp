@@ -11,10 +11,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTools, "fr.vun.tavio.tools")
 
 // The journal's week ends today: its first day is six days back.
 constexpr qint64 sixDays = 518'400;
@@ -119,7 +122,8 @@ void UsageRecorder::record(const std::function<void(UsageJournal&, const QDateTi
     // The journal in memory stays the reference while the program runs.
     try {
         m_journal.save(m_journalPath);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        qCWarning(lcTools).noquote() << "usage journal not saved:" << failure.description();
     }
     Q_EMIT journalChanged();
 }
@@ -211,7 +215,9 @@ QCoro::Task<std::optional<QString>> UsageRecorder::postNote()
         co_return std::nullopt;
     } catch (const Failure& failure) {
         failed = failure.description();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The person is told the hub did not answer.
+        qCWarning(lcTools) << "weekly note not posted:" << error.what();
     }
     if (failed.isEmpty())
         failed = u"Orbeline n'a pas répondu. Réessaie dans un instant."_s;

@@ -3,8 +3,6 @@
 #include "Base/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +54,7 @@ std::optional<QJsonObject> claudeSSEPayload(const QString& line)
         ++begin;
     while (end > begin && isBlank(line[end - 1]))
         --end;
-    QJsonParseError error;
-    const QJsonDocument document
-        = QJsonDocument::fromJson(line.mid(begin, end - begin).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return JsonRead::object(line.mid(begin, end - begin).toUtf8());
 }
 
 std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
@@ -117,11 +110,8 @@ std::optional<QString> ClaudeMessageBuilder::feed(const QString& line)
         if (index < 0 || index >= m_blocks.size())
             return std::nullopt;
         QJsonObject input;
-        if (!text.isEmpty()) {
-            const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-            if (document.isObject())
-                input = document.object();
-        }
+        if (!text.isEmpty())
+            input = JsonRead::object(text.toUtf8()).value_or(QJsonObject());
         m_blocks[index].json.insert(u"input"_s, input);
     } else if (type == u"message_delta") {
         const QJsonValue reason = payload->value(u"delta"_s).toObject().value(u"stop_reason"_s);

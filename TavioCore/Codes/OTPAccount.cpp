@@ -277,11 +277,10 @@ QByteArray OTPAccount::toJson() const
 
 std::optional<OTPAccount> OTPAccount::fromJson(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = JsonRead::object(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject object = *parsed;
     const auto raw = rawMembers(json);
     if (!raw || raw->count != object.size())
         return std::nullopt;

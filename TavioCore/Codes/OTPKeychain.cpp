@@ -4,9 +4,13 @@
 #include "Base/Uuid.h"
 #include "Codes/OTPMatch.h"
 
+#include <QLoggingCategory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCodes, "fr.vun.tavio.codes")
 
 const QString labelPrefix = u"Tavio · "_s;
 
@@ -140,7 +144,9 @@ void OTPKeychain::migrate() const
     for (const OTPAccount& account : std::as_const(accounts)) {
         try {
             save(account);
-        } catch (const OTPKeychainError&) {
+        } catch (const OTPKeychainError& failure) {
+            // The account stays readable in its former form; the others still move.
+            qCWarning(lcCodes).noquote() << "code account not rewritten:" << failure.description();
         }
     }
 }

@@ -5,7 +5,6 @@
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QVariant>
@@ -46,11 +45,10 @@ size_t qHash(const FamilyButton& button, size_t seed)
 
 std::optional<QList<QJsonObject>> apiRows(const QByteArray& body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         return std::nullopt;
-    const QJsonValue data = document.object().value(u"data"_s);
+    const QJsonValue data = document->value(u"data"_s);
     if (!data.isArray())
         return std::nullopt;
     QList<QJsonObject> rows;

@@ -5,7 +5,6 @@
 #include "Family/FamilyRead.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 #include <algorithm>
@@ -73,11 +72,10 @@ QJsonObject mcpCallBody(const QString& tool, const QJsonObject& arguments, qint6
 
 QJsonObject mcpToolResult(const QByteArray& body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         throw McpFailure::badResponse();
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     if (const QJsonValue rpcError = root.value(u"error"_s); rpcError.isObject()) {
         const QJsonValue message = rpcError.toObject().value(u"message"_s);
         throw McpFailure::rpc(message.isString() ? message.toString() : u"erreur"_s);
@@ -101,10 +99,10 @@ QJsonObject mcpToolResult(const QByteArray& body)
     const QJsonValue isError = result.toObject().value(u"isError"_s);
     if (isError.isBool() && isError.toBool())
         throw McpFailure::tool(text.toString());
-    const QJsonDocument payload = QJsonDocument::fromJson(text.toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !payload.isObject())
+    const std::optional<QJsonObject> payload = JsonRead::object(text.toString().toUtf8());
+    if (!payload)
         throw McpFailure::badResponse();
-    return payload.object();
+    return *payload;
 }
 
 QList<CompanyFound> companiesFound(const QJsonObject& result)

@@ -7,7 +7,6 @@
 #include "Family/FamilyText.h"
 #include "Family/OrbelineHome.h"
 
-#include <QJsonDocument>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -81,11 +80,10 @@ int MoneyAlerts::waitDays(const Defaults& defaults)
 
 std::optional<QJsonObject> figuresData(const QByteArray& body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         return std::nullopt;
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     const QJsonValue data = root.value(u"data"_s);
     if (!data.isObject())
         return root;

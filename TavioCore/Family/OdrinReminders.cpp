@@ -4,7 +4,6 @@
 #include "Base/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
 
@@ -90,11 +89,10 @@ QByteArray OdrinReminders::toJson() const
 
 std::optional<OdrinReminders> OdrinReminders::fromJson(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(bytes);
+    if (!document)
         return std::nullopt;
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     const QJsonValue dateValue = root.value(u"date"_s);
     const QJsonValue shownValue = root.value(u"shown"_s);
     const QJsonValue snoozedValue = root.value(u"snoozed"_s);

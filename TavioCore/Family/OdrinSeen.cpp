@@ -5,7 +5,6 @@
 #include "Family/FamilyText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -100,11 +99,10 @@ QByteArray OdrinSeen::toJson() const
 
 std::optional<OdrinSeen> OdrinSeen::fromJson(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(bytes);
+    if (!document)
         return std::nullopt;
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     const QJsonValue dateValue = root.value(u"date"_s);
     const QJsonValue tasksValue = root.value(u"tasks"_s);
     if (!dateValue.isString() || !tasksValue.isArray())

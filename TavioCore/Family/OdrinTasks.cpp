@@ -6,7 +6,6 @@
 #include "Base/TavioHome.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -148,11 +147,10 @@ std::optional<OdrinTasks> OdrinTasks::load(const QString& path)
 
 std::optional<OdrinTasks> OdrinTasks::parse(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(bytes);
+    if (!document)
         return std::nullopt;
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     Fields f { root };
     OdrinTasks tasks;
     tasks.date = f.string(u"date"_s);

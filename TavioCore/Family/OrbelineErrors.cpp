@@ -1,7 +1,8 @@
 #include "Family/OrbelineErrors.h"
 
+#include "Base/Json.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -37,10 +38,10 @@ std::optional<QString> said(int status, const QByteArray& body)
 {
     if (status != 413 && status != 422 && status < 500)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         return std::nullopt;
-    const QJsonValue errors = document.object().value(QLatin1String("errors"));
+    const QJsonValue errors = document->value(QLatin1String("errors"));
     if (!errors.isArray() || errors.toArray().isEmpty())
         return std::nullopt;
     const QJsonArray list = errors.toArray();

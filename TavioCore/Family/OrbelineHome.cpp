@@ -5,7 +5,6 @@
 #include "Family/FamilyText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -93,11 +92,10 @@ std::optional<QDateTime> orbelineDate(const QJsonValue& value, const QTimeZone& 
 
 OrbelineHome parseHome(const QByteArray& body, const QTimeZone& zone)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         return {};
-    QJsonObject source = document.object();
+    QJsonObject source = *document;
     if (const QJsonValue data = source.value(u"data"_s); data.isObject()) {
         const QJsonValue attributes = data.toObject().value(u"attributes"_s);
         source = attributes.isObject() ? attributes.toObject() : data.toObject();

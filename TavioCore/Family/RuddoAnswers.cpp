@@ -1,10 +1,10 @@
 #include "Family/RuddoAnswers.h"
 
 #include "Base/BestMatch.h"
+#include "Base/Json.h"
 #include "Family/FamilyRead.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -17,15 +17,7 @@ std::optional<QJsonValue> mcpResultJSON(const QJsonObject& result)
     const QJsonValue text = content->first().value(u"text"_s);
     if (!text.isString())
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    if (document.isObject())
-        return QJsonValue(document.object());
-    if (document.isArray())
-        return QJsonValue(document.array());
-    return std::nullopt;
+    return JsonRead::parse(text.toString().toUtf8());
 }
 
 FamilyAnswer aiCostAnswer(const QJsonObject& reply)

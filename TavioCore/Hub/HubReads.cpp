@@ -1,3 +1,4 @@
+#include "Base/Json.h"
 #include "Hub/HubClient.h"
 #include "Hub/HubPaths.h"
 
@@ -9,7 +10,6 @@
 #include "Summaries/DayEndFacts.h"
 #include "Summaries/SummaryQueries.h"
 
-#include <QJsonDocument>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -158,8 +158,8 @@ QCoro::Task<std::optional<QString>> HubClient::contactEmail(QString company)
     } catch (const Failure&) {
         co_return std::nullopt;
     }
-    const QJsonValue email = QJsonDocument::fromJson(data)
-                                 .object()
+    const QJsonValue email = JsonRead::object(data)
+                                 .value_or(QJsonObject())
                                  .value(u"data"_s)
                                  .toObject()
                                  .value(u"attributes"_s)

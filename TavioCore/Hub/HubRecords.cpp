@@ -5,8 +5,6 @@
 #include "Base/Text.h"
 #include "Family/FamilyAnswer.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QStringList>
 
 #include <algorithm>
@@ -37,11 +35,10 @@ QStringList nameWords(const QString& name)
 
 std::optional<QJsonObject> apiItem(const QByteArray& data)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(data);
+    if (!document)
         return std::nullopt;
-    const QJsonObject top = document.object();
+    const QJsonObject top = *document;
     const QJsonValue inner = top.value(u"data"_s);
     const QJsonObject item = inner.isObject() ? inner.toObject() : top;
     const QJsonValue attributes = item.value(u"attributes"_s);

@@ -2,13 +2,16 @@
 #include "Hub/HubPaths.h"
 
 #include "Base/BestMatch.h"
+#include "Base/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHub, "fr.vun.tavio.hub")
 
 const QString vndApi = u"application/vnd.api+json"_s;
 
@@ -29,7 +32,7 @@ QCoro::Task<HubClient::SendResult> HubClient::send(QList<WorkBlock> blocks)
     const QByteArray data = co_await request(HubPaths::api(HubPaths::work(u"time"_s)), u"POST"_s,
         {}, timePayload(blocks), vndApi, std::nullopt);
 
-    QJsonObject reply = QJsonDocument::fromJson(data).object();
+    QJsonObject reply = JsonRead::object(data).value_or(QJsonObject());
     if (const QJsonValue inner = reply.value(u"data"_s); inner.isObject())
         reply = inner.toObject();
     SendResult result;
@@ -105,8 +108,9 @@ QCoro::Task<std::optional<QString>> HubClient::companyCard(QString name)
     std::optional<QJsonObject> missions;
     try {
         missions = co_await tool(u"work_list_missions"_s, ofClient);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // The card is still worth showing without its projects.
+        qCInfo(lcHub).noquote() << "client card without its projects:" << failure.description();
     }
     co_return ::companyCard(company, missions);
 }
@@ -119,8 +123,9 @@ std::optional<HubClient::McpEndpoint> HubClient::mcpEndpoint() const
     std::optional<QString> hubToken;
     try {
         hubToken = token();
-    } catch (const HubFailure&) {
+    } catch (const HubFailure& failure) {
         // A locked keyring: the tools are unreachable for now, and the pairing stays.
+        qCInfo(lcHub).noquote() << "hub tools unreachable:" << failure.description();
     }
     if (!hubToken)
         return std::nullopt;

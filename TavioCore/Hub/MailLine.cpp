@@ -1,23 +1,21 @@
 #include "Hub/MailLine.h"
 
+#include "Base/Json.h"
 #include "Family/OrbelineHome.h"
 #include "Hub/HubRecords.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 QList<MailLine> MailLine::parse(const QByteArray& home)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(home, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(home);
+    if (!document)
         return {};
-    QJsonObject root = document.object();
+    QJsonObject root = *document;
     if (const QJsonValue data = root.value(u"data"_s); data.isObject()) {
         const QJsonValue attributes = data.toObject().value(u"attributes"_s);
         root = attributes.isObject() ? attributes.toObject() : data.toObject();

@@ -1,11 +1,11 @@
 #include "Hub/Pairing.h"
 
 #include "Base/BuildSettings.h"
+#include "Base/Json.h"
 #include "Base/Text.h"
 #include "Hub/HubPaths.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -146,11 +146,10 @@ Link parse(const QString& link)
 
 Settings settings(const QByteArray& reply)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(reply);
+    if (!document)
         throw PairingFailure::badResponse(u"réponse illisible"_s);
-    const QJsonObject object = document.object();
+    const QJsonObject object = *document;
 
     const QJsonValue server = object.value(u"server"_s);
     if (!server.isString() || !httpsAddress(server.toString()))

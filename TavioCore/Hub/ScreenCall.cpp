@@ -1,5 +1,6 @@
 #include "Hub/ScreenCall.h"
 
+#include "Base/Json.h"
 #include "Family/OrbelineErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -130,16 +131,11 @@ std::optional<QString> message(int status, const QString& notFound)
 
 QJsonValue parsed(const QByteArray& data)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
+    const std::optional<QJsonValue> document = JsonRead::parse(data);
+    if (!document)
         ScreenDecode::fail(
             ScreenDecodingFailure::Kind::dataCorrupted, {}, u"ce n’est pas du JSON valide."_s);
-    if (document.isObject())
-        return document.object();
-    if (document.isArray())
-        return document.array();
-    return QJsonValue();
+    return document.value_or(QJsonValue());
 }
 
 void refused()

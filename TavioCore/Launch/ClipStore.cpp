@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcClipboard, "fr.vun.tavio.clipboard")
 
 std::optional<QList<ClipEntry>> decode(const QByteArray& bytes)
 {
@@ -75,8 +78,10 @@ void ClipStore::remove() const
 {
     try {
         FileStore::remove(fileOf(url));
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // Left where it is: clearing must not lose what could not be read.
+        qCWarning(lcClipboard).noquote()
+            << "clipboard history not removed:" << failure.description();
     }
     QDir(imageFolder()).removeRecursively();
 }

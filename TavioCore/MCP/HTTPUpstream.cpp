@@ -1,5 +1,6 @@
 #include "MCP/HTTPUpstream.h"
 
+#include "Base/Json.h"
 #include "MCP/MCPHttp.h"
 
 #include <QJsonArray>
@@ -14,11 +15,10 @@ MCPOutcome<QJsonObject> readResult(const MCPHttpReply& reply)
     using Outcome = MCPOutcome<QJsonObject>;
     if (reply.status < 200 || reply.status > 299)
         return Outcome::failed(MCPUpstreamError::http(reply.status));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = JsonRead::object(reply.body);
+    if (!parsed)
         return Outcome::failed(MCPUpstreamError::badResponse());
-    const QJsonObject object = document.object();
+    const QJsonObject object = *parsed;
     if (const QJsonValue rpcError = object.value(u"error"_s); rpcError.isObject()) {
         const QJsonValue message = rpcError.toObject().value(u"message"_s);
         return Outcome::failed(

@@ -1,11 +1,11 @@
 #include "MCP/MCPHub.h"
 
+#include "Base/Json.h"
 #include "MCP/MCPAwait.h"
 #include "MCP/MCPTool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QMutex>
 #include <QTimer>
 
@@ -257,15 +257,13 @@ MCPHub::~MCPHub() = default;
 
 QCoro::Task<std::optional<QByteArray>> MCPHub::handle(QByteArray body, QString client)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError
-        || !(document.isObject() || document.isArray()))
+    const std::optional<QJsonValue> document = JsonRead::parse(body);
+    if (!document)
         co_return errorReply("null", -32700, u"Parse error"_s);
-    if (!document.isObject())
+    if (!document->isObject())
         co_return errorReply("null", -32600, u"Invalid Request"_s);
 
-    const QJsonObject request = document.object();
+    const QJsonObject request = document->toObject();
     const bool hasId = request.contains(u"id");
     const QByteArray id = hasId ? idText(body, request) : QByteArray("null");
     if (request.value(u"jsonrpc") != QJsonValue(u"2.0"_s) || !request.value(u"method").isString())

@@ -6,7 +6,6 @@
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
@@ -44,11 +43,10 @@ QByteArray MCPLogEntry::toJsonLine() const
 
 std::optional<MCPLogEntry> MCPLogEntry::fromJsonLine(const QByteArray& line)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = JsonRead::object(line);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject object = *parsed;
     const QJsonValue at = object.value(u"at"_s);
     const QJsonValue client = object.value(u"client"_s);
     const QJsonValue tool = object.value(u"tool"_s);

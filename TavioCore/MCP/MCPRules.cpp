@@ -4,7 +4,6 @@
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
@@ -127,17 +126,17 @@ std::optional<QString> MCPRules::problem(const QByteArray& bytes)
 
 std::optional<MCPRules> MCPRules::decode(const QByteArray& bytes, QString& why)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        why = u"ce n'est pas du JSON à l'octet %1"_s.arg(error.offset);
+    int offset = 0;
+    const std::optional<QJsonValue> document = JsonRead::parse(bytes, &offset);
+    if (!document) {
+        why = u"ce n'est pas du JSON à l'octet %1"_s.arg(offset);
         return std::nullopt;
     }
-    if (!document.isObject()) {
+    if (!document->isObject()) {
         why = u"ce n'est pas un objet JSON"_s;
         return std::nullopt;
     }
-    const QJsonObject root = document.object();
+    const QJsonObject root = document->toObject();
     const QJsonValue clients = root.value(u"clients"_s);
     if (!clients.isObject()) {
         why = u"« clients » manque ou n'est pas un objet"_s;

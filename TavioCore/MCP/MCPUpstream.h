@@ -89,8 +89,9 @@ public:
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
         } catch (...) {
+            // Not an exception class: nothing to read from it.
+            return QStringLiteral("erreur inconnue");
         }
-        return QStringLiteral("erreur inconnue");
     }
     // The failure when it is an MCPUpstreamError.
     std::optional<MCPUpstreamError> upstreamError() const
@@ -102,8 +103,9 @@ public:
         } catch (const MCPUpstreamError& error) {
             return error;
         } catch (...) {
+            // Another kind of failure.
+            return std::nullopt;
         }
-        return std::nullopt;
     }
 
 private:

@@ -10,7 +10,6 @@
 #include "Notifications/NtfyAddress.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -351,7 +350,7 @@ void SourcesConfig::update(const QString& path, const std::function<bool(Sources
             QJsonObject stored;
             SourcesConfig config = defaultConfig();
             if (current.ok()) {
-                stored = QJsonDocument::fromJson(current.bytes).object();
+                stored = JsonRead::object(current.bytes).value_or(QJsonObject());
                 config = decode(current.bytes).value_or(SourcesConfig {});
             }
             if (!change(config))

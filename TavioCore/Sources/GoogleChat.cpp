@@ -8,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimeZone>
 
@@ -352,11 +351,10 @@ std::optional<QString> user(const QString& idToken)
         payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*decoded, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> claims = JsonRead::object(*decoded);
+    if (!claims)
         return std::nullopt;
-    const QJsonValue sub = document.object().value(u"sub"_s);
+    const QJsonValue sub = claims->value(u"sub"_s);
     if (!sub.isString() || sub.toString().isEmpty())
         return std::nullopt;
     return u"users/"_s + sub.toString();

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -427,11 +426,10 @@ QCoro::Task<QJsonObject> GoogleChatSource::get(QString path, Query query, quint6
     const int status = statusOf(*reply);
     const QByteArray body = reply->readAll();
     if (status == 200) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        const std::optional<QJsonObject> object = JsonRead::object(body);
+        if (!object)
             throw undecodable();
-        co_return document.object();
+        co_return *object;
     }
     if (status == 401 && !retried) {
         m_accessToken.reset();
@@ -506,12 +504,9 @@ QCoro::Task<GoogleChatSource::TokenResponse> GoogleChatSource::postToken(
     const QByteArray body = reply->readAll();
     if (status != 200)
         throw ChatError::http(status, body, status == 0 ? reply->errorString() : QString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    const auto response = error.error == QJsonParseError::NoError
-        ? TokenResponse::fromJson(document.object())
-        : std::nullopt;
-    if (!response || !document.isObject())
+    const std::optional<QJsonObject> object = JsonRead::object(body);
+    const auto response = object ? TokenResponse::fromJson(*object) : std::nullopt;
+    if (!response)
         throw undecodable();
     co_return *response;
 }

@@ -8,7 +8,6 @@
 #include "VunKit/VunLink.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
 #include <QUrl>
@@ -117,11 +116,10 @@ bool isValidTopic(const QString& topic)
 
 std::optional<NtfyEvent> parse(const QByteArray& line)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = JsonRead::object(line);
+    if (!object)
         return std::nullopt;
-    auto message = NtfyMessage::fromJson(document.object());
+    auto message = NtfyMessage::fromJson(*object);
     if (!message)
         return std::nullopt;
     if (message->event == u"open")

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -45,11 +44,10 @@ QString folderName(const QString& folder)
 
 QList<RuddoTiming> parseTimings(const QByteArray& reply)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(reply);
+    if (!document)
         return {};
-    const QJsonValue entries = document.object().value(u"timings"_s);
+    const QJsonValue entries = document->value(u"timings"_s);
     if (!entries.isArray())
         return {};
     const QJsonArray array = entries.toArray();

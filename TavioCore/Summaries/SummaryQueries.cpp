@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSet>
@@ -22,11 +21,10 @@ namespace {
 // The elements of an array member, or nothing when one of them is not an object.
 std::optional<QList<QJsonObject>> objectArray(const QByteArray& reply, const QString& member)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(reply);
+    if (!document)
         return std::nullopt;
-    const QJsonValue items = document.object().value(member);
+    const QJsonValue items = document->value(member);
     if (!items.isArray())
         return std::nullopt;
     QList<QJsonObject> objects;

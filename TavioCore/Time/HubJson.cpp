@@ -1,6 +1,6 @@
 #include "Time/HubJson.h"
 
-#include <QJsonDocument>
+#include "Base/Json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,10 +8,10 @@ namespace HubJson {
 
 std::optional<QJsonObject> unwrapped(const QByteArray& reply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply);
-    if (!document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(reply);
+    if (!document)
         return std::nullopt;
-    const QJsonObject top = document.object();
+    const QJsonObject top = *document;
     const QJsonValue data = top.value(u"data"_s);
     if (!data.isObject())
         return top;

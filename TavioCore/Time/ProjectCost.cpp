@@ -3,17 +3,16 @@
 #include "Base/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 QList<ProjectCost> parseCosts(const QByteArray& reply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply);
-    if (!document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(reply);
+    if (!document)
         return {};
-    const QJsonValue projects = document.object().value(u"projects"_s);
+    const QJsonValue projects = document->value(u"projects"_s);
     if (!projects.isArray())
         return {};
     QList<ProjectCost> costs;

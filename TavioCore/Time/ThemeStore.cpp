@@ -8,10 +8,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTime, "fr.vun.tavio.time")
 
 std::optional<QList<ThemeRule>> decode(const QByteArray& bytes, QString* why = nullptr)
 {
@@ -91,8 +94,9 @@ QList<ThemeRule> ThemeStore::load() const
                     ? std::optional<QByteArray>(encode(defaults))
                     : std::nullopt;
             });
-        } catch (const Failure&) {
+        } catch (const Failure& failure) {
             // The defaults apply all the same; the next load tries again.
+            qCInfo(lcTime).noquote() << "default themes not written:" << failure.description();
         }
         return defaults;
     }

@@ -3,12 +3,12 @@
 #include "Base/BuildSettings.h"
 #include "Base/Defaults.h"
 #include "Base/Fold.h"
+#include "Base/Json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 
@@ -156,11 +156,10 @@ template<> std::optional<ScriptCommand::Mode> fromString<ScriptCommand::Mode>(co
 
 std::optional<ScriptArgument> ScriptArgument::fromJson(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = JsonRead::object(json);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject object = *parsed;
     ScriptArgument argument;
     if (const QJsonValue type = object.value(u"type"_s); type.isString())
         argument.type = type.toString();

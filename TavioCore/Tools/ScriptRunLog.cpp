@@ -6,8 +6,13 @@
 #include "Base/TavioHome.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcScripts, "fr.vun.tavio.scripts")
+} // namespace
 
 ScriptRunLog ScriptRunLog::standard()
 {
@@ -76,7 +81,8 @@ void ScriptRunLog::clear() const
 {
     try {
         FileStore::remove(fileOf(m_url));
-    } catch (const Failure&) {
-        // Left as it is: a failure to clear is ignored.
+    } catch (const Failure& failure) {
+        // Left as it is; the pane's list empties all the same.
+        qCWarning(lcScripts).noquote() << "script runs not cleared:" << failure.description();
     }
 }

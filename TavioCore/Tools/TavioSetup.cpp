@@ -8,7 +8,6 @@
 #include "Base/Text.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -122,11 +121,10 @@ bool TavioSetup::isAllowedSourceName(const QString& name)
 
 std::optional<TavioSetup> TavioSetup::parse(const QByteArray& body)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(body);
+    if (!document)
         return std::nullopt;
-    QJsonObject root = document.object();
+    QJsonObject root = *document;
     if (const QJsonValue data = root.value(u"data"_s); data.isObject()) {
         const QJsonValue attributes = data.toObject().value(u"attributes"_s);
         root = attributes.isObject() ? attributes.toObject() : data.toObject();
@@ -231,11 +229,10 @@ namespace {
 // The copy as stored; nothing when any key there does not hold its type.
 std::optional<TavioSetup> decodeSetup(const QByteArray& bytes)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = JsonRead::object(bytes);
+    if (!document)
         return std::nullopt;
-    const QJsonObject root = document.object();
+    const QJsonObject root = *document;
     TavioSetup setup;
     if (root.contains(u"apps"_s)) {
         const QJsonValue value = root.value(u"apps"_s);

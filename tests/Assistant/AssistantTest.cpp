@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -191,6 +192,29 @@ private Q_SLOTS:
         QFile::remove(rig.inboxFile());
         rig.advance(2000);
         QVERIFY(!QFile::exists(rig.inboxFile()));
+    }
+
+    // A save at quit that fails is told in the log, and the last good file stays as it was.
+    void quitSaveFailureIsLogged()
+    {
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        assistant.receive(note(u"first"_s, Level::dot));
+        rig.advance(1000);
+        QCOMPARE(Inbox::load(rig.inboxFile()).items.size(), 1);
+        assistant.receive(note(u"second"_s, Level::dot));
+        // The store's lock cannot be opened: every write of the inbox fails.
+        const QString lock = rig.inboxFile() + u".lock"_s;
+        QVERIFY(QFile::remove(lock));
+        QVERIFY(QDir().mkpath(lock));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                u"^inbox not saved at quit: Impossible de verrouiller inbox.json"_s));
+        assistant.prepareForQuit();
+        const Inbox stored = Inbox::load(rig.inboxFile());
+        QCOMPARE(stored.items.size(), 1);
+        QCOMPARE(stored.items.first().id, u"first"_s);
+        QCOMPARE(assistant.inbox().items.size(), 2);
     }
 
     // What one notification does after what came before, and under which settings.

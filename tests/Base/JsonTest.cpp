@@ -419,6 +419,38 @@ private Q_SLOTS:
             std::optional(QList<bool> { true, false }));
     }
 
+    // Bytes of any origin: an object or an array reads, anything else gives where the parser
+    // stopped; object() takes only an object.
+    void readsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QJsonValue>("value"); // undefined: nothing read
+        QTest::addColumn<int>("offset");
+        QTest::newRow("object") << QByteArray(" {\"a\":1} ") << parsed("{\"a\":1}") << -1;
+        QTest::newRow("array") << QByteArray("[1]") << parsed("[1]") << -1;
+        QTest::newRow("empty") << QByteArray() << QJsonValue(QJsonValue::Undefined) << 0;
+        QTest::newRow("cut") << QByteArray("{\"a\":") << QJsonValue(QJsonValue::Undefined) << 5;
+        QTest::newRow("a number alone")
+            << QByteArray("3") << QJsonValue(QJsonValue::Undefined) << 1;
+        QTest::newRow("trailing bytes")
+            << QByteArray("{} x") << QJsonValue(QJsonValue::Undefined) << 3;
+    }
+
+    void readsBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QJsonValue, value);
+        QFETCH(int, offset);
+        int stopped = -1;
+        const std::optional<QJsonValue> read = JsonRead::parse(bytes, &stopped);
+        QCOMPARE(read.value_or(QJsonValue(QJsonValue::Undefined)), value);
+        QCOMPARE(stopped, offset);
+        const std::optional<QJsonObject> object = JsonRead::object(bytes);
+        QCOMPARE(object.has_value(), value.isObject());
+        if (object)
+            QCOMPARE(*object, value.toObject());
+    }
+
     void readsOptionalKeys()
     {
         const QJsonObject object = parsed("{\"s\":\"x\",\"n\":null,\"i\":3}").toObject();

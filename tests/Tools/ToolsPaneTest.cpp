@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,6 +231,20 @@ private Q_SLOTS:
         p.pane->save();
         QCOMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
         QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void openFileSaysWhenItCannotWrite()
+    {
+        Pane p({}, false);
+        p.make();
+        // The store's lock cannot be opened: the write fails.
+        QVERIFY(QDir().mkpath(p.settings + u".lock"_s));
+        p.pane->openFile();
+        QVERIFY(!QFile::exists(p.settings));
+        QVERIFY2(p.pane->saved().startsWith(u"Pas enregistré : Impossible de verrouiller"_s),
+            qPrintable(p.pane->saved()));
+        // Opened all the same.
+        QCOMPARE(p.workspace.opened().size(), 1);
     }
 };
 

@@ -11,9 +11,11 @@
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -173,6 +175,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(r.journalPath));
         QVERIFY(r.recorder->enabled());
         QVERIFY(r.recorder->recording());
+    }
+
+    // A journal that cannot be written is told in the log and keeps counting in memory: the
+    // next write that works holds all of it.
+    void unwrittenJournalKeepsCounting()
+    {
+        Recorder r;
+        r.recorder->setEnabled(true);
+        // The store's lock cannot be opened: every write of the journal fails.
+        QVERIFY(QDir().mkpath(r.journalPath + u".lock"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^usage journal not saved: "_s));
+        r.recorder->searchFoundNothing();
+        QVERIFY(!QFile::exists(r.journalPath));
+        QVERIFY(QDir().rmdir(r.journalPath + u".lock"_s));
+        r.recorder->searchFoundNothing();
+        QCOMPARE(r.today().noResult, 2);
+        QCOMPARE(UsageJournal::load(r.journalPath), r.recorder->journal());
     }
 
     void weeklyNudge()

@@ -22,8 +22,9 @@ template<class T> struct TaskOutcome {
         } catch (const E& e) {
             return e;
         } catch (...) {
+            // Something other than an E.
+            return std::nullopt;
         }
-        return std::nullopt;
     }
 
     // Whether it threw an E (which may be abstract).
@@ -36,8 +37,9 @@ template<class T> struct TaskOutcome {
         } catch (const E&) {
             return true;
         } catch (...) {
+            // Something other than an E.
+            return false;
         }
-        return false;
     }
 };
 
