@@ -16,11 +16,18 @@ QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& reque
     return network.sendCustomRequest(request, method, body);
 }
 
-int status(const QNetworkReply& reply)
+std::optional<int> statusOf(const QNetworkReply& reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        return status.toInt();
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toInt();
+}
+
+int status(const QNetworkReply& reply)
+{
+    if (const std::optional<int> status = statusOf(reply))
+        return *status;
     if (std::optional<TransportFailure> failure = TransportFailure::of(reply))
         throw *failure;
     return 0;

@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class QNetworkAccessManager;
 
 // What an HTTP request got back: the status and the body as they came.
@@ -33,8 +35,10 @@ namespace Http {
 QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
     const QByteArray& method = QByteArrayLiteral("GET"), const QByteArray& body = {});
 
-// The reply's HTTP status once its head came; throws the reply's TransportFailure when it got
-// none (no network, refused, time-out, TLS). 0 for a reply without error or status.
+// The reply's HTTP status once its head came; nothing when it got none.
+std::optional<int> statusOf(const QNetworkReply& reply);
+// The same, but a reply that got none throws its TransportFailure (no network, refused,
+// time-out, TLS); 0 for a reply without error or status.
 int status(const QNetworkReply& reply);
 
 // Awaits the whole reply and reads it, then deletes it; throws TransportFailure when it got no
