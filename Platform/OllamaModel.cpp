@@ -3,10 +3,10 @@
 #include "Base/Defaults.h"
 #include "Base/Json.h"
 #include "Base/Text.h"
+#include "Net/HttpExchange.h"
 #include "Net/ReplyGuard.h"
 #include "Platform/ReplyLines.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -147,16 +147,18 @@ QCoro::Task<std::optional<QString>> OllamaModel::readyModel()
         co_return std::nullopt;
     QNetworkRequest request(endpoint(u"/api/tags"_s));
     request.setTransferTimeout(m_listTimeoutMs);
-    QNetworkReply* reply = m_network.get(request);
-    const ReplyGuard guard { reply };
-    co_await reply;
-
-    if (reply->error() != QNetworkReply::NoError
-        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    HttpAnswer answer;
+    try {
+        QCoro::Task<HttpAnswer> listing = Http::exchange(m_network, request);
+        answer = co_await listing;
+    } catch (const TransportFailure&) {
+        co_return std::nullopt;
+    }
+    if (answer.error != QNetworkReply::NoError || answer.status != 200)
         co_return std::nullopt;
     QStringList names;
     const QJsonArray models
-        = JsonRead::object(reply->readAll()).value_or(QJsonObject()).value(u"models"_s).toArray();
+        = JsonRead::object(answer.body).value_or(QJsonObject()).value(u"models"_s).toArray();
     for (const QJsonValue& model : models) {
         const QString name = model.toObject().value(u"name"_s).toString();
         if (!name.isEmpty())
@@ -207,17 +209,17 @@ QCoro::Task<LocalReply> OllamaModel::chat(QString model, QList<LocalMessage> mes
 
     QCoro::Task<std::optional<QByteArray>> reading = lines.next();
     std::optional<QByteArray> line = co_await reading;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    const std::optional<int> status = Http::statusOf(*reply);
+    if (!status)
         throw unreachable(*reply);
-    if (status.toInt() != 200) {
+    if (*status != 200) {
         QByteArray collected;
         while (line && collected.size() <= maxErrorBody) {
             collected += *line + '\n';
             QCoro::Task<std::optional<QByteArray>> more = lines.next();
             line = co_await more;
         }
-        throw said(status.toInt(), errorText(collected));
+        throw said(*status, errorText(collected));
     }
 
     LocalReply answer;

@@ -52,7 +52,8 @@ void BM_dayTab(benchmark::State& state)
     FakeOwnerAuth auth;
     FakePasteboard pasteboard;
     FakeScreenGrabber grabber;
-    Summaries summaries(rig.clock, rig.defaults, rig.hub, calendar, rig.workspace, rig.beep());
+    Summaries summaries(
+        rig.clock, rig.defaults, rig.hub, *rig.runner, calendar, rig.workspace, rig.beep());
     MacCodes codes(auth, rig.secrets, pasteboard, grabber, rig.defaults, rig.clock);
     Morning morning(rig.clock.now());
     for (int i = 0; i < 5; ++i)

@@ -8,6 +8,7 @@
 #include "Assistant/AssistantRig.h"
 #include "Family/OdrinSeen.h"
 #include "Family/OdrinTasks.h"
+#include "Runner/RunnerClient.h"
 #include "Summaries/RuddoTiming.h"
 #include "Tavio/Summaries/DayEndModel.h"
 #include "support/FakeCalendarSource.h"
@@ -149,8 +150,9 @@ void BM_dayEndTick(benchmark::State& state)
             OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()))
         qFatal("the export could not be written");
     Assistant& assistant = rig.make();
+    RunnerClient runner;
     DayEndModel model(DayEndModel::Services {
-        rig.clock, rig.defaults, rig.hub, calendar, rig.workspace, {}, Calendar {} });
+        rig.clock, rig.defaults, rig.hub, runner, calendar, rig.workspace, {}, Calendar {} });
     // The first tick fills the seen list; the others find nothing new.
     model.tick(assistant);
     if (OdrinSeen::read(rig.defaults).tasks.size() != 1000)

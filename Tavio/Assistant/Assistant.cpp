@@ -10,13 +10,13 @@
 #include "Base/SecretStore.h"
 #include "Base/Uuid.h"
 #include "Hub/HubClient.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/Idle.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/DailySummaries.h"
 #include "Tavio/Tools/Machine.h"
 #include "Tavio/Tools/ToolsModel.h"
 #include "Time/ThemeStore.h"
+#include "Time/TimeLogs.h"
 #include "Time/TimeReport.h"
 #include "Tools/ToolsEnv.h"
 
@@ -54,8 +54,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     , m_reminderStore(ReminderStore::standard())
     , m_store(SessionStore::standard())
 {
-    approvalBase = ZulkApproval::baseURL();
-    approvalKeyPath = ZulkApproval::keyPath();
+    if (m_services.runner)
+        m_timeLogs = std::make_unique<TimeLogs>(*m_services.runner, m_store);
     // The fields' first values, from files, settings and the keyring.
     m_canReadTitles = m_services.workspace.canReadTitles();
     m_inbox = Inbox::load(Inbox::url());

@@ -32,8 +32,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -52,14 +50,15 @@ class HubClient;
 class Idle;
 class Microphone;
 class NotificationSource;
+class RunnerClient;
 class SecretStore;
 class SessionEnvironment;
+class TimeLogs;
 class Sounds;
 class ToolsModel;
 class Connector;
 class ConnectorAssistant;
 class Windows;
-class ZaroClock;
 
 // What the assistant stands on: the owner's backends and the models it calls. The voice, the
 // daily summaries and the tools model may be absent: their calls are then skipped.
@@ -80,8 +79,9 @@ struct AssistantServices {
     Microphone* microphone = nullptr;
     // The front window's title for the work timer; absent: sessions carry no titles.
     Windows* windows = nullptr;
-    // Where the time logs of stopped sessions go; absent: none are sent.
-    ZaroClock* runner = nullptr;
+    // The agent runner: where the time logs of stopped sessions go and the runner's approvals
+    // are answered; absent: no log is sent, and an approval says the key is missing.
+    RunnerClient* runner = nullptr;
     // Where the answers to agents' asks save their grants; absent: none are saved.
     Connector* connector = nullptr;
     // Google's addresses, and the browser that a sign-in opens (the workspace's default
@@ -285,9 +285,6 @@ public:
     void flash(const QString& title, const QString& body);
     // What the agent connector holds: this assistant's asks and flashes, while it lives.
     ConnectorAssistant& connectorSide();
-    // The runner's approval API and key file; only tests change them.
-    QUrl approvalBase;
-    QString approvalKeyPath;
 
     // Removes "sessions.json"; throws the removal's Failure, and then resets nothing.
     void clearHistory();
@@ -298,7 +295,7 @@ public:
     // these.
     const SessionStore& sessionStore() const { return m_store; }
     // Absent when no runner was given.
-    ZaroClock* runner() const { return m_services.runner; }
+    RunnerClient* runner() const { return m_services.runner; }
     // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
     // moment later), then a waiting ask shows again.
     void emptyInbox();
@@ -362,8 +359,7 @@ private:
     void reloadToday();
     void stopTimer();
     void withdrawAsk(const QString& id);
-    QCoro::Task<> sendApproval(
-        QNetworkRequest request, TavioNotification notification, bool approve);
+    QCoro::Task<> sendApproval(TavioNotification notification, QString id, bool approve);
     void scheduleSave();
     void reloadSources();
     bool readGoogleSignedIn() const;
@@ -407,7 +403,6 @@ private:
     std::optional<Project> m_timerProject;
     QList<Project> m_ruddoProjects;
     bool m_isHeld = false;
-    bool m_sendingTimings = false;
     std::optional<QString> m_saveError;
     bool m_canReadTitles = false;
     std::optional<Mood> m_preview;
@@ -444,6 +439,8 @@ private:
     QString m_launchID;
     Tracker m_tracker;
     SessionStore m_store;
+    // With the runner only: the time logs of the stored sessions.
+    std::unique_ptr<TimeLogs> m_timeLogs;
     Delay m_tick { m_scheduler };
     Delay m_happyTask { m_scheduler };
     QTimer m_clockTimer;
@@ -453,7 +450,6 @@ private:
     bool m_hubConnected = false;
     bool m_googleSignedIn = false;
     AskQueue m_asks;
-    QNetworkAccessManager m_approvals;
     ConnectorAssistant* m_connectorSide = nullptr;
     OdrinReminders m_odrinReminders;
     QHash<QString, OdrinTasks::Item> m_odrinReminderItems;

@@ -4,17 +4,13 @@
 
 #include "Base/Defaults.h"
 #include "Base/Uuid.h"
-#include "Notifications/ZulkApproval.h"
 #include "Runner/RunnerClient.h"
 #include "Tavio/Assistant/Sounds.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/ConnectorAssistant.h"
 
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUuid>
-
-#include <QCoroNetworkReply>
 
 using namespace Qt::StringLiterals;
 
@@ -141,34 +137,33 @@ void Assistant::flash(const QString& title, const QString& body)
 void Assistant::answerApproval(
     const TavioNotification& notification, const QString& id, bool approve)
 {
-    const QString key = RunnerClient::readKey(approvalKeyPath).value_or(QString());
+    [[maybe_unused]] QCoro::Task<> sending = sendApproval(notification, id, approve);
+}
+
+QCoro::Task<> Assistant::sendApproval(TavioNotification notification, QString id, bool approve)
+{
     QString by = m_services.defaults.string(u"hub.user"_s).value_or(QString());
     if (by.isEmpty())
         by = u"tavio"_s;
-    std::optional<QNetworkRequest> request;
-    if (!key.isEmpty())
-        request = ZulkApproval::request(id, approve, key, by, approvalBase);
-    if (!request) {
-        flash(u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
-        return;
-    }
-    // The key stays on loopback: a redirect is an answer like any other.
-    request->setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    [[maybe_unused]] QCoro::Task<> sending = sendApproval(*request, notification, approve);
-}
-
-QCoro::Task<> Assistant::sendApproval(
-    QNetworkRequest request, TavioNotification notification, bool approve)
-{
     QPointer<Assistant> self(this);
-    QNetworkReply* reply = m_approvals.sendCustomRequest(request, ZulkApproval::method);
-    co_await qCoro(reply).waitForFinished();
-    // Gone with the assistant's network, or to go once read.
+    std::optional<int> status;
+    bool answered = true;
+    if (m_services.runner) {
+        try {
+            QCoro::Task<std::optional<int>> sending
+                = m_services.runner->answerApproval(id, approve, by);
+            status = co_await sending;
+        } catch (const TransportFailure&) {
+            answered = false;
+        }
+    }
     if (!self)
         co_return;
-    reply->deleteLater();
-    const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Nothing was sent: no key, or an id that is no runner id.
+    if (answered && !status) {
+        flash(u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
+        co_return;
+    }
     // The approval's own glance gives way to its outcome, which would not show over it.
     const bool onItsGlance = m_glance && m_glance->id == notification.id;
     const auto tell = [&](const QString& title, const QString& body) {
@@ -178,21 +173,20 @@ QCoro::Task<> Assistant::sendApproval(
         }
         flash(title, body);
     };
-    if (reply->error() != QNetworkReply::NoError && !statusValue.isValid()) {
+    if (!answered) {
         tell(u"Ruddo ne répond pas"_s, u"Vérifie qu’Ruddo tourne, puis réessaie."_s);
         co_return;
     }
-    const int status = statusValue.isValid() ? statusValue.toInt() : 0;
-    if (status >= 200 && status <= 299) {
+    if (*status >= 200 && *status <= 299) {
         markRead({ notification.id });
         tell(approve ? u"Approuvé"_s : u"Refusé"_s, notification.title);
-    } else if (status == 401) {
+    } else if (*status == 401) {
         tell(u"Ruddo refuse la clé"_s, u"Vérifie ~/.config/zulk/api_key."_s);
-    } else if (status == 404) {
+    } else if (*status == 404) {
         tell(u"Cette demande n'existe plus dans Ruddo"_s, notification.title);
-    } else if (status == 409) {
+    } else if (*status == 409) {
         tell(u"Déjà décidé dans Ruddo"_s, notification.title);
     } else {
-        tell(u"Ruddo a répondu "_s + QString::number(status), u"Réessaie depuis Quennel."_s);
+        tell(u"Ruddo a répondu "_s + QString::number(*status), u"Réessaie depuis Quennel."_s);
     }
 }

@@ -10,7 +10,7 @@
 #include "Hub/HubFailure.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Launch/WindowInfo.h"
-#include "Tavio/Time/ZaroClock.h"
+#include "Time/TimeLogs.h"
 #include "Time/TimeReport.h"
 
 #include <QFile>
@@ -243,64 +243,15 @@ QCoro::Task<> Assistant::sendBooked(QList<WorkBlock> booked)
 
 QCoro::Task<> Assistant::sendTimings()
 {
-    if (m_sendingTimings || !m_services.runner)
+    if (!m_timeLogs)
         co_return;
-    QList<Session> pending;
-    try {
-        for (const Session& session : m_store.loadAll())
-            if (!session.sentToRuddo.value_or(false))
-                pending.append(session);
-    } catch (const Failure&) {
-        co_return;
-    }
-    m_sendingTimings = true;
     QPointer<Assistant> self(this);
-    const SessionStore store = m_store;
-    ZaroClock& runner = *m_services.runner;
-    QSet<qint64> posted;
-    for (const Session& session : std::as_const(pending)) {
-        const std::optional<Json> body = timingBody(session);
-        // No project, or under a minute: looked at again on every pass.
-        if (!body)
-            continue;
-        const bool taken = co_await runner.post(*body);
-        if (taken)
-            posted.insert(session.start.toMSecsSinceEpoch());
-        // An assistant gone mid-pass leaves the rest to the next start.
-        if (!self)
-            break;
-    }
-    if (posted.isEmpty()) {
-        if (self)
-            m_sendingTimings = false;
+    QCoro::Task<std::optional<TimeLogs::Pass>> sending = m_timeLogs->sendPending();
+    const std::optional<TimeLogs::Pass> pass = co_await sending;
+    if (!self || !pass || !pass->sessions)
         co_return;
-    }
-    // Marked under the file's lock, so that nothing written meanwhile is lost.
-    QList<Session> all;
-    bool readable = true;
-    try {
-        store.update([&](QList<Session>& sessions) {
-            for (Session& session : sessions)
-                if (posted.contains(session.start.toMSecsSinceEpoch()))
-                    session.sentToRuddo = true;
-            all = sessions;
-            return true;
-        });
-    } catch (const Failure&) {
-        // A failed write is tried again at the next pass; an unreadable file tells nothing.
-        try {
-            all = store.loadAll();
-        } catch (const Failure&) {
-            readable = false;
-        }
-    }
-    if (!self)
-        co_return;
-    if (readable) {
-        m_today = ::sessions(all, now(), Calendar::current());
-        Q_EMIT todayChanged();
-    }
-    m_sendingTimings = false;
+    m_today = ::sessions(*pass->sessions, now(), Calendar::current());
+    Q_EMIT todayChanged();
 }
 
 void Assistant::clearHistory()

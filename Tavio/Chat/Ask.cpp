@@ -8,6 +8,7 @@
 #include "Base/Json.h"
 #include "Base/Text.h"
 #include "Hub/Secrets.h"
+#include "Net/HttpExchange.h"
 #include "Net/ReplyGuard.h"
 #include "Net/TransportFailure.h"
 #include "Platform/LocalModel.h"
@@ -186,10 +187,7 @@ QCoro::Task<ClaudeMessageBuilder> send(Json body, QString key, QUrl base,
 
     QCoro::Task<std::optional<QByteArray>> reading = lines.next();
     std::optional<QByteArray> line = co_await reading;
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid())
-        throw TransportFailure(reply->error(), reply->errorString());
-    const int status = statusAttribute.toInt();
+    const int status = Http::status(*reply);
 
     if (status != 200) {
         QString collected;

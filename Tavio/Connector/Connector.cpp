@@ -35,13 +35,14 @@ QString account(const QString& client)
 } // namespace
 
 Connector::Connector(SecretStore& secrets, Pasteboard& pasteboard, Workspace& workspace,
-    Defaults& defaults, HubClient& hubClient, QObject* parent)
+    Defaults& defaults, HubClient& hubClient, RunnerClient& runner, QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
     , m_pasteboard(pasteboard)
     , m_workspace(workspace)
     , m_defaults(defaults)
     , m_hubClient(hubClient)
+    , m_runner(runner)
     , m_status(u"Arrêté."_s)
     , m_rules(MCPRules::load(MCPRules::url()))
     , m_tokens(std::make_shared<MCPTokens>())
@@ -337,8 +338,7 @@ MCPHub& Connector::hub()
             relayed.headers.append({ it.key().toUtf8(), it.value().toUtf8() });
         done(relayed);
     };
-    parts.zulk
-        = MCPAssembly::Zulk { RunnerClient::baseURL(), [] { return ZulkUpstream::readKey(); } };
+    parts.zulk = MCPAssembly::Zulk { &m_runner };
     parts.open = [this](const QUrl& link, VunAppsUpstream::OpenDone done) { done(open(link)); };
     parts.rulesPath = MCPRules::url();
     parts.logPath = MCPLogStore::standard().url();

@@ -21,6 +21,7 @@ class ActionPerformer;
 class ConnectorAssistant;
 class Defaults;
 class HubClient;
+class RunnerClient;
 class MCPAssembly;
 class MCPHTTPServer;
 class MCPTokens;
@@ -42,9 +43,9 @@ public:
     static constexpr qsizetype logLimit = 200;
     static constexpr qsizetype fileLimit = 2000;
 
-    // The backends and the hub client must outlive the connector.
+    // The backends and the hub's and runner's clients must outlive the connector.
     Connector(SecretStore& secrets, Pasteboard& pasteboard, Workspace& workspace,
-        Defaults& defaults, HubClient& hubClient, QObject* parent = nullptr);
+        Defaults& defaults, HubClient& hubClient, RunnerClient& runner, QObject* parent = nullptr);
     ~Connector() override;
 
     // Once at launch: keeps both weakly, trims the call log file and shows its tail, then
@@ -129,6 +130,7 @@ private:
     Workspace& m_workspace;
     Defaults& m_defaults;
     HubClient& m_hubClient;
+    RunnerClient& m_runner;
 
     QString m_status;
     MCPRules m_rules;

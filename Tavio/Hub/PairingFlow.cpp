@@ -5,20 +5,17 @@
 #include "Base/InternalNotifications.h"
 #include "Base/SameBytes.h"
 #include "Hub/Secrets.h"
-#include "Net/TransportFailure.h"
+#include "Net/HttpExchange.h"
 #include "Tavio/Support/Informer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScopedPointer>
 
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 
 #include <array>
@@ -149,22 +146,14 @@ QCoro::Task<Pairing::Settings> PairingFlow::exchange(Pairing::Link link)
     const QByteArray body
         = QJsonDocument(QJsonObject { { u"code"_s, link.code } }).toJson(QJsonDocument::Compact);
 
-    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.post(request, body));
-    co_await reply.get();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        if (std::optional<TransportFailure> failure = TransportFailure::of(*reply))
-            throw *failure;
-    }
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status != 200)
-        throw MessageFailure(statusText(status));
-    const QByteArray data = reply->readAll();
+    QCoro::Task<HttpAnswer> answering = Http::answer(m_network.post(request, body));
+    const HttpAnswer answer = co_await answering;
+    if (answer.status != 200)
+        throw MessageFailure(statusText(answer.status));
     // A body cut short is no answer.
-    if (reply->error() != QNetworkReply::NoError)
-        throw TransportFailure(reply->error(), reply->errorString());
-    co_return Pairing::settings(data);
+    if (answer.isCut())
+        throw answer.failure();
+    co_return Pairing::settings(answer.body);
 }
 
 QCoro::Task<bool> PairingFlow::accepted(std::optional<QString> state, std::optional<QString> user)

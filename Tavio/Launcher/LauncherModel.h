@@ -53,12 +53,12 @@ class Voice;
 class Windows;
 
 class CalendarSource;
-class DayEndModel;
 class DayModel;
 class HubClient;
 class LocalModel;
 class LocalSession;
 class Pins;
+class RunnerClient;
 class SecretStore;
 
 // What the launcher's model is given: its platform services, made once by the shell.
@@ -81,7 +81,7 @@ struct LauncherServices {
     SecretStore* secrets = nullptr; // the remote model's key; absent: no key
     LocalModel* localModel = nullptr; // absent: the local model is unavailable
     CalendarSource* calendar = nullptr; // the agenda, when fully readable; else the hub's digest
-    DayEndModel* runner = nullptr; // the agent runner's reads; absent: runs unknown
+    RunnerClient* runner = nullptr; // the agent runner; absent: runs unknown, costs not set up
     DayModel* day = nullptr; // absent: the application's day
     Pins* pins = nullptr; // absent: the application's pins
     std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address

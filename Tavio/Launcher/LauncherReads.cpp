@@ -12,7 +12,6 @@
 #include "Hub/HubClient.h"
 #include "MCP/MCPAwait.h"
 #include "MCP/ZulkUpstream.h"
-#include "Notifications/ZulkApproval.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/Family.h"
 #include "Tavio/Notch/DayModel.h"
@@ -36,10 +35,14 @@ QString describe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// One call of an agent runner tool without arguments, over a runner upstream made for it.
-QCoro::Task<MCPOutcome<QJsonObject>> callRunner(QObject* context, QString tool)
+// One call of an agent runner tool without arguments, over a runner upstream made for it;
+// without a runner, the runner is not on this computer.
+QCoro::Task<MCPOutcome<QJsonObject>> callRunner(
+    QObject* context, RunnerClient* runner, QString tool)
 {
-    auto upstream = std::make_shared<const ZulkUpstream>(ZulkApproval::baseURL());
+    if (!runner)
+        co_return MCPOutcome<QJsonObject>::failed(MCPUpstreamError::notConnected(u"zulk"_s));
+    auto upstream = std::make_shared<const ZulkUpstream>(*runner);
     MCPAwait<MCPOutcome<QJsonObject>> calling(
         context, [upstream, tool](MCPAwait<MCPOutcome<QJsonObject>>::Done done) {
             upstream->call(tool, QJsonObject(), std::move(done));
@@ -202,7 +205,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::figures(QString name)
 
 QCoro::Task<LauncherModel::ActionResult> LauncherModel::aiCost()
 {
-    QCoro::Task<MCPOutcome<QJsonObject>> calling = callRunner(this, u"couts"_s);
+    QCoro::Task<MCPOutcome<QJsonObject>> calling = callRunner(this, m_services.runner, u"couts"_s);
     const MCPOutcome<QJsonObject> outcome = co_await calling;
     if (!outcome.ok()) {
         const std::optional<MCPUpstreamError> error = outcome.upstreamError();
@@ -230,7 +233,8 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::openProject(QString name
 
     QList<RuddoProject> ruddo;
     if (*target != VunApp::marjolet) {
-        QCoro::Task<MCPOutcome<QJsonObject>> calling = callRunner(this, u"projets"_s);
+        QCoro::Task<MCPOutcome<QJsonObject>> calling
+            = callRunner(this, m_services.runner, u"projets"_s);
         const MCPOutcome<QJsonObject> outcome = co_await calling;
         if (outcome.ok())
             ruddo = ruddoProjects(mcpResultJSON(outcome.value()));

@@ -3,13 +3,12 @@
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Hub/HubClient.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/CalendarSource.h"
+#include "Runner/RunnerClient.h"
 #include "Sources/Servers.h"
 #include "Summaries/RuddoTiming.h"
 #include "Summaries/SummaryQueries.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MorningModel.h"
 
 #include <QFileInfo>
@@ -68,7 +67,7 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
     // Taken before any wait: they outlive the model, which may go meanwhile.
     HubClient& client = hub();
     CalendarSource* calendar = m_services.calendar;
-    DayEndModel* runner = m_services.runner;
+    RunnerClient* runner = m_services.runner;
     const QDateTime now = m_services.clock.now();
     const Calendar zone = Calendar::current();
     const QDateTime day = zone.startOfDay(now);
@@ -102,8 +101,8 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
         break;
     }
     case LocalSource::ruddo:
-        if (runner && QFileInfo::exists(ZulkApproval::keyPath())) {
-            QCoro::Task<std::optional<QByteArray>> reading = runner->ruddo(u"runs"_s,
+        if (runner && runner->hasKeyFile()) {
+            QCoro::Task<std::optional<QByteArray>> reading = runner->read(u"runs"_s,
                 { { u"since"_s, ruddoSince(day, zone.zone) }, { u"limit"_s, u"100"_s } });
             const std::optional<QByteArray> data = co_await reading;
             if (data) {

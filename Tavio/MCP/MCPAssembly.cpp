@@ -15,8 +15,8 @@ MCPAssembly::MCPAssembly(Parts parts)
     if (parts.orbeline)
         upstreams.append(std::make_shared<HTTPUpstream>(u"orbeline"_s, std::move(*parts.orbeline)));
     if (parts.zulk)
-        upstreams.append(std::make_shared<ZulkUpstream>(
-            parts.zulk->base, std::move(parts.zulk->key), ZulkUpstream::urlSession()));
+        upstreams.append(
+            std::make_shared<ZulkUpstream>(*parts.zulk->runner, std::move(parts.zulk->key)));
     upstreams.append(std::make_shared<VunAppsUpstream>(std::move(parts.open)));
 
     // Read again only when the file changes; its parse is kept meanwhile.

@@ -24,8 +24,8 @@ class MCPTokens;
 class MCPAssembly {
 public:
     struct Zulk {
-        QUrl base;
-        ZulkUpstream::Key key;
+        RunnerClient* runner; // never null; it must outlive the assembly
+        ZulkUpstream::Key key = {}; // none: the runner's key file
     };
 
     struct Parts {

@@ -209,11 +209,15 @@ void run(const QStringList& arguments)
             done(MCPEndpoint { url, { { HubPaths::tokenHeader, token } } });
         };
     }
+    // The runner's client outlives the assembly, which is made after it.
+    std::unique_ptr<RunnerClient> runner;
     if (const auto zulk = address("TAVIO_MCP_DEV_ZULK")) {
         const std::optional<QString> key = qEnvironmentVariableIsSet("TAVIO_MCP_DEV_ZULK_KEY")
             ? std::optional(qEnvironmentVariable("TAVIO_MCP_DEV_ZULK_KEY"))
             : std::nullopt;
-        parts.zulk = MCPAssembly::Zulk { *zulk, ZulkUpstream::developmentKey(key) };
+        runner = std::make_unique<RunnerClient>(*zulk, RunnerClient::defaultKeyPath());
+        parts.zulk = MCPAssembly::Zulk { runner.get(),
+            ZulkUpstream::developmentKey(key, runner->keyPath()) };
     }
     parts.open = [](const QUrl& link, VunAppsUpstream::OpenDone done) {
         line(u"open (not really): "_s + link.toString());

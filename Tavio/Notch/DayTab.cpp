@@ -1,5 +1,6 @@
 #include "Tavio/Notch/DayTab.h"
 
+#include "Runner/RunnerClient.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Codes/CodesSection.h"
 #include "Tavio/Launch/Pins.h"
@@ -21,7 +22,6 @@
 #include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/OnboardingOpener.h"
 #include "Tavio/Support/Pill.h"
-#include "Tavio/Time/ZaroClock.h"
 #include "Time/Category.h"
 #include "Time/TimeReport.h"
 

@@ -27,7 +27,7 @@ class QVBoxLayout;
 class SettingsOpener;
 class UsageRecorder;
 class Workspace;
-class ZaroClock;
+class RunnerClient;
 
 // What the day tab's children stand on beside the assistant, the defaults, the clock and the
 // summary models. A child whose service is absent is left out; an absent window beeps.
@@ -38,7 +38,7 @@ struct DayTabServices {
     HubClient* hub = nullptr;
     MacCodes* codes = nullptr;
     // Where the runner's project list comes from; absent, the list is empty.
-    ZaroClock* runner = nullptr;
+    RunnerClient* runner = nullptr;
     SettingsOpener* settings = nullptr;
     // The first-run window, where the hub is connected again.
     OnboardingOpener* onboarding = nullptr;

@@ -1,7 +1,7 @@
 #include "Tavio/Settings/ProjectCostsSection.h"
 
+#include "Runner/RunnerClient.h"
 #include "Tavio/Settings/Palette.h"
-#include "Tavio/Time/ZaroClock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,15 +10,15 @@
 
 using namespace Qt::StringLiterals;
 
-ProjectCostsSection::ProjectCostsSection(ZaroClock& zaro, QWidget* parent)
+ProjectCostsSection::ProjectCostsSection(RunnerClient& runner, QWidget* parent)
     : FormSection(u"Coût par projet (ce mois)"_s, parent)
-    , m_zaro(zaro)
+    , m_runner(runner)
 {
     setObjectName(u"projectCosts"_s);
     setFooter(
         u"Temps passé dans Zaro, rangé par dossier de projet Ruddo, et coût IA estimé au prix public (Claude Code, Codex, Ruddo), abonnements compris ou non."_s);
-    connect(&m_zaro, &ZaroClock::costsChanged, this, &ProjectCostsSection::rebuild);
-    connect(&m_zaro, &ZaroClock::costsErrorChanged, this, &ProjectCostsSection::rebuild);
+    connect(&m_runner, &RunnerClient::costsChanged, this, &ProjectCostsSection::rebuild);
+    connect(&m_runner, &RunnerClient::costsErrorChanged, this, &ProjectCostsSection::rebuild);
     rebuild();
 }
 
@@ -40,7 +40,7 @@ QString ProjectCostsSection::amount(const ProjectCost& cost)
 void ProjectCostsSection::showEvent(QShowEvent* event)
 {
     FormSection::showEvent(event);
-    [[maybe_unused]] QCoro::Task<> loading = m_zaro.loadCosts();
+    [[maybe_unused]] QCoro::Task<> loading = m_runner.loadCosts();
 }
 
 void ProjectCostsSection::rebuild()
@@ -49,8 +49,8 @@ void ProjectCostsSection::rebuild()
         delete item->widget();
         delete item;
     }
-    const std::optional<QString>& error = m_zaro.costsError();
-    const QList<ProjectCost>& costs = m_zaro.costs();
+    const std::optional<QString>& error = m_runner.costsError();
+    const QList<ProjectCost>& costs = m_runner.costs();
     if (error || costs.isEmpty()) {
         QLabel* line
             = SettingsStyle::label(error.value_or(u"Rien encore ce mois-ci."_s), Palette::quiet);

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "Runner/ProjectCost.h"
 #include "Tavio/Settings/SettingsRows.h"
-#include "Time/ProjectCost.h"
 
 #include <QString>
 
-class ZaroClock;
+class RunnerClient;
 
 // "Coût par projet (ce mois)": this month's time and estimated AI cost of each runner project,
-// as the terminal clock last loaded them. Each showing loads them again; the lines follow the
-// clock's costs and its error.
+// as the runner's client last loaded them. Each showing loads them again; the lines follow the
+// client's costs and its error.
 class ProjectCostsSection : public FormSection {
     Q_OBJECT
 public:
     static constexpr int shownEntries = 12;
 
-    explicit ProjectCostsSection(ZaroClock& zaro, QWidget* parent = nullptr);
+    explicit ProjectCostsSection(RunnerClient& runner, QWidget* parent = nullptr);
 
     // "3.5 h · 12 €"; only the euros under a tenth of an hour.
     static QString amount(const ProjectCost& cost);
@@ -29,5 +29,5 @@ protected:
 private:
     void rebuild();
 
-    ZaroClock& m_zaro;
+    RunnerClient& m_runner;
 };

@@ -1,7 +1,7 @@
 #include "Tavio/Settings/TimerPane.h"
 
 #include "Base/Defaults.h"
-#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/ProjectCostsSection.h"
@@ -10,7 +10,6 @@
 #include "Tavio/Settings/TimingsSection.h"
 #include "Tavio/Support/Layouts.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,14 +26,14 @@ TimerPane::TimerPane(SettingsModel& model, Defaults& defaults, Clock& clock, QWi
     : QWidget(parent)
     , m_model(model)
     , m_defaults(defaults)
-    , m_zaro(model.assistant().runner())
+    , m_runner(model.assistant().runner())
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
     m_column->addWidget(general());
     m_column->addWidget(themes());
-    m_timings = new TimingsSection(m_model.assistant(), clock, m_zaro);
+    m_timings = new TimingsSection(m_model.assistant(), clock, m_runner);
     m_column->addWidget(m_timings);
     placeCosts();
 
@@ -214,9 +213,9 @@ void TimerPane::refreshThemes()
 void TimerPane::placeCosts()
 {
     // Looked at each time the pane shows: the key file may have come or gone meanwhile.
-    const bool wanted = m_zaro && QFile::exists(ZulkApproval::keyPath());
+    const bool wanted = m_runner && m_runner->hasKeyFile();
     if (wanted && !m_costs) {
-        m_costs = new ProjectCostsSection(*m_zaro);
+        m_costs = new ProjectCostsSection(*m_runner);
         m_column->addWidget(m_costs);
     } else if (!wanted && m_costs) {
         m_costs->hide();

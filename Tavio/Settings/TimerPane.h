@@ -14,7 +14,7 @@ class Row;
 class SettingsModel;
 class StatusText;
 class TimingsSection;
-class ZaroClock;
+class RunnerClient;
 
 // The "Minuteur" section: the pause after inactivity, whether window titles can be read, the
 // timer themes (edited through the settings model), this week's timers and, when the runner's
@@ -50,7 +50,7 @@ private:
 
     SettingsModel& m_model;
     Defaults& m_defaults;
-    ZaroClock* m_zaro;
+    RunnerClient* m_runner;
     QVBoxLayout* m_column;
     QLabel* m_idleValue = nullptr;
     QPushButton* m_idleDown = nullptr;

@@ -4,18 +4,16 @@
 #include "Base/Clock.h"
 #include "Base/Failure.h"
 #include "Base/Iso8601.h"
-#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 #include "Summaries/HoursText.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/Symbols.h"
-#include "Tavio/Time/ZaroClock.h"
 #include "Time/TimeReport.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +51,12 @@ QString when(const Session& session)
 
 } // namespace
 
-TimingsSection::TimingsSection(Assistant& assistant, Clock& clock, ZaroClock* zaro, QWidget* parent)
+TimingsSection::TimingsSection(
+    Assistant& assistant, Clock& clock, RunnerClient* runner, QWidget* parent)
     : FormSection(u"Cette semaine"_s, parent)
     , m_assistant(assistant)
     , m_clock(clock)
-    , m_zaro(zaro)
+    , m_runner(runner)
 {
     setObjectName(u"timings"_s);
     setFooter(
@@ -99,11 +98,10 @@ void TimingsSection::hideEvent(QHideEvent* event)
 
 QCoro::Task<> TimingsSection::loadProjects(quint64 ticket)
 {
-    if (!m_zaro || !QFile::exists(ZulkApproval::keyPath())
-        || !m_assistant.ruddoProjects().isEmpty())
+    if (!m_runner || !m_runner->hasKeyFile() || !m_assistant.ruddoProjects().isEmpty())
         co_return;
     QPointer<TimingsSection> self(this);
-    QCoro::Task<QList<QPair<QString, QString>>> asked = m_zaro->projects();
+    QCoro::Task<QList<QPair<QString, QString>>> asked = m_runner->projects();
     const QList<QPair<QString, QString>> found = co_await asked;
     if (!self || ticket != m_ticket)
         co_return;

@@ -15,7 +15,7 @@
 class Assistant;
 class Clock;
 class QPushButton;
-class ZaroClock;
+class RunnerClient;
 
 // "Cette semaine": this calendar week's timer sessions, newest first, whose name and runner
 // project can be corrected or which can be deleted, as long as the runner has not received
@@ -24,8 +24,9 @@ class ZaroClock;
 class TimingsSection : public FormSection {
     Q_OBJECT
 public:
-    // zaro: where the runner's projects are asked for when none are known; absent, never.
-    TimingsSection(Assistant& assistant, Clock& clock, ZaroClock* zaro, QWidget* parent = nullptr);
+    // runner: where the runner's projects are asked for when none are known; absent, never.
+    TimingsSection(
+        Assistant& assistant, Clock& clock, RunnerClient* runner, QWidget* parent = nullptr);
 
     // The system beep when empty.
     std::function<void()> beep;
@@ -56,7 +57,7 @@ private:
 
     Assistant& m_assistant;
     Clock& m_clock;
-    ZaroClock* m_zaro;
+    RunnerClient* m_runner;
     QList<Session> m_list;
     std::optional<QDateTime> m_editing;
     QString m_name;

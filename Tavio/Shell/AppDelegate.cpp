@@ -63,7 +63,7 @@ void AppDelegate::finishLaunching()
     HubClient::shared().setSecretStore(m_backends.secrets());
     Sounds::makeShared(m_backends.soundPlayer());
     ScriptRunner::makeShared(m_backends.pasteboard());
-    ZaroClock::makeShared(m_backends.idle(), m_backends.workspace());
+    ZaroClock::makeShared(m_backends.idle(), m_backends.workspace(), m_runner);
     ClipboardHistory::makeShared(m_backends.pasteboard(), m_backends.workspace());
     WindowKeys::makeShared(m_backends.hotKeys(), m_backends.windows(), m_backends.workspace());
     BrowserBookmarks::makeShared(m_backends.workspace());
@@ -74,7 +74,7 @@ void AppDelegate::finishLaunching()
     // The starter quick links, the first time.
     PersonSetup::seedLinksIfNew(m_backends.workspace());
     // The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
-    m_controller = std::make_unique<NotchController>(m_backends, m_windows);
+    m_controller = std::make_unique<NotchController>(m_backends, m_runner, m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
     // The person's setup from the hub, after launch.
     if (HubClient::shared().isConnected())

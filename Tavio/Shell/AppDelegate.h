@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runner/RunnerClient.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/ShellWindows.h"
 
@@ -53,6 +54,8 @@ private:
 
     // First, so that it outlives everything made on its backends.
     Backends m_backends;
+    // The agent runner's one client, at its own address and key file; outlives its callers.
+    RunnerClient m_runner { RunnerClient::defaultBaseURL(), RunnerClient::defaultKeyPath() };
     // Made at construction unless the shell hands its own in; it outlives the notch controller.
     std::unique_ptr<OnboardingController> m_onboarding;
     ShellWindows m_windows;

@@ -6,9 +6,9 @@
 #include "Base/SecretStore.h"
 #include "Hub/HubClient.h"
 #include "Launch/RecentRefs.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Workspace.h"
+#include "Runner/RunnerClient.h"
 #include "Sources/GoogleChatSource.h"
 #include "Sources/NtfySource.h"
 #include "Tavio/Assistant/Assistant.h"
@@ -46,22 +46,21 @@
 #include "VunKit/VunLink.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-AssistantServices assistantServices(
-    Backends& backends, Voice& voice, DailySummaries& summaries, Connector& connector)
+AssistantServices assistantServices(Backends& backends, RunnerClient& runner, Voice& voice,
+    DailySummaries& summaries, Connector& connector)
 {
     AssistantServices services { backends.workspace(), backends.idle(), backends.focusStatus(),
         Sounds::shared(), backends.secrets(), backends.sessionEnvironment(), HubClient::shared(),
         Defaults::shared(), Clock::system(), &voice, &summaries, &ToolsModel::shared() };
     services.microphone = &backends.microphone();
     services.windows = &backends.windows();
-    services.runner = &ZaroClock::shared();
+    services.runner = &runner;
     services.connector = &connector;
     return services;
 }
@@ -73,8 +72,8 @@ VoiceServices voiceServices(Backends& backends)
         Voice::installedSarmenta() };
 }
 
-LauncherServices launcherServices(Backends& backends, Assistant& assistant, Voice& voice,
-    Summaries& summaries, UsageRecorder& usage)
+LauncherServices launcherServices(Backends& backends, RunnerClient& runner, Assistant& assistant,
+    Voice& voice, UsageRecorder& usage)
 {
     LauncherServices services { assistant, backends.workspace(), backends.pasteboard(),
         backends.fileSearch(), Defaults::shared(), Clock::system() };
@@ -84,7 +83,7 @@ LauncherServices launcherServices(Backends& backends, Assistant& assistant, Voic
     services.secrets = &backends.secrets();
     services.localModel = &backends.localModel();
     services.calendar = &backends.calendar();
-    services.runner = &summaries.dayEnd();
+    services.runner = &runner;
     return services;
 }
 
@@ -101,20 +100,22 @@ bool hasGoogleItem(SecretStore& secrets)
 
 } // namespace
 
-NotchController::NotchController(Backends& backends, ShellWindows windows, QObject* parent)
+NotchController::NotchController(
+    Backends& backends, RunnerClient& runner, ShellWindows windows, QObject* parent)
     : QObject(parent)
     , m_backends(backends)
+    , m_runner(runner)
     , m_windows(windows)
 {
     // The assistant, with what it stands on made first.
     m_voice = std::make_unique<Voice>(voiceServices(backends));
     m_summaries
         = std::make_unique<Summaries>(Clock::system(), Defaults::shared(), HubClient::shared(),
-            backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
+            runner, backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
     m_connector = std::make_unique<Connector>(backends.secrets(), backends.pasteboard(),
-        backends.workspace(), Defaults::shared(), HubClient::shared());
+        backends.workspace(), Defaults::shared(), HubClient::shared(), runner);
     m_assistant = std::make_unique<Assistant>(
-        assistantServices(backends, *m_voice, *m_summaries, *m_connector));
+        assistantServices(backends, runner, *m_voice, *m_summaries, *m_connector));
     m_pairing
         = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
     // The panel, not shown yet.
@@ -131,7 +132,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     // The clipboard history polls when its setting is on.
     ClipboardHistory::shared().apply();
     // The terminal clock, only with the runner's key and the terminal installed.
-    if (QFileInfo::exists(ZulkApproval::keyPath())
+    if (runner.hasKeyFile()
         && Machine::installed(QString::fromLatin1(Zaro::bundleID), backends.workspace()))
         ZaroClock::shared().start();
     // The usage recorder tells the assistant of the week's summary.
@@ -141,8 +142,8 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     m_usage->start();
     // The launcher's window, before the shortcuts and the menu that open it.
     m_launcher = std::make_unique<LauncherController>(
-        launcherServices(backends, *m_assistant, *m_voice, *m_summaries, *m_usage),
-        backends.display(), backends.captureTool(),
+        launcherServices(backends, runner, *m_assistant, *m_voice, *m_usage), backends.display(),
+        backends.captureTool(),
         [voice = m_voice.get()](LauncherModel& model, QWidget* host) -> QWidget* {
             return new LauncherView(model, *voice, host);
         });
@@ -189,7 +190,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         expanded->setDayServices({ .workspace = &m_backends.workspace(),
             .hub = &HubClient::shared(),
             .codes = &MacCodes::shared(),
-            .runner = &ZaroClock::shared(),
+            .runner = &m_runner,
             .settings = m_windows.settings,
             .onboarding = m_windows.onboarding,
             .day = &DayModel::shared(),

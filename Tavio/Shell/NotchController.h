@@ -21,6 +21,7 @@ class NtfySource;
 class PairingFlow;
 class UsageRecorder;
 class PushToTalk;
+class RunnerClient;
 class ShellShortcuts;
 class ToastController;
 class Voice;
@@ -32,7 +33,8 @@ class Voice;
 class NotchController final : public QObject {
     Q_OBJECT
 public:
-    NotchController(Backends& backends, ShellWindows windows, QObject* parent = nullptr);
+    NotchController(
+        Backends& backends, RunnerClient& runner, ShellWindows windows, QObject* parent = nullptr);
     ~NotchController() override;
 
     Assistant& assistant() { return *m_assistant; }
@@ -60,6 +62,7 @@ private:
     void stopNtfy();
 
     Backends& m_backends;
+    RunnerClient& m_runner;
     ShellWindows m_windows;
 
     // In creation order, destroyed in reverse: the assistant's services first, then the

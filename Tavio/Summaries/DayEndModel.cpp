@@ -8,7 +8,6 @@
 #include "Family/OdrinAnswers.h"
 #include "Family/OdrinSeen.h"
 #include "Hub/HubClient.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/CalendarSource.h"
 #include "Platform/Workspace.h"
 #include "Runner/ProjectNames.h"
@@ -26,14 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QScopedPointer>
 #include <QStringDecoder>
-#include <QUrlQuery>
-
-#include <QCoroNetworkReply>
 
 #include <cmath>
 
@@ -82,7 +75,6 @@ std::optional<QDateTime> lastDate(const Defaults& defaults)
 DayEndModel::DayEndModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_runnerBase(ZulkApproval::baseURL())
 {
 }
 
@@ -178,18 +170,19 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
 
     std::optional<QList<RuddoTiming>> timings;
     QHash<QString, QString> names;
-    if (QFileInfo::exists(ZulkApproval::keyPath())) {
+    if (m_services.runner.hasKeyFile()) {
         // The three requests are in flight together; their replies are taken in this order.
         QMap<QString, QString> timingsQuery;
         timingsQuery.insert(u"limit"_s, u"1000"_s);
         QMap<QString, QString> runsQuery;
         runsQuery.insert(u"since"_s, ruddoSince(now, zone));
         runsQuery.insert(u"limit"_s, u"100"_s);
+        RunnerClient& runner = m_services.runner;
         QCoro::Task<std::optional<QByteArray>> timingsAsked
-            = ruddo(u"timings"_s, std::move(timingsQuery));
-        QCoro::Task<std::optional<QByteArray>> projectsAsked
-            = ruddo(u"projects"_s, QMap<QString, QString>());
-        QCoro::Task<std::optional<QByteArray>> runsAsked = ruddo(u"runs"_s, std::move(runsQuery));
+            = runner.read(u"timings"_s, std::move(timingsQuery));
+        QCoro::Task<std::optional<QByteArray>> projectsAsked = runner.read(u"projects"_s);
+        QCoro::Task<std::optional<QByteArray>> runsAsked
+            = runner.read(u"runs"_s, std::move(runsQuery));
 
         const std::optional<QByteArray> timingsReply = co_await timingsAsked;
         if (timingsReply)
@@ -383,35 +376,4 @@ void DayEndModel::noteInOdrin()
     }
     setNoted(true);
     m_services.workspace.open(todayNote, *app);
-}
-
-QCoro::Task<std::optional<QByteArray>> DayEndModel::ruddo(
-    QString path, QMap<QString, QString> query)
-{
-    const std::optional<QString> key = RunnerClient::readKey(ZulkApproval::keyPath());
-    if (!key)
-        co_return std::nullopt;
-
-    QUrl url = RunnerClient::appended(m_runnerBase, RunnerClient::resource(path));
-    if (!query.isEmpty()) {
-        // QMap keeps its entries sorted by name.
-        QUrlQuery items;
-        for (auto it = query.cbegin(); it != query.cend(); ++it)
-            items.addQueryItem(it.key(), it.value());
-        url.setQuery(items);
-    }
-    QNetworkRequest request
-        = RunnerClient::request(url, *key, m_runnerTimeoutMs, RunnerClient::Source::named);
-    // The key goes to the runner on the loopback interface and nowhere else.
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(m_network.get(request));
-    co_await reply.get();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200 || reply->error() != QNetworkReply::NoError)
-        co_return std::nullopt;
-    co_return reply->readAll();
 }

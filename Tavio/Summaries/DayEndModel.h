@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +26,7 @@ class CalendarSource;
 class Clock;
 class Defaults;
 class HubClient;
+class RunnerClient;
 class Workspace;
 
 // The end-of-day summary's model: once a day from the chosen minute it marks the day, gathers
@@ -37,13 +37,12 @@ class DayEndModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int runnerTimeoutMs = 10000;
-
     // What the build, the note and the tick stand on.
     struct Services {
         Clock& clock;
         Defaults& defaults;
         HubClient& hub;
+        RunnerClient& runner;
         CalendarSource& calendar;
         Workspace& workspace;
         // The failed note's only sign.
@@ -83,16 +82,6 @@ public:
     // Whether the notes app is installed.
     bool hasNotesApp() const;
 
-    // One GET of the agent runner's local API: "api/v1/" and the path under its root, the
-    // query's entries sorted by name, the runner's key (read from its file at each call) as
-    // bearer. The body of a 200 reply, possibly empty; nothing without a key, for any other
-    // status, a redirect, a failed connection or a time-out. Several may run at once.
-    QCoro::Task<std::optional<QByteArray>> ruddo(QString path, QMap<QString, QString> query);
-
-    // Tests point the requests at their own runner and shorten the time-out.
-    void setRunnerBase(const QUrl& base) { m_runnerBase = base; }
-    void setRunnerTimeoutMs(int ms) { m_runnerTimeoutMs = ms; }
-
     // The note of a task of the export, when it stays inside the export's folder: vault and
     // note relative, without "..", and resolved (links included) below the folder.
     static std::optional<QString> taskNotePath(
@@ -126,9 +115,6 @@ private:
     std::optional<OdrinStamp> m_odrinRemembered;
     // The stored seen list's text and its value, decoded once.
     std::optional<std::pair<std::optional<QString>, OdrinSeen>> m_seen;
-    QNetworkAccessManager m_network;
-    QUrl m_runnerBase;
-    int m_runnerTimeoutMs = runnerTimeoutMs;
     std::optional<DayEnd> m_summary;
     bool m_loading = false;
     bool m_noted = false;

@@ -3,13 +3,12 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Hub/HubClient.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/CalendarSource.h"
+#include "Runner/RunnerClient.h"
 #include "Sources/Servers.h"
 #include "Summaries/RuddoTiming.h"
 #include "Summaries/SummaryQueries.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Summaries/DayEndModel.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -95,12 +94,13 @@ QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool se
         tasks && tasks->isCurrent(now, zone))
         summary.odrin = tasks->tasks;
 
-    if (QFileInfo::exists(ZulkApproval::keyPath())) {
+    if (m_services.runner.hasKeyFile()) {
         QMap<QString, QString> query;
         query.insert(u"since"_s, ruddoSince(night, zone));
         query.insert(u"limit"_s, u"100"_s);
-        const std::optional<QByteArray> runs
-            = co_await m_services.runner.ruddo(u"runs"_s, std::move(query));
+        QCoro::Task<std::optional<QByteArray>> reading
+            = m_services.runner.read(u"runs"_s, std::move(query));
+        const std::optional<QByteArray> runs = co_await reading;
         if (runs) {
             const RunCounts counts = runCounts(*runs, night, now);
             summary.runsOK = counts.ok;

@@ -16,9 +16,9 @@
 class Assistant;
 class CalendarSource;
 class Clock;
-class DayEndModel;
 class Defaults;
 class HubClient;
+class RunnerClient;
 
 // The morning summary's model: once a day in the morning window it marks the day, gathers the
 // night's and the day's facts, publishes them for the card and hands them to the assistant.
@@ -26,13 +26,13 @@ class MorningModel : public QObject {
     Q_OBJECT
 
 public:
-    // What the build reads; the runner requests go through the day-end model.
+    // What the build reads.
     struct Services {
         Clock& clock;
         Defaults& defaults;
         HubClient& hub;
         CalendarSource& calendar;
-        DayEndModel& runner;
+        RunnerClient& runner;
         Calendar zone = Calendar::current();
     };
 

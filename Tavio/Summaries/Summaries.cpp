@@ -1,9 +1,10 @@
 #include "Tavio/Summaries/Summaries.h"
 
-Summaries::Summaries(Clock& clock, Defaults& defaults, HubClient& hub, CalendarSource& calendar,
-    Workspace& workspace, std::function<void()> beep)
-    : m_dayEnd(DayEndModel::Services { clock, defaults, hub, calendar, workspace, std::move(beep) })
-    , m_morning(MorningModel::Services { clock, defaults, hub, calendar, m_dayEnd })
+Summaries::Summaries(Clock& clock, Defaults& defaults, HubClient& hub, RunnerClient& runner,
+    CalendarSource& calendar, Workspace& workspace, std::function<void()> beep)
+    : m_dayEnd(DayEndModel::Services {
+        clock, defaults, hub, runner, calendar, workspace, std::move(beep) })
+    , m_morning(MorningModel::Services { clock, defaults, hub, calendar, runner })
     , m_money(clock, defaults, hub)
 {
 }

@@ -11,6 +11,7 @@ class CalendarSource;
 class Clock;
 class Defaults;
 class HubClient;
+class RunnerClient;
 class Workspace;
 
 // The three daily summaries' models, made once by the application shell, and the checks the
@@ -18,8 +19,8 @@ class Workspace;
 class Summaries final : public DailySummaries {
 public:
     // beep: the system alert sound of the note action that could not be done.
-    Summaries(Clock& clock, Defaults& defaults, HubClient& hub, CalendarSource& calendar,
-        Workspace& workspace, std::function<void()> beep);
+    Summaries(Clock& clock, Defaults& defaults, HubClient& hub, RunnerClient& runner,
+        CalendarSource& calendar, Workspace& workspace, std::function<void()> beep);
     ~Summaries() override;
     Summaries(const Summaries&) = delete;
     Summaries& operator=(const Summaries&) = delete;
@@ -33,7 +34,6 @@ public:
     void dayEndTick(Assistant& assistant) override;
 
 private:
-    // Before the morning model, which asks the agent runner through it.
     DayEndModel m_dayEnd;
     MorningModel m_morning;
     MoneyModel m_money;

@@ -1,8 +1,8 @@
 #include "Tavio/Tools/Machine.h"
 
 #include "Base/Defaults.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/Workspace.h"
+#include "Runner/RunnerClient.h"
 #include "Tools/ScriptCommand.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ bool installed(const QString& bundleID, const Workspace& workspace)
 
 bool hasAgents()
 {
-    return present(ZulkApproval::keyPath()) || present(home() + u"/.claude"_s)
+    return present(RunnerClient::defaultKeyPath()) || present(home() + u"/.claude"_s)
         || present(home() + u"/.codex"_s);
 }
 

@@ -7,13 +7,11 @@
 #include "Hub/Idempotency.h"
 #include "Hub/Pairing.h"
 #include "Hub/Secrets.h"
+#include "Net/HttpExchange.h"
 #include "Notifications/SourcesConfig.h"
 
-#include <QCoroNetworkReply>
 #include <QHostAddress>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopedPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -165,27 +163,18 @@ QCoro::Task<QByteArray> HubClient::request(QString path, QString method,
         request.setRawHeader(
             Idempotency::header(), Idempotency::key(action, method, path, bytes).toUtf8());
 
-    QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> reply(method == u"GET"_s && !bytes
-            ? m_network.get(request)
-            : m_network.sendCustomRequest(request, method.toUtf8(), bytes.value_or(QByteArray())));
-    co_await reply.get();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        if (std::optional<TransportFailure> failure = TransportFailure::of(*reply))
-            throw *failure;
-    }
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const QByteArray data = reply->readAll();
-    if (status >= 200 && status <= 299) {
+    QCoro::Task<HttpAnswer> exchanging
+        = Http::exchange(m_network, request, method.toUtf8(), bytes.value_or(QByteArray()));
+    const HttpAnswer answer = co_await exchanging;
+    if (answer.isSuccess()) {
         // A body cut short or a stalled transfer is no answer, whatever its status said.
-        if (reply->error() != QNetworkReply::NoError)
-            throw TransportFailure(reply->error(), reply->errorString());
-        co_return data;
+        if (answer.isCut())
+            throw answer.failure();
+        co_return answer.body;
     }
-    if (const std::optional<QString> message = OrbelineErrors::said(status, data))
-        throw HubFailure::said(status, *message);
-    throw HubFailure::http(status);
+    if (const std::optional<QString> message = OrbelineErrors::said(answer.status, answer.body))
+        throw HubFailure::said(answer.status, *message);
+    throw HubFailure::http(answer.status);
 }
 
 QString HubClient::readKey(const QString& path, const QMap<QString, QString>& query)

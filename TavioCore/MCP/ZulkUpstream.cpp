@@ -3,10 +3,10 @@
 #include "Base/Json.h"
 #include "MCP/MCPTool.h"
 #include "Notifications/ZulkApproval.h"
-#include "Runner/RunnerClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaObject>
 
 #include <algorithm>
 
@@ -61,6 +61,20 @@ double numberOr0(const QJsonValue& value)
     return value.isDouble() ? value.toDouble() : 0.0;
 }
 
+// One exchange with the runner, its outcome handed to done.
+QCoro::Task<> relay(RunnerClient& runner, RunnerClient::Call call, QString key, MCPHttp::Done done)
+{
+    std::optional<MCPOutcome<MCPHttpReply>> outcome;
+    try {
+        QCoro::Task<HttpAnswer> sending = runner.send(std::move(call), std::move(key));
+        const HttpAnswer answer = co_await sending;
+        outcome.emplace(MCPHttpReply { answer.body, answer.status });
+    } catch (const TransportFailure& failure) {
+        outcome.emplace(MCPOutcome<MCPHttpReply>::failed(failure));
+    }
+    done(std::move(*outcome));
+}
+
 } // namespace
 
 const QStringList& ZulkUpstream::roles()
@@ -75,16 +89,6 @@ std::optional<QString> ZulkUpstream::readKey(const QString& path)
     return RunnerClient::readKey(path);
 }
 
-std::optional<QString> ZulkUpstream::readKey()
-{
-    return readKey(defaultKeyPath());
-}
-
-QString ZulkUpstream::defaultKeyPath()
-{
-    return ZulkApproval::keyPath();
-}
-
 ZulkUpstream::Key ZulkUpstream::developmentKey(
     const std::optional<QString>& variable, const QString& keyFile)
 {
@@ -94,17 +98,9 @@ ZulkUpstream::Key ZulkUpstream::developmentKey(
     return [keyFile] { return readKey(keyFile); };
 }
 
-ZulkUpstream::Send ZulkUpstream::urlSession()
-{
-    return [](const MCPHttpRequest& request, MCPHttp::Done done) {
-        MCPHttp::send(request, std::move(done));
-    };
-}
-
-ZulkUpstream::ZulkUpstream(QUrl base, Key key, Send send)
-    : m_base(std::move(base))
-    , m_key(std::move(key))
-    , m_send(std::move(send))
+ZulkUpstream::ZulkUpstream(RunnerClient& runner, Key key)
+    : m_runner(runner)
+    , m_key(key ? std::move(key) : Key([&runner] { return runner.key(); }))
 {
 }
 
@@ -149,19 +145,30 @@ void ZulkUpstream::tools(ToolsDone done) const
     });
 }
 
-MCPHttpRequest ZulkUpstream::request(const QString& path, const QString& key) const
+RunnerClient::Call ZulkUpstream::request(const QString& path) const
 {
-    MCPHttpRequest request;
-    request.request = RunnerClient::request(
-        RunnerClient::resolved(m_base, path), key, timeoutMs, RunnerClient::Source::named);
-    return request;
+    RunnerClient::Call call;
+    call.url = m_runner.resolved(path);
+    call.timeoutMs = timeoutMs;
+    return call;
 }
 
-void ZulkUpstream::json(const MCPHttpRequest& request, CallDone done,
+void ZulkUpstream::send(RunnerClient::Call call, QString key, MCPHttp::Done done) const
+{
+    RunnerClient& runner = m_runner;
+    // At once on the runner's thread; queued there from any other.
+    QMetaObject::invokeMethod(&runner,
+        [&runner, call = std::move(call), key = std::move(key), done = std::move(done)]() mutable {
+            [[maybe_unused]] QCoro::Task<> sending
+                = relay(runner, std::move(call), std::move(key), std::move(done));
+        });
+}
+
+void ZulkUpstream::json(RunnerClient::Call call, QString key, CallDone done,
     std::function<QJsonObject(const QJsonObject&)> then) const
 {
-    m_send(
-        request, [done = std::move(done), then = std::move(then)](MCPOutcome<MCPHttpReply> reply) {
+    send(std::move(call), std::move(key),
+        [done = std::move(done), then = std::move(then)](MCPOutcome<MCPHttpReply> reply) {
             if (!reply.ok())
                 return done(Outcome(reply.failure()));
             const int status = reply.value().status;
@@ -194,7 +201,7 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
     if (name == u"projets") {
         const QString search = mcpArg(arguments, u"cherche"_s).value_or(QString()).toLower();
         const QString status = mcpArg(arguments, u"statut"_s).value_or(QString()).toLower();
-        json(request(u"projects"_s, *key), std::move(done),
+        json(request(u"projects"_s), *key, std::move(done),
             [search, status](const QJsonObject& reply) {
                 QJsonArray list;
                 for (const QJsonObject& project : objectsOf(reply.value(u"projects"_s))) {
@@ -228,7 +235,7 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
         const auto id = ident(u"id"_s);
         if (!id)
             return;
-        json(request(u"projects/"_s + *id, *key), std::move(done), [](const QJsonObject& reply) {
+        json(request(u"projects/"_s + *id), *key, std::move(done), [](const QJsonObject& reply) {
             const QJsonObject project = objectOf(reply.value(u"project"_s));
             QJsonArray missions;
             for (const QJsonObject& mission : objectsOf(reply.value(u"missions"_s))) {
@@ -257,7 +264,7 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
         const qlonglong asked
             = mcpArg(arguments, u"limite"_s).value_or(QString()).toLongLong(&readable);
         const int limit = readable ? int(std::clamp<qlonglong>(asked, 1, 100)) : 20;
-        json(request(u"runs?limit="_s + QString::number(limit), *key), std::move(done),
+        json(request(u"runs?limit="_s + QString::number(limit)), *key, std::move(done),
             [limit](const QJsonObject& reply) {
                 QJsonArray runs;
                 for (const QJsonObject& run : objectsOf(reply.value(u"runs"_s))) {
@@ -271,7 +278,7 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
     }
 
     if (name == u"couts") {
-        json(request(u"costs/by-project"_s, *key), std::move(done), [](const QJsonObject& reply) {
+        json(request(u"costs/by-project"_s), *key, std::move(done), [](const QJsonObject& reply) {
             QList<QJsonObject> projects = objectsOf(reply.value(u"projects"_s));
             std::stable_sort(
                 projects.begin(), projects.end(), [](const QJsonObject& a, const QJsonObject& b) {
@@ -293,7 +300,7 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
     }
 
     if (name == u"approbations") {
-        json(request(u"approvals"_s, *key), std::move(done), [](const QJsonObject& reply) {
+        json(request(u"approvals"_s), *key, std::move(done), [](const QJsonObject& reply) {
             return mcpJSON(orElse(reply, u"approvals"_s, QJsonArray {}));
         });
         return;
@@ -313,15 +320,14 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
         const auto mission = ident(u"mission"_s);
         if (!mission)
             return;
-        MCPHttpRequest post = request(
-            u"projects/"_s + *project + u"/missions/"_s + *mission + u"/subtasks"_s, *key);
+        RunnerClient::Call post
+            = request(u"projects/"_s + *project + u"/missions/"_s + *mission + u"/subtasks"_s);
         post.method = "POST";
-        post.request.setRawHeader("Content-Type", "application/json");
         post.body
             = QJsonDocument(QJsonObject { { u"title"_s, *title }, { u"description"_s, *title },
                                 { u"prompt"_s, *prompt }, { u"role"_s, role } })
                   .toJson(QJsonDocument::Compact);
-        json(post, std::move(done), [](const QJsonObject& reply) {
+        json(post, *key, std::move(done), [](const QJsonObject& reply) {
             const auto id = JsonRead::present(reply, u"id"_s);
             const QString text = id ? textOf(*id) : u"?"_s;
             return mcpText(
@@ -337,11 +343,11 @@ void ZulkUpstream::call(const QString& name, const QJsonObject& arguments, CallD
         const auto id = ident(u"id"_s);
         if (!id)
             return;
-        const auto approval = ZulkApproval::request(*id, approve, *key, u"tavio"_s, m_base);
+        std::optional<RunnerClient::Call> approval
+            = m_runner.approvalCall(*id, approve, u"tavio"_s);
         if (!approval)
             return done(Outcome::failed(MCPUpstreamError::badResponse()));
-        MCPHttpRequest post { ZulkApproval::method, *approval, {} };
-        m_send(post, [approve, done = std::move(done)](MCPOutcome<MCPHttpReply> reply) {
+        send(*approval, *key, [approve, done = std::move(done)](MCPOutcome<MCPHttpReply> reply) {
             if (!reply.ok())
                 return done(Outcome(reply.failure()));
             const int status = reply.value().status;

@@ -1,8 +1,12 @@
 #include "Runner/ProjectNames.h"
 
+#include <QCollator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,4 +29,19 @@ QHash<QString, QString> projectNames(const QByteArray& reply)
             names.insert(id.toString(), name.toString());
     }
     return names;
+}
+
+QList<QPair<QString, QString>> projectList(const QByteArray& reply)
+{
+    QList<QPair<QString, QString>> pairs;
+    const QHash<QString, QString> names = projectNames(reply);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        pairs.append({ it.key(), it.value() });
+    QCollator collator(QLocale(QLocale::French, QLocale::France));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(pairs.begin(), pairs.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a.second, b.second) < 0;
+    });
+    return pairs;
 }

@@ -1,9 +1,7 @@
 #include "Time/TimeReport.h"
 
 #include "Base/Iso8601.h"
-#include "Runner/ProjectNames.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -66,21 +64,6 @@ std::optional<Json> timingBody(const Session& session)
     body.insert(u"started_at"_s, Iso8601::format(session.start));
     body.insert(u"ok"_s, true);
     return body;
-}
-
-QList<QPair<QString, QString>> projectList(const QByteArray& reply)
-{
-    QList<QPair<QString, QString>> pairs;
-    const QHash<QString, QString> names = projectNames(reply);
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        pairs.append({ it.key(), it.value() });
-    QCollator collator(QLocale(QLocale::French, QLocale::France));
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(pairs.begin(), pairs.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a.second, b.second) < 0;
-    });
-    return pairs;
 }
 
 QString clock(double seconds)

@@ -21,9 +21,6 @@ QList<Session> sessions(const QList<Session>& all, const QDateTime& date, const 
 // tracked time; nothing otherwise.
 std::optional<Json> timingBody(const Session& session);
 
-// The runner's projects (id, name), in the natural order of their names.
-QList<QPair<QString, QString>> projectList(const QByteArray& reply);
-
 // A running clock: "0:07", "59:59", "1:00:00".
 QString clock(double seconds);
 // A short duration: "45 min", "1 h 05".

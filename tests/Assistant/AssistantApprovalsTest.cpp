@@ -4,6 +4,7 @@
 
 #include "MCP/FakeUpstream.h"
 #include "MCP/MCPRules.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/ConnectorAssistant.h"
 #include "support/FakePasteboard.h"
@@ -38,19 +39,18 @@ MCPAsk ask(const QString& tool, const QString& client = u"claude-code"_s)
 // The rig with a connector for the grants and a scripted runner for the approvals.
 struct ApprovalRig : AssistantRig {
     FakePasteboard pasteboard;
-    Connector connector { secrets, pasteboard, workspace, defaults, hub };
     HttpServer runner;
+    RunnerClient runnerClient { runner.baseUrl(), env.home() + u"/.config/zulk/api_key"_s };
+    Connector connector { secrets, pasteboard, workspace, defaults, hub, runnerClient };
 
     Assistant& start()
     {
         AssistantServices given = services();
         given.connector = &connector;
-        Assistant& made = make(given);
-        made.approvalBase = runner.baseUrl();
-        made.approvalKeyPath = env.home() + u"/.config/zulk/api_key"_s;
-        return made;
+        given.runner = &runnerClient;
+        return make(given);
     }
-    void writeKey() { env.writeFile(assistant->approvalKeyPath, "clé-ruddo\n"); }
+    void writeKey() { env.writeFile(runnerClient.keyPath(), "clé-ruddo\n"); }
 };
 
 TavioNotification approval(const QString& id = u"zulk:run-1"_s)

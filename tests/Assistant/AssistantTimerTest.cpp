@@ -3,9 +3,10 @@
 #include "AssistantRig.h"
 
 #include "Hub/HubPaths.h"
-#include "Tavio/Time/ZaroClock.h"
+#include "Runner/RunnerClient.h"
 #include "support/FakeWindows.h"
 #include "support/HttpServer.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,23 +25,18 @@ const QString hubToken = u"jeton"_s;
 const QString timePath = u"/"_s + HubPaths::api(HubPaths::work(u"time"_s));
 const QString timingsPath = u"/api/v1/timings"_s;
 
-// The rig with a front window, a scripted runner behind the terminal clock and, when asked,
-// a scripted hub.
+// The rig with a front window, a scripted runner and, when asked, a scripted hub.
 struct TimerRig : AssistantRig {
     FakeWindows windows;
     HttpServer runnerServer;
     HttpServer hubServer;
-    std::unique_ptr<ZaroClock> runner;
+    RunnerClient runner { runnerServer.baseUrl(), env.home() + u"/.config/zulk/api_key"_s };
 
     explicit TimerRig(bool withHub = false)
     {
         if (withHub)
             hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), hubToken });
-        ZaroClock::Settings settings;
-        settings.api = runnerServer.url(u"/api/v1"_s);
-        settings.keyPath = env.home() + u"/.config/zulk/api_key"_s;
-        env.writeFile(settings.keyPath, "clé-ruddo\n");
-        runner = std::make_unique<ZaroClock>(idle, workspace, defaults, clock, settings);
+        env.writeFile(runner.keyPath(), "clé-ruddo\n");
         windows.setWindows({ FocusedWindow { 1, u"Rapport.odt"_s, 42 } });
     }
 
@@ -46,7 +44,7 @@ struct TimerRig : AssistantRig {
     {
         AssistantServices given = services();
         given.windows = &windows;
-        given.runner = runner.get();
+        given.runner = &runner;
         Assistant& made = make(given);
         workspace.bringToFront(FrontApplication { u"org.libreoffice"_s, u"LibreOffice"_s, 42 });
         return made;
@@ -246,6 +244,56 @@ private Q_SLOTS:
         QVERIFY(rig.runnerServer.waitForRequests(2));
         QVERIFY(QTest::qWaitFor([&] { return rig.stored().first().sentToRuddo.value_or(false); }));
         QCOMPARE(rig.runnerServer.requests().at(1).body, rig.runnerServer.requests().at(0).body);
+    }
+
+    // The runner took a log whose session could not be marked as sent: the next pass marks it
+    // without posting it a second time.
+    void acceptedLogIsPostedOnceWhenItsMarkingFails()
+    {
+        static QStringList warnings;
+        warnings.clear();
+        const struct Handler {
+            QtMessageHandler previous;
+            ~Handler() { qInstallMessageHandler(previous); }
+        } handler { qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtWarningMsg)
+                    warnings.append(message);
+            }) };
+        TimerRig rig;
+        rig.runnerServer.always("POST", timingsPath, HttpServer::Reply::fixed(201));
+        Assistant& assistant = rig.start();
+        assistant.setTimerProject(Assistant::Project { u"p1"_s, u"Site"_s });
+        // The sessions file is unreadable while the log is on its way, so it cannot be marked.
+        const QString path = SessionStore::standard().path();
+        QByteArray kept;
+        const auto spoil
+            = connect(&rig.runnerServer, &HttpServer::requestReceived, &rig.runnerServer, [&] {
+                  kept = TestFiles::contents(path);
+                  TestFiles::put(path, "[{");
+              });
+        assistant.toggleTimer();
+        rig.run(90);
+        assistant.toggleTimer();
+        QVERIFY(QTest::qWaitFor([] {
+            return !warnings.filter(u"sessions.json n'a pas pu être mis à jour"_s).isEmpty();
+        }));
+        disconnect(spoil);
+        TestFiles::put(path, kept);
+        QVERIFY(!rig.stored().first().sentToRuddo.value_or(false));
+
+        // The next session's pass posts that session only, and marks both.
+        assistant.toggleTimer();
+        rig.run(90);
+        assistant.toggleTimer();
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<Session> stored = rig.stored();
+            return stored.size() == 2
+                && std::all_of(stored.cbegin(), stored.cend(),
+                    [](const Session& session) { return session.sentToRuddo.value_or(false); });
+        }));
+        QCOMPARE(rig.runnerServer.requestCount(), 2);
+        QVERIFY(rig.runnerServer.requests().at(0).body != rig.runnerServer.requests().at(1).body);
     }
 
     void editsAndHistory()

@@ -55,7 +55,8 @@ private Q_SLOTS:
         FakeWorkspace workspace;
         Defaults defaults(env.config() + u"/Tavio/defaults.json"_s);
         HubClient hubClient(store, Clock::system());
-        Connector connector(store, pasteboard, workspace, defaults, hubClient);
+        RunnerClient runner;
+        Connector connector(store, pasteboard, workspace, defaults, hubClient, runner);
         const QString client = u"agent-"_s + shell;
         connector.addClient(client);
         const auto token = connector.token(client, true);

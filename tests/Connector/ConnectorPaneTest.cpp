@@ -343,8 +343,9 @@ private Q_SLOTS:
         SettingsRig rig;
         QVERIFY(QDir(rig.base.env.home()).mkdir(u".codex"_s));
         FakePasteboard pasteboard;
-        Connector connector(
-            rig.base.secrets, pasteboard, rig.base.workspace, rig.base.defaults, rig.base.hub);
+        RunnerClient runner;
+        Connector connector(rig.base.secrets, pasteboard, rig.base.workspace, rig.base.defaults,
+            rig.base.hub, runner);
         connector.addClient(u"agent-de-nuit-tres-long"_s);
         connector.addClient(u"mon-agent"_s);
         connector.allowForSession({ u"agent-de-nuit-tres-long"_s, u"tavio_ma_journee"_s });

@@ -5,6 +5,7 @@
 #include "Hub/HubClient.h"
 #include "MCP/MCPTokens.h"
 #include "Tavio/Connector/ActionPerformer.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/ConnectorAssistant.h"
 
@@ -85,6 +86,7 @@ struct ConnectorRig {
     FakePasteboard pasteboard;
     FakeWorkspace workspace;
     HubClient hubClient { secrets, Clock::system() };
+    RunnerClient runner;
     FakeAssistant assistant;
     FakeLauncher launcher;
     std::unique_ptr<Connector> connector;
@@ -94,8 +96,8 @@ struct ConnectorRig {
     void make()
     {
         connector.reset();
-        connector
-            = std::make_unique<Connector>(secrets, pasteboard, workspace, defaults, hubClient);
+        connector = std::make_unique<Connector>(
+            secrets, pasteboard, workspace, defaults, hubClient, runner);
     }
     QString rulesPath() const { return env.support() + QStringLiteral("/Tavio/mcp-rules.json"); }
     QString logPath() const { return env.support() + QStringLiteral("/Tavio/mcp-log.jsonl"); }

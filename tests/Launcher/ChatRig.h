@@ -2,10 +2,9 @@
 
 #include "LauncherRig.h"
 
-#include "Notifications/ZulkApproval.h"
 #include "Platform/OllamaModel.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Notch/DayModel.h"
-#include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Voice/Voice.h"
 #include "support/ClaudeStream.h"
 #include "support/FakeAudioCapture.h"
@@ -72,7 +71,7 @@ struct ChatRig {
     FakeWindows windows;
     FakeCalendarSource calendar;
     std::unique_ptr<OllamaModel> local;
-    std::unique_ptr<DayEndModel> dayEnd;
+    std::unique_ptr<RunnerClient> runnerClient;
     std::unique_ptr<DayModel> day;
     bool withCalendar = false;
     // The voice over its platform doubles, speaking with the system voice.
@@ -85,16 +84,11 @@ struct ChatRig {
 
     ChatRig()
     {
-        ZulkApproval::setTestBaseURL(runner.baseUrl());
-        ZulkApproval::setTestKeyPath(env().path(QStringLiteral("zulk/api_key")));
+        runnerClient = std::make_unique<RunnerClient>(
+            runner.baseUrl(), env().path(QStringLiteral("zulk/api_key")));
         secrets().put(QStringLiteral("tavio"), QStringLiteral("anthropic"), "sk-test");
     }
-    ~ChatRig()
-    {
-        settle();
-        ZulkApproval::setTestBaseURL(std::nullopt);
-        ZulkApproval::setTestKeyPath(std::nullopt);
-    }
+    ~ChatRig() { settle(); }
 
     TempEnv& env() { return launcher.rig.env; }
     MemorySecretStore& secrets() { return launcher.rig.secrets; }
@@ -106,7 +100,7 @@ struct ChatRig {
         launcher.rig.hub.setTestTarget(
             HubClient::TestTarget { hub.baseUrl(), QStringLiteral("jeton") });
     }
-    void writeKey() { QVERIFY(env().writeFile(ZulkApproval::keyPath(), "cle-runner")); }
+    void writeKey() { QVERIFY(env().writeFile(runnerClient->keyPath(), "cle-runner")); }
 
     LauncherModel& make()
     {
@@ -116,9 +110,6 @@ struct ChatRig {
             capture, recognizer, system, out, engine, rig.defaults, rig.clock, std::nullopt });
         voice->setAssistant(rig.assistant.get());
         local = std::make_unique<OllamaModel>(rig.defaults, ollama.baseUrl());
-        DayEndModel::Services runnerServices { rig.clock, rig.defaults, rig.hub, calendar,
-            rig.workspace, [] {} };
-        dayEnd = std::make_unique<DayEndModel>(runnerServices);
         day = std::make_unique<DayModel>(rig.hub, calendar, rig.defaults, rig.clock);
         LauncherServices services { *rig.assistant, rig.workspace, launcher.pasteboard,
             launcher.files, rig.defaults, rig.clock };
@@ -127,7 +118,7 @@ struct ChatRig {
         services.localModel = local.get();
         services.windows = &windows;
         services.calendar = withCalendar ? &calendar : nullptr;
-        services.runner = dayEnd.get();
+        services.runner = runnerClient.get();
         services.day = day.get();
         services.claudeBase = claude.baseUrl();
         services.voice = voice.get();

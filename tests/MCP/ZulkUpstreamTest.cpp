@@ -17,9 +17,22 @@ QByteArray quoted(const char* text)
     return QByteArray(text).replace('\'', '"');
 }
 
-ZulkUpstream runner(HttpServer& server, std::optional<QString> key = u"k3y"_s)
+// The upstream over a runner client of its own, at that address, with the key given.
+struct Runner {
+    RunnerClient client;
+    ZulkUpstream upstream;
+
+    Runner(const QUrl& base, ZulkUpstream::Key key)
+        : client(base, u"/nonexistent/api_key"_s)
+        , upstream(client, std::move(key))
+    {
+    }
+    operator const ZulkUpstream&() const { return upstream; }
+};
+
+Runner runner(HttpServer& server, std::optional<QString> key = u"k3y"_s)
 {
-    return ZulkUpstream(server.baseUrl(), [key] { return key; });
+    return Runner(server.baseUrl(), [key] { return key; });
 }
 
 // Calls a tool and waits for its outcome.
@@ -48,7 +61,7 @@ private Q_SLOTS:
     {
         HttpServer server;
         Waiter<MCPUpstream::Tools> listed;
-        runner(server).tools(listed.callback());
+        runner(server).upstream.tools(listed.callback());
         QVERIFY(listed.wait());
         const MCPUpstream::Tools tools = listed.outcome->value();
         QStringList names, readOnly;
@@ -84,9 +97,9 @@ private Q_SLOTS:
     void noKeyNoTools()
     {
         HttpServer server;
-        const ZulkUpstream upstream = runner(server, std::nullopt);
+        const Runner upstream = runner(server, std::nullopt);
         Waiter<MCPUpstream::Tools> listed;
-        upstream.tools(listed.callback());
+        upstream.upstream.tools(listed.callback());
         QVERIFY(listed.wait());
         QCOMPARE(listed.outcome->description(), u"zulk n'est pas connecté."_s);
         // Checked before the name: even an unknown tool says not connected.
@@ -114,7 +127,7 @@ private Q_SLOTS:
         HttpServer server;
         const auto listed = [&](const ZulkUpstream::Key& key) {
             Waiter<MCPUpstream::Tools> waiter;
-            ZulkUpstream(server.baseUrl(), key).tools(waiter.callback());
+            Runner(server.baseUrl(), key).upstream.tools(waiter.callback());
             return waiter.outcome->ok();
         };
         QVERIFY(!ZulkUpstream::developmentKey(std::nullopt, path)());
@@ -141,7 +154,7 @@ private Q_SLOTS:
         projects.append(3); // not an object: skipped
         server.always("GET", u"/api/v1/projects"_s,
             HttpServer::Reply::json(200, QJsonObject { { u"projects"_s, projects } }));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
 
         const auto found
             = call(upstream, u"projets"_s, object("{'cherche':'REFONTE','statut':' Active '}"));
@@ -184,7 +197,7 @@ private Q_SLOTS:
                        "'missions':[{'id':'m1','title':'Lot "
                        "1','subtasks':[{'id':'t1','title':'Faire','status':'todo','role':'dev','"
                        "prompt':'x'},{'id':'t2'}]}]}")));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
         for (const char* bad : { "{}", "{'id':'a b'}", "{'id':'../x'}", "{'id':'é'}" }) {
             QCOMPARE(call(upstream, u"projet"_s, object(bad)).description(),
                 u"le serveur a refusé : « id » manque ou n'est pas un id Ruddo"_s);
@@ -272,7 +285,7 @@ private Q_SLOTS:
         server.enqueue("GET", u"/api/v1/approvals"_s,
             HttpServer::Reply::json(200, quoted("{'approvals':[{'id':'a/1','z':{'b':1}}]}")));
         server.enqueue("GET", u"/api/v1/approvals"_s, HttpServer::Reply::json(200, quoted("{}")));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
         QCOMPARE(resultText(call(upstream, u"approbations"_s).value()),
             u"[{\"id\":\"a/1\",\"z\":{\"b\":1}}]"_s);
         QCOMPARE(resultText(call(upstream, u"approbations"_s).value()), u"[]"_s);
@@ -296,7 +309,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         HttpServer server;
         server.always({}, {}, HttpServer::Reply::fixed(status, body, "application/json"));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
         for (const QString& tool : { u"projets"_s, u"runs"_s, u"couts"_s, u"approbations"_s })
             QCOMPARE(call(upstream, tool).description(), error);
         const auto created = call(upstream, u"creer_tache"_s,
@@ -311,7 +324,7 @@ private Q_SLOTS:
             HttpServer::Reply::json(201, quoted("{'id':77}")));
         server.enqueue("POST", u"/api/v1/projects/p1/missions/m-2/subtasks"_s,
             HttpServer::Reply::json(200, quoted("{'ok':true}")));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
 
         const auto created = call(upstream, u"creer_tache"_s,
             object("{'projet':'p1','mission':'m-2','titre':' Corriger le bug "
@@ -406,7 +419,7 @@ private Q_SLOTS:
     {
         HttpServer server;
         server.always({}, {}, HttpServer::Reply::fixed(404, quoted("{'ok':true}")));
-        const ZulkUpstream upstream = runner(server);
+        const Runner upstream = runner(server);
         QCOMPARE(
             call(upstream, u"approuver"_s, object("{'id':'r1','accepter':true}")).description(),
             u"le serveur a répondu 404"_s);
@@ -421,12 +434,30 @@ private Q_SLOTS:
     {
         HttpServer server;
         server.always({}, {}, HttpServer::Reply::json(200, quoted("{'approvals':[]}")));
-        const ZulkUpstream upstream(
+        const Runner upstream(
             server.url(u"/runner"_s), [] { return std::optional<QString>(u"k"_s); });
         call(upstream, u"approbations"_s);
         QCOMPARE(server.lastRequest().path, u"/api/v1/approvals"_s);
         call(upstream, u"approuver"_s, object("{'id':'r1','accepter':true}"));
         QCOMPARE(server.lastRequest().path, u"/runner/api/v1/approvals/r1/approve"_s);
+    }
+
+    // The key stays with the runner: a redirect to another server is the runner's answer.
+    void redirectElsewhereIsAnAnswer()
+    {
+        HttpServer server;
+        HttpServer elsewhere;
+        elsewhere.setDefaultReply(HttpServer::Reply::json(200, quoted("{'projects':[]}")));
+        server.always({}, {},
+            HttpServer::Reply::fixed(302).withHeader(
+                "Location", elsewhere.url(u"/api/v1/projects"_s).toEncoded()));
+        const Runner upstream = runner(server);
+        QCOMPARE(call(upstream, u"projets"_s).description(), u"le serveur a répondu 302"_s);
+        QCOMPARE(
+            call(upstream, u"approuver"_s, object("{'id':'r1','accepter':true}")).description(),
+            u"le serveur a répondu 302"_s);
+        QCOMPARE(server.requestCount(), 2);
+        QCOMPARE(elsewhere.requestCount(), 0);
     }
 
     void runnerDown()
@@ -436,7 +467,7 @@ private Q_SLOTS:
             HttpServer gone;
             base = gone.baseUrl();
         }
-        const ZulkUpstream upstream(base, [] { return std::optional<QString>(u"k"_s); });
+        const Runner upstream(base, [] { return std::optional<QString>(u"k"_s); });
         const auto result = call(upstream, u"couts"_s);
         QVERIFY(!result.ok());
         QVERIFY(!result.upstreamError());

@@ -1,12 +1,12 @@
 #pragma once
 
 // The real assistant over doubles of the desktop, with a front window, a scripted agent runner
-// behind the terminal clock and a scripted work hub, for the day tab and its timer views.
+// and a scripted work hub, for the day tab and its timer views.
 #include "../Assistant/AssistantRig.h"
 
 #include "Hub/HubPaths.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Support/OnboardingOpener.h"
-#include "Tavio/Time/ZaroClock.h"
 #include "support/FakeWindows.h"
 #include "support/HttpServer.h"
 
@@ -26,7 +26,7 @@ struct DayTabRig : AssistantRig {
     FakeWindows windows;
     HttpServer runnerServer;
     HttpServer hubServer;
-    std::unique_ptr<ZaroClock> runner;
+    std::unique_ptr<RunnerClient> runner;
     int beeps = 0;
 
     explicit DayTabRig(bool withHub = false)
@@ -34,11 +34,9 @@ struct DayTabRig : AssistantRig {
         if (withHub)
             hub.setTestTarget(
                 HubClient::TestTarget { hubServer.baseUrl(), QStringLiteral("jeton") });
-        ZaroClock::Settings settings;
-        settings.api = runnerServer.url(QStringLiteral("/api/v1"));
-        settings.keyPath = env.home() + QStringLiteral("/.config/zulk/api_key");
-        env.writeFile(settings.keyPath, "clé-ruddo\n");
-        runner = std::make_unique<ZaroClock>(idle, workspace, defaults, clock, settings);
+        runner = std::make_unique<RunnerClient>(
+            runnerServer.baseUrl(), env.home() + QStringLiteral("/.config/zulk/api_key"));
+        env.writeFile(runner->keyPath(), "clé-ruddo\n");
         windows.setWindows(
             { FocusedWindow { 1, QStringLiteral("Rapport.odt - LibreOffice"), 42 } });
     }

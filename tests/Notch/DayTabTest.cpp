@@ -44,7 +44,8 @@ struct TabParts {
     Pins pins;
 
     explicit TabParts(DayTabRig& rig)
-        : summaries(rig.clock, rig.defaults, rig.hub, calendar, rig.workspace, rig.beep())
+        : summaries(
+            rig.clock, rig.defaults, rig.hub, *rig.runner, calendar, rig.workspace, rig.beep())
         , codes(auth, rig.secrets, pasteboard, grabber, rig.defaults, rig.clock)
         , day(rig.hub, calendar, rig.defaults, rig.clock)
         , pins(PinnedLinks::standard())

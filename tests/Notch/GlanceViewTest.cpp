@@ -4,6 +4,7 @@
 
 #include "Base/Uuid.h"
 #include "Family/OdrinTasks.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Notch/GlanceView.h"
 #include "Tavio/Notch/NotchColors.h"
@@ -30,7 +31,9 @@ struct Agent {
 
 struct GlanceRig : AssistantRig {
     FakePasteboard pasteboard;
-    Connector connector { secrets, pasteboard, workspace, defaults, hub };
+    // The runner's key file is never written.
+    RunnerClient runner { RunnerClient::defaultBaseURL(), env.home() + u"/absent/api_key"_s };
+    Connector connector { secrets, pasteboard, workspace, defaults, hub, runner };
     Assistant& assistant;
 
     GlanceRig()
@@ -41,6 +44,7 @@ struct GlanceRig : AssistantRig {
     {
         AssistantServices given = services();
         given.connector = &connector;
+        given.runner = &runner;
         return make(given);
     }
 };
@@ -363,7 +367,6 @@ private Q_SLOTS:
         GlanceRig other;
         TavioNotification approval = note(u"zulk:22"_s, Level::glance, u"Titre"_s, u"Ruddo"_s);
         approval.tags = QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s };
-        other.assistant.approvalKeyPath = other.env.home() + u"/absent/api_key"_s;
         other.assistant.receive(approval);
         QCOMPARE(other.assistant.glance()->id, approval.id);
         {

@@ -1,14 +1,8 @@
 #include "Notifications/NotificationTargets.h"
 #include "Base/BuildSettings.h"
-#include "Notifications/ZulkApproval.h"
-#include "support/HttpServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
-#include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -196,55 +190,6 @@ private Q_SLOTS:
         QCOMPARE(one->text, u"1 appel manqué aujourd\u2019hui : \t"_s);
         QCOMPARE(one->buttons.size(), 1);
         QCOMPARE(one->buttons.first().title, u"Rappeler"_s);
-    }
-
-    void approvalConstants()
-    {
-        QCOMPARE(ZulkApproval::baseURL(), QUrl(u"http://127.0.0.1:18080"_s));
-        QCOMPARE(ZulkApproval::keyPath(), QDir::homePath() + u"/.config/zulk/api_key"_s);
-        QVERIFY(!ZulkApproval::request(u"a/b"_s, true, u"k"_s, u"Nilo"_s, ZulkApproval::baseURL()));
-        QVERIFY(
-            !ZulkApproval::request(QString(), true, u"k"_s, u"Nilo"_s, ZulkApproval::baseURL()));
-    }
-
-    void approvalRequestReachesTheRunner_data()
-    {
-        QTest::addColumn<bool>("approve");
-        QTest::addColumn<QString>("by");
-        QTest::addColumn<QString>("segment");
-        QTest::newRow("approve") << true << u"Nilo"_s << u"approve"_s;
-        QTest::newRow("reject, name with + & and space")
-            << false << u"Nilo + Léa & co"_s << u"reject"_s;
-    }
-
-    void approvalRequestReachesTheRunner()
-    {
-        QFETCH(bool, approve);
-        QFETCH(QString, by);
-        QFETCH(QString, segment);
-        HttpServer runner;
-        runner.always("POST", u"/api/v1/approvals/ap_7/"_s + segment,
-            HttpServer::Reply::json(200, QByteArray("{}")));
-        const auto request
-            = ZulkApproval::request(u"ap_7"_s, approve, u"s3cr3t"_s, by, runner.baseUrl());
-        QVERIFY(request);
-        QCOMPARE(request->transferTimeout(), 10000);
-
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.sendCustomRequest(*request, ZulkApproval::method));
-        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-
-        QCOMPARE(runner.requestCount(), 1);
-        const HttpServer::Request got = runner.lastRequest();
-        QCOMPARE(got.method, QByteArray("POST"));
-        QCOMPARE(got.path, u"/api/v1/approvals/ap_7/"_s + segment);
-        QCOMPARE(got.queryValue(u"by"_s), by);
-        QCOMPARE(got.header("Authorization"), QByteArray("Bearer s3cr3t"));
-        QCOMPARE(got.header("X-App-Source"), QByteArray("tavio"));
-        QVERIFY(got.body.isEmpty());
     }
 };
 

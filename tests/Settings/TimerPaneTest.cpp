@@ -1,12 +1,11 @@
 #include "SettingsRig.h"
 
-#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Settings/ProjectCostsSection.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Settings/TimerPane.h"
 #include "Tavio/Settings/TimingsSection.h"
-#include "Tavio/Time/ZaroClock.h"
 #include "Time/SessionStore.h"
 #include "Time/ThemeStore.h"
 #include "support/HttpServer.h"
@@ -50,31 +49,24 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A settings model and the timer pane over a real assistant whose terminal clock asks a
+// A settings model and the timer pane over a real assistant whose runner client asks a
 // scripted runner; the sessions file is written before the assistant is made.
 struct TimerRig {
     HttpServer runner;
     SettingsRig settings;
     AssistantRig& base = settings.base;
-    std::unique_ptr<ZaroClock> zaro;
+    std::unique_ptr<RunnerClient> client;
     std::unique_ptr<SettingsModel> model;
     std::unique_ptr<TimerPane> pane;
     int beeps = 0;
 
     explicit TimerRig(const QByteArray& sessions = fixture())
     {
-        ZulkApproval::setTestKeyPath(keyPath());
         base.env.writeFile(SessionStore::standard().path(), sessions);
         base.clock.set(thursday);
-        ZaroClock::Settings given;
-        given.api = runner.url(u"/api/v1"_s);
-        given.keyPath = keyPath();
-        given.database = base.env.path(u"zaro.sqlite"_s);
-        given.requestTimeoutMs = 2000;
-        zaro = std::make_unique<ZaroClock>(
-            base.idle, base.workspace, base.defaults, base.clock, given);
+        client = std::make_unique<RunnerClient>(runner.baseUrl(), keyPath(), 2000);
         AssistantServices services = base.services();
-        services.runner = zaro.get();
+        services.runner = client.get();
         base.make(services);
     }
     ~TimerRig()
@@ -82,7 +74,6 @@ struct TimerRig {
         pane.reset();
         model.reset();
         base.assistant.reset();
-        ZulkApproval::setTestKeyPath(std::nullopt);
     }
 
     QString keyPath() const { return base.env.home() + u"/.config/zulk/api_key"_s; }

@@ -4,6 +4,7 @@
 #include "Base/Defaults.h"
 #include "Base/TavioHome.h"
 #include "Hub/HubClient.h"
+#include "Runner/RunnerClient.h"
 
 #include "support/FakeCalendarSource.h"
 #include "support/FakeWorkspace.h"
@@ -51,8 +52,9 @@ struct DayEndCardRig {
     FakeCalendarSource calendar;
     FakeWorkspace workspace;
     int beeps = 0;
+    RunnerClient runner;
     DayEndModel model { DayEndModel::Services {
-        clock, defaults, hub, calendar, workspace, [this] { ++beeps; }, Calendar {} } };
+        clock, defaults, hub, runner, calendar, workspace, [this] { ++beeps; }, Calendar {} } };
     DayEndCard card { model };
 
     explicit DayEndCardRig(bool notesApp = true)

@@ -6,7 +6,7 @@
 #include "Family/MoneyAnswers.h"
 #include "Family/OdrinSeen.h"
 #include "Family/OdrinTasks.h"
-#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 #include "Summaries/DayEndSchedule.h"
 #include "Summaries/Morning.h"
 #include "Time/SessionStore.h"
@@ -51,12 +51,16 @@ OdrinTasks::Item task(
         u"odrin://x"_s };
 }
 
+// The runner's key file, in the test case's home.
+QString runnerKeyPath;
+
 // The day-end model over an assistant of doubles, a runner and a hub on 127.0.0.1, in UTC.
 struct DayEndRig {
     AssistantRig base;
     HttpServer runner;
     HttpServer hubServer;
     FakeCalendarSource calendar;
+    RunnerClient runnerClient { runner.baseUrl(), runnerKeyPath, 2000 };
     int beeps = 0;
     std::unique_ptr<DayEndModel> model;
 
@@ -66,9 +70,7 @@ struct DayEndRig {
         base.defaults.set(DayEndSchedule::onKey, true);
         base.make();
         model = std::make_unique<DayEndModel>(DayEndModel::Services { base.clock, base.defaults,
-            base.hub, calendar, base.workspace, [this] { ++beeps; }, Calendar {} });
-        model->setRunnerBase(runner.baseUrl());
-        model->setRunnerTimeoutMs(2000);
+            base.hub, runnerClient, calendar, base.workspace, [this] { ++beeps; }, Calendar {} });
     }
 
     void connectHub()
@@ -135,21 +137,22 @@ class DayEndModelTest : public QObject {
     Q_OBJECT
 
 private:
-    // Made before the runner's key path is first asked, so that it lies in a throw-away home.
+    // The home of the runner's key file, for the whole test case.
     std::unique_ptr<TempEnv> m_env;
 
-    void setKey() { QVERIFY(m_env->writeFile(ZulkApproval::keyPath(), "key-1")); }
+    void setKey() { QVERIFY(m_env->writeFile(runnerKeyPath, "key-1")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<TempEnv>();
-        QVERIFY(ZulkApproval::keyPath().startsWith(m_env->home()));
+        runnerKeyPath = RunnerClient::defaultKeyPath();
+        QVERIFY(runnerKeyPath.startsWith(m_env->home()));
     }
 
     void cleanupTestCase() { m_env.reset(); }
 
-    void init() { QFile::remove(ZulkApproval::keyPath()); }
+    void init() { QFile::remove(runnerKeyPath); }
 
     void tickTimeline()
     {
@@ -560,8 +563,9 @@ private Q_SLOTS:
         rig.defaults.set(DayEndSchedule::onKey, true);
         rig.defaults.set(DayEndSchedule::minutesKey, 0);
         int beeps = 0;
-        Summaries summaries(
-            rig.clock, rig.defaults, rig.hub, calendar, rig.workspace, [&beeps] { ++beeps; });
+        RunnerClient runner(RunnerClient::defaultBaseURL(), runnerKeyPath);
+        Summaries summaries(rig.clock, rig.defaults, rig.hub, runner, calendar, rig.workspace,
+            [&beeps] { ++beeps; });
         AssistantServices services = rig.services();
         services.summaries = &summaries;
         rig.make(services);

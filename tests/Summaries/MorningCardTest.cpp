@@ -1,9 +1,9 @@
 #include "Tavio/Summaries/MorningCard.h"
-#include "Tavio/Summaries/DayEndModel.h"
 #include "Tavio/Summaries/MorningModel.h"
 
 #include "Base/Defaults.h"
 #include "Hub/HubClient.h"
+#include "Runner/RunnerClient.h"
 
 #include "support/FakeCalendarSource.h"
 #include "support/FakeWorkspace.h"
@@ -33,7 +33,7 @@ struct MorningCardRig {
     HubClient hub { secrets, clock };
     FakeCalendarSource calendar;
     FakeWorkspace workspace;
-    DayEndModel runner { DayEndModel::Services { clock, defaults, hub, calendar, workspace, {} } };
+    RunnerClient runner;
     MorningModel model { MorningModel::Services { clock, defaults, hub, calendar, runner } };
     int beeps = 0;
     MorningCard card { model, workspace, clock, [this] { ++beeps; } };

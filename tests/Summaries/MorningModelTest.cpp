@@ -1,9 +1,8 @@
 #include "Tavio/Summaries/MorningModel.h"
-#include "Tavio/Summaries/DayEndModel.h"
 
 #include "../Assistant/AssistantRig.h"
 #include "Family/OdrinTasks.h"
-#include "Notifications/ZulkApproval.h"
+#include "Runner/RunnerClient.h"
 #include "Summaries/Morning.h"
 
 #include "Hub/HubPaths.h"
@@ -37,25 +36,25 @@ QDateTime at(int day, int hour)
     return QDateTime(QDate(2025, 6, day), QTime(hour, 0), QTimeZone::utc());
 }
 
+// The runner's key file, in the test case's home.
+QString runnerKeyPath;
+
 // The morning model over an assistant of doubles, a runner and a hub on 127.0.0.1, in UTC.
 struct MorningRig {
     AssistantRig base;
     HttpServer runner;
     HttpServer hubServer;
     FakeCalendarSource calendar;
-    DayEndModel runnerModel { DayEndModel::Services {
-        base.clock, base.defaults, base.hub, calendar, base.workspace, {} } };
+    RunnerClient runnerClient { runner.baseUrl(), runnerKeyPath, 2000 };
     std::unique_ptr<MorningModel> model;
 
     explicit MorningRig(const QDateTime& now)
     {
         base.clock.set(now);
         base.defaults.set(MorningSchedule::onKey, true);
-        runnerModel.setRunnerBase(runner.baseUrl());
-        runnerModel.setRunnerTimeoutMs(2000);
         base.make();
         model = std::make_unique<MorningModel>(MorningModel::Services {
-            base.clock, base.defaults, base.hub, calendar, runnerModel, Calendar {} });
+            base.clock, base.defaults, base.hub, calendar, runnerClient, Calendar {} });
     }
 
     void connectHub()
@@ -95,21 +94,22 @@ class MorningModelTest : public QObject {
     Q_OBJECT
 
 private:
-    // Made before the runner's key path is first asked, so that it lies in a throw-away home.
+    // The home of the runner's key file, for the whole test case.
     std::unique_ptr<TempEnv> m_env;
 
-    void setKey() { QVERIFY(m_env->writeFile(ZulkApproval::keyPath(), "key-1")); }
+    void setKey() { QVERIFY(m_env->writeFile(runnerKeyPath, "key-1")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<TempEnv>();
-        QVERIFY(ZulkApproval::keyPath().startsWith(m_env->home()));
+        runnerKeyPath = RunnerClient::defaultKeyPath();
+        QVERIFY(runnerKeyPath.startsWith(m_env->home()));
     }
 
     void cleanupTestCase() { m_env.reset(); }
 
-    void init() { QFile::remove(ZulkApproval::keyPath()); }
+    void init() { QFile::remove(runnerKeyPath); }
 
     void checksOnceInTheMorningWindow()
     {

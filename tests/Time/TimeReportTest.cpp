@@ -216,18 +216,6 @@ private Q_SLOTS:
         QCOMPARE(::clock(seconds), clock);
         QCOMPARE(::human(seconds), human);
     }
-
-    void projectList()
-    {
-        const QByteArray reply = "{\"projects\": [{\"id\": \"a\", \"name\": \"projet 10\"}, "
-                                 "{\"id\": \"b\", \"name\": \"Projet 9\"},"
-                                 " {\"id\": \"c\", \"name\": \"abc\"}, {\"id\": \"a\", \"name\": "
-                                 "\"projet 11\"}, {\"id\": 4, \"name\": \"x\"}]}";
-        const QList<QPair<QString, QString>> expected { { u"c"_s, u"abc"_s },
-            { u"b"_s, u"Projet 9"_s }, { u"a"_s, u"projet 11"_s } };
-        QCOMPARE(::projectList(reply), expected);
-        QVERIFY(::projectList("not json").isEmpty());
-    }
 };
 
 TAVIO_TEST(TimeReportTest)

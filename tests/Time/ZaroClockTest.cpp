@@ -2,6 +2,7 @@
 
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
+#include "Runner/RunnerClient.h"
 #include "Time/Zaro.h"
 
 #include "support/FakeIdle.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -49,20 +49,19 @@ struct Rig {
     FakeWorkspace workspace;
     Defaults defaults { env.path(u"defaults.json"_s) };
     HttpServer runner;
+    RunnerClient client { runner.baseUrl(), keyPath(), 3000 };
     std::unique_ptr<ZaroClock> clock;
 
-    explicit Rig(int sendIntervalMs = 1'000'000, int requestTimeoutMs = 3000)
+    explicit Rig(int sendIntervalMs = 1'000'000)
     {
         ZaroClock::Settings settings;
-        settings.api = runner.url(u"/api/v1"_s);
-        settings.keyPath = keyPath();
         settings.database = env.path(u"zaro.sqlite"_s);
         settings.sampleIntervalMs = 20;
         settings.sendIntervalMs = sendIntervalMs;
-        settings.requestTimeoutMs = requestTimeoutMs;
         ZaroDatabase::write(settings.database,
             ZaroDatabase::manyTabs(3, 1).replace("/home/nilo/projets/tab-1", folder.toUtf8()));
-        clock = std::make_unique<ZaroClock>(idle, workspace, defaults, Clock::system(), settings);
+        clock = std::make_unique<ZaroClock>(
+            idle, workspace, defaults, Clock::system(), client, settings);
         workspace.setFront(QLatin1String(Zaro::bundleID));
     }
 
@@ -114,12 +113,9 @@ private Q_SLOTS:
     {
         TempEnv env;
         const ZaroClock::Settings settings;
-        QCOMPARE(settings.api, QUrl(u"http://127.0.0.1:18080/api/v1"_s));
-        QCOMPARE(settings.keyPath, env.home() + u"/.config/zulk/api_key"_s);
         QCOMPARE(settings.database, Zaro::stateDB());
         QCOMPARE(settings.sampleIntervalMs, 30000);
         QCOMPARE(settings.sendIntervalMs, 300000);
-        QCOMPARE(settings.requestTimeoutMs, 10000);
         QCOMPARE(settings.busyTimeoutMs, 200);
         QCOMPARE(settings.maxGap, 90.0);
     }
@@ -279,114 +275,6 @@ private Q_SLOTS:
         QCOMPARE(body.value(u"folder"_s).toString(), folder);
         QCOMPARE(body.value(u"label"_s).toString(), u"zaro"_s);
         QVERIFY(body.value(u"ms"_s).toInteger() > 0);
-    }
-
-    void postReadsTheKeyEachTime()
-    {
-        Rig rig;
-        rig.runner.enqueue(
-            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(201, QByteArray("{}")));
-        rig.runner.enqueue(
-            "POST", u"/api/v1/timings"_s, HttpServer::Reply::json(200, QByteArray("{}")));
-        Json record = Json::object();
-        record.insert(u"kind"_s, u"human"_s);
-
-        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(false));
-        QCOMPARE(rig.runner.requestCount(), 0);
-        rig.setKey("premier\n");
-        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(true));
-        rig.setKey("second");
-        QCOMPARE(Tasks::result(rig.clock->post(record)), std::optional<bool>(false));
-        QCOMPARE(rig.runner.requestCount(), 2);
-        QCOMPARE(rig.runner.requests()[0].header("Authorization"), QByteArray("Bearer premier"));
-        QCOMPARE(rig.runner.requests()[1].header("Authorization"), QByteArray("Bearer second"));
-        QCOMPARE(rig.runner.requests()[1].body, QByteArray("{\"kind\":\"human\"}"));
-        QCOMPARE(keptLines(), 0);
-    }
-
-    void projects()
-    {
-        Rig rig;
-        using Pairs = QList<QPair<QString, QString>>;
-        QCOMPARE(Tasks::result(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
-        QCOMPARE(rig.runner.requestCount(), 0);
-
-        rig.setKey("clé");
-        const QByteArray list = "{\"projects\":[{\"id\":\"p9\",\"name\":\"Zulk\"},{\"id\":\"p10\","
-                                "\"name\":\"atelier\"}]}";
-        rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(200, list));
-        rig.runner.enqueue("GET", u"/api/v1/projects"_s, HttpServer::Reply::json(201, list));
-        QCOMPARE(Tasks::result(rig.clock->projects()),
-            std::optional<Pairs>(Pairs { { u"p10"_s, u"atelier"_s }, { u"p9"_s, u"Zulk"_s } }));
-        QCOMPARE(Tasks::result(rig.clock->projects()), std::optional<Pairs>(Pairs {}));
-        const HttpServer::Request request = rig.runner.lastRequest();
-        QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.header("Authorization"), QByteArray("Bearer cl\xc3\xa9"));
-        QVERIFY(!request.hasHeader("Content-Type"));
-        QCOMPARE(extraHeaders(request), QStringList());
-    }
-
-    void costs()
-    {
-        Rig rig(1'000'000, 400);
-        QSignalSpy costsChanged(rig.clock.get(), &ZaroClock::costsChanged);
-        QSignalSpy errorChanged(rig.clock.get(), &ZaroClock::costsErrorChanged);
-        const auto load = [&] { return Tasks::result(rig.clock->loadCosts()); };
-
-        QVERIFY(load());
-        QCOMPARE(rig.clock->costsError().value_or(QString()),
-            u"Ruddo n'est pas configuré (clé ~/.config/zulk/api_key absente)."_s);
-        QCOMPARE(rig.runner.requestCount(), 0);
-
-        rig.setKey("clé");
-        const QByteArray two = "{\"projects\":[{\"project_id\":\"p1\",\"name\":\"Tavio\",\"hours\":"
-                               "3,\"est_eur\":1.5,"
-                               "\"tokens\":{\"total\":900}},{\"hours\":1}]}";
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, two));
-        QVERIFY(load());
-        QCOMPARE(rig.clock->costs().size(), 2);
-        QCOMPARE(rig.clock->costs().first(), (ProjectCost { u"p1"_s, u"Tavio"_s, 3, 1.5, 900 }));
-        QVERIFY(!rig.clock->costsError());
-        QCOMPARE(costsChanged.size(), 1);
-        QCOMPARE(errorChanged.size(), 2);
-        QCOMPARE(extraHeaders(rig.runner.lastRequest()), QStringList());
-
-        const QList<ProjectCost> loaded = rig.clock->costs();
-        rig.runner.enqueue(
-            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::fixed(404, "non"));
-        QVERIFY(load());
-        QCOMPARE(rig.clock->costsError().value_or(QString()),
-            u"Ruddo ne connaît pas encore le coût par projet (version à mettre à jour)."_s);
-        QCOMPARE(rig.clock->costs(), loaded);
-
-        rig.runner.enqueue(
-            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::json(200, two).delayed(2000));
-        QVERIFY(load());
-        QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
-        QCOMPARE(rig.clock->costs(), loaded);
-
-        rig.runner.enqueue(
-            "GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::cut(200, two, 20));
-        QVERIFY(load());
-        QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
-        QCOMPARE(rig.clock->costs(), loaded);
-        QCOMPARE(costsChanged.size(), 1);
-
-        rig.runner.enqueue("GET", u"/api/v1/costs/by-project"_s,
-            HttpServer::Reply::json(200, QByteArray("{\"projects\":[]}")));
-        QVERIFY(load());
-        QVERIFY(rig.clock->costs().isEmpty());
-        QVERIFY(!rig.clock->costsError());
-        QCOMPARE(costsChanged.size(), 2);
-    }
-
-    void costsWithoutRunner()
-    {
-        Rig rig;
-        rig.setKey("clé");
-        rig.runner.always("GET", u"/api/v1/costs/by-project"_s, HttpServer::Reply::drop());
-        QVERIFY(Tasks::result(rig.clock->loadCosts()));
-        QCOMPARE(rig.clock->costsError().value_or(QString()), u"Ruddo ne répond pas."_s);
     }
 };
 

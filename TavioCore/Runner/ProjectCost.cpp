@@ -1,4 +1,4 @@
-#include "Time/ProjectCost.h"
+#include "Runner/ProjectCost.h"
 
 #include "Base/Json.h"
 
