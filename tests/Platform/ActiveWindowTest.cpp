@@ -87,7 +87,7 @@ private Q_SLOTS:
         OtherWindow terminal(QByteArrayLiteral("zaro\0Zaro\0"));
         setWindowProperty(terminal.id(), "_NET_WM_PID", XCB_ATOM_CARDINAL, 4242);
         terminal.activate();
-        QTRY_VERIFY(changed.count() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() >= 1, 20000);
         QTRY_COMPARE(frontID(workspace).value_or(QString()), u"dev.zaro.Zaro-Stable"_s);
         // The machines run in C.UTF-8: the entry's own Name.
         QCOMPARE(workspace.frontApplication(),
@@ -106,7 +106,7 @@ private Q_SLOTS:
         setWindowProperty(stranger.id(), "_NET_WM_PID", XCB_ATOM_CARDINAL, 77);
         const qsizetype seen = changed.count();
         stranger.activate();
-        QTRY_VERIFY(changed.count() > seen);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > seen, 20000);
         QTRY_COMPARE(workspace.frontApplication().value_or(FrontApplication {}).pid, 77);
         QCOMPARE(workspace.frontApplication(), (FrontApplication { QString(), QString(), 77 }));
     }

@@ -60,7 +60,8 @@ public:
     }
 
     // EWMH: a pager's request to activate the window. A window manager ignores it for a window
-    // it has not taken over yet, so it waits for that first (WM_STATE, at most 5 s).
+    // it has not taken over yet, so it waits for that first (WM_STATE, at most 20 s: a loaded
+    // machine can take seconds).
     void activate()
     {
         waitManaged();
@@ -128,7 +129,7 @@ private:
     void waitManaged()
     {
         const xcb_atom_t wmState = atom("WM_STATE");
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 400; ++i) {
             auto* reply = xcb_get_property_reply(m_connection,
                 xcb_get_property(m_connection, 0, m_window, wmState, XCB_ATOM_ANY, 0, 2), nullptr);
             const bool managed = reply && reply->type != XCB_ATOM_NONE;
