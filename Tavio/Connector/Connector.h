@@ -18,6 +18,7 @@
 #include <optional>
 
 class ActionPerformer;
+class Clock;
 class ConnectorAssistant;
 class Defaults;
 class HubClient;
@@ -42,9 +43,9 @@ public:
     static constexpr qsizetype logLimit = 200;
     static constexpr qsizetype fileLimit = 2000;
 
-    // The backends and the hub client must outlive the connector.
+    // The backends, the hub client and the clock must outlive the connector.
     Connector(SecretStore& secrets, Pasteboard& pasteboard, Workspace& workspace,
-        Defaults& defaults, HubClient& hubClient, QObject* parent = nullptr);
+        Defaults& defaults, HubClient& hubClient, Clock& clock, QObject* parent = nullptr);
     ~Connector() override;
 
     // Once at launch: keeps both weakly, trims the call log file and shows its tail, then
@@ -128,6 +129,7 @@ private:
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
     Defaults& m_defaults;
+    Clock& m_clock;
     HubClient& m_hubClient;
 
     QString m_status;

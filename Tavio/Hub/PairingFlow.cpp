@@ -74,11 +74,13 @@ std::optional<QString> shownName(const std::optional<QString>& user)
 
 } // namespace
 
-PairingFlow::PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults, QObject* parent)
+PairingFlow::PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults,
+    InternalNotifications& notifications, QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
     , m_clock(clock)
     , m_defaults(defaults)
+    , m_notifications(notifications)
 {
 }
 
@@ -94,11 +96,6 @@ QString PairingFlow::expect(Clock& clock)
         = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     window() = Window { clock.now().addSecs(windowSeconds), state };
     return QString::fromLatin1(state);
-}
-
-QString PairingFlow::expect()
-{
-    return expect(Clock::system());
 }
 
 void PairingFlow::run(const QString& link, Informer* assistant, RestartNtfy restartNtfy)
@@ -240,7 +237,7 @@ void PairingFlow::store(const Pairing::Link& link, const Pairing::Settings& sett
         assistant->inform(
             u"Tavio est connecté"_s, name ? *name + u" · "_s + topics : topics, false);
     qCInfo(lcPairing) << "Tavio: paired with" << link.hub.host();
-    Q_EMIT InternalNotifications::shared().tavioPaired(settings.user.value_or(QString()));
+    Q_EMIT m_notifications.tavioPaired(settings.user.value_or(QString()));
 }
 
 void PairingFlow::fail(const QPointer<Informer>& assistant, const QString& text)
@@ -248,5 +245,5 @@ void PairingFlow::fail(const QPointer<Informer>& assistant, const QString& text)
     qCInfo(lcPairing).noquote() << "Tavio: pairing failed:" << text;
     if (assistant)
         assistant->inform(u"Connexion à Orbeline impossible"_s, text, false);
-    Q_EMIT InternalNotifications::shared().tavioPairingFailed(text);
+    Q_EMIT m_notifications.tavioPairingFailed(text);
 }

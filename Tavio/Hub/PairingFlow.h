@@ -17,6 +17,7 @@
 class Clock;
 class Defaults;
 class Informer;
+class InternalNotifications;
 class QMessageBox;
 class SecretStore;
 
@@ -36,14 +37,15 @@ public:
     static constexpr qint64 windowSeconds = 600;
     static constexpr int exchangeTimeoutMs = 15000;
 
-    PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults, QObject* parent = nullptr);
+    // The outcome is announced through notifications.
+    PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults,
+        InternalNotifications& notifications, QObject* parent = nullptr);
     ~PairingFlow() override;
 
     // Called by the connect actions just before they open the hub's pairing page: for the next
     // 600 s, a link carrying the returned one-time state pairs without a question. The state
     // goes to the page as its query item "state"; a new call replaces the previous one.
     static QString expect(Clock& clock);
-    static QString expect();
 
     // Starts the pairing of one link and returns at once; the outcome is a glance through the
     // assistant (when it is still there) and tavioPaired or tavioPairingFailed.
@@ -65,12 +67,13 @@ private:
     QCoro::Task<bool> confirm(std::optional<QString> user);
     void store(const Pairing::Link& link, const Pairing::Settings& settings,
         const QPointer<Informer>& assistant, const RestartNtfy& restartNtfy);
-    static void fail(const QPointer<Informer>& assistant, const QString& text);
+    void fail(const QPointer<Informer>& assistant, const QString& text);
     QUrl exchangeAddress(const QUrl& hub) const;
 
     SecretStore& m_secrets;
     Clock& m_clock;
     Defaults& m_defaults;
+    InternalNotifications& m_notifications;
     QNetworkAccessManager m_network;
     std::optional<QUrl> m_testExchange;
     Answer m_answer;

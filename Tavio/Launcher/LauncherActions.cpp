@@ -20,17 +20,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<> scanScreenForCodes(QPointer<Assistant> assistant)
+QCoro::Task<> scanScreenForCodes(MacCodes& codes, QPointer<Assistant> assistant)
 {
-    QCoro::Task<QString> scan = MacCodes::shared().scanScreen();
+    QCoro::Task<QString> scan = codes.scanScreen();
     const QString message = co_await scan;
     if (assistant)
         assistant->flash(u"Codes"_s, message);
 }
 
-QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
+QCoro::Task<> copyCode(MacCodes& codes, QUuid id, QString name, QPointer<Assistant> assistant)
 {
-    QCoro::Task<bool> copying = MacCodes::shared().copy(id);
+    QCoro::Task<bool> copying = codes.copy(id);
     const bool copied = co_await copying;
     if (copied && assistant)
         assistant->flash(u"Code de "_s + name + u" copié"_s,
@@ -124,14 +124,16 @@ QList<LauncherItem> LauncherModel::codeActions()
             [](LauncherModel& model) {
                 // The assistant is taken before the wait: the model may be gone by then.
                 const QPointer<Assistant> assistant(&model.m_services.assistant);
+                MacCodes& codes = model.m_services.codes;
                 model.close();
-                [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(assistant);
+                [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(codes, assistant);
             }),
         command(this, u"Ajouter un code depuis le presse-papiers"_s,
             u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
             [](LauncherModel& model) {
                 model.close();
-                model.m_services.assistant.flash(u"Codes"_s, MacCodes::shared().addFromClipboard());
+                model.m_services.assistant.flash(
+                    u"Codes"_s, model.m_services.codes.addFromClipboard());
             }),
     };
 }
@@ -140,7 +142,7 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
 {
     QList<OTPEntry> accounts;
     try {
-        accounts = MacCodes::shared().keychain().entries();
+        accounts = m_services.codes.keychain().entries();
     } catch (const OTPKeychainError&) {
         // A keyring that cannot list shows no account; the imports stay offered.
     }
@@ -177,8 +179,9 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
             if (!model)
                 return;
             const QPointer<Assistant> assistant(&model->m_services.assistant);
+            MacCodes& codes = model->m_services.codes;
             model->close();
-            [[maybe_unused]] QCoro::Task<> copying = copyCode(id, name, assistant);
+            [[maybe_unused]] QCoro::Task<> copying = copyCode(codes, id, name, assistant);
         };
         rows.append(item);
     }

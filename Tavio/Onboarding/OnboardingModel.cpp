@@ -21,7 +21,7 @@ OnboardingModel::OnboardingModel(OnboardingServices services, QObject* parent)
     , m_soundsPicked(m_services.defaults.boolean(soundsKey).value_or(false))
     , m_daySeen(m_services.defaults.boolean(dayKey).value_or(false))
 {
-    InternalNotifications& notifications = InternalNotifications::shared();
+    InternalNotifications& notifications = m_services.notifications;
     QObject::connect(
         &notifications, &InternalNotifications::tavioPaired, this, &OnboardingModel::paired);
     QObject::connect(&notifications, &InternalNotifications::tavioPairingFailed, this,

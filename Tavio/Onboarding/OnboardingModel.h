@@ -11,6 +11,7 @@ class Assistant;
 class Clock;
 class Defaults;
 class FocusStatus;
+class InternalNotifications;
 class SettingsOpener;
 class UsageRecorder;
 class Workspace;
@@ -22,6 +23,8 @@ struct OnboardingServices {
     Workspace& workspace;
     Defaults& defaults;
     Clock& clock;
+    // Where the pairing's outcome is heard.
+    InternalNotifications& notifications;
     // Whether this computer is paired with a hub account now.
     std::function<bool()> hubConnected;
     // The settings window; absent, "Choisir" only marks its step.

@@ -74,9 +74,11 @@ QString toString(SettingsModel::LoginStatus status)
     return u"notFound"_s;
 }
 
-SettingsModel::Services SettingsModel::services(SecretStore& secrets, Workspace& workspace)
+SettingsModel::Services SettingsModel::services(SecretStore& secrets, Workspace& workspace,
+    Defaults& defaults, Clock& clock, InternalNotifications& notifications,
+    const ShortcutStatus& shortcuts)
 {
-    return { secrets, workspace, Defaults::shared(), Clock::system(), &AppBundle::isInstalled,
+    return { secrets, workspace, defaults, clock, notifications, shortcuts, &AppBundle::isInstalled,
         QCoreApplication::applicationFilePath(), &pickImportFiles };
 }
 
@@ -131,7 +133,7 @@ SettingsModel::SettingsModel(
     }
     m_loading = false;
 
-    InternalNotifications& notifications = InternalNotifications::shared();
+    InternalNotifications& notifications = m_services.notifications;
     connect(&notifications, &InternalNotifications::tavioPaired, this, [this](const QString& user) {
         m_pairing = user.isEmpty() ? u"Connecté."_s : u"Connecté en tant que %1."_s.arg(user);
         Q_EMIT changed();
@@ -249,7 +251,7 @@ bool SettingsModel::writeSources(const std::function<void(SourcesConfig&)>& chan
     m_sources = SourcesConfig::load(path);
     m_sourcesUnreadable = false;
     Q_EMIT changed();
-    Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
+    Q_EMIT m_services.notifications.tavioSourcesChanged();
     return true;
 }
 
@@ -296,7 +298,7 @@ void SettingsModel::saveThemes()
         setMessage(u"themes.json est illisible : rien n'a été modifié."_s);
         return;
     }
-    Q_EMIT InternalNotifications::shared().tavioThemesChanged();
+    Q_EMIT m_services.notifications.tavioThemesChanged();
 }
 
 SettingsModel::LoginStatus SettingsModel::readLoginStatus() const

@@ -53,13 +53,6 @@ public:
     ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock& clock,
         Settings settings = {}, QObject* parent = nullptr);
 
-    // The application's clock, which the application makes with makeShared on the backends of
-    // the shell's owner (Tavio/Shell/Backends).
-    static ZaroClock& shared();
-    // Makes the shared clock on the session's idle time and workspace, which last as long as
-    // the process; once, before the first shared().
-    static ZaroClock& makeShared(Idle& idle, Workspace& workspace);
-
     const QList<ProjectCost>& costs() const { return m_costs; }
     // Why the last load of the costs failed, in French; nothing after a successful load.
     const std::optional<QString>& costsError() const { return m_costsError; }

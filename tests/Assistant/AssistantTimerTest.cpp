@@ -33,7 +33,7 @@ struct TimerRig : AssistantRig {
     explicit TimerRig(bool withHub = false)
     {
         if (withHub)
-            hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), hubToken });
+            hubAt.point(hubServer.baseUrl(), hubToken);
         ZaroClock::Settings settings;
         settings.api = runnerServer.url(u"/api/v1"_s);
         settings.keyPath = env.home() + u"/.config/zulk/api_key"_s;

@@ -54,8 +54,9 @@ private Q_SLOTS:
         FakePasteboard pasteboard;
         FakeWorkspace workspace;
         Defaults defaults(env.config() + u"/Tavio/defaults.json"_s);
-        HubClient hubClient(store, Clock::system());
-        Connector connector(store, pasteboard, workspace, defaults, hubClient);
+        SystemClock clock;
+        HubClient hubClient(store, clock);
+        Connector connector(store, pasteboard, workspace, defaults, hubClient, clock);
         const QString client = u"agent-"_s + shell;
         connector.addClient(client);
         const auto token = connector.token(client, true);

@@ -13,6 +13,7 @@
 #include "support/FakeWorkspace.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
+#include "support/TestHub.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,7 +85,9 @@ struct ConnectorRig {
     CountingSecretStore secrets;
     FakePasteboard pasteboard;
     FakeWorkspace workspace;
-    HubClient hubClient { secrets, Clock::system() };
+    SystemClock clock;
+    TestHub hubAt { secrets };
+    HubClient hubClient { secrets, clock, hubAt.locator() };
     FakeAssistant assistant;
     FakeLauncher launcher;
     std::unique_ptr<Connector> connector;
@@ -94,8 +97,8 @@ struct ConnectorRig {
     void make()
     {
         connector.reset();
-        connector
-            = std::make_unique<Connector>(secrets, pasteboard, workspace, defaults, hubClient);
+        connector = std::make_unique<Connector>(
+            secrets, pasteboard, workspace, defaults, hubClient, clock);
     }
     QString rulesPath() const { return env.support() + QStringLiteral("/Tavio/mcp-rules.json"); }
     QString logPath() const { return env.support() + QStringLiteral("/Tavio/mcp-log.jsonl"); }

@@ -34,9 +34,9 @@ struct PairingRig {
     };
 
     explicit PairingRig(SecretStore& store)
-        : flow(store, clock, defaults)
-        , paired(&InternalNotifications::shared(), &InternalNotifications::tavioPaired)
-        , failed(&InternalNotifications::shared(), &InternalNotifications::tavioPairingFailed)
+        : flow(store, clock, defaults, notifications)
+        , paired(&notifications, &InternalNotifications::tavioPaired)
+        , failed(&notifications, &InternalNotifications::tavioPairingFailed)
     {
         flow.setTestExchange(hub.baseUrl());
         flow.setAnswer([this](QMessageBox& box) {
@@ -116,6 +116,7 @@ struct PairingRig {
     HttpServer hub;
     TestClock clock;
     Defaults defaults { env.path(QStringLiteral("defaults.json")) };
+    InternalNotifications notifications;
     RecordingInformer informer;
     QList<NtfyConfig> restarts;
     QList<Question> questions;

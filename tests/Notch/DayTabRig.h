@@ -32,8 +32,7 @@ struct DayTabRig : AssistantRig {
     explicit DayTabRig(bool withHub = false)
     {
         if (withHub)
-            hub.setTestTarget(
-                HubClient::TestTarget { hubServer.baseUrl(), QStringLiteral("jeton") });
+            hubAt.point(hubServer.baseUrl(), QStringLiteral("jeton"));
         ZaroClock::Settings settings;
         settings.api = runnerServer.url(QStringLiteral("/api/v1"));
         settings.keyPath = env.home() + QStringLiteral("/.config/zulk/api_key");

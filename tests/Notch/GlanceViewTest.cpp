@@ -30,7 +30,7 @@ struct Agent {
 
 struct GlanceRig : AssistantRig {
     FakePasteboard pasteboard;
-    Connector connector { secrets, pasteboard, workspace, defaults, hub };
+    Connector connector { secrets, pasteboard, workspace, defaults, hub, clock };
     Assistant& assistant;
 
     GlanceRig()

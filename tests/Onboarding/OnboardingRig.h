@@ -36,6 +36,7 @@ struct OnboardingRig {
             .workspace = base.workspace,
             .defaults = base.defaults,
             .clock = base.clock,
+            .notifications = base.notifications,
             .hubConnected = [this] { return hubConnected; },
             .settings = &settings,
             .assistant = [this]() -> Assistant* { return linked ? base.assistant.get() : nullptr; },

@@ -5,6 +5,7 @@
 #include "Notifications/SourcesConfig.h"
 #include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Settings/SettingsModel.h"
+#include "Tavio/Settings/ShortcutStatus.h"
 
 #include <QSignalSpy>
 
@@ -14,6 +15,7 @@
 // written before model() or open(); time moves with advance().
 struct SettingsRig {
     AssistantRig base;
+    ShortcutStatus shortcuts;
     bool installed = true;
     QStringList picked;
 
@@ -23,8 +25,9 @@ struct SettingsRig {
     QString program() const { return base.env.path(QStringLiteral("bin/tavio")); }
     SettingsModel::Services services()
     {
-        return { base.secrets, base.workspace, base.defaults, base.clock,
-            [this] { return installed; }, program(), [this](QWidget*) { return picked; } };
+        return { base.secrets, base.workspace, base.defaults, base.clock, base.notifications,
+            shortcuts, [this] { return installed; }, program(),
+            [this](QWidget*) { return picked; } };
     }
     std::unique_ptr<SettingsModel> model(SettingsSection section = SettingsSection::notifications)
     {

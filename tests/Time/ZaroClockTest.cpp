@@ -49,6 +49,7 @@ struct Rig {
     FakeWorkspace workspace;
     Defaults defaults { env.path(u"defaults.json"_s) };
     HttpServer runner;
+    SystemClock time;
     std::unique_ptr<ZaroClock> clock;
 
     explicit Rig(int sendIntervalMs = 1'000'000, int requestTimeoutMs = 3000)
@@ -62,7 +63,7 @@ struct Rig {
         settings.requestTimeoutMs = requestTimeoutMs;
         ZaroDatabase::write(settings.database,
             ZaroDatabase::manyTabs(3, 1).replace("/home/nilo/projets/tab-1", folder.toUtf8()));
-        clock = std::make_unique<ZaroClock>(idle, workspace, defaults, Clock::system(), settings);
+        clock = std::make_unique<ZaroClock>(idle, workspace, defaults, time, settings);
         workspace.setFront(QLatin1String(Zaro::bundleID));
     }
 
