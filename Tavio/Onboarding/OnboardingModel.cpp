@@ -5,7 +5,7 @@
 #include "Base/InternalNotifications.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Notch/FocusMode.h"
 #include "Tavio/Settings/SettingsOpener.h"
@@ -67,7 +67,7 @@ void OnboardingModel::connect()
 {
     setPairing(Pairing::waiting());
     // The returning link carries this state, and pairs without a question for 600 s.
-    const QString state = PairingFlow::expect(m_services.clock);
+    const QString state = m_services.pairingWindow.expect();
     m_services.workspace.open(Onboarding::hubPairingPage(state));
 }
 

@@ -9,7 +9,7 @@
 #include "Platform/LoginItem.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Settings/HubPairingPage.h"
 #include "Time/ThemeStore.h"
 #include "VunKit/Views/AppBundle.h"
@@ -76,10 +76,10 @@ QString toString(SettingsModel::LoginStatus status)
 
 SettingsModel::Services SettingsModel::services(SecretStore& secrets, Workspace& workspace,
     Defaults& defaults, Clock& clock, InternalNotifications& notifications,
-    const ShortcutStatus& shortcuts)
+    PairingWindow& pairingWindow, const ShortcutStatus& shortcuts)
 {
-    return { secrets, workspace, defaults, clock, notifications, shortcuts, &AppBundle::isInstalled,
-        QCoreApplication::applicationFilePath(), &pickImportFiles };
+    return { secrets, workspace, defaults, clock, notifications, pairingWindow, shortcuts,
+        &AppBundle::isInstalled, QCoreApplication::applicationFilePath(), &pickImportFiles };
 }
 
 SettingsModel::SettingsModel(
@@ -383,7 +383,7 @@ void SettingsModel::connectHub()
 {
     m_pairing = u"En attente : termine la connexion dans le navigateur."_s;
     Q_EMIT changed();
-    const QString state = PairingFlow::expect(m_services.clock);
+    const QString state = m_services.pairingWindow.expect();
     m_services.workspace.open(Onboarding::hubPairingPage(state));
 }
 

@@ -22,6 +22,7 @@ class Assistant;
 class Clock;
 class Defaults;
 class InternalNotifications;
+class PairingWindow;
 class SecretStore;
 class ShortcutStatus;
 class Workspace;
@@ -71,6 +72,8 @@ public:
         Clock& clock;
         // Where the sources and themes saved are announced, and the pairing's outcome heard.
         InternalNotifications& notifications;
+        // The window the connect action's link is expected in.
+        PairingWindow& pairingWindow;
         // The global shortcuts the desktop refused, which the shortcut rows tell.
         const ShortcutStatus& shortcuts;
         // Whether the program runs as installed, which the autostart entry needs.
@@ -82,7 +85,8 @@ public:
     };
     // The services over the application's stores and the given backends.
     static Services services(SecretStore& secrets, Workspace& workspace, Defaults& defaults,
-        Clock& clock, InternalNotifications& notifications, const ShortcutStatus& shortcuts);
+        Clock& clock, InternalNotifications& notifications, PairingWindow& pairingWindow,
+        const ShortcutStatus& shortcuts);
 
     SettingsModel(Assistant& assistant, SettingsSection section, Services services,
         QObject* parent = nullptr);

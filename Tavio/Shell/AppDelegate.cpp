@@ -38,6 +38,7 @@ AppDelegate::AppDelegate(ShellWindows windows, QObject* parent)
                 .defaults = m_defaults,
                 .clock = m_clock,
                 .notifications = m_notifications,
+                .pairingWindow = m_pairingWindow,
                 .hubConnected = [this] { return m_hub.isConnected(); },
                 .settings = m_windows.settings,
                 .assistant = [this] { return m_controller ? &m_controller->assistant() : nullptr; },
@@ -79,8 +80,8 @@ void AppDelegate::finishLaunching()
     // 2. The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
     m_controller = std::make_unique<NotchController>(
         ShellServices { m_backends, m_clock, m_defaults, m_notifications, m_sleeper, m_hub,
-            *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard, *m_windowKeys, *m_bookmarks,
-            *m_codes, *m_day },
+            m_pairingWindow, *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard, *m_windowKeys,
+            *m_bookmarks, *m_codes, *m_day },
         m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
     // 3. The person's setup from the hub, after launch.

@@ -5,6 +5,7 @@
 #include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
 #include "Sources/Sleeper.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/ShellWindows.h"
 
@@ -48,6 +49,7 @@ public:
     InternalNotifications& notifications() { return m_notifications; }
     Backends& backends() { return m_backends; }
     HubClient& hub() { return m_hub; }
+    PairingWindow& pairingWindow() { return m_pairingWindow; }
     // Absent until launch.
     Sounds* sounds() const { return m_sounds.get(); }
     ClipboardHistory* clipboard() const { return m_clipboard.get(); }
@@ -84,8 +86,10 @@ private:
     TimerSleeper m_sleeper;
     // The desktop's backends, which everything below stands on.
     Backends m_backends { m_defaults, m_clock };
-    // The work hub's one client, on the session's keyring from the start.
+    // The work hub's one client, on the session's keyring from the start, and the window in
+    // which the first-run window's and the settings' connect actions expect their link.
     HubClient m_hub { m_backends.secrets(), m_clock };
+    PairingWindow m_pairingWindow { m_clock };
     // Made at construction unless the shell hands its own in; it outlives the notch controller.
     std::unique_ptr<OnboardingController> m_onboarding;
     ShellWindows m_windows;

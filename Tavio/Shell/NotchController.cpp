@@ -122,8 +122,8 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
         backends.workspace(), m_services.defaults, m_services.hub, m_services.clock);
     m_assistant = std::make_unique<Assistant>(
         assistantServices(m_services, *m_tools, *m_voice, *m_summaries, *m_connector));
-    m_pairing = std::make_unique<PairingFlow>(
-        backends.secrets(), m_services.clock, m_services.defaults, m_services.notifications);
+    m_pairing = std::make_unique<PairingFlow>(backends.secrets(), m_services.defaults,
+        m_services.notifications, m_services.pairingWindow);
     m_inboxWindow = std::make_unique<InboxWindowController>();
     m_pins = std::make_unique<Pins>(PinnedLinks::standard());
     // 2. The panel, not shown yet.

@@ -98,7 +98,7 @@ int startApplication(int argc, char** argv, const QStringList& links)
         context.services = [&delegate, &backends, &shell] {
             return SettingsModel::services(backends.secrets(), backends.workspace(),
                 delegate.defaults(), delegate.clock(), delegate.notifications(),
-                shell.shortcutStatus());
+                delegate.pairingWindow(), shell.shortcutStatus());
         };
         context.tools = &shell.tools();
         context.pasteboard = &backends.pasteboard();

@@ -9,6 +9,7 @@ class Defaults;
 class HubClient;
 class InternalNotifications;
 class MacCodes;
+class PairingWindow;
 class ScriptRunner;
 class Sleeper;
 class Sounds;
@@ -24,6 +25,7 @@ struct ShellServices {
     InternalNotifications& notifications;
     Sleeper& sleeper;
     HubClient& hub;
+    PairingWindow& pairingWindow;
     Sounds& sounds;
     ScriptRunner& scripts;
     ZaroClock& terminalClock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 
 #include "Base/Defaults.h"
 #include "Base/InternalNotifications.h"
@@ -34,7 +35,7 @@ struct PairingRig {
     };
 
     explicit PairingRig(SecretStore& store)
-        : flow(store, clock, defaults, notifications)
+        : flow(store, defaults, notifications, window)
         , paired(&notifications, &InternalNotifications::tavioPaired)
         , failed(&notifications, &InternalNotifications::tavioPairingFailed)
     {
@@ -117,6 +118,7 @@ struct PairingRig {
     TestClock clock;
     Defaults defaults { env.path(QStringLiteral("defaults.json")) };
     InternalNotifications notifications;
+    PairingWindow window { clock };
     RecordingInformer informer;
     QList<NtfyConfig> restarts;
     QList<Question> questions;

@@ -200,6 +200,7 @@ private Q_SLOTS:
             .defaults = pairing.defaults,
             .clock = pairing.clock,
             .notifications = pairing.notifications,
+            .pairingWindow = pairing.window,
             .hubConnected = [] { return false; },
             .settings = &settings,
             .assistant = {},

@@ -3,6 +3,7 @@
 #include "Assistant/AssistantRig.h"
 #include "Base/InternalNotifications.h"
 #include "Notifications/SourcesConfig.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/ShortcutStatus.h"
@@ -15,6 +16,7 @@
 // written before model() or open(); time moves with advance().
 struct SettingsRig {
     AssistantRig base;
+    PairingWindow pairingWindow { base.clock };
     ShortcutStatus shortcuts;
     bool installed = true;
     QStringList picked;
@@ -26,7 +28,7 @@ struct SettingsRig {
     SettingsModel::Services services()
     {
         return { base.secrets, base.workspace, base.defaults, base.clock, base.notifications,
-            shortcuts, [this] { return installed; }, program(),
+            pairingWindow, shortcuts, [this] { return installed; }, program(),
             [this](QWidget*) { return picked; } };
     }
     std::unique_ptr<SettingsModel> model(SettingsSection section = SettingsSection::notifications)
