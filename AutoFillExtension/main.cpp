@@ -26,8 +26,9 @@ int main(int argc, char** argv)
     ClipboardPasteboard pasteboard;
     WindowsX11 windows(display);
     TextTyperXTest typer(display);
+    SystemClock clock;
 
-    CredentialProvider provider(store, auth, pasteboard, windows, typer, Clock::system());
+    CredentialProvider provider(store, auth, pasteboard, windows, typer, clock);
     QObject::connect(&provider, &CredentialProvider::finished, &app,
         [](int status) { QCoreApplication::exit(status); });
     provider.prepare(QApplication::arguments().mid(1));

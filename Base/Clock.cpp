@@ -1,23 +1,16 @@
 #include "Base/Clock.h"
 
-#include <QElapsedTimer>
-
-namespace {
-
-class SystemClock final : public Clock {
-public:
-    SystemClock() { m_timer.start(); }
-    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    qint64 elapsedMs() const override { return m_timer.elapsed(); }
-
-private:
-    QElapsedTimer m_timer;
-};
-
-} // namespace
-
-Clock& Clock::system()
+SystemClock::SystemClock()
 {
-    static SystemClock* clock = new SystemClock;
-    return *clock;
+    m_timer.start();
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+qint64 SystemClock::elapsedMs() const
+{
+    return m_timer.elapsed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 // Where code that depends on the time gets it, so tests can replace it.
 class Clock {
@@ -10,7 +11,15 @@ public:
     virtual QDateTime now() const = 0;
     // A continuous clock in milliseconds, for delays and measures; never goes back.
     virtual qint64 elapsedMs() const = 0;
+};
 
-    // The process-wide clock of the system.
-    static Clock& system();
+// The system's clock; the continuous one counts from its creation.
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    QDateTime now() const override;
+    qint64 elapsedMs() const override;
+
+private:
+    QElapsedTimer m_timer;
 };

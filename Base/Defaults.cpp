@@ -237,12 +237,6 @@ Defaults::Defaults(QString path, QObject* parent)
     load();
 }
 
-Defaults& Defaults::shared()
-{
-    static Defaults* store = new Defaults(defaultPath());
-    return *store;
-}
-
 QString Defaults::defaultPath()
 {
     // Read each time: $XDG_CONFIG_HOME, or ~/.config when it is unset or empty.

@@ -19,10 +19,9 @@
 class Defaults : public QObject {
     Q_OBJECT
 public:
-    // The store of a file; the shared store uses the user's file.
+    // The store of a file; the application's store uses defaultPath().
     explicit Defaults(QString path, QObject* parent = nullptr);
-    // The process-wide store, created on first use from $XDG_CONFIG_HOME (or ~/.config).
-    static Defaults& shared();
+    // The user's file, under $XDG_CONFIG_HOME (or ~/.config).
     static QString defaultPath();
 
     QString path() const { return m_path; }

@@ -1,7 +1,6 @@
 #include "Base/InternalNotifications.h"
 
-InternalNotifications& InternalNotifications::shared()
+InternalNotifications::InternalNotifications(QObject* parent)
+    : QObject(parent)
 {
-    static InternalNotifications* instance = new InternalNotifications;
-    return *instance;
 }

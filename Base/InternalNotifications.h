@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 
-// The application's internal notifications, one signal each. Posters emit, listeners connect.
+// The application's internal notifications, one signal each. Posters emit, listeners connect;
+// the application makes one and hands it to both.
 class InternalNotifications : public QObject {
     Q_OBJECT
 public:
-    static InternalNotifications& shared();
+    explicit InternalNotifications(QObject* parent = nullptr);
 
 Q_SIGNALS:
     // "sources.json" was changed: rules, sources and openers are to be read again.
@@ -22,7 +23,4 @@ Q_SIGNALS:
     void tavioShortcutsChanged();
     // The shortcut recorder waits for a key combination: the global shortcuts stand down.
     void tavioShortcutsSuspend();
-
-private:
-    InternalNotifications() = default;
 };

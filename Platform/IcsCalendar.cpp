@@ -43,9 +43,10 @@ QString IcsCalendar::sourcesKey()
     return u"calendar.sources"_s;
 }
 
-IcsCalendar::IcsCalendar(Defaults& defaults, QTimeZone local)
+IcsCalendar::IcsCalendar(Defaults& defaults, QTimeZone local, PlainHttp plainHttp)
     : m_defaults(defaults)
     , m_local(std::move(local))
+    , m_plainHttp(plainHttp)
 {
     // Never to a less safe scheme (https to http); no credentials go with a request.
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -66,7 +67,7 @@ std::optional<IcsCalendar::Source> IcsCalendar::source(const QString& entry) con
         if (!url.isValid() || url.host().isEmpty())
             return std::nullopt;
         const bool secure = url.scheme() == u"https"_s;
-        if (!secure && !(m_loopback && isLoopback(url.host())))
+        if (!secure && !(m_plainHttp == PlainHttp::loopback && isLoopback(url.host())))
             return std::nullopt;
         // Calendars are read without credentials.
         url.setUserInfo(QString());

@@ -23,17 +23,19 @@ public:
 
     static QString sourcesKey();
 
+    // Which addresses may be read over plain http: none, or those on 127.0.0.1 and ::1 (a
+    // calendar served on this computer).
+    enum class PlainHttp { refused, loopback };
+
     // Floating times and dates are read in the local zone.
-    explicit IcsCalendar(Defaults& defaults, QTimeZone local = QTimeZone::systemTimeZone());
+    explicit IcsCalendar(Defaults& defaults, QTimeZone local = QTimeZone::systemTimeZone(),
+        PlainHttp plainHttp = PlainHttp::refused);
     ~IcsCalendar() override;
 
     // None listed: not determined; none that can be read (a missing file, an http address):
     // denied; else full access.
     Access access() override;
     QCoro::Task<QList<Event>> events(QDateTime start, QDateTime end) override;
-
-    // Lets tests fetch from their server, over http on 127.0.0.1 or ::1.
-    void setLoopbackForTests(bool allowed) { m_loopback = allowed; }
 
 private:
     struct Source {
@@ -48,5 +50,5 @@ private:
     Defaults& m_defaults;
     QTimeZone m_local;
     QNetworkAccessManager m_network;
-    bool m_loopback = false;
+    PlainHttp m_plainHttp;
 };

@@ -52,13 +52,14 @@ void BM_HubToolCall(benchmark::State& state)
     QCoreApplication application(argc, argv);
     MCPRules rules;
     rules.clients.insert(u"agent"_s, {});
+    SystemClock clock;
     MCPHub hub(
         { std::make_shared<Upstream>() }, [rules] { return rules; },
         [](const MCPAsk&, MCPHub::ConfirmDone done) -> MCPHub::Cancel {
             done(true);
             return {};
         },
-        MCPHub::noSession, [](const MCPLogEntry&) {});
+        clock, MCPHub::noSession, [](const MCPLogEntry&) {});
     for (auto _ : state) {
         bool finished = false;
         hub.handle(body, u"agent"_s).then([&](const std::optional<QByteArray>&) {

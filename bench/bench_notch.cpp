@@ -68,8 +68,9 @@ void BM_inboxWindow(benchmark::State& state)
             inbox.unread.insert(n.id);
     }
     assistant.setInbox(std::move(inbox));
-    InboxWindowController::shared().show(assistant, rig.clock);
-    QWidget* window = InboxWindowController::shared().window();
+    InboxWindowController inboxWindow;
+    inboxWindow.show(assistant, rig.clock);
+    QWidget* window = inboxWindow.window();
     QCoreApplication::processEvents();
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)

@@ -34,6 +34,7 @@ MCPHub& hub()
     static char name[] = "fuzz";
     static char* argv[] = { name, nullptr };
     static QCoreApplication application(argc, argv);
+    static SystemClock clock;
     static MCPHub instance(
         MCPHub::Upstreams { std::make_shared<Upstream>() },
         [] {
@@ -44,7 +45,8 @@ MCPHub& hub()
         [](const MCPAsk&, MCPHub::ConfirmDone done) -> MCPHub::Cancel {
             done(true);
             return {};
-        });
+        },
+        clock);
     return instance;
 }
 

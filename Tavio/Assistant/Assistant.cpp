@@ -86,9 +86,9 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
         [this] { activated(m_services.workspace.frontApplication()); });
 
     // Rules, openers and themes follow their files without a restart.
-    connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
+    connect(&m_services.notifications, &InternalNotifications::tavioSourcesChanged, this,
         &Assistant::reloadSources);
-    connect(&InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged, this,
+    connect(&m_services.notifications, &InternalNotifications::tavioThemesChanged, this,
         [this] { m_themes = ThemeStore::standard().load(); });
 
     // The clock's tick.
@@ -366,7 +366,7 @@ QCoro::Task<> Assistant::signInGoogle(GoogleChatConfig config)
         return !m_sources.contains(source.get());
     });
     auto source = std::make_unique<GoogleChatSource>(config, m_services.secrets,
-        m_services.defaults, m_services.clock, Sleeper::timer(), m_services.google);
+        m_services.defaults, m_services.clock, m_services.sleeper, m_services.google);
     attach(*source);
     m_ownSources.push_back(std::move(source));
     refreshConnections();

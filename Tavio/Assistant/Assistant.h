@@ -48,11 +48,13 @@ class Defaults;
 class FocusStatus;
 class HubClient;
 class Idle;
+class InternalNotifications;
 class Microphone;
 class NotificationSource;
 class RunnerClient;
 class SecretStore;
 class SessionEnvironment;
+class Sleeper;
 class TimeLogs;
 class Sounds;
 class ToolsModel;
@@ -72,6 +74,10 @@ struct AssistantServices {
     HubClient& hub;
     Defaults& defaults;
     Clock& clock;
+    // Where the sources' and themes' files are said to have changed.
+    InternalNotifications& notifications;
+    // Where the Google Chat source made after a sign-in waits between its attempts.
+    Sleeper& sleeper;
     AssistantVoice* voice = nullptr;
     DailySummaries* summaries = nullptr;
     ToolsModel* tools = nullptr;

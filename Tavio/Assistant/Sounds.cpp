@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Sounds* sharedSounds = nullptr;
-
 // A sound's name: its file name without the last extension ("Glass" for "Glass.aiff").
 QString soundName(const QString& fileName)
 {
@@ -49,22 +47,6 @@ Sounds::Sounds(SoundPlayer& player, Defaults& defaults)
     : m_player(player)
     , m_defaults(defaults)
 {
-}
-
-Sounds& Sounds::shared()
-{
-    if (!sharedSounds)
-        qFatal("Sounds::shared() before makeShared()");
-    return *sharedSounds;
-}
-
-Sounds& Sounds::makeShared(SoundPlayer& player)
-{
-    if (sharedSounds)
-        qFatal("Sounds::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedSounds = new Sounds(player, Defaults::shared());
-    return *sharedSounds;
 }
 
 QStringList Sounds::folders()

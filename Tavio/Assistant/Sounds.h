@@ -32,13 +32,6 @@ public:
 
     Sounds(SoundPlayer& player, Defaults& defaults);
 
-    // The application's sounds, which the application makes with makeShared on the sound
-    // player of the shell's owner of the backends (Tavio/Shell/Backends).
-    static Sounds& shared();
-    // Once, before the first shared(), on the user's defaults; the player lasts as long as the
-    // process.
-    static Sounds& makeShared(SoundPlayer& player);
-
     // The folders searched, in order; the first is the only one written to. Resolved at each
     // call from HOME and the support folder.
     static QStringList folders();

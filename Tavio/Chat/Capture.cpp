@@ -103,11 +103,6 @@ QUrl desktopURL(const Clock& clock)
     return QUrl::fromLocalFile(path);
 }
 
-QUrl desktopURL()
-{
-    return desktopURL(Clock::system());
-}
-
 QUrl tempURL()
 {
     return QUrl::fromLocalFile(runtimeFolder() + u"/tavio-"_s + Uuid::make() + u".jpg"_s);

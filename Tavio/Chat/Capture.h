@@ -19,7 +19,6 @@ QCoro::Task<bool> zone(QUrl to, bool jpeg, CaptureTool& tool);
 // "Capture Tavio <date> à <time>.png" on the Desktop (the home folder when there is none), in
 // local time; " (2)", " (3)"… when a capture of that second is already there.
 QUrl desktopURL(const Clock& clock);
-QUrl desktopURL();
 
 // A new "tavio-<UUID>.jpg" in the session's runtime folder, private to the user.
 QUrl tempURL();

@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MacCodes* sharedCodes = nullptr;
-
 // Suspends a coroutine until the owner's check has answered.
 struct CheckAwaiter {
     OwnerAuth& auth;
@@ -64,24 +62,6 @@ MacCodes::MacCodes(OwnerAuth& auth, SecretStore& store, Pasteboard& pasteboard,
     m_relock.setSingleShot(true);
     m_relock.setInterval(delays.relock);
     connect(&m_relock, &QTimer::timeout, this, &MacCodes::lock);
-}
-
-MacCodes& MacCodes::shared()
-{
-    if (!sharedCodes)
-        qFatal("MacCodes::shared() before makeShared()");
-    return *sharedCodes;
-}
-
-MacCodes& MacCodes::makeShared(
-    OwnerAuth& auth, SecretStore& store, Pasteboard& pasteboard, ScreenGrabber& grabber)
-{
-    if (sharedCodes)
-        qFatal("MacCodes::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedCodes
-        = new MacCodes(auth, store, pasteboard, grabber, Defaults::shared(), Clock::system());
-    return *sharedCodes;
 }
 
 void MacCodes::setMessage(const std::optional<QString>& message)

@@ -46,13 +46,6 @@ public:
     MacCodes(OwnerAuth& auth, SecretStore& store, Pasteboard& pasteboard, ScreenGrabber& grabber,
         Defaults& defaults, Clock& clock, Delays delays = {}, QObject* parent = nullptr);
 
-    // The application's codes, which the application makes with makeShared on the backends of
-    // the shell's owner (Tavio/Shell/Backends).
-    static MacCodes& shared();
-    // Once, before the first shared(); the backends last as long as the process.
-    static MacCodes& makeShared(
-        OwnerAuth& auth, SecretStore& store, Pasteboard& pasteboard, ScreenGrabber& grabber);
-
     // The full accounts, secrets included, while unlocked; empty while locked.
     const QList<OTPAccount>& accounts() const { return m_accounts; }
     bool unlocked() const { return m_unlocked; }

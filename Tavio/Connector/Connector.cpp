@@ -35,12 +35,13 @@ QString account(const QString& client)
 } // namespace
 
 Connector::Connector(SecretStore& secrets, Pasteboard& pasteboard, Workspace& workspace,
-    Defaults& defaults, HubClient& hubClient, RunnerClient& runner, QObject* parent)
+    Defaults& defaults, HubClient& hubClient, RunnerClient& runner, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
     , m_pasteboard(pasteboard)
     , m_workspace(workspace)
     , m_defaults(defaults)
+    , m_clock(clock)
     , m_hubClient(hubClient)
     , m_runner(runner)
     , m_status(u"Arrêté."_s)
@@ -351,7 +352,7 @@ MCPHub& Connector::hub()
     };
     parts.session = [this](const MCPGrant& grant) { return granted(grant); };
     parts.logged = [this](const MCPLogEntry& entry) { logged(entry); };
-    m_assembly = std::make_unique<MCPAssembly>(std::move(parts));
+    m_assembly = std::make_unique<MCPAssembly>(std::move(parts), m_clock);
     return m_assembly->hub();
 }
 

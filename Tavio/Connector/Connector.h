@@ -18,6 +18,7 @@
 #include <optional>
 
 class ActionPerformer;
+class Clock;
 class ConnectorAssistant;
 class Defaults;
 class HubClient;
@@ -43,9 +44,10 @@ public:
     static constexpr qsizetype logLimit = 200;
     static constexpr qsizetype fileLimit = 2000;
 
-    // The backends and the hub's and runner's clients must outlive the connector.
+    // The backends, the hub's and the runner's clients and the clock must outlive the connector.
     Connector(SecretStore& secrets, Pasteboard& pasteboard, Workspace& workspace,
-        Defaults& defaults, HubClient& hubClient, RunnerClient& runner, QObject* parent = nullptr);
+        Defaults& defaults, HubClient& hubClient, RunnerClient& runner, Clock& clock,
+        QObject* parent = nullptr);
     ~Connector() override;
 
     // Once at launch: keeps both weakly, trims the call log file and shows its tail, then
@@ -129,6 +131,7 @@ private:
     Pasteboard& m_pasteboard;
     Workspace& m_workspace;
     Defaults& m_defaults;
+    Clock& m_clock;
     HubClient& m_hubClient;
     RunnerClient& m_runner;
 

@@ -1,11 +1,10 @@
 #include "Tavio/Hub/PairingFlow.h"
 
-#include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/InternalNotifications.h"
-#include "Base/SameBytes.h"
 #include "Hub/Secrets.h"
 #include "Net/HttpExchange.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Support/Informer.h"
 
 #include <QJsonDocument>
@@ -14,35 +13,15 @@
 #include <QMessageBox>
 #include <QNetworkRequest>
 #include <QPushButton>
-#include <QRandomGenerator>
+#include <QScopedPointer>
 
 #include <QCoroSignal>
-
-#include <array>
 
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcPairing, "fr.vun.tavio.pairing")
 
 namespace {
-
-// The expected-pairing window, one for the process and in memory only: until when a link with
-// that state is expected. At launch it is closed.
-struct Window {
-    QDateTime until;
-    QByteArray state;
-};
-
-Window& window()
-{
-    static Window expected;
-    return expected;
-}
-
-void closeWindow()
-{
-    window() = Window {};
-}
 
 QString statusText(int status)
 {
@@ -71,32 +50,17 @@ std::optional<QString> shownName(const std::optional<QString>& user)
 
 } // namespace
 
-PairingFlow::PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults, QObject* parent)
+PairingFlow::PairingFlow(SecretStore& secrets, Defaults& defaults,
+    InternalNotifications& notifications, PairingWindow& window, QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
-    , m_clock(clock)
     , m_defaults(defaults)
+    , m_notifications(notifications)
+    , m_window(window)
 {
 }
 
 PairingFlow::~PairingFlow() = default;
-
-QString PairingFlow::expect(Clock& clock)
-{
-    std::array<quint32, 8> random {};
-    QRandomGenerator::system()->fillRange(random.data(), random.size());
-    const QByteArray bytes(reinterpret_cast<const char*>(random.data()), sizeof(random));
-    // Letters, digits, "-" and "_" only: it travels in query strings as it is.
-    const QByteArray state
-        = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    window() = Window { clock.now().addSecs(windowSeconds), state };
-    return QString::fromLatin1(state);
-}
-
-QString PairingFlow::expect()
-{
-    return expect(Clock::system());
-}
 
 void PairingFlow::run(const QString& link, Informer* assistant, RestartNtfy restartNtfy)
 {
@@ -158,12 +122,8 @@ QCoro::Task<Pairing::Settings> PairingFlow::exchange(Pairing::Link link)
 
 QCoro::Task<bool> PairingFlow::accepted(std::optional<QString> state, std::optional<QString> user)
 {
-    const Window& expected = window();
-    const bool inWindow = m_clock.now() <= expected.until;
-    // The state is compared only within the window, and only with the one of the last
-    // connect action; a link without one is always asked about.
-    if (inWindow && !expected.state.isEmpty() && state
-        && sameBytes(expected.state, state->toUtf8()))
+    // A link without a state is always asked about.
+    if (state && m_window.expects(*state))
         co_return true;
     QCoro::Task<bool> answer = confirm(user);
     const bool yes = co_await answer;
@@ -200,7 +160,7 @@ void PairingFlow::store(const Pairing::Link& link, const Pairing::Settings& sett
     const QPointer<Informer>& assistant, const RestartNtfy& restartNtfy)
 {
     // The link is spent: any later one is asked about until a new connect action.
-    closeWindow();
+    m_window.close();
 
     const NtfyConfig ntfy { settings.server, settings.topics };
     SourcesConfig::update(SourcesConfig::url(), [&](SourcesConfig& config) {
@@ -229,7 +189,7 @@ void PairingFlow::store(const Pairing::Link& link, const Pairing::Settings& sett
         assistant->inform(
             u"Tavio est connecté"_s, name ? *name + u" · "_s + topics : topics, false);
     qCInfo(lcPairing) << "Tavio: paired with" << link.hub.host();
-    Q_EMIT InternalNotifications::shared().tavioPaired(settings.user.value_or(QString()));
+    Q_EMIT m_notifications.tavioPaired(settings.user.value_or(QString()));
 }
 
 void PairingFlow::fail(const QPointer<Informer>& assistant, const QString& text)
@@ -237,5 +197,5 @@ void PairingFlow::fail(const QPointer<Informer>& assistant, const QString& text)
     qCInfo(lcPairing).noquote() << "Tavio: pairing failed:" << text;
     if (assistant)
         assistant->inform(u"Connexion à Orbeline impossible"_s, text, false);
-    Q_EMIT InternalNotifications::shared().tavioPairingFailed(text);
+    Q_EMIT m_notifications.tavioPairingFailed(text);
 }

@@ -14,9 +14,10 @@
 #include <functional>
 #include <optional>
 
-class Clock;
 class Defaults;
 class Informer;
+class InternalNotifications;
+class PairingWindow;
 class QMessageBox;
 class SecretStore;
 
@@ -32,18 +33,13 @@ public:
     // Answers the confirmation for a test: it gets the shown box and clicks one of its buttons.
     using Answer = std::function<void(QMessageBox&)>;
 
-    // How long a connect action waits for its link.
-    static constexpr qint64 windowSeconds = 600;
     static constexpr int exchangeTimeoutMs = 15000;
 
-    PairingFlow(SecretStore& secrets, Clock& clock, Defaults& defaults, QObject* parent = nullptr);
+    // The outcome is announced through notifications; a link carrying the state the window
+    // expects pairs without a question, and closes it.
+    PairingFlow(SecretStore& secrets, Defaults& defaults, InternalNotifications& notifications,
+        PairingWindow& window, QObject* parent = nullptr);
     ~PairingFlow() override;
-
-    // Called by the connect actions just before they open the hub's pairing page: for the next
-    // 600 s, a link carrying the returned one-time state pairs without a question. The state
-    // goes to the page as its query item "state"; a new call replaces the previous one.
-    static QString expect(Clock& clock);
-    static QString expect();
 
     // Starts the pairing of one link and returns at once; the outcome is a glance through the
     // assistant (when it is still there) and tavioPaired or tavioPairingFailed.
@@ -65,12 +61,13 @@ private:
     QCoro::Task<bool> confirm(std::optional<QString> user);
     void store(const Pairing::Link& link, const Pairing::Settings& settings,
         const QPointer<Informer>& assistant, const RestartNtfy& restartNtfy);
-    static void fail(const QPointer<Informer>& assistant, const QString& text);
+    void fail(const QPointer<Informer>& assistant, const QString& text);
     QUrl exchangeAddress(const QUrl& hub) const;
 
     SecretStore& m_secrets;
-    Clock& m_clock;
     Defaults& m_defaults;
+    InternalNotifications& m_notifications;
+    PairingWindow& m_window;
     QNetworkAccessManager m_network;
     std::optional<QUrl> m_testExchange;
     Answer m_answer;

@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BrowserBookmarks* sharedBookmarks = nullptr;
-
 struct Chromium {
     const char16_t* browser;
     const char16_t* folder; // under $XDG_CONFIG_HOME
@@ -111,22 +109,6 @@ std::optional<QList<Bookmark>> read(const BrowserBookmarks::Source& source)
 BrowserBookmarks::BrowserBookmarks(Workspace& workspace)
     : m_workspace(workspace)
 {
-}
-
-BrowserBookmarks& BrowserBookmarks::shared()
-{
-    if (!sharedBookmarks)
-        qFatal("BrowserBookmarks::shared() before makeShared()");
-    return *sharedBookmarks;
-}
-
-BrowserBookmarks& BrowserBookmarks::makeShared(Workspace& workspace)
-{
-    if (sharedBookmarks)
-        qFatal("BrowserBookmarks::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedBookmarks = new BrowserBookmarks(workspace);
-    return *sharedBookmarks;
 }
 
 QList<BrowserBookmarks::Source> BrowserBookmarks::sources() const

@@ -38,11 +38,6 @@ public:
 
     explicit BrowserBookmarks(Workspace& workspace);
 
-    // The application's bookmarks, which the application makes with makeShared on the
-    // workspace of the shell's owner (Tavio/Shell/Backends).
-    static BrowserBookmarks& shared();
-    static BrowserBookmarks& makeShared(Workspace& workspace);
-
     // The files to read, in order; built afresh on every call.
     QList<Source> sources() const;
     // The items whose key holds every term (plain substrings: the caller folds them), in list

@@ -29,8 +29,6 @@ Q_LOGGING_CATEGORY(lcClipboard, "fr.vun.tavio.clipboard")
 
 namespace {
 
-ClipboardHistory* sharedHistory = nullptr;
-
 const QString pngType = u"image/png"_s;
 const QString tiffType = u"image/tiff"_s;
 
@@ -118,23 +116,6 @@ ClipboardHistory::~ClipboardHistory()
 {
     m_thread.quit();
     m_thread.wait();
-}
-
-ClipboardHistory& ClipboardHistory::shared()
-{
-    if (!sharedHistory)
-        qFatal("ClipboardHistory::shared() before makeShared()");
-    return *sharedHistory;
-}
-
-ClipboardHistory& ClipboardHistory::makeShared(Pasteboard& pasteboard, Workspace& workspace)
-{
-    if (sharedHistory)
-        qFatal("ClipboardHistory::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedHistory
-        = new ClipboardHistory(pasteboard, workspace, Defaults::shared(), Clock::system());
-    return *sharedHistory;
 }
 
 QList<QPair<int, QString>> ClipboardHistory::retentions()

@@ -42,11 +42,6 @@ public:
         ClipStore store = ClipStore::standard(), QObject* parent = nullptr);
     ~ClipboardHistory() override;
 
-    // The application's recorder, which the application makes with makeShared on the backends of
-    // the shell's owner (Tavio/Shell/Backends).
-    static ClipboardHistory& shared();
-    static ClipboardHistory& makeShared(Pasteboard& pasteboard, Workspace& workspace);
-
     // The retention choices of the settings, (days, label).
     static QList<QPair<int, QString>> retentions();
     // "clipboard.on": true unless stored false.

@@ -16,13 +16,6 @@ Pins::Pins(PinnedLinks store, QObject* parent)
 {
 }
 
-Pins& Pins::shared()
-{
-    // Never destroyed: the launcher and the notch hold it for the whole run.
-    static Pins* pins = new Pins(PinnedLinks::standard());
-    return *pins;
-}
-
 void Pins::setLinks(const QList<QuickLink>& links)
 {
     if (m_links == links)

@@ -31,9 +31,6 @@ class Pins : public QObject {
 public:
     explicit Pins(PinnedLinks store, QObject* parent = nullptr);
 
-    // The application's pins, on the user's file, made on first use.
-    static Pins& shared();
-
     const PinnedLinks& store() const { return m_store; }
     const QList<QuickLink>& links() const { return m_links; }
     // Writers set the list they read back from the store after changing it.

@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcWindowKeys, "fr.vun.tavio.windows")
 
-namespace {
-
-WindowKeys* sharedKeys = nullptr;
-
-} // namespace
-
 const QList<WindowKeys::Row>& WindowKeys::shortcuts()
 {
     static const QList<Row> rows {
@@ -62,22 +56,6 @@ WindowKeys::WindowKeys(HotKeys& keys, Windows& windows, Workspace& workspace, De
 }
 
 WindowKeys::~WindowKeys() = default;
-
-WindowKeys& WindowKeys::shared()
-{
-    if (!sharedKeys)
-        qFatal("WindowKeys::shared() before makeShared()");
-    return *sharedKeys;
-}
-
-WindowKeys& WindowKeys::makeShared(HotKeys& keys, Windows& windows, Workspace& workspace)
-{
-    if (sharedKeys)
-        qFatal("WindowKeys::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedKeys = new WindowKeys(keys, windows, workspace, Defaults::shared());
-    return *sharedKeys;
-}
 
 bool WindowKeys::enabled() const
 {

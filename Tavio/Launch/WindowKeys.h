@@ -51,11 +51,6 @@ public:
     WindowKeys(const WindowKeys&) = delete;
     WindowKeys& operator=(const WindowKeys&) = delete;
 
-    // The application's keys, which the application makes with makeShared on the backends of
-    // the shell's owner (Tavio/Shell/Backends).
-    static WindowKeys& shared();
-    static WindowKeys& makeShared(HotKeys& keys, Windows& windows, Workspace& workspace);
-
     // "windows.keys" when it holds a boolean; otherwise on, unless a conflicting tool runs.
     bool enabled() const;
     // Lets go of every key, then registers all of them again when enabled. Each key is

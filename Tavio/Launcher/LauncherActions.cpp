@@ -23,17 +23,17 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
 
-QCoro::Task<> scanScreenForCodes(QPointer<Assistant> assistant)
+QCoro::Task<> scanScreenForCodes(MacCodes& codes, QPointer<Assistant> assistant)
 {
-    QCoro::Task<QString> scan = MacCodes::shared().scanScreen();
+    QCoro::Task<QString> scan = codes.scanScreen();
     const QString message = co_await scan;
     if (assistant)
         assistant->flash(u"Codes"_s, message);
 }
 
-QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
+QCoro::Task<> copyCode(MacCodes& codes, QUuid id, QString name, QPointer<Assistant> assistant)
 {
-    QCoro::Task<bool> copying = MacCodes::shared().copy(id);
+    QCoro::Task<bool> copying = codes.copy(id);
     const bool copied = co_await copying;
     if (copied && assistant)
         assistant->flash(u"Code de "_s + name + u" copié"_s,
@@ -127,14 +127,16 @@ QList<LauncherItem> LauncherModel::codeActions()
             [](LauncherModel& model) {
                 // The assistant is taken before the wait: the model may be gone by then.
                 const QPointer<Assistant> assistant(&model.m_services.assistant);
+                MacCodes& codes = model.m_services.codes;
                 model.close();
-                [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(assistant);
+                [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(codes, assistant);
             }),
         command(this, u"Ajouter un code depuis le presse-papiers"_s,
             u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
             [](LauncherModel& model) {
                 model.close();
-                model.m_services.assistant.flash(u"Codes"_s, MacCodes::shared().addFromClipboard());
+                model.m_services.assistant.flash(
+                    u"Codes"_s, model.m_services.codes.addFromClipboard());
             }),
     };
 }
@@ -143,7 +145,7 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
 {
     QList<OTPEntry> accounts;
     try {
-        accounts = MacCodes::shared().keychain().entries();
+        accounts = m_services.codes.keychain().entries();
     } catch (const OTPKeychainError& failure) {
         // A keyring that cannot list shows no account; the imports stay offered.
         qCInfo(lcLauncher).noquote() << "code accounts not listed:" << failure.description();
@@ -181,8 +183,9 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
             if (!model)
                 return;
             const QPointer<Assistant> assistant(&model->m_services.assistant);
+            MacCodes& codes = model->m_services.codes;
             model->close();
-            [[maybe_unused]] QCoro::Task<> copying = copyCode(id, name, assistant);
+            [[maybe_unused]] QCoro::Task<> copying = copyCode(codes, id, name, assistant);
         };
         rows.append(item);
     }

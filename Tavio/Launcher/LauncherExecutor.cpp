@@ -52,7 +52,7 @@ bool isWebAddress(const QUrl& url)
 
 HubClient& LauncherModel::hub() const
 {
-    return m_services.hub ? *m_services.hub : HubClient::shared();
+    return m_services.hub;
 }
 
 void LauncherModel::reloadLinks()

@@ -154,8 +154,8 @@ LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
         joined({ pinned ? u"Gardé"_s : QString(), entry.app.value_or(QString()), age(entry.date) }),
         pinned ? u"pin.fill"_s : clipSymbol(entry.kind));
     item.clip = entry.id;
-    item.run = [model = QPointer(this), entry] {
-        if (!ClipboardHistory::shared().restore(entry)) {
+    item.run = [model = QPointer(this), &history = m_services.clipboard, entry] {
+        if (!history.restore(entry)) {
             if (model)
                 model->setFlash(u"Impossible de remettre cet élément (fichier disparu ?)."_s);
             return;
@@ -175,11 +175,11 @@ LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
         = address.isValid() && !address.host().isEmpty() ? address.host() : bookmark.bookmark.url;
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::bookmark, bookmark.bookmark.title,
         joined({ bookmark.browser, bookmark.bookmark.folder, host }), u"bookmark"_s);
-    item.icon = BrowserBookmarks::shared().icon(bookmark.desktopID);
-    item.run = [model = QPointer(this), bookmark] {
+    item.icon = m_services.bookmarks.icon(bookmark.desktopID);
+    item.run = [model = QPointer(this), &bookmarks = m_services.bookmarks, bookmark] {
         if (model && model->m_services.usage)
             model->m_services.usage->openedLink(bookmark.bookmark.url);
-        BrowserBookmarks::shared().open(bookmark);
+        bookmarks.open(bookmark);
         if (model)
             model->close();
     };

@@ -230,7 +230,7 @@ void LauncherModel::reset(Mode mode)
 
 void LauncherModel::pruneClipboard()
 {
-    ClipboardHistory& history = ClipboardHistory::shared();
+    ClipboardHistory& history = m_services.clipboard;
     const ClipHistory::Change pruned
         = ClipHistory::prune(history.entries(), history.maxAge(), m_services.clock.now());
     if (!pruned.dropped.isEmpty())
@@ -286,7 +286,7 @@ void LauncherModel::clearConversation()
 
 Pins& LauncherModel::pins() const
 {
-    return m_services.pins ? *m_services.pins : Pins::shared();
+    return m_services.pins;
 }
 
 const LauncherItem* LauncherModel::selected() const
@@ -301,7 +301,7 @@ void LauncherModel::togglePinSelectedClip()
     const LauncherItem* row = selected();
     if (!row || !row->clip)
         return;
-    ClipboardHistory::shared().togglePin(*row->clip);
+    m_services.clipboard.togglePin(*row->clip);
     rebuild();
 }
 
@@ -310,7 +310,7 @@ void LauncherModel::removeSelectedClip()
     const LauncherItem* row = selected();
     if (!row || !row->clip)
         return;
-    ClipboardHistory::shared().remove(*row->clip);
+    m_services.clipboard.remove(*row->clip);
     rebuild();
 }
 

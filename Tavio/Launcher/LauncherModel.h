@@ -53,12 +53,15 @@ class Voice;
 class Windows;
 
 class CalendarSource;
+class ClipboardHistory;
 class DayModel;
 class HubClient;
 class LocalModel;
 class LocalSession;
+class MacCodes;
 class Pins;
 class RunnerClient;
+class ScriptRunner;
 class SecretStore;
 
 // What the launcher's model is given: its platform services, made once by the shell.
@@ -69,6 +72,15 @@ struct LauncherServices {
     FileSearch& files; // the launcher's only file search
     Defaults& defaults;
     Clock& clock;
+    HubClient& hub;
+    // What the rows list and the actions run: the clipboard's history, the browsers'
+    // bookmarks, the scripts, the login codes, the day and the pins.
+    ClipboardHistory& clipboard;
+    BrowserBookmarks& bookmarks;
+    ScriptRunner& scripts;
+    MacCodes& codes;
+    DayModel& day;
+    Pins& pins;
     Voice* voice = nullptr; // absent: nothing to stop or start
     // The front window's title (login-code order) and the window placements; absent: neither,
     // and no window to place.
@@ -77,13 +89,10 @@ struct LauncherServices {
     UsageRecorder* usage = nullptr;
 
     // What the actions and the chat stand on; an absent one is skipped or its absence told.
-    HubClient* hub = nullptr; // absent: the application's client
     SecretStore* secrets = nullptr; // the remote model's key; absent: no key
     LocalModel* localModel = nullptr; // absent: the local model is unavailable
     CalendarSource* calendar = nullptr; // the agenda, when fully readable; else the hub's digest
     RunnerClient* runner = nullptr; // the agent runner; absent: runs unknown, costs not set up
-    DayModel* day = nullptr; // absent: the application's day
-    Pins* pins = nullptr; // absent: the application's pins
     std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address
 };
 

@@ -131,7 +131,7 @@ QCoro::Task<std::optional<LauncherModel::ActionResult>> LauncherModel::read(
 
 QCoro::Task<LauncherModel::ActionResult> LauncherModel::myDay()
 {
-    DayModel& day = m_services.day ? *m_services.day : DayModel::shared();
+    DayModel& day = m_services.day;
     // Both start now; what waits is read while the day is built.
     QCoro::Task<std::optional<FamilyAnswer>> waiting = Family::waiting(hub());
     QCoro::Task<DayModel::Built> building = day.build(m_services.assistant.reminders());

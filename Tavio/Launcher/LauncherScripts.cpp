@@ -62,7 +62,7 @@ void LauncherModel::launchScript(const QStringList& arguments, bool confirmed)
         return;
     }
     const ScriptCommand script = *m_pendingScript;
-    ScriptRunner::shared().run(script, arguments);
+    m_services.scripts.run(script, arguments);
     setPendingScript(std::nullopt);
     close();
 }
@@ -73,7 +73,7 @@ void LauncherModel::confirmScript()
         return;
     const ScriptCommand script = *m_pendingScript;
     const QStringList arguments = m_pendingScriptArgs;
-    ScriptRunner::shared().run(script, arguments);
+    m_services.scripts.run(script, arguments);
     setPendingScript(std::nullopt);
     close();
 }

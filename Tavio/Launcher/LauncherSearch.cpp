@@ -125,7 +125,7 @@ QList<LauncherItem> LauncherModel::listRows()
     const QStringList terms = words(fold(m_query));
     QList<LauncherItem> rows;
     if (m_mode == Mode::clipboard) {
-        for (const ClipEntry& entry : ClipHistory::ordered(ClipboardHistory::shared().entries())) {
+        for (const ClipEntry& entry : ClipHistory::ordered(m_services.clipboard.entries())) {
             QString text
                 = entry.kind == ClipEntry::Kind::image ? u"image"_s : entry.value.left(2000);
             text += u' ' + entry.app.value_or(QString());
@@ -134,7 +134,7 @@ QList<LauncherItem> LauncherModel::listRows()
         }
         return rows;
     }
-    for (const BrowserBookmarks::Item& item : first(BrowserBookmarks::shared().search(terms), 50))
+    for (const BrowserBookmarks::Item& item : first(m_services.bookmarks.search(terms), 50))
         rows.append(bookmarkItem(item));
     return rows;
 }
@@ -284,8 +284,7 @@ QList<LauncherItem> LauncherModel::searchRows()
         for (const qsizetype row : recents)
             rows.append(recentItem(m_recents[row], std::nullopt, u"clock.arrow.circlepath"_s));
 
-        for (const BrowserBookmarks::Item& item :
-            first(BrowserBookmarks::shared().search(terms), 5))
+        for (const BrowserBookmarks::Item& item : first(m_services.bookmarks.search(terms), 5))
             rows.append(bookmarkItem(item));
 
         for (const LauncherItem& placement : windowActions())

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-MCPAssembly::MCPAssembly(Parts parts)
+MCPAssembly::MCPAssembly(Parts parts, Clock& clock)
 {
     MCPHub::Upstreams upstreams;
     upstreams.append(std::make_shared<TavioActionsUpstream>(std::move(parts.perform)));
@@ -23,7 +23,7 @@ MCPAssembly::MCPAssembly(Parts parts)
     m_rules = std::make_shared<MCPRulesFile>(parts.rulesPath);
     const MCPLogStore log(parts.logPath);
     m_hub = std::make_unique<MCPHub>(
-        upstreams, [rules = m_rules] { return rules->rules(); }, std::move(parts.confirm),
+        upstreams, [rules = m_rules] { return rules->rules(); }, std::move(parts.confirm), clock,
         std::move(parts.session),
         [log, rules = m_rules, logged = std::move(parts.logged),
             refused = std::move(parts.refusedByDamagedRules)](const MCPLogEntry& entry) {

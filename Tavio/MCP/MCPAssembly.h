@@ -46,7 +46,8 @@ public:
     // The error of a refusal that a damaged rules file caused: why the file does not read.
     static QString damagedRules(const QString& why);
 
-    explicit MCPAssembly(Parts parts);
+    // The hub times its asks and its log entries with the clock.
+    MCPAssembly(Parts parts, Clock& clock);
     ~MCPAssembly();
     MCPAssembly(const MCPAssembly&) = delete;
     MCPAssembly& operator=(const MCPAssembly&) = delete;

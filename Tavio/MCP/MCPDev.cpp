@@ -3,6 +3,7 @@
 #include "Base/Json.h"
 #include "Tavio/MCP/MCPAssembly.h"
 
+#include "Base/Clock.h"
 #include "Base/Decimal.h"
 #include "Base/FileStore.h"
 #include "Hub/HubPaths.h"
@@ -230,7 +231,8 @@ void run(const QStringList& arguments)
     parts.refusedByDamagedRules = [](const MCPLogEntry& entry) {
         line(u"refusé : "_s + entry.client + u' ' + entry.tool + u" — "_s + *entry.error);
     };
-    MCPAssembly assembly(std::move(parts));
+    SystemClock clock;
+    MCPAssembly assembly(std::move(parts), clock);
 
     const std::unique_ptr<MCPHTTPServer> owned = assembly.server(*port, tokens);
     MCPHTTPServer& server = *owned;

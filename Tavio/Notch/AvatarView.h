@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assistant/Mood.h"
+#include "Base/Clock.h"
 
 #include <QColor>
 #include <QImage>
@@ -140,6 +141,8 @@ private:
     bool m_blinking = false;
     double m_look = 0;
 
+    // Until setLife gives the owner's, the face waits on the system's time.
+    SystemClock m_ownClock;
     std::unique_ptr<Scheduler> m_ownWaits;
     Scheduler* m_waits;
     std::unique_ptr<Delay> m_lifeStep;

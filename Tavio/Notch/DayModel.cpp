@@ -14,33 +14,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-DayModel* sharedDay = nullptr;
-
-} // namespace
-
 DayModel::DayModel(
     HubClient& hub, CalendarSource& calendar, Defaults& defaults, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_services { hub, calendar, defaults, clock }
 {
-}
-
-DayModel& DayModel::shared()
-{
-    if (!sharedDay)
-        qFatal("DayModel::shared() before makeShared()");
-    return *sharedDay;
-}
-
-DayModel& DayModel::makeShared(CalendarSource& calendar)
-{
-    if (sharedDay)
-        qFatal("DayModel::makeShared() called twice");
-    // Never destroyed: a refresh may still run when the process ends.
-    sharedDay = new DayModel(HubClient::shared(), calendar, Defaults::shared(), Clock::system());
-    return *sharedDay;
 }
 
 void DayModel::open(const QList<Reminder>& reminders)

@@ -40,12 +40,6 @@ public:
     DayModel(HubClient& hub, CalendarSource& calendar, Defaults& defaults, Clock& clock,
         QObject* parent = nullptr);
 
-    // The application's day, which the application makes with makeShared on the calendar of
-    // the shell's owner of the backends (Tavio/Shell/Backends).
-    static DayModel& shared();
-    // Once, before the first shared(), on the shared hub client, defaults and clock.
-    static DayModel& makeShared(CalendarSource& calendar);
-
     const QList<DayItem>& items() const { return m_items; }
     // True from the start of a refresh until the last one running has ended.
     bool loading() const { return m_loading; }

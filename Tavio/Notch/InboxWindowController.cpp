@@ -9,10 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
-InboxWindowController& InboxWindowController::shared()
+InboxWindowController::InboxWindowController(QObject* parent)
+    : QObject(parent)
 {
-    static InboxWindowController* controller = new InboxWindowController;
-    return *controller;
+}
+
+InboxWindowController::~InboxWindowController()
+{
+    delete m_window;
 }
 
 void InboxWindowController::show(Assistant& assistant, Clock& clock)

@@ -7,12 +7,14 @@
 class Assistant;
 class Clock;
 
-// The notifications window, one per process: the notification list above the reminders, dark on
-// black, 520 × 560, centred. Deleted when closed, so the next show() builds fresh content.
+// The notifications window, one for the application: the notification list above the
+// reminders, dark on black, 520 × 560, centred. Deleted when closed, so the next show() builds
+// fresh content, and with its controller, before the assistant it shows.
 class InboxWindowController : public QObject {
     Q_OBJECT
 public:
-    static InboxWindowController& shared();
+    explicit InboxWindowController(QObject* parent = nullptr);
+    ~InboxWindowController() override;
 
     static constexpr int width = 520;
     static constexpr int height = 560;

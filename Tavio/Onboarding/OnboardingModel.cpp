@@ -6,7 +6,7 @@
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Assistant/FocusMode.h"
-#include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Notch/ExpandedView.h"
 #include "Tavio/Support/SettingsOpener.h"
 
@@ -21,7 +21,7 @@ OnboardingModel::OnboardingModel(OnboardingServices services, QObject* parent)
     , m_soundsPicked(m_services.defaults.boolean(soundsKey).value_or(false))
     , m_daySeen(m_services.defaults.boolean(dayKey).value_or(false))
 {
-    InternalNotifications& notifications = InternalNotifications::shared();
+    InternalNotifications& notifications = m_services.notifications;
     QObject::connect(
         &notifications, &InternalNotifications::tavioPaired, this, &OnboardingModel::paired);
     QObject::connect(&notifications, &InternalNotifications::tavioPairingFailed, this,
@@ -67,7 +67,7 @@ void OnboardingModel::connect()
 {
     setPairing(Pairing::waiting());
     // The returning link carries this state, and pairs without a question for 600 s.
-    const QString state = PairingFlow::expect(m_services.clock);
+    const QString state = m_services.pairingWindow.expect();
     m_services.workspace.open(Onboarding::hubPairingPage(state));
 }
 

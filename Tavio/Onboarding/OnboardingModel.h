@@ -11,6 +11,8 @@ class Assistant;
 class Clock;
 class Defaults;
 class FocusStatus;
+class InternalNotifications;
+class PairingWindow;
 class SettingsOpener;
 class UsageRecorder;
 class Workspace;
@@ -22,6 +24,9 @@ struct OnboardingServices {
     Workspace& workspace;
     Defaults& defaults;
     Clock& clock;
+    // Where the pairing's outcome is heard, and the window its link is expected in.
+    InternalNotifications& notifications;
+    PairingWindow& pairingWindow;
     // Whether this computer is paired with a hub account now.
     std::function<bool()> hubConnected;
     // The settings window; absent, "Choisir" only marks its step.

@@ -58,7 +58,8 @@ QWidget* GeneralPane::shortcuts()
     auto* section = new FormSection(u"Raccourcis"_s);
     section->setObjectName(u"shortcuts"_s);
     for (const ShortcutSlot slot : allShortcutSlots()) {
-        auto* recorder = new ShortcutRecorder(slot, m_defaults);
+        auto* recorder = new ShortcutRecorder(
+            slot, m_defaults, m_model.services().notifications, m_model.services().shortcuts);
         recorder->setObjectName(u"recorder:"_s + toString(slot));
         auto* row = new Row(title(slot), shortcutHelp, recorder);
         row->setObjectName(u"shortcut:"_s + toString(slot));

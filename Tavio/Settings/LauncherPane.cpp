@@ -66,8 +66,8 @@ LauncherPane::LauncherPane(SettingsModel& model, ClipboardHistory& clipboard,
     , m_windowKeys(windowKeys)
     , m_context(context)
     , m_workspace(*context.workspace)
-    , m_defaults(context.services ? context.services().defaults : Defaults::shared())
-    , m_clock(context.services ? context.services().clock : Clock::system())
+    , m_defaults(model.services().defaults)
+    , m_clock(model.services().clock)
     , m_notes(m_workspace, m_defaults, m_clock)
     , m_windowKeysOn(windowKeys.enabled())
 {

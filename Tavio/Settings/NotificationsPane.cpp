@@ -82,7 +82,7 @@ NotificationsPane::NotificationsPane(
     , m_model(model)
     , m_assistant(assistant)
     , m_context(context)
-    , m_defaults(context.services ? context.services().defaults : Defaults::shared())
+    , m_defaults(model.services().defaults)
     , m_focusAllowed(context.focus && FocusMode::authorized(*context.focus))
 {
     auto* column = new QVBoxLayout(this);

@@ -16,9 +16,11 @@ class Connector;
 class FocusStatus;
 class OnboardingOpener;
 class Pasteboard;
+class Recognizer;
 class SessionEnvironment;
 class Sounds;
 class Summaries;
+class ToolsModel;
 class UsageRecorder;
 class Voice;
 class WindowKeys;
@@ -42,16 +44,19 @@ struct SettingsContext {
     std::function<std::optional<QString>(QWidget* parent)> importSound;
     // Where the family's update feeds are read; only tests change it.
     QUrl feedBase = FamilyUpdates::feedBase();
-    // The clipboard and the login session of the tools pane, which is left out without them.
+    // The checks, the clipboard and the login session of the tools pane, which is left out
+    // without them.
+    ToolsModel* tools = nullptr;
     Pasteboard* pasteboard = nullptr;
     SessionEnvironment* session = nullptr;
     // The first-run window, reopened from the general pane; absent, its button beeps.
     OnboardingOpener* onboarding = nullptr;
     // The usage journal's one recorder, shown in the privacy pane.
     UsageRecorder* usage = nullptr;
-    // The voice and the microphone of the voice pane.
+    // The voice, the microphone and the dictation of the voice pane.
     Voice* voice = nullptr;
     AudioCapture* audio = nullptr;
+    Recognizer* recognizer = nullptr;
     // Lets the user choose a folder, starting in start; the desktop's folder chooser when empty.
     std::function<std::optional<QString>(QWidget* parent, const QString& start)> pickFolder;
 

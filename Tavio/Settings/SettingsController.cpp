@@ -64,12 +64,6 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-SettingsController& SettingsController::shared()
-{
-    static SettingsController* const controller = new SettingsController;
-    return *controller;
-}
-
 SettingsController::SettingsController(QObject* parent)
     : QObject(parent)
 {

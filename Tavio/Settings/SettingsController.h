@@ -33,7 +33,6 @@ protected:
 class SettingsController final : public QObject, public SettingsOpener {
     Q_OBJECT
 public:
-    static SettingsController& shared();
     explicit SettingsController(QObject* parent = nullptr);
     ~SettingsController() override;
 

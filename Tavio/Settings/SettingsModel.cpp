@@ -9,7 +9,7 @@
 #include "Platform/LoginItem.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Settings/HubPairingPage.h"
 #include "Time/ThemeStore.h"
 #include "VunKit/Views/AppBundle.h"
@@ -77,10 +77,12 @@ QString toString(SettingsModel::LoginStatus status)
     return u"notFound"_s;
 }
 
-SettingsModel::Services SettingsModel::services(SecretStore& secrets, Workspace& workspace)
+SettingsModel::Services SettingsModel::services(SecretStore& secrets, Workspace& workspace,
+    Defaults& defaults, Clock& clock, InternalNotifications& notifications,
+    PairingWindow& pairingWindow, const ShortcutStatus& shortcuts)
 {
-    return { secrets, workspace, Defaults::shared(), Clock::system(), &AppBundle::isInstalled,
-        QCoreApplication::applicationFilePath(), &pickImportFiles };
+    return { secrets, workspace, defaults, clock, notifications, pairingWindow, shortcuts,
+        &AppBundle::isInstalled, QCoreApplication::applicationFilePath(), &pickImportFiles };
 }
 
 SettingsModel::SettingsModel(
@@ -135,7 +137,7 @@ SettingsModel::SettingsModel(
     }
     m_loading = false;
 
-    InternalNotifications& notifications = InternalNotifications::shared();
+    InternalNotifications& notifications = m_services.notifications;
     connect(&notifications, &InternalNotifications::tavioPaired, this, [this](const QString& user) {
         m_pairing = user.isEmpty() ? u"Connecté."_s : u"Connecté en tant que %1."_s.arg(user);
         Q_EMIT changed();
@@ -253,7 +255,7 @@ bool SettingsModel::writeSources(const std::function<void(SourcesConfig&)>& chan
     m_sources = SourcesConfig::load(path);
     m_sourcesUnreadable = false;
     Q_EMIT changed();
-    Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
+    Q_EMIT m_services.notifications.tavioSourcesChanged();
     return true;
 }
 
@@ -300,7 +302,7 @@ void SettingsModel::saveThemes()
         setMessage(u"themes.json est illisible : rien n'a été modifié."_s);
         return;
     }
-    Q_EMIT InternalNotifications::shared().tavioThemesChanged();
+    Q_EMIT m_services.notifications.tavioThemesChanged();
 }
 
 SettingsModel::LoginStatus SettingsModel::readLoginStatus() const
@@ -385,7 +387,7 @@ void SettingsModel::connectHub()
 {
     m_pairing = u"En attente : termine la connexion dans le navigateur."_s;
     Q_EMIT changed();
-    const QString state = PairingFlow::expect(m_services.clock);
+    const QString state = m_services.pairingWindow.expect();
     m_services.workspace.open(Onboarding::hubPairingPage(state));
 }
 

@@ -21,7 +21,10 @@
 class Assistant;
 class Clock;
 class Defaults;
+class InternalNotifications;
+class PairingWindow;
 class SecretStore;
+class ShortcutStatus;
 class Workspace;
 
 // The state of one open settings window: what the panes edit that lives in files (the rules
@@ -67,6 +70,12 @@ public:
         Workspace& workspace;
         Defaults& defaults;
         Clock& clock;
+        // Where the sources and themes saved are announced, and the pairing's outcome heard.
+        InternalNotifications& notifications;
+        // The window the connect action's link is expected in.
+        PairingWindow& pairingWindow;
+        // The global shortcuts the desktop refused, which the shortcut rows tell.
+        const ShortcutStatus& shortcuts;
         // Whether the program runs as installed, which the autostart entry needs.
         std::function<bool()> installed;
         // The program the autostart entry starts.
@@ -74,14 +83,17 @@ public:
         // Chooses the files of a quick-link import; empty when the user cancels.
         std::function<QStringList(QWidget* parent)> pickFiles;
     };
-    // The services over the application's own stores and the given backends.
-    static Services services(SecretStore& secrets, Workspace& workspace);
+    // The services over the application's stores and the given backends.
+    static Services services(SecretStore& secrets, Workspace& workspace, Defaults& defaults,
+        Clock& clock, InternalNotifications& notifications, PairingWindow& pairingWindow,
+        const ShortcutStatus& shortcuts);
 
     SettingsModel(Assistant& assistant, SettingsSection section, Services services,
         QObject* parent = nullptr);
     ~SettingsModel() override;
 
     Assistant& assistant() const { return m_assistant; }
+    const Services& services() const { return m_services; }
     Scheduler& scheduler() { return m_scheduler; }
 
     SettingsSection section() const { return m_section; }

@@ -35,9 +35,9 @@ QWidget* SettingsView::pane(SettingsSection section)
             return new FamilyAppsPane(*m_context.workspace, m_context.feedBase);
         break;
     case SettingsSection::tools:
-        if (m_context.workspace && m_context.pasteboard && m_context.session)
-            return new ToolsPane(ToolsModel::shared(), *m_context.pasteboard, *m_context.workspace,
-                *m_context.session);
+        if (m_context.tools && m_context.workspace && m_context.pasteboard && m_context.session)
+            return new ToolsPane(
+                *m_context.tools, *m_context.pasteboard, *m_context.workspace, *m_context.session);
         break;
     case SettingsSection::scripts:
         if (m_context.services)
@@ -50,9 +50,7 @@ QWidget* SettingsView::pane(SettingsSection section)
         }
         break;
     case SettingsSection::general:
-        return new GeneralPane(m_model,
-            m_context.services ? m_context.services().defaults : Defaults::shared(),
-            m_context.onboarding);
+        return new GeneralPane(m_model, m_model.services().defaults, m_context.onboarding);
     case SettingsSection::hub:
         return new HubPane(m_model, m_model.assistant());
     case SettingsSection::launcher:
@@ -68,8 +66,8 @@ QWidget* SettingsView::pane(SettingsSection section)
     case SettingsSection::voice:
         if (m_context.services) {
             const SettingsModel::Services services = m_context.services();
-            return new VoicePane(
-                m_context.voice, m_context.audio, &services.workspace, services.defaults);
+            return new VoicePane(m_context.voice, m_context.audio, m_context.recognizer,
+                &services.workspace, services.defaults);
         }
         break;
     }

@@ -226,24 +226,24 @@ QStringList searchTerms(SettingsSection section)
 
 namespace SettingsSections {
 
-QList<SettingsSection> visible()
+QList<SettingsSection> visible(const Defaults& defaults)
 {
     QList<SettingsSection> sections;
     for (const SettingsSection section : allSettingsSections()) {
         if ((section == SettingsSection::connector || section == SettingsSection::tools)
             && !Machine::hasAgents())
             continue;
-        if (section == SettingsSection::scripts && !Machine::hasScripts())
+        if (section == SettingsSection::scripts && !Machine::hasScripts(defaults))
             continue;
         sections.append(section);
     }
     return sections;
 }
 
-QList<SettingsSection> panes(SettingsTab tab)
+QList<SettingsSection> panes(SettingsTab tab, const Defaults& defaults)
 {
     QList<SettingsSection> sections;
-    for (const SettingsSection section : visible())
+    for (const SettingsSection section : visible(defaults))
         if (tabOf(section) == tab)
             sections.append(section);
     return sections;
@@ -257,12 +257,13 @@ bool isBlank(const QString& query)
     return true;
 }
 
-QList<SettingsSection> shown(const QString& query, SettingsSection current)
+QList<SettingsSection> shown(
+    const QString& query, SettingsSection current, const Defaults& defaults)
 {
     if (isBlank(query))
-        return panes(tabOf(current));
+        return panes(tabOf(current), defaults);
     QList<SettingsSection> sections;
-    for (const SettingsSection section : visible())
+    for (const SettingsSection section : visible(defaults))
         if (SettingsSearch::matches(query, searchTerms(section)))
             sections.append(section);
     return sections;

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class Defaults;
+
 template<typename E> std::optional<E> fromString(const QString& raw);
 
 // The four tabs of the settings window's sidebar, in their order.
@@ -36,13 +38,14 @@ QStringList searchTerms(SettingsSection section);
 
 namespace SettingsSections {
 // The sections shown on this computer, in case order: the connector and tools need agent tools,
-// the scripts a script folder. Looked up again at every call.
-QList<SettingsSection> visible();
+// the scripts a script folder (the defaults may name more). Looked up again at every call.
+QList<SettingsSection> visible(const Defaults& defaults);
 // The visible sections of a tab, in case order.
-QList<SettingsSection> panes(SettingsTab tab);
+QList<SettingsSection> panes(SettingsTab tab, const Defaults& defaults);
 // What the form shows for a search text: the current tab's sections when the text is blank
 // (spaces and tabs), else every visible section whose words hold all the query's words.
-QList<SettingsSection> shown(const QString& query, SettingsSection current);
+QList<SettingsSection> shown(
+    const QString& query, SettingsSection current, const Defaults& defaults);
 // Spaces and tabs only: a search of line breaks is still a search.
 bool isBlank(const QString& query);
 } // namespace SettingsSections

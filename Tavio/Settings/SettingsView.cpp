@@ -198,7 +198,8 @@ QLineEdit* SettingsView::search() const
 
 QList<SettingsSection> SettingsView::panes() const
 {
-    return SettingsSections::shown(search()->text(), m_model.section());
+    return SettingsSections::shown(
+        search()->text(), m_model.section(), m_model.services().defaults);
 }
 
 std::optional<SettingsTab> SettingsView::selection() const
@@ -213,7 +214,8 @@ void SettingsView::chooseTab(SettingsTab tab)
     m_building = true;
     search()->clear();
     m_building = false;
-    const QList<SettingsSection> sections = SettingsSections::panes(tab);
+    const QList<SettingsSection> sections
+        = SettingsSections::panes(tab, m_model.services().defaults);
     m_model.setSection(sections.isEmpty() ? SettingsSection::general : sections.first());
     rebuild();
 }

@@ -106,10 +106,13 @@ std::optional<quint32> storedKeyCode(const QKeyEvent& event)
     return native ? HotKeysX11::keyCode(native) : std::nullopt;
 }
 
-ShortcutRecorder::ShortcutRecorder(ShortcutSlot slot, Defaults& defaults, QWidget* parent)
+ShortcutRecorder::ShortcutRecorder(ShortcutSlot slot, Defaults& defaults,
+    InternalNotifications& notifications, const ShortcutStatus& status, QWidget* parent)
     : QWidget(parent)
     , m_slot(slot)
     , m_defaults(defaults)
+    , m_notifications(notifications)
+    , m_status(status)
     , m_shortcut(current(slot, defaults))
     , m_record(new QPushButton(this))
     , m_reset(new QPushButton(u"Par défaut"_s, this))
@@ -148,7 +151,7 @@ ShortcutRecorder::ShortcutRecorder(ShortcutSlot slot, Defaults& defaults, QWidge
             start();
     });
     connect(m_reset, &QPushButton::clicked, this, &ShortcutRecorder::reset);
-    connect(&ShortcutStatus::shared(), &ShortcutStatus::changed, this, &ShortcutRecorder::refresh);
+    connect(&m_status, &ShortcutStatus::changed, this, &ShortcutRecorder::refresh);
     refresh();
 }
 
@@ -161,7 +164,7 @@ void ShortcutRecorder::start()
 {
     m_recording = true;
     m_hint.reset();
-    Q_EMIT InternalNotifications::shared().tavioShortcutsSuspend();
+    Q_EMIT m_notifications.tavioShortcutsSuspend();
     // The application's own key presses are the monitor: all of them come here first.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
@@ -180,7 +183,7 @@ void ShortcutRecorder::stop()
             app->removeEventFilter(this);
         m_monitor = false;
     }
-    Q_EMIT InternalNotifications::shared().tavioShortcutsChanged();
+    Q_EMIT m_notifications.tavioShortcutsChanged();
     refresh();
 }
 
@@ -189,7 +192,7 @@ void ShortcutRecorder::reset()
     stop();
     m_shortcut = defaultShortcut(m_slot);
     m_defaults.remove(defaultsKey(m_slot));
-    Q_EMIT InternalNotifications::shared().tavioShortcutsChanged();
+    Q_EMIT m_notifications.tavioShortcutsChanged();
     refresh();
 }
 
@@ -262,7 +265,7 @@ void ShortcutRecorder::refresh()
     m_reset->setVisible(!(m_shortcut == defaultShortcut(m_slot)));
     if (m_hint)
         m_line->setText(*m_hint);
-    else if (ShortcutStatus::shared().refused().contains(m_slot))
+    else if (m_status.refused().contains(m_slot))
         m_line->setText(takenElsewhere);
     else
         m_line->setText({});

@@ -9,6 +9,8 @@
 #include <optional>
 
 class Defaults;
+class InternalNotifications;
+class ShortcutStatus;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,10 @@ std::optional<quint32> storedKeyCode(const QKeyEvent& event);
 class ShortcutRecorder : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRecorder(ShortcutSlot slot, Defaults& defaults, QWidget* parent = nullptr);
+    // The shell hears through notifications when to let go of its keys and register them
+    // again; status tells which ones the desktop refused.
+    ShortcutRecorder(ShortcutSlot slot, Defaults& defaults, InternalNotifications& notifications,
+        const ShortcutStatus& status, QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
 
     ShortcutSlot slot() const { return m_slot; }
@@ -54,6 +59,8 @@ private:
 
     ShortcutSlot m_slot;
     Defaults& m_defaults;
+    InternalNotifications& m_notifications;
+    const ShortcutStatus& m_status;
     Shortcut m_shortcut;
     bool m_recording = false;
     bool m_monitor = false;

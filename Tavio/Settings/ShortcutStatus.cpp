@@ -1,9 +1,8 @@
 #include "Tavio/Settings/ShortcutStatus.h"
 
-ShortcutStatus& ShortcutStatus::shared()
+ShortcutStatus::ShortcutStatus(QObject* parent)
+    : QObject(parent)
 {
-    static ShortcutStatus* const status = new ShortcutStatus;
-    return *status;
 }
 
 void ShortcutStatus::setRefused(const QSet<ShortcutSlot>& refused)

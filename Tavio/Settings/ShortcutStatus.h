@@ -11,7 +11,7 @@
 class ShortcutStatus : public QObject {
     Q_OBJECT
 public:
-    static ShortcutStatus& shared();
+    explicit ShortcutStatus(QObject* parent = nullptr);
 
     QSet<ShortcutSlot> refused() const { return m_refused; }
     // Replaces the set; an empty one clears earlier refusals.
@@ -22,7 +22,5 @@ Q_SIGNALS:
     void changed();
 
 private:
-    ShortcutStatus() = default;
-
     QSet<ShortcutSlot> m_refused;
 };

@@ -62,11 +62,12 @@ QString creditsHtml()
 
 } // namespace
 
-VoicePane::VoicePane(
-    Voice* voice, AudioCapture* audio, Workspace* workspace, Defaults& defaults, QWidget* parent)
+VoicePane::VoicePane(Voice* voice, AudioCapture* audio, const Recognizer* recognizer,
+    Workspace* workspace, Defaults& defaults, QWidget* parent)
     : QWidget(parent)
     , m_voice(voice)
     , m_audio(audio)
+    , m_recognizer(recognizer)
     , m_workspace(workspace)
     , m_defaults(defaults)
     , m_voices(voice ? voice->frenchVoices() : QList<SystemVoiceInfo> {})
@@ -255,7 +256,7 @@ void VoicePane::refreshPermissions()
     m_micAllow->setVisible(!micOk);
     m_micAllow->setEnabled(canAsk);
     // Dictation is allowed once the voice has a command to run.
-    const bool commandOk = CommandRecognizer(m_defaults).isConfigured();
+    const bool commandOk = m_recognizer && m_recognizer->isConfigured();
     m_commandStatus->setVisible(commandOk);
     m_commandAllow->setVisible(!commandOk);
     m_commandAllow->setEnabled(canAsk);

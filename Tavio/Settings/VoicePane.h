@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class Recognizer;
 class StatusText;
 class Voice;
 class Workspace;
@@ -36,9 +37,10 @@ public:
     static constexpr double normalRate = 0.5;
 
     // Without a voice there is nothing to listen to nor to ask for; without a microphone
-    // backend the microphone counts as absent; links open through the workspace when given.
-    VoicePane(Voice* voice, AudioCapture* audio, Workspace* workspace, Defaults& defaults,
-        QWidget* parent = nullptr);
+    // backend the microphone counts as absent, and without a recognizer dictation is not set
+    // up; links open through the workspace when given.
+    VoicePane(Voice* voice, AudioCapture* audio, const Recognizer* recognizer, Workspace* workspace,
+        Defaults& defaults, QWidget* parent = nullptr);
 
     // "Amélie (fr-FR)": the desktop's voices tell no quality.
     static QString label(const SystemVoiceInfo& voice);
@@ -61,6 +63,7 @@ private:
 
     Voice* m_voice;
     AudioCapture* m_audio;
+    const Recognizer* m_recognizer;
     Workspace* m_workspace;
     Defaults& m_defaults;
     // Taken once: a voice installed later shows when the pane is made again.

@@ -1,8 +1,5 @@
 #include "Tavio/Shell/AppDelegate.h"
 
-#include "Base/Clock.h"
-#include "Base/Defaults.h"
-#include "Hub/HubClient.h"
 #include "Notifications/Welcome.h"
 #include "Platform/Idle.h"
 #include "Platform/LoginItem.h"
@@ -14,8 +11,8 @@
 #include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Onboarding/OnboardingController.h"
-#include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Shell/NotchController.h"
+#include "Tavio/Shell/ShellServices.h"
 #include "Tavio/Time/ZaroClock.h"
 #include "Tavio/Tools/PersonSetup.h"
 #include "Tavio/Tools/ScriptRunner.h"
@@ -38,11 +35,13 @@ AppDelegate::AppDelegate(ShellWindows windows, QObject* parent)
         m_onboarding = std::make_unique<OnboardingController>(
             OnboardingServices { .focus = m_backends.focusStatus(),
                 .workspace = m_backends.workspace(),
-                .defaults = Defaults::shared(),
-                .clock = Clock::system(),
-                .hubConnected = [] { return HubClient::shared().isConnected(); },
+                .defaults = m_defaults,
+                .clock = m_clock,
+                .notifications = m_notifications,
+                .pairingWindow = m_pairingWindow,
+                .hubConnected = [this] { return m_hub.isConnected(); },
                 .settings = m_windows.settings,
-                .assistant = [] { return SettingsController::shared().context().assistant; },
+                .assistant = [this] { return m_controller ? &m_controller->assistant() : nullptr; },
                 .usage = [this] { return m_controller ? &m_controller->usage() : nullptr; },
                 .display = &m_backends.display() });
         m_windows.onboarding = m_onboarding.get();
@@ -53,6 +52,9 @@ AppDelegate::AppDelegate(ShellWindows windows, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     willTerminate();
+    // The scripts still running outlive the delegate: told to stop at quit, they end on their
+    // own, with the process or after it, and the runner that watches them stays until then.
+    [[maybe_unused]] ScriptRunner* running = m_scripts.release();
 }
 
 void AppDelegate::finishLaunching()
@@ -60,45 +62,50 @@ void AppDelegate::finishLaunching()
     if (m_controller)
         return;
     // The process-wide services, each made once on the backends it stands on.
-    HubClient::shared().setSecretStore(m_backends.secrets());
-    Sounds::makeShared(m_backends.soundPlayer());
-    ScriptRunner::makeShared(m_backends.pasteboard());
-    ZaroClock::makeShared(m_backends.idle(), m_backends.workspace(), m_runner);
-    ClipboardHistory::makeShared(m_backends.pasteboard(), m_backends.workspace());
-    WindowKeys::makeShared(m_backends.hotKeys(), m_backends.windows(), m_backends.workspace());
-    BrowserBookmarks::makeShared(m_backends.workspace());
-    MacCodes::makeShared(m_backends.ownerAuth(), m_backends.secrets(), m_backends.pasteboard(),
-        m_backends.screenGrabber());
-    DayModel::makeShared(m_backends.calendar());
+    m_sounds = std::make_unique<Sounds>(m_backends.soundPlayer(), m_defaults);
+    m_scripts = std::make_unique<ScriptRunner>(m_backends.pasteboard(), m_clock);
+    m_terminalClock = std::make_unique<ZaroClock>(
+        m_backends.idle(), m_backends.workspace(), m_defaults, m_clock, m_runner);
+    m_clipboard = std::make_unique<ClipboardHistory>(
+        m_backends.pasteboard(), m_backends.workspace(), m_defaults, m_clock);
+    m_windowKeys = std::make_unique<WindowKeys>(
+        m_backends.hotKeys(), m_backends.windows(), m_backends.workspace(), m_defaults);
+    m_bookmarks = std::make_unique<BrowserBookmarks>(m_backends.workspace());
+    m_codes = std::make_unique<MacCodes>(m_backends.ownerAuth(), m_backends.secrets(),
+        m_backends.pasteboard(), m_backends.screenGrabber(), m_defaults, m_clock);
+    m_day = std::make_unique<DayModel>(m_hub, m_backends.calendar(), m_defaults, m_clock);
 
     // The starter quick links, the first time.
-    PersonSetup::seedLinksIfNew(m_backends.workspace());
+    PersonSetup::seedLinksIfNew(m_backends.workspace(), m_defaults, LinkStore::standard());
     // The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
-    m_controller = std::make_unique<NotchController>(m_backends, m_runner, m_windows);
+    m_controller = std::make_unique<NotchController>(
+        ShellServices { m_backends, m_clock, m_defaults, m_notifications, m_sleeper, m_hub,
+            m_runner, m_pairingWindow, *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard, *m_windowKeys,
+            *m_bookmarks, *m_codes, *m_day },
+        m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
     // The person's setup from the hub, after launch.
-    if (HubClient::shared().isConnected())
-        PersonSetup::refresh();
+    if (m_hub.isConnected())
+        PersonSetup::refresh(m_hub, m_defaults, m_notifications);
     // The links that came early, oldest first.
     const QList<QUrl> early = std::exchange(m_pendingURLs, {});
     for (const QUrl& url : early)
         m_controller->handle(url);
     // The first-run window, until the first run is done.
-    Defaults& defaults = Defaults::shared();
-    if (!defaults.boolean(u"onboarding.done"_s).value_or(false) && m_windows.onboarding)
+    if (!m_defaults.boolean(u"onboarding.done"_s).value_or(false) && m_windows.onboarding)
         m_windows.onboarding->show();
     // The moment of the first launch, written once.
-    if (!defaults.contains(Welcome::sinceKey))
-        defaults.set(Welcome::sinceKey,
-            static_cast<double>(Clock::system().now().toMSecsSinceEpoch()) / 1000.0);
+    if (!m_defaults.contains(Welcome::sinceKey))
+        m_defaults.set(
+            Welcome::sinceKey, static_cast<double>(m_clock.now().toMSecsSinceEpoch()) / 1000.0);
     // The idle installer asks before it restarts the application.
     Idle& idle = m_backends.idle();
-    AutoInstaller& installer
-        = VunKitApp::makeAutoInstaller([&idle] { return idle.secondsSinceLastInput(); });
+    m_installer = VunKitApp::makeAutoInstaller(
+        m_defaults, [&idle] { return idle.secondsSinceLastInput(); });
     QPointer<AppDelegate> self(this);
-    installer.setCanRestartNow([self] { return !self || self->canRestartNow(); });
+    m_installer->setCanRestartNow([self] { return !self || self->canRestartNow(); });
     // What is new since the last version, shown once after an update.
-    WhatsNewWindow::showIfUpdated(u"Tavio"_s);
+    WhatsNewWindow::showIfUpdated(u"Tavio"_s, m_defaults);
     // Start at login, only as installed.
     registerLoginItem();
 }
@@ -107,7 +114,7 @@ void AppDelegate::registerLoginItem()
 {
     if (!AppBundle::isInstalled())
         return;
-    if (Defaults::shared().boolean(u"login.optOut"_s).value_or(false))
+    if (m_defaults.boolean(u"login.optOut"_s).value_or(false))
         return;
     if (LoginItem::isEnabled(QCoreApplication::applicationFilePath()))
         return;
@@ -135,7 +142,7 @@ bool AppDelegate::canRestartNow() const
         return false;
     if (assistant.asks().count() > 0)
         return false;
-    for (const ScriptRunner::RunPtr& run : ScriptRunner::shared().running())
+    for (const ScriptRunner::RunPtr& run : m_scripts->running())
         if (!run->finished())
             return false;
     return true;
@@ -164,5 +171,5 @@ void AppDelegate::willTerminate()
     if (m_controller)
         m_controller->assistant().prepareForQuit();
     if (m_controller)
-        ScriptRunner::shared().stopAll();
+        m_scripts->stopAll();
 }

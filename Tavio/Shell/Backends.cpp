@@ -26,7 +26,11 @@
 #include "Platform/WorkspaceDesktop.h"
 #include "Platform/XcbDisplay.h"
 
-Backends::Backends() = default;
+Backends::Backends(Defaults& defaults, Clock& clock)
+    : m_defaults(defaults)
+    , m_clock(clock)
+{
+}
 
 Backends::~Backends() = default;
 
@@ -82,21 +86,21 @@ CaptureTool& Backends::captureTool()
 CalendarSource& Backends::calendar()
 {
     if (!m_calendar)
-        m_calendar = std::make_unique<IcsCalendar>(Defaults::shared());
+        m_calendar = std::make_unique<IcsCalendar>(m_defaults);
     return *m_calendar;
 }
 
 LocalModel& Backends::localModel()
 {
     if (!m_localModel)
-        m_localModel = std::make_unique<OllamaModel>(Defaults::shared());
+        m_localModel = std::make_unique<OllamaModel>(m_defaults);
     return *m_localModel;
 }
 
 FileSearch& Backends::fileSearch()
 {
     if (!m_fileSearch)
-        m_fileSearch = std::make_unique<FileSearchDesktop>(Clock::system());
+        m_fileSearch = std::make_unique<FileSearchDesktop>(m_clock);
     return *m_fileSearch;
 }
 
@@ -152,7 +156,7 @@ AudioCapture& Backends::audioCapture()
 Recognizer& Backends::recognizer()
 {
     if (!m_recognizer)
-        m_recognizer = std::make_unique<CommandRecognizer>(Defaults::shared());
+        m_recognizer = std::make_unique<CommandRecognizer>(m_defaults);
     return *m_recognizer;
 }
 

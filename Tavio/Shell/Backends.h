@@ -6,6 +6,8 @@ class AudioCapture;
 class AudioOut;
 class CalendarSource;
 class CaptureTool;
+class Clock;
+class Defaults;
 class FileSearch;
 class FocusStatus;
 class HotKeys;
@@ -28,10 +30,11 @@ class XcbDisplay;
 
 // The one owner of the desktop's backends: each is made once, the first time it is asked for,
 // and handed down by reference; no model makes its own. Made on the GUI thread once the
-// application object exists, and kept while anything holds what it handed out.
+// application object exists, and kept while anything holds what it handed out. The defaults
+// (the calendars, the local model, the dictation command) and the clock outlive it.
 class Backends {
 public:
-    Backends();
+    Backends(Defaults& defaults, Clock& clock);
     ~Backends();
     Backends(const Backends&) = delete;
     Backends& operator=(const Backends&) = delete;
@@ -61,6 +64,9 @@ public:
     HotKeys& hotKeys();
 
 private:
+    Defaults& m_defaults;
+    Clock& m_clock;
+
     // In creation order. A backend makes what it stands on first (the X connection), and they
     // are destroyed in the reverse order of this list, so none outlives its display.
 

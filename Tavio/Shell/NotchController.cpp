@@ -27,6 +27,7 @@
 #include "Tavio/Notch/InboxWindowController.h"
 #include "Tavio/Notch/ToastController.h"
 #include "Tavio/Settings/ShortcutSlot.h"
+#include "Tavio/Settings/ShortcutStatus.h"
 #include "Tavio/Shell/Backends.h"
 #include "Tavio/Shell/MenuBarController.h"
 #include "Tavio/Shell/NotchMenu.h"
@@ -52,38 +53,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AssistantServices assistantServices(Backends& backends, RunnerClient& runner, Voice& voice,
+AssistantServices assistantServices(const ShellServices& shell, ToolsModel& tools, Voice& voice,
     DailySummaries& summaries, Connector& connector)
 {
+    Backends& backends = shell.backends;
     AssistantServices services { backends.workspace(), backends.idle(), backends.focusStatus(),
-        Sounds::shared(), backends.secrets(), backends.sessionEnvironment(), HubClient::shared(),
-        Defaults::shared(), Clock::system(), &voice, &summaries, &ToolsModel::shared() };
+        shell.sounds, backends.secrets(), backends.sessionEnvironment(), shell.hub, shell.defaults,
+        shell.clock, shell.notifications, shell.sleeper, &voice, &summaries, &tools };
     services.microphone = &backends.microphone();
     services.windows = &backends.windows();
-    services.runner = &runner;
+    services.runner = &shell.runner;
     services.connector = &connector;
     return services;
 }
 
-VoiceServices voiceServices(Backends& backends)
+VoiceServices voiceServices(const ShellServices& shell)
 {
+    Backends& backends = shell.backends;
     return { backends.audioCapture(), backends.recognizer(), backends.systemVoice(),
-        backends.audioOut(), backends.speechEngine(), Defaults::shared(), Clock::system(),
+        backends.audioOut(), backends.speechEngine(), shell.defaults, shell.clock,
         Voice::installedSarmenta() };
 }
 
-LauncherServices launcherServices(Backends& backends, RunnerClient& runner, Assistant& assistant,
-    Voice& voice, UsageRecorder& usage)
+LauncherServices launcherServices(
+    const ShellServices& shell, Assistant& assistant, Voice& voice, UsageRecorder& usage, Pins& pins)
 {
+    Backends& backends = shell.backends;
     LauncherServices services { assistant, backends.workspace(), backends.pasteboard(),
-        backends.fileSearch(), Defaults::shared(), Clock::system() };
+        backends.fileSearch(), shell.defaults, shell.clock, shell.hub, shell.clipboard,
+        shell.bookmarks, shell.scripts, shell.codes, shell.day, pins };
     services.voice = &voice;
     services.windows = &backends.windows();
     services.usage = &usage;
     services.secrets = &backends.secrets();
     services.localModel = &backends.localModel();
     services.calendar = &backends.calendar();
-    services.runner = &runner;
+    services.runner = &shell.runner;
     return services;
 }
 
@@ -100,24 +105,27 @@ bool hasGoogleItem(SecretStore& secrets)
 
 } // namespace
 
-NotchController::NotchController(
-    Backends& backends, RunnerClient& runner, ShellWindows windows, QObject* parent)
+NotchController::NotchController(ShellServices services, ShellWindows windows, QObject* parent)
     : QObject(parent)
-    , m_backends(backends)
-    , m_runner(runner)
+    , m_services(services)
+    , m_backends(services.backends)
     , m_windows(windows)
 {
+    Backends& backends = m_backends;
     // The assistant, with what it stands on made first.
-    m_voice = std::make_unique<Voice>(voiceServices(backends));
-    m_summaries
-        = std::make_unique<Summaries>(Clock::system(), Defaults::shared(), HubClient::shared(),
-            runner, backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
+    m_tools = std::make_unique<ToolsModel>(m_services.defaults, m_services.clock);
+    m_voice = std::make_unique<Voice>(voiceServices(m_services));
+    m_summaries = std::make_unique<Summaries>(m_services.clock, m_services.defaults, m_services.hub,
+        m_services.runner, backends.calendar(), backends.workspace(), [] { QApplication::beep(); });
     m_connector = std::make_unique<Connector>(backends.secrets(), backends.pasteboard(),
-        backends.workspace(), Defaults::shared(), HubClient::shared(), runner);
+        backends.workspace(), m_services.defaults, m_services.hub, m_services.runner,
+        m_services.clock);
     m_assistant = std::make_unique<Assistant>(
-        assistantServices(backends, runner, *m_voice, *m_summaries, *m_connector));
-    m_pairing
-        = std::make_unique<PairingFlow>(backends.secrets(), Clock::system(), Defaults::shared());
+        assistantServices(m_services, *m_tools, *m_voice, *m_summaries, *m_connector));
+    m_pairing = std::make_unique<PairingFlow>(backends.secrets(), m_services.defaults,
+        m_services.notifications, m_services.pairingWindow);
+    m_inboxWindow = std::make_unique<InboxWindowController>();
+    m_pins = std::make_unique<Pins>(PinnedLinks::standard());
     // The panel, not shown yet.
     m_panel = std::make_unique<NotchPanel>(backends.display());
     // The face tap toggles the launcher.
@@ -128,22 +136,22 @@ NotchController::NotchController(
     };
     // The voice and the scripts speak through the assistant.
     m_voice->setAssistant(m_assistant.get());
-    ScriptRunner::shared().setAssistant(m_assistant.get());
+    m_services.scripts.setAssistant(m_assistant.get());
     // The clipboard history polls when its setting is on.
-    ClipboardHistory::shared().apply();
+    m_services.clipboard.apply();
     // The terminal clock, only with the runner's key and the terminal installed.
-    if (runner.hasKeyFile()
+    if (m_services.runner.hasKeyFile()
         && Machine::installed(QString::fromLatin1(Zaro::bundleID), backends.workspace()))
-        ZaroClock::shared().start();
+        m_services.terminalClock.start();
     // The usage recorder tells the assistant of the week's summary.
     m_usage = std::make_unique<UsageRecorder>(
-        backends.workspace(), Defaults::shared(), Clock::system(), HubClient::shared());
+        backends.workspace(), m_services.defaults, m_services.clock, m_services.hub);
     m_usage->setAssistant(m_assistant.get());
     m_usage->start();
     // The launcher's window, before the shortcuts and the menu that open it.
     m_launcher = std::make_unique<LauncherController>(
-        launcherServices(backends, runner, *m_assistant, *m_voice, *m_usage), backends.display(),
-        backends.captureTool(),
+        launcherServices(m_services, *m_assistant, *m_voice, *m_usage, *m_pins),
+        backends.display(), backends.captureTool(),
         [voice = m_voice.get()](LauncherModel& model, QWidget* host) -> QWidget* {
             return new LauncherView(model, *voice, host);
         });
@@ -171,30 +179,30 @@ NotchController::NotchController(
         else
             QApplication::beep();
     };
-    m_shortcuts = std::make_unique<ShellShortcuts>(
-        backends.hotKeys(), Defaults::shared(), *m_assistant, std::move(actions));
+    m_shortcutStatus = std::make_unique<ShortcutStatus>();
+    m_shortcuts = std::make_unique<ShellShortcuts>(backends.hotKeys(), m_services.defaults,
+        m_services.notifications, *m_shortcutStatus, *m_assistant, std::move(actions));
     registerShortcuts(true);
     // The window keys, which tell the assistant what they cannot do.
-    WindowKeys::shared().setAssistant(m_assistant.get());
-    WindowKeys::shared().apply();
+    m_services.windowKeys.setAssistant(m_assistant.get());
+    m_services.windowKeys.apply();
     // The agent connector, with the launcher's executor.
     m_connector->attach(&m_launcher->model(), &m_assistant->connectorSide());
     // The notch view goes into the panel, and the panel shows.
-    m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
+    m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, m_services.scripts);
     m_sizer->setExpandedContent([this](NotchView& view) {
         auto* expanded = new ExpandedView(
-            *m_assistant, Defaults::shared(), Clock::system(),
+            *m_assistant, m_services.defaults, m_services.clock,
             { &m_summaries->morning(), &m_summaries->money(), &m_summaries->dayEnd() },
-            [this] { InboxWindowController::shared().show(*m_assistant, Clock::system()); },
-            view.expandedSlot());
+            [this] { m_inboxWindow->show(*m_assistant, m_services.clock); }, view.expandedSlot());
         expanded->setDayServices({ .workspace = &m_backends.workspace(),
-            .hub = &HubClient::shared(),
-            .codes = &MacCodes::shared(),
-            .runner = &m_runner,
+            .hub = &m_services.hub,
+            .codes = &m_services.codes,
+            .runner = &m_services.runner,
             .settings = m_windows.settings,
             .onboarding = m_windows.onboarding,
-            .day = &DayModel::shared(),
-            .pins = &Pins::shared(),
+            .day = &m_services.day,
+            .pins = m_pins.get(),
             .pasteboard = &m_backends.pasteboard(),
             .usage = m_usage.get() });
         return expanded;
@@ -202,8 +210,8 @@ NotchController::NotchController(
     m_sizer->install();
     // The tray item.
     MenuModel::Services menu { .assistant = *m_assistant,
-        .clipboard = ClipboardHistory::shared(),
-        .clock = Clock::system(),
+        .clipboard = m_services.clipboard,
+        .clock = m_services.clock,
         .workspace = backends.workspace(),
         .windows = m_windows,
         .quit =
@@ -211,7 +219,8 @@ NotchController::NotchController(
                 if (self)
                     Q_EMIT self->quitRequested();
             },
-        .launcherShortcut = [] { return current(ShortcutSlot::launcher, Defaults::shared()); },
+        .launcherShortcut
+        = [&defaults = m_services.defaults] { return current(ShortcutSlot::launcher, defaults); },
         .activate =
             [self] {
                 if (self)
@@ -223,18 +232,19 @@ NotchController::NotchController(
     m_menuBar = std::make_unique<MenuBarController>(std::move(menu));
     // The toast cards' panel, which follows the assistant by itself.
     m_toasts = std::make_unique<ToastController>(
-        *m_assistant, backends.display(), Defaults::shared(), backends.reduceMotion().isOn());
+        *m_assistant, backends.display(), m_services.defaults, backends.reduceMotion().isOn());
     // The notification sources.
-    SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), Defaults::shared());
+    SourcesConfig::migrateRenamedNtfy(SourcesConfig::url(), m_services.defaults);
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
     if (config.ntfy && !config.ntfy->topics.isEmpty())
         startNtfy(*config.ntfy);
     if (config.googleChat && hasGoogleItem(backends.secrets())) {
-        m_googleChat = std::make_unique<GoogleChatSource>(*config.googleChat, backends.secrets());
+        m_googleChat = std::make_unique<GoogleChatSource>(*config.googleChat, backends.secrets(),
+            m_services.defaults, m_services.clock, m_services.sleeper);
         m_assistant->attach(*m_googleChat);
     }
     // The sources follow their file; the sizer follows the state and the screens.
-    connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
+    connect(&m_services.notifications, &InternalNotifications::tavioSourcesChanged, this,
         &NotchController::reloadSources);
 }
 
@@ -269,7 +279,8 @@ void NotchController::toggleLauncher()
 void NotchController::startNtfy(const NtfyConfig& config)
 {
     stopNtfy();
-    m_ntfy = std::make_unique<NtfySource>(config, m_backends.secrets());
+    m_ntfy = std::make_unique<NtfySource>(
+        config, m_backends.secrets(), m_services.defaults, m_services.clock, m_services.sleeper);
     m_assistant->attach(*m_ntfy);
 }
 
@@ -296,7 +307,7 @@ void NotchController::handle(const QUrl& url)
     if (const std::optional<VunRef> ref = VunLink::ref(url)) {
         const QUrl link = VunLink::url(*ref);
         if (m_backends.workspace().open(link))
-            RecentRefs::standard().record(link, std::nullopt, Clock::system().now());
+            RecentRefs::standard().record(link, std::nullopt, m_services.clock.now());
         else
             QApplication::beep();
         return;
@@ -314,8 +325,9 @@ void NotchController::handle(const QUrl& url)
                 self->startNtfy(config);
                 self->m_assistant->refreshConnections();
             }
-            if (HubClient::shared().isConnected())
-                PersonSetup::refresh();
+            if (self && self->m_services.hub.isConnected())
+                PersonSetup::refresh(self->m_services.hub, self->m_services.defaults,
+                    self->m_services.notifications);
         });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Notifications/SourcesConfig.h"
+#include "Tavio/Shell/ShellServices.h"
 #include "Tavio/Shell/ShellWindows.h"
 
 #include <QObject>
@@ -9,8 +10,8 @@
 #include <memory>
 
 class Assistant;
-class Backends;
 class Connector;
+class InboxWindowController;
 class LauncherController;
 class Summaries;
 class GoogleChatSource;
@@ -19,29 +20,32 @@ class NotchPanel;
 class NotchSizer;
 class NtfySource;
 class PairingFlow;
+class Pins;
 class UsageRecorder;
 class PushToTalk;
-class RunnerClient;
 class ShellShortcuts;
+class ShortcutStatus;
 class ToastController;
+class ToolsModel;
 class Voice;
 
 // The shell around the notch: it builds the application's long-lived objects in a fixed order
 // and owns them, keeps the panel's frame in step with the assistant and the screens, and
 // starts, restarts and stops the push stream. One for the process, on the GUI thread; the
-// backends it stands on outlive it.
+// backends and services it stands on outlive it.
 class NotchController final : public QObject {
     Q_OBJECT
 public:
-    NotchController(
-        Backends& backends, RunnerClient& runner, ShellWindows windows, QObject* parent = nullptr);
+    NotchController(ShellServices services, ShellWindows windows, QObject* parent = nullptr);
     ~NotchController() override;
 
+    ToolsModel& tools() { return *m_tools; }
     Assistant& assistant() { return *m_assistant; }
     UsageRecorder& usage() { return *m_usage; }
     Voice& voice() { return *m_voice; }
     Connector& connector() { return *m_connector; }
     Summaries& summaries() { return *m_summaries; }
+    ShortcutStatus& shortcutStatus() { return *m_shortcutStatus; }
     const ShellWindows& windows() const { return m_windows; }
 
     // Routes one link of the application's scheme: a family reference, "update" or "pair".
@@ -61,19 +65,26 @@ private:
     void reloadSources();
     void stopNtfy();
 
+    ShellServices m_services;
     Backends& m_backends;
-    RunnerClient& m_runner;
     ShellWindows m_windows;
 
     // In creation order, destroyed in reverse: the assistant's services first, then the
     // assistant, then what stands on it.
+    std::unique_ptr<ToolsModel> m_tools;
     std::unique_ptr<Voice> m_voice;
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<Connector> m_connector;
     std::unique_ptr<Assistant> m_assistant;
     std::unique_ptr<PairingFlow> m_pairing;
+    // The notifications window, opened from the expanded notch; it goes before the assistant.
+    std::unique_ptr<InboxWindowController> m_inboxWindow;
+    // The pinned links of the expanded notch and the launcher.
+    std::unique_ptr<Pins> m_pins;
     std::unique_ptr<NotchPanel> m_panel;
     std::unique_ptr<PushToTalk> m_pushToTalk;
+    // The shortcuts the desktop refused, which the settings' recorders show.
+    std::unique_ptr<ShortcutStatus> m_shortcutStatus;
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     std::unique_ptr<NotchSizer> m_sizer;
     std::unique_ptr<MenuBarController> m_menuBar;

@@ -1,11 +1,10 @@
 #include "Tavio/Shell/ProcessEntry.h"
 
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
-#include "Tavio/Assistant/Sounds.h"
-#include "Tavio/Launch/ClipboardHistory.h"
-#include "Tavio/Launch/WindowKeys.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Notch/ToastSnapshot.h"
 #include "Tavio/Settings/SettingsController.h"
@@ -70,7 +69,10 @@ int startApplication(int argc, char** argv, const QStringList& links)
     if (!router.listen())
         return UrlRouter::handOver(links) ? 0 : 1;
 
-    AppDelegate delegate(ShellWindows { .settings = &SettingsController::shared() });
+    // The settings window's controller, for the process: it hears the quit before the delegate
+    // and what the settings stand on go.
+    SettingsController settings;
+    AppDelegate delegate(ShellWindows { .settings = &settings });
     QList<QUrl> early;
     for (const QString& link : links)
         if (const std::optional<QUrl> url = UrlRouter::link(link))
@@ -82,7 +84,7 @@ int startApplication(int argc, char** argv, const QStringList& links)
     QObject::connect(&signals_, &QuitSignals::quitRequested, &delegate, &AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
         [&delegate](QSessionManager&) { delegate.requestQuit(); });
-    QTimer::singleShot(0, &delegate, [&delegate] {
+    QTimer::singleShot(0, &delegate, [&delegate, &settings] {
         delegate.finishLaunching();
         Backends& backends = delegate.backends();
         NotchController& shell = *delegate.controller();
@@ -90,21 +92,25 @@ int startApplication(int argc, char** argv, const QStringList& links)
         context.assistant = &shell.assistant();
         context.connector = &shell.connector();
         context.summaries = &shell.summaries();
-        context.sounds = &Sounds::shared();
+        context.sounds = delegate.sounds();
         context.focus = &backends.focusStatus();
         context.workspace = &backends.workspace();
-        context.services = [&backends] {
-            return SettingsModel::services(backends.secrets(), backends.workspace());
+        context.services = [&delegate, &backends, &shell] {
+            return SettingsModel::services(backends.secrets(), backends.workspace(),
+                delegate.defaults(), delegate.clock(), delegate.notifications(),
+                delegate.pairingWindow(), shell.shortcutStatus());
         };
+        context.tools = &shell.tools();
         context.pasteboard = &backends.pasteboard();
         context.session = &backends.sessionEnvironment();
         context.usage = &shell.usage();
         context.onboarding = delegate.onboarding();
         context.voice = &shell.voice();
         context.audio = &backends.audioCapture();
-        context.clipboard = &ClipboardHistory::shared();
-        context.windowKeys = &WindowKeys::shared();
-        SettingsController::shared().setContext(std::move(context));
+        context.recognizer = &backends.recognizer();
+        context.clipboard = delegate.clipboard();
+        context.windowKeys = delegate.windowKeys();
+        settings.setContext(std::move(context));
     });
     return app.exec();
 }
@@ -124,7 +130,9 @@ int run(int argc, char** argv)
         MCPDev::run(choice.handedOn);
     case Mode::codesCheck: {
         // The probe's own owner of the backends: it asks only for the secret store.
-        Backends backends;
+        SystemClock clock;
+        Defaults defaults(Defaults::defaultPath());
+        Backends backends(defaults, clock);
         return CodesCheck::run(backends.secrets(), stdout);
     }
     case Mode::settingsSnapshot:

@@ -14,15 +14,16 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcShortcuts, "fr.vun.tavio.shortcuts")
 
-ShellShortcuts::ShellShortcuts(
-    HotKeys& keys, Defaults& defaults, Informer& informer, ShortcutActions actions, QObject* parent)
+ShellShortcuts::ShellShortcuts(HotKeys& keys, Defaults& defaults,
+    InternalNotifications& notifications, ShortcutStatus& status, Informer& informer,
+    ShortcutActions actions, QObject* parent)
     : QObject(parent)
     , m_keys(keys)
     , m_defaults(defaults)
+    , m_status(status)
     , m_informer(&informer)
     , m_actions(std::move(actions))
 {
-    InternalNotifications& notifications = InternalNotifications::shared();
     connect(&notifications, &InternalNotifications::tavioShortcutsSuspend, this,
         &ShellShortcuts::suspend);
     connect(&notifications, &InternalNotifications::tavioShortcutsChanged, this,
@@ -64,7 +65,7 @@ void ShellShortcuts::registerShortcuts(bool announce)
         refused.insert(slot);
         names.append(current(slot, m_defaults).display());
     }
-    ShortcutStatus::shared().setRefused(refused);
+    m_status.setRefused(refused);
 
     if (announce && !refused.isEmpty() && m_informer)
         m_informer->inform(u"Raccourci pris : "_s + names.join(u", "_s),

@@ -10,6 +10,8 @@ class Defaults;
 class HotKey;
 class HotKeys;
 class Informer;
+class InternalNotifications;
+class ShortcutStatus;
 
 // What the three global shortcuts do. Each runs on the GUI thread once the key handler has
 // returned; any may be empty.
@@ -21,14 +23,15 @@ struct ShortcutActions {
 };
 
 // The launcher, push-to-talk and clipboard shortcuts, read from the settings and registered as
-// hot keys. Refusals are logged, published in ShortcutStatus, and told once at start; the shortcut
-// recorder's notifications make the keys stand down and come back.
+// hot keys. Refusals are logged, published in the shortcut status, and told once at start; the
+// shortcut recorder's notifications make the keys stand down and come back.
 class ShellShortcuts : public QObject {
     Q_OBJECT
 public:
-    // The hot keys, the settings and the informer must outlive this object (the informer may go
-    // first: nothing is told then).
-    ShellShortcuts(HotKeys& keys, Defaults& defaults, Informer& informer, ShortcutActions actions,
+    // The hot keys, the settings, the notifications, the status and the informer must outlive
+    // this object (the informer may go first: nothing is told then).
+    ShellShortcuts(HotKeys& keys, Defaults& defaults, InternalNotifications& notifications,
+        ShortcutStatus& status, Informer& informer, ShortcutActions actions,
         QObject* parent = nullptr);
     ~ShellShortcuts() override;
 
@@ -41,6 +44,7 @@ public:
 private:
     HotKeys& m_keys;
     Defaults& m_defaults;
+    ShortcutStatus& m_status;
     QPointer<Informer> m_informer;
     ShortcutActions m_actions;
     std::unique_ptr<HotKey> m_launcherKey;

@@ -35,28 +35,6 @@ ZaroClock::ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock
 {
 }
 
-namespace {
-
-ZaroClock* sharedClock = nullptr;
-
-} // namespace
-
-ZaroClock& ZaroClock::shared()
-{
-    if (!sharedClock)
-        qFatal("ZaroClock::shared() before makeShared()");
-    return *sharedClock;
-}
-
-ZaroClock& ZaroClock::makeShared(Idle& idle, Workspace& workspace, RunnerClient& runner)
-{
-    if (sharedClock)
-        qFatal("ZaroClock::makeShared() called twice");
-    // Never destroyed, like the process's other shared objects.
-    sharedClock = new ZaroClock(idle, workspace, Defaults::shared(), Clock::system(), runner);
-    return *sharedClock;
-}
-
 bool ZaroClock::canStart() const
 {
     return m_runner.hasKeyFile() && m_workspace.hasApplication(QLatin1String(Zaro::bundleID));

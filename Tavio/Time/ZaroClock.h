@@ -39,13 +39,6 @@ public:
     ZaroClock(Idle& idle, Workspace& workspace, Defaults& defaults, Clock& clock,
         RunnerClient& runner, Settings settings = {}, QObject* parent = nullptr);
 
-    // The application's clock, which the application makes with makeShared on the backends of
-    // the shell's owner (Tavio/Shell/Backends).
-    static ZaroClock& shared();
-    // Makes the shared clock on the session's idle time and workspace and the application's
-    // runner client, which last as long as the process; once, before the first shared().
-    static ZaroClock& makeShared(Idle& idle, Workspace& workspace, RunnerClient& runner);
-
     const FolderClock& clock() const { return m_clock; }
     const Settings& settings() const { return m_settings; }
 

@@ -52,9 +52,4 @@ bool hasScripts(const Defaults& defaults)
     return false;
 }
 
-bool hasScripts()
-{
-    return hasScripts(Defaults::shared());
-}
-
 } // namespace Machine

@@ -15,5 +15,4 @@ bool installed(const QString& bundleID, const Workspace& workspace);
 bool hasAgents();
 // Whether one of the script folders exists.
 bool hasScripts(const Defaults& defaults);
-bool hasScripts();
 } // namespace Machine

@@ -35,14 +35,15 @@ QSet<QString> givenLinks(const Defaults& defaults)
 
 namespace PersonSetup {
 
-void refresh()
+void refresh(HubClient& client, Defaults& defaults, InternalNotifications& notifications)
 {
     // Dropping the task leaves it running to its end.
     [[maybe_unused]] QCoro::Task<> task
-        = refresh(HubClient::shared(), Defaults::shared(), LinkStore::standard());
+        = refresh(client, defaults, LinkStore::standard(), notifications);
 }
 
-QCoro::Task<> refresh(HubClient& client, Defaults& defaults, LinkStore links)
+QCoro::Task<> refresh(
+    HubClient& client, Defaults& defaults, LinkStore links, InternalNotifications& notifications)
 {
     std::optional<TavioSetup> setup;
     try {
@@ -55,15 +56,11 @@ QCoro::Task<> refresh(HubClient& client, Defaults& defaults, LinkStore links)
         co_return;
     }
     if (setup)
-        apply(*setup, defaults, links);
+        apply(*setup, defaults, links, notifications);
 }
 
-void apply(const TavioSetup& setup)
-{
-    apply(setup, Defaults::shared(), LinkStore::standard());
-}
-
-void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
+void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links,
+    InternalNotifications& notifications)
 {
     try {
         setup.save(TavioSetup::url());
@@ -104,12 +101,7 @@ void apply(const TavioSetup& setup, Defaults& defaults, const LinkStore& links)
         return;
     }
     if (changed)
-        Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
-}
-
-void seedLinksIfNew(const Workspace& workspace)
-{
-    seedLinksIfNew(workspace, Defaults::shared(), LinkStore::standard());
+        Q_EMIT notifications.tavioSourcesChanged();
 }
 
 void seedLinksIfNew(const Workspace& workspace, Defaults& defaults, const LinkStore& links)

@@ -144,28 +144,6 @@ ScriptRunner::~ScriptRunner()
     }
 }
 
-namespace {
-
-ScriptRunner* sharedRunner = nullptr;
-
-} // namespace
-
-ScriptRunner& ScriptRunner::shared()
-{
-    if (!sharedRunner)
-        qFatal("ScriptRunner::shared() before makeShared()");
-    return *sharedRunner;
-}
-
-ScriptRunner& ScriptRunner::makeShared(Pasteboard& pasteboard)
-{
-    if (sharedRunner)
-        qFatal("ScriptRunner::makeShared() called twice");
-    // Never destroyed: its runs go on until the process ends.
-    sharedRunner = new ScriptRunner(pasteboard, Clock::system());
-    return *sharedRunner;
-}
-
 void ScriptRunner::setAssistant(Informer* assistant)
 {
     m_assistant = assistant;
@@ -365,19 +343,9 @@ bool ScriptRunner::asks(const ScriptCommand& command, const Defaults& defaults)
     return command.looksRisky();
 }
 
-bool ScriptRunner::asks(const ScriptCommand& command)
-{
-    return asks(command, Defaults::shared());
-}
-
 void ScriptRunner::setAsks(const ScriptCommand& command, bool ask, Defaults& defaults)
 {
     QVariantMap confirm = defaults.dictionary(confirmKey).value_or(QVariantMap());
     confirm.insert(command.path, ask);
     defaults.set(confirmKey, confirm);
-}
-
-void ScriptRunner::setAsks(const ScriptCommand& command, bool ask)
-{
-    setAsks(command, ask, Defaults::shared());
 }

@@ -82,12 +82,6 @@ public:
     // The output window's "Copier" goes to the pasteboard.
     explicit ScriptRunner(Pasteboard& pasteboard, Clock& clock, QObject* parent = nullptr);
     ~ScriptRunner() override;
-    // The process-wide runner, which the application makes with makeShared on the pasteboard
-    // of the shell's owner of the backends (Tavio/Shell/Backends).
-    static ScriptRunner& shared();
-    // Makes the shared runner over the session's clipboard, which lasts as long as the process;
-    // once, before the first shared().
-    static ScriptRunner& makeShared(Pasteboard& pasteboard);
 
     // Weak: a null or destroyed assistant means no outcome is reported.
     void setAssistant(Informer* assistant);
@@ -108,9 +102,7 @@ public:
 
     // Whether the launcher asks before running: the stored choice, else looksRisky.
     static bool asks(const ScriptCommand& command, const Defaults& defaults);
-    static bool asks(const ScriptCommand& command);
     static void setAsks(const ScriptCommand& command, bool ask, Defaults& defaults);
-    static void setAsks(const ScriptCommand& command, bool ask);
 
     // The shell that starts scripts: the account's login shell when it is a POSIX one.
     static QString shell();

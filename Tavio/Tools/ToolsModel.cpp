@@ -27,13 +27,6 @@ ToolsModel::ToolsModel(Defaults& defaults, Clock& clock, CheckInputs inputs, QOb
 {
 }
 
-ToolsModel& ToolsModel::shared()
-{
-    // Never destroyed, like the process's other shared objects.
-    static ToolsModel* model = new ToolsModel(Defaults::shared(), Clock::system());
-    return *model;
-}
-
 QString ToolsModel::home() const
 {
     return m_inputs.home.isEmpty() ? Machine::home() : m_inputs.home;

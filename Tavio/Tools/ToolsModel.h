@@ -45,8 +45,6 @@ public:
 
     explicit ToolsModel(
         Defaults& defaults, Clock& clock, CheckInputs inputs = {}, QObject* parent = nullptr);
-    // The process-wide model, on the user's defaults and the system clock.
-    static ToolsModel& shared();
 
     // The last models report; nothing until the first check or refresh.
     const std::optional<ModelsReport>& report() const { return m_report; }

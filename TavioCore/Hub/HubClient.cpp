@@ -17,29 +17,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stands in for the session's store until the application gives it: no token, no hub.
-class NoSecretStore final : public SecretStore {
-public:
-    std::optional<QByteArray> read(const QString&, const QString&) override { return std::nullopt; }
-    void write(const QString&, const QString&, const QByteArray&, const QString&,
-        const QMap<QString, QString>&) override
-    {
-        fail();
-    }
-    void remove(const QString&, const QString&) override { fail(); }
-    QList<Entry> entries(const QString&) override { return {}; }
-
-private:
-    [[noreturn]] static void fail() { throw SecretStoreFailure(u"aucun trousseau configuré"_s); }
-};
-
 bool isLoopback(const QString& host)
 {
     // QUrl gives an IPv6 host without its brackets.
     return host == u"127.0.0.1"_s || host == u"::1"_s;
 }
 
-bool acceptableTestBase(const QUrl& base)
+bool acceptableBase(const QUrl& base)
 {
     if (!base.isValid() || base.host().isEmpty())
         return false;
@@ -48,10 +32,11 @@ bool acceptableTestBase(const QUrl& base)
 
 } // namespace
 
-HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
+HubClient::HubClient(SecretStore& secrets, Clock& clock, Locator locator, QObject* parent)
     : QObject(parent)
-    , m_secrets(&secrets)
+    , m_secrets(secrets)
     , m_clock(clock)
+    , m_locator(std::move(locator))
 {
     // Redirects stay on the hub's scheme, host and port, so the token never leaves it.
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
@@ -59,20 +44,16 @@ HubClient::HubClient(SecretStore& secrets, Clock& clock, QObject* parent)
 
 HubClient::~HubClient() = default;
 
-HubClient& HubClient::shared()
-{
-    static NoSecretStore none;
-    static HubClient* client = new HubClient(none, Clock::system());
-    return *client;
-}
-
 std::optional<QUrl> HubClient::base() const
 {
-    if (m_testTarget) {
-        if (!acceptableTestBase(m_testTarget->base))
-            return std::nullopt;
-        return m_testTarget->base;
-    }
+    const std::optional<QUrl> located = m_locator ? m_locator() : std::nullopt;
+    if (!located || !acceptableBase(*located))
+        return std::nullopt;
+    return located;
+}
+
+std::optional<QUrl> HubClient::pairedHub()
+{
     const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
     if (!config.hub)
         return std::nullopt;
@@ -84,14 +65,8 @@ std::optional<QUrl> HubClient::base() const
 
 std::optional<QString> HubClient::token() const
 {
-    if (m_testTarget) {
-        const QString token = m_testTarget->token.trimmed();
-        if (token.isEmpty())
-            return std::nullopt;
-        return token;
-    }
     try {
-        return Secrets(*m_secrets).read(u"hub"_s, u"tavio"_s);
+        return Secrets(m_secrets).read(u"hub"_s, u"tavio"_s);
     } catch (const SecretStoreFailure& failure) {
         throw HubFailure::keyring(failure);
     }

@@ -25,6 +25,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -37,26 +38,23 @@ class HubClient : public QObject {
     Q_OBJECT
 
 public:
-    // A hub that stands in for the configured one; only tests set it. It must be https, or
-    // http to 127.0.0.1 or ::1, else the client is not connected.
-    struct TestTarget {
-        QUrl base;
-        QString token;
-    };
+    // Where the hub answers; nothing when there is none. An address must be https, or http to
+    // 127.0.0.1 or ::1, else the client is not connected.
+    using Locator = std::function<std::optional<QUrl>()>;
+    // The hub this computer was paired with: the address of the sources file, when its host is
+    // one of the trusted hubs.
+    static std::optional<QUrl> pairedHub();
 
     // The transfer time-out of a request.
     static constexpr int defaultTimeoutMs = 20000;
     // How long a read is answered from the cache.
     static constexpr qint64 readCacheMs = 120000;
 
-    // Reads the token from the secret store and times the read cache with the clock.
-    explicit HubClient(SecretStore& secrets, Clock& clock, QObject* parent = nullptr);
+    // Reads the token from the secret store, finds the hub with the locator and times the read
+    // cache with the clock.
+    explicit HubClient(SecretStore& secrets, Clock& clock, Locator locator = &HubClient::pairedHub,
+        QObject* parent = nullptr);
     ~HubClient() override;
-
-    // The application's client, created on first use on the main thread. It finds no token
-    // until the application gives it the session's store with setSecretStore().
-    static HubClient& shared();
-    void setSecretStore(SecretStore& secrets) { m_secrets = &secrets; }
 
     // A hub address is configured and trusted, and a token is there (it is not tried). A token
     // the keyring keeps locked is there: a locked keyring never reads as signed out. A keyring
@@ -143,7 +141,6 @@ public:
     // Nothing without a trusted hub or a readable token; sends nothing.
     std::optional<McpEndpoint> mcpEndpoint() const;
 
-    void setTestTarget(std::optional<TestTarget> target) { m_testTarget = std::move(target); }
     // Tests shorten it to see a silent server end in the time-out.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
@@ -169,10 +166,10 @@ private:
     std::optional<QString> token() const;
     QUrl address(const QUrl& base, const QString& path, const QMap<QString, QString>& query) const;
 
-    SecretStore* m_secrets;
+    SecretStore& m_secrets;
     Clock& m_clock;
+    Locator m_locator;
     QNetworkAccessManager m_network;
-    std::optional<TestTarget> m_testTarget;
     QHash<QString, CachedRead> m_reads;
     std::optional<CachedRead> m_home;
     std::optional<CachedTargets> m_targets;

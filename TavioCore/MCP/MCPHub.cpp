@@ -241,8 +241,8 @@ QString MCPHub::instructions()
            u"pas un appel refusé."_s;
 }
 
-MCPHub::MCPHub(Upstreams upstreams, RulesSource rules, Confirm confirm, Session session, Log log,
-    Clock& clock, QObject* parent)
+MCPHub::MCPHub(Upstreams upstreams, RulesSource rules, Confirm confirm, Clock& clock,
+    Session session, Log log, QObject* parent)
     : QObject(parent)
     , m_upstreams(std::move(upstreams))
     , m_rules(std::move(rules))

@@ -60,8 +60,8 @@ public:
     static const QStringList& protocolVersions();
     static QString instructions();
 
-    MCPHub(Upstreams upstreams, RulesSource rules, Confirm confirm, Session session = noSession,
-        Log log = {}, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    MCPHub(Upstreams upstreams, RulesSource rules, Confirm confirm, Clock& clock,
+        Session session = noSession, Log log = {}, QObject* parent = nullptr);
     ~MCPHub() override;
 
     // The reply body; nothing for a notification. Never throws: every error is a reply.

@@ -179,19 +179,9 @@ QList<TavioNotification> Inbox::unreadItems(const Clock& clock) const
     return kept;
 }
 
-QList<TavioNotification> Inbox::unreadItems() const
-{
-    return unreadItems(Clock::system());
-}
-
 int Inbox::unreadCount(const Clock& clock) const
 {
     return int(unreadItems(clock).size());
-}
-
-int Inbox::unreadCount() const
-{
-    return unreadCount(Clock::system());
 }
 
 int Inbox::unreadCount(InboxGroup group, const Clock& clock) const
@@ -199,11 +189,6 @@ int Inbox::unreadCount(InboxGroup group, const Clock& clock) const
     const auto recent = unreadItems(clock);
     return int(std::count_if(recent.begin(), recent.end(),
         [group](const TavioNotification& item) { return inboxGroupOf(item) == group; }));
-}
-
-int Inbox::unreadCount(InboxGroup group) const
-{
-    return unreadCount(group, Clock::system());
 }
 
 void Inbox::markRead(const QString& id)

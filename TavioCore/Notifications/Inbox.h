@@ -49,11 +49,8 @@ public:
 
     // Unread items of the last 7 days, in list order.
     QList<TavioNotification> unreadItems(const Clock& clock) const;
-    QList<TavioNotification> unreadItems() const;
     int unreadCount(const Clock& clock) const;
-    int unreadCount() const;
     int unreadCount(InboxGroup group, const Clock& clock) const;
-    int unreadCount(InboxGroup group) const;
 
     void markRead(const QString& id);
     void markRead(const QStringList& ids);

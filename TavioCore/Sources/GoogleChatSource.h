@@ -87,7 +87,7 @@ public:
         SecretStore& secrets;
         // Opens an address in the default browser; called on the main thread, not awaited.
         Opener open;
-        Defaults& defaults = Defaults::shared();
+        Defaults& defaults;
         Endpoints endpoints = Endpoints::google();
         std::chrono::milliseconds redirectWait = std::chrono::minutes(5);
     };
@@ -98,9 +98,8 @@ public:
     static constexpr qint64 maxDelaySeconds = 600;
     static constexpr int pagesPerSpace = 10;
 
-    GoogleChatSource(GoogleChatConfig config, SecretStore& secrets,
-        Defaults& defaults = Defaults::shared(), Clock& clock = Clock::system(),
-        Sleeper& sleeper = Sleeper::timer(), Endpoints endpoints = Endpoints::google(),
+    GoogleChatSource(GoogleChatConfig config, SecretStore& secrets, Defaults& defaults,
+        Clock& clock, Sleeper& sleeper, Endpoints endpoints = Endpoints::google(),
         Random random = {}, QObject* parent = nullptr);
     ~GoogleChatSource() override;
 

@@ -36,9 +36,9 @@ public:
     // The token is read from secrets (service "tavio", account "ntfy") at every connection.
     // Without an item the stream goes without a token; while the store is locked or does not
     // answer, no connection is made and the attempt is retried after its pause.
-    NtfySource(NtfyConfig config, SecretStore& secrets, Defaults& defaults = Defaults::shared(),
-        Clock& clock = Clock::system(), Sleeper& sleeper = Sleeper::timer(),
-        MonitorFactory monitor = &Reachability::system, QObject* parent = nullptr);
+    NtfySource(NtfyConfig config, SecretStore& secrets, Defaults& defaults, Clock& clock,
+        Sleeper& sleeper, MonitorFactory monitor = &Reachability::system,
+        QObject* parent = nullptr);
     ~NtfySource() override;
 
     QString name() const override;

@@ -55,7 +55,7 @@ enum class Face { idle, alert, sleep };
 QString toString(Face face);
 template<> std::optional<Face> fromString<Face>(const QString& raw);
 // alert when an unread item of the last seven days interrupts, else sleep while quiet, else idle.
-Face faceState(const Inbox& inbox, bool quiet, const Clock& clock = Clock::system());
+Face faceState(const Inbox& inbox, bool quiet, const Clock& clock);
 
 // Where a notification opens on a phone: its own https address, else its source's web opener.
 std::optional<QUrl> webTarget(const SourcesConfig& config, const TavioNotification& notification);

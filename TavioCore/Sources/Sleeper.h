@@ -10,7 +10,10 @@ public:
     virtual ~Sleeper() = default;
     // Calls wake after ms milliseconds on context's thread, unless context is gone by then.
     virtual void sleep(qint64 ms, QObject* context, std::function<void()> wake) = 0;
+};
 
-    // Waits with a timer of the event loop.
-    static Sleeper& timer();
+// Waits with a timer of the event loop.
+class TimerSleeper final : public Sleeper {
+public:
+    void sleep(qint64 ms, QObject* context, std::function<void()> wake) override;
 };

@@ -7,27 +7,12 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace {
-
-AutoInstaller* sharedInstaller = nullptr;
-
-} // namespace
-
 namespace VunKitApp {
 
-AutoInstaller& autoInstaller()
+std::unique_ptr<AutoInstaller> makeAutoInstaller(
+    Defaults& defaults, AutoInstaller::IdleTime idleSeconds)
 {
-    if (!sharedInstaller)
-        qFatal("VunKitApp::autoInstaller() before makeAutoInstaller()");
-    return *sharedInstaller;
-}
-
-AutoInstaller& makeAutoInstaller(AutoInstaller::IdleTime idleSeconds)
-{
-    if (sharedInstaller)
-        qFatal("VunKitApp::makeAutoInstaller() called twice");
-    sharedInstaller = new AutoInstaller(Defaults::shared(), std::move(idleSeconds), &noSheetOpen);
-    return *sharedInstaller;
+    return std::make_unique<AutoInstaller>(defaults, std::move(idleSeconds), &noSheetOpen);
 }
 
 bool noSheetOpen()
@@ -42,9 +27,9 @@ bool noSheetOpen()
     return true;
 }
 
-std::optional<QString> autoInstallNote()
+std::optional<QString> autoInstallNote(const Defaults& defaults)
 {
-    return AutoInstall::note(AppBundle::version(), Defaults::shared());
+    return AutoInstall::note(AppBundle::version(), defaults);
 }
 
 } // namespace VunKitApp

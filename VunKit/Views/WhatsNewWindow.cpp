@@ -38,12 +38,12 @@ QString bundledChangelog()
     return decoder.hasError() ? QString() : text;
 }
 
-void showIfUpdated(const QString&)
+void showIfUpdated(const QString&, Defaults& defaults)
 {
     const auto version = AppBundle::version();
     if (!version)
         return;
-    WhatsNew::pending(*version, bundledChangelog(), Defaults::shared(), Defaults::shared().path());
+    WhatsNew::pending(*version, bundledChangelog(), defaults, defaults.path());
 }
 
 QWidget* show(const QString& appName, const std::optional<QList<ChangelogEntry>>& entries)

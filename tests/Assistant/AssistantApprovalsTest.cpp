@@ -41,7 +41,7 @@ struct ApprovalRig : AssistantRig {
     FakePasteboard pasteboard;
     HttpServer runner;
     RunnerClient runnerClient { runner.baseUrl(), env.home() + u"/.config/zulk/api_key"_s };
-    Connector connector { secrets, pasteboard, workspace, defaults, hub, runnerClient };
+    Connector connector { secrets, pasteboard, workspace, defaults, hub, runnerClient, clock };
 
     Assistant& start()
     {
@@ -199,6 +199,7 @@ private Q_SLOTS:
         rules.clients.insert(u"claude-code"_s, {});
         rules.askSeconds = 1;
         int answers = 0;
+        SystemClock clock;
         MCPHub hub(
             MCPHub::Upstreams { upstream }, [rules] { return rules; },
             [&](const MCPAsk& question, MCPHub::ConfirmDone done) {
@@ -206,7 +207,8 @@ private Q_SLOTS:
                     ++answers;
                     done(allowed);
                 });
-            });
+            },
+            clock);
         const QJsonObject call {
             { u"jsonrpc"_s, u"2.0"_s }, { u"id"_s, 1 }, { u"method"_s, u"tools/call"_s },
             { u"params"_s,

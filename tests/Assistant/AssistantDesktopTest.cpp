@@ -21,7 +21,8 @@ private Q_SLOTS:
         XcbDisplay display;
         WorkspaceDesktop desktop(display, QDBusConnection::sessionBus());
         rig.make(AssistantServices { desktop, rig.idle, rig.focus, rig.sounds, rig.secrets,
-            rig.session, rig.hub, rig.defaults, rig.clock, &rig.voice, &rig.summaries });
+            rig.session, rig.hub, rig.defaults, rig.clock, rig.notifications, rig.sleeper,
+            &rig.voice, &rig.summaries });
         rig.summaries.calls.clear();
 
         QProcess sender;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Base/Defaults.h"
+#include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
+#include "Sources/Sleeper.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Assistant/AssistantVoice.h"
 #include "Tavio/Assistant/DailySummaries.h"
@@ -15,6 +17,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
+#include "support/TestHub.h"
 
 #include <memory>
 
@@ -48,7 +51,10 @@ struct AssistantRig {
     Sounds sounds { player, defaults };
     MemorySecretStore secrets;
     FakeSessionEnvironment session;
-    HubClient hub { secrets, clock };
+    InternalNotifications notifications;
+    TimerSleeper sleeper;
+    TestHub hubAt { secrets };
+    HubClient hub { secrets, clock, hubAt.locator() };
     FakeVoice voice;
     FakeSummaries summaries;
     std::unique_ptr<Assistant> assistant;
@@ -76,7 +82,7 @@ struct AssistantRig {
     AssistantServices services()
     {
         AssistantServices given { workspace, idle, focus, sounds, secrets, session, hub, defaults,
-            clock, &voice, &summaries };
+            clock, notifications, sleeper, &voice, &summaries };
         given.microphone = &microphone;
         return given;
     }

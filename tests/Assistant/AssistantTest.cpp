@@ -65,6 +65,8 @@ QStringList cardIDs(const ToastStack& stack)
 class AssistantTest : public QObject {
     Q_OBJECT
 
+    SystemClock m_clock;
+
 private Q_SLOTS:
     void constructionReadsWhatIsStored_data()
     {
@@ -156,13 +158,13 @@ private Q_SLOTS:
         QCOMPARE(assistant.inbox().items.first().level, Level::glance);
 
         rig.env.writeFile(SourcesConfig::url(), R"({"rules":[{"match":"deploy","level":3}]})");
-        Q_EMIT InternalNotifications::shared().tavioSourcesChanged();
+        Q_EMIT rig.notifications.tavioSourcesChanged();
         assistant.receive(note(u"b"_s, Level::glance, u"deploy"_s));
         QCOMPARE(assistant.inbox().items.first().level, Level::interrupt);
 
         rig.env.writeFile(rig.env.support() + u"/Tavio/themes.json"_s, R"([])");
         QVERIFY(!assistant.themes().isEmpty()); // the default themes, without a file
-        Q_EMIT InternalNotifications::shared().tavioThemesChanged();
+        Q_EMIT rig.notifications.tavioThemesChanged();
         QVERIFY(assistant.themes().isEmpty());
     }
 
@@ -394,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(assistant.glance()->id.startsWith(u"tavio:"_s));
         QVERIFY(rig.player.played().isEmpty());
         QVERIFY(assistant.toasts().cards.isEmpty());
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
         rig.advance(6000);
         QVERIFY(!assistant.glance());
 
@@ -402,7 +404,7 @@ private Q_SLOTS:
         assistant.inform(u"Autre"_s, QString(), false);
         QVERIFY(!assistant.glance());
         QCOMPARE(assistant.inbox().items.size(), 2);
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
     }
 
     void samples()
@@ -505,7 +507,7 @@ private Q_SLOTS:
         const TavioNotification folded = *assistant.glance();
         assistant.dismissGlance(open);
         QVERIFY(!assistant.glance());
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
         QCOMPARE(assistant.expanded(), open);
         QCOMPARE(assistant.inboxFilter(),
             open ? std::optional(inboxGroupOf(folded)) : std::optional<InboxGroup>());
@@ -554,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(target ? target->toString() : QString(), expected);
 
         assistant.open(item);
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
         QVERIFY(!assistant.glance());
         if (expected.isEmpty()) {
             QVERIFY(rig.workspace.opened().isEmpty());
@@ -584,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(assistant.expanded());
         QCOMPARE(assistant.inboxFilter(), std::nullopt);
         assistant.markAllRead(std::nullopt);
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
     }
 
     void scriptRunGlance()
@@ -593,7 +595,7 @@ private Q_SLOTS:
         rig.quietNow();
         Assistant& assistant = rig.make();
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         runner.setAssistant(&assistant);
         QDir().mkpath(rig.env.path(u"scripts"_s));
         const QString path = rig.env.path(u"scripts/essai.sh"_s);
@@ -605,7 +607,7 @@ private Q_SLOTS:
         QTRY_VERIFY(assistant.glance().has_value());
         QCOMPARE(assistant.glance()->title, u"✗ Essai"_s);
         QCOMPARE(assistant.inbox().items.size(), 1);
-        QCOMPARE(assistant.inbox().unreadCount(), 0);
+        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
     }
 
     void sourcesAttachAndDetach()

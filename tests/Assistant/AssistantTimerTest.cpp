@@ -35,7 +35,7 @@ struct TimerRig : AssistantRig {
     explicit TimerRig(bool withHub = false)
     {
         if (withHub)
-            hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), hubToken });
+            hubAt.point(hubServer.baseUrl(), hubToken);
         env.writeFile(runner.keyPath(), "clé-ruddo\n");
         windows.setWindows({ FocusedWindow { 1, u"Rapport.odt"_s, 42 } });
     }

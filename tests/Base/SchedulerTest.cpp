@@ -69,7 +69,8 @@ private Q_SLOTS:
 
     void wakesOnTheSystemClock()
     {
-        Scheduler scheduler(Clock::system());
+        SystemClock clock;
+        Scheduler scheduler(clock);
         bool ran = false;
         scheduler.schedule(20, [&] { ran = true; });
         QTRY_VERIFY_WITH_TIMEOUT(ran, 2000);

@@ -54,9 +54,10 @@ private Q_SLOTS:
         FakePasteboard pasteboard;
         FakeWorkspace workspace;
         Defaults defaults(env.config() + u"/Tavio/defaults.json"_s);
-        HubClient hubClient(store, Clock::system());
+        SystemClock clock;
+        HubClient hubClient(store, clock);
         RunnerClient runner;
-        Connector connector(store, pasteboard, workspace, defaults, hubClient, runner);
+        Connector connector(store, pasteboard, workspace, defaults, hubClient, runner, clock);
         const QString client = u"agent-"_s + shell;
         connector.addClient(client);
         const auto token = connector.token(client, true);

@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(visible(&shown.pane, u"orbelineHint"_s));
         QVERIFY(!visible(&shown.pane, u"rulesWarning"_s));
 
-        rig.hubClient.setTestTarget(HubClient::TestTarget { hub.baseUrl(), u"jeton-du-hub"_s });
+        rig.hubAt.point(hub.baseUrl(), u"jeton-du-hub"_s);
         rig.connector->refreshTools();
         QTRY_VERIFY(!visible(&shown.pane, u"orbelineHint"_s));
         QCOMPARE(hub.lastRequest().header("X-Joomla-Token"), QByteArray("jeton-du-hub"));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         FakePasteboard pasteboard;
         RunnerClient runner;
         Connector connector(rig.base.secrets, pasteboard, rig.base.workspace, rig.base.defaults,
-            rig.base.hub, runner);
+            rig.base.hub, runner, rig.base.clock);
         connector.addClient(u"agent-de-nuit-tres-long"_s);
         connector.addClient(u"mon-agent"_s);
         connector.allowForSession({ u"agent-de-nuit-tres-long"_s, u"tavio_ma_journee"_s });

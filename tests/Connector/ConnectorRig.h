@@ -14,6 +14,7 @@
 #include "support/FakeWorkspace.h"
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
+#include "support/TestHub.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,7 +86,9 @@ struct ConnectorRig {
     CountingSecretStore secrets;
     FakePasteboard pasteboard;
     FakeWorkspace workspace;
-    HubClient hubClient { secrets, Clock::system() };
+    SystemClock clock;
+    TestHub hubAt { secrets };
+    HubClient hubClient { secrets, clock, hubAt.locator() };
     RunnerClient runner;
     FakeAssistant assistant;
     FakeLauncher launcher;
@@ -97,7 +100,7 @@ struct ConnectorRig {
     {
         connector.reset();
         connector = std::make_unique<Connector>(
-            secrets, pasteboard, workspace, defaults, hubClient, runner);
+            secrets, pasteboard, workspace, defaults, hubClient, runner, clock);
     }
     QString rulesPath() const { return env.support() + QStringLiteral("/Tavio/mcp-rules.json"); }
     QString logPath() const { return env.support() + QStringLiteral("/Tavio/mcp-log.jsonl"); }

@@ -199,10 +199,7 @@ private:
     HubClient& client() { return *m_rig->client; }
     HttpServer& server() { return m_rig->server; }
 
-    void useServer()
-    {
-        m_rig->client->setTestTarget(HubClient::TestTarget { m_rig->server.baseUrl(), token });
-    }
+    void useServer() { m_rig->hub.point(m_rig->server.baseUrl(), token); }
 
     void restartClock(const QDateTime& start)
     {
@@ -907,20 +904,20 @@ private Q_SLOTS:
     {
         QVERIFY(!client().mcpEndpoint());
 
-        m_rig->client->setTestTarget(HubClient::TestTarget { server().url(u"/hub/"_s), token });
+        m_rig->hub.point(server().url(u"/hub/"_s), token);
         std::optional<HubClient::McpEndpoint> endpoint = client().mcpEndpoint();
         QVERIFY(endpoint);
         QCOMPARE(endpoint->url, server().url(u"/hub/api/index.php/v1/mcp"_s));
         QCOMPARE(endpoint->headers, (QMap<QString, QString> { { u"X-Joomla-Token"_s, token } }));
 
-        m_rig->client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"  "_s });
+        m_rig->hub.point(server().baseUrl(), u"  "_s);
         QVERIFY(!client().mcpEndpoint());
-        m_rig->client->setTestTarget(
-            HubClient::TestTarget { QUrl(u"http://hub.example.org"_s), token });
+        m_rig->hub.point(QUrl(u"http://hub.example.org"_s), token);
         QVERIFY(!client().mcpEndpoint());
 
         // The paired hub, with its token from the secret store.
-        m_rig->client->setTestTarget(std::nullopt);
+        m_rig->hub.unpoint();
+        m_rig->secrets.remove(u"tavio"_s, u"hub"_s);
         const QString trusted = *Pairing::trustedHubs().constBegin();
         SourcesConfig config;
         config.hub = u"https://"_s + trusted + u"/orbeline"_s;

@@ -55,10 +55,7 @@ private:
     HubClient& client() { return *m_rig->client; }
     HttpServer& server() { return m_rig->server; }
 
-    void useServer()
-    {
-        m_rig->client->setTestTarget(HubClient::TestTarget { m_rig->server.baseUrl(), token });
-    }
+    void useServer() { m_rig->hub.point(m_rig->server.baseUrl(), token); }
 
     void configureHub(const QString& hub)
     {
@@ -198,7 +195,7 @@ private Q_SLOTS:
 
     void baseKeepsItsPath()
     {
-        m_rig->client->setTestTarget(HubClient::TestTarget { server().url(u"/hub"_s), token });
+        m_rig->hub.point(server().url(u"/hub"_s), token);
         QVERIFY(get(u"work/home"_s).value);
         QCOMPARE(server().lastRequest().path, u"/hub/api/index.php/work"_s + u"/home"_s);
     }
@@ -281,8 +278,8 @@ private Q_SLOTS:
     void notConnected_data()
     {
         QTest::addColumn<QString>("hub"); // written to the sources file; empty: none
-        QTest::addColumn<QString>("testBase"); // empty: no test target; "server": the server's own
-        QTest::addColumn<QString>("testToken");
+        QTest::addColumn<QString>("testBase"); // a hub handed in; empty: the paired one
+        QTest::addColumn<QString>("testToken"); // stored with the hub handed in
         QTest::addColumn<bool>("hubToken"); // a token in the secret store
 
         const QString T = *Pairing::trustedHubs().constBegin();
@@ -302,14 +299,14 @@ private Q_SLOTS:
         QTest::newRow("not a URL") << u"https://exa mple"_s << QString() << QString() << true;
         QTest::newRow("trusted hub, no token")
             << u"https://"_s + T << QString() << QString() << false;
-        QTest::newRow("test target by name")
+        QTest::newRow("hub handed in by name")
             << QString() << u"http://localhost:%1"_s << token << true;
-        QTest::newRow("test target on another address")
+        QTest::newRow("hub handed in on another address")
             << QString() << u"http://127.0.0.2:%1"_s << token << true;
-        QTest::newRow("test target in ftp")
+        QTest::newRow("hub handed in over ftp")
             << QString() << u"ftp://127.0.0.1:%1"_s << token << true;
-        QTest::newRow("test target without token")
-            << QString() << u"http://127.0.0.1:%1"_s << u" "_s << true;
+        QTest::newRow("hub handed in, blank token")
+            << QString() << u"http://127.0.0.1:%1"_s << u" "_s << false;
     }
 
     void notConnected()
@@ -322,8 +319,7 @@ private Q_SLOTS:
         if (!hub.isEmpty())
             configureHub(hub.contains(u"%1"_s) ? hub.arg(port) : hub);
         if (!testBase.isEmpty())
-            m_rig->client->setTestTarget(
-                HubClient::TestTarget { QUrl(testBase.arg(port)), testToken });
+            m_rig->hub.point(QUrl(testBase.arg(port)), testToken);
         if (hubToken)
             m_rig->secrets.put(u"tavio"_s, u"hub"_s, token.toUtf8());
 
@@ -406,7 +402,7 @@ private Q_SLOTS:
     {
         useServer();
         QVERIFY(post(u"api/index.php/v1/notes"_s).value);
-        m_rig->client->setTestTarget(HubClient::TestTarget { server().baseUrl(), u"other"_s });
+        m_rig->hub.point(server().baseUrl(), u"other"_s);
         QVERIFY(post(u"api/index.php/v1/notes"_s).value);
         QCOMPARE(server().lastRequest().header("X-Joomla-Token"), QByteArray("other"));
     }
@@ -500,8 +496,7 @@ private Q_SLOTS:
         });
         QVERIFY(tlsServer.listen(QHostAddress::LocalHost));
 
-        m_rig->client->setTestTarget(HubClient::TestTarget {
-            QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token });
+        m_rig->hub.point(QUrl(u"https://127.0.0.1:%1"_s.arg(tlsServer.serverPort())), token);
         const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();
         QVERIFY(failure);
@@ -545,7 +540,7 @@ private Q_SLOTS:
     {
         useServer();
         QVERIFY(get(u"work/home"_s).value);
-        m_rig->client->setTestTarget(std::nullopt); // as when the token is removed
+        m_rig->secrets.remove(u"tavio"_s, u"hub"_s); // the token is removed
         m_rig->clock->advanceSeconds(119);
         QCOMPARE(get(u"work/home"_s).value, QByteArray(R"({"data":[]})"));
         m_rig->clock->advanceSeconds(2);

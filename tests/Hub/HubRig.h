@@ -5,6 +5,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
+#include "support/TestHub.h"
 
 #include <QDateTime>
 
@@ -15,17 +16,18 @@
 struct HubRig {
     TempEnv env;
     MemorySecretStore secrets;
+    TestHub hub { secrets };
     std::unique_ptr<TestClock> clock = std::make_unique<TestClock>();
     HttpServer server;
-    std::unique_ptr<HubClient> client = std::make_unique<HubClient>(secrets, *clock);
+    std::unique_ptr<HubClient> client = std::make_unique<HubClient>(secrets, *clock, hub.locator());
 
     HubRig() { server.setDefaultReply(HttpServer::Reply::json(200, QByteArray("{\"data\":[]}"))); }
 
-    // A new clock starting then, and a new client on it (caches empty, no target).
+    // A new clock starting then, and a new client on it (caches empty, the same hub).
     void restartClock(const QDateTime& start)
     {
         client.reset();
         clock = std::make_unique<TestClock>(start);
-        client = std::make_unique<HubClient>(secrets, *clock);
+        client = std::make_unique<HubClient>(secrets, *clock, hub.locator());
     }
 };

@@ -4,6 +4,7 @@
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
+#include "support/TestHub.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -44,8 +45,9 @@ private Q_SLOTS:
         HttpServer server;
         MemorySecretStore secrets;
         TestClock clock;
-        HubClient client(secrets, clock);
-        client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
+        TestHub hub(secrets);
+        HubClient client(secrets, clock, hub.locator());
+        hub.point(server.baseUrl(), u"tok-1"_s);
         server.enqueue("GET", setupPath,
             Reply::json(200, QByteArray("{\"data\": {\"attributes\": {\"report_mission\": 4}}}")));
         server.enqueue("GET", setupPath, Reply::json(200, QByteArray("[1]")));
@@ -72,8 +74,9 @@ private Q_SLOTS:
         HttpServer server;
         MemorySecretStore secrets;
         TestClock clock;
-        HubClient client(secrets, clock);
-        client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-1"_s });
+        TestHub hub(secrets);
+        HubClient client(secrets, clock, hub.locator());
+        hub.point(server.baseUrl(), u"tok-1"_s);
         server.enqueue("GET", setupPath, Reply::fixed(404));
         server.enqueue("GET", setupPath,
             Reply::json(
@@ -87,7 +90,7 @@ private Q_SLOTS:
         }
         QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::http(500)));
 
-        client.setTestTarget(std::nullopt);
+        hub.unpoint();
         QCOMPARE(failureOf(fetch(client)), std::optional(HubFailure::notConnected()));
         QCOMPARE(server.requestCount(), 3);
     }

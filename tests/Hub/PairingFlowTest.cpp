@@ -89,7 +89,7 @@ private Q_SLOTS:
         rig().answerWith(reply);
         const SourcesConfig before = SourcesConfig::load(SourcesConfig::url());
 
-        rig().pair(PairingRig::link(PairingFlow::expect(rig().clock)));
+        rig().pair(PairingRig::link(rig().window.expect()));
 
         // The exchange: one POST, our one header, the code alone in a compact body.
         QCOMPARE(rig().hub.requestCount(), 1);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         rig().hub.always(
             "POST", PairingRig::exchangePath(), Reply::json(200, PairingRig::reply()).delayed(200));
         int restarts = 0;
-        rig().flow.run(PairingRig::link(PairingFlow::expect(rig().clock)), &rig().informer,
+        rig().flow.run(PairingRig::link(rig().window.expect()), &rig().informer,
             [&restarts](const NtfyConfig&) { ++restarts; });
         QCOMPARE(rig().paired.size(), 0);
         QTRY_COMPARE(rig().paired.size(), 1);
@@ -157,10 +157,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, situation);
         QFETCH(int, questions);
-        QString state = PairingFlow::expect(rig().clock);
+        QString state = rig().window.expect();
         QString sent = state;
         if (situation == u"last second") {
-            rig().clock.advanceSeconds(PairingFlow::windowSeconds);
+            rig().clock.advanceSeconds(PairingWindow::seconds);
         } else if (situation == u"again") {
             rig().pair(PairingRig::link(state));
             QVERIFY(rig().questions.isEmpty());
@@ -168,9 +168,9 @@ private Q_SLOTS:
         } else if (situation == u"wrong") {
             sent = state.left(state.size() - 1) + (state.endsWith(u'A') ? u'B' : u'A');
         } else if (situation == u"late") {
-            rig().clock.advanceSeconds(PairingFlow::windowSeconds + 1);
+            rig().clock.advanceSeconds(PairingWindow::seconds + 1);
         } else if (situation == u"replaced") {
-            PairingFlow::expect(rig().clock);
+            rig().window.expect();
         } else if (situation == u"no action") {
             // As after a restart: no window, whatever link comes.
             rig().clock.advanceSeconds(24 * 3600);
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
     void refusing()
     {
-        const QString state = PairingFlow::expect(rig().clock);
+        const QString state = rig().window.expect();
         const QByteArray sources = sourcesBytes();
         rig().accept = false;
         rig().pair(PairingRig::link(u"not-ours"_s));
@@ -318,8 +318,7 @@ private Q_SLOTS:
         QFETCH(int, requests);
         rig().hub.always("POST", PairingRig::exchangePath(), reply);
         const QByteArray sources = sourcesBytes();
-        rig().pair(
-            link == u"@expected"_s ? PairingRig::link(PairingFlow::expect(rig().clock)) : link);
+        rig().pair(link == u"@expected"_s ? PairingRig::link(rig().window.expect()) : link);
         checkFailed(text);
         if (requests >= 0)
             QCOMPARE(rig().hub.requestCount(), requests);
@@ -342,7 +341,7 @@ private Q_SLOTS:
             expected = failure.description();
         }
         QVERIFY(!expected.isEmpty());
-        rig().pair(PairingRig::link(PairingFlow::expect(rig().clock)));
+        rig().pair(PairingRig::link(rig().window.expect()));
         checkFailed(expected);
         QCOMPARE(sourcesBytes(), damaged);
         QCOMPARE(secret(u"ntfy"_s), std::nullopt);
@@ -351,7 +350,7 @@ private Q_SLOTS:
     void secretRefusedAfterTheSave()
     {
         m_store->setLocked(true);
-        rig().pair(PairingRig::link(PairingFlow::expect(rig().clock)));
+        rig().pair(PairingRig::link(rig().window.expect()));
         checkFailed(
             SecretStoreFailure(SecretStoreFailure::Reason::locked, u"collection verrouillée"_s)
                 .description());

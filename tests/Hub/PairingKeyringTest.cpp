@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         PairingRig rig(m_store);
         rig.answerWith(PairingRig::reply());
-        rig.pair(PairingRig::link(PairingFlow::expect(rig.clock)));
+        rig.pair(PairingRig::link(rig.window.expect()));
         QCOMPARE(rig.paired.size(), 1);
 
         const Secrets secrets(m_store);
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QJsonObject reply = PairingRig::reply();
         reply.remove(u"apiToken"_s);
         rig.answerWith(reply);
-        rig.pair(PairingRig::link(PairingFlow::expect(rig.clock)));
+        rig.pair(PairingRig::link(rig.window.expect()));
         QCOMPARE(rig.paired.size(), 2);
         QCOMPARE(m_store.read(u"tavio"_s, u"hub"_s), std::nullopt);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tavio/Hub/PairingFlow.h"
+#include "Tavio/Hub/PairingWindow.h"
 
 #include "Base/Defaults.h"
 #include "Base/InternalNotifications.h"
@@ -34,9 +35,9 @@ struct PairingRig {
     };
 
     explicit PairingRig(SecretStore& store)
-        : flow(store, clock, defaults)
-        , paired(&InternalNotifications::shared(), &InternalNotifications::tavioPaired)
-        , failed(&InternalNotifications::shared(), &InternalNotifications::tavioPairingFailed)
+        : flow(store, defaults, notifications, window)
+        , paired(&notifications, &InternalNotifications::tavioPaired)
+        , failed(&notifications, &InternalNotifications::tavioPairingFailed)
     {
         flow.setTestExchange(hub.baseUrl());
         flow.setAnswer([this](QMessageBox& box) {
@@ -116,6 +117,8 @@ struct PairingRig {
     HttpServer hub;
     TestClock clock;
     Defaults defaults { env.path(QStringLiteral("defaults.json")) };
+    InternalNotifications notifications;
+    PairingWindow window { clock };
     RecordingInformer informer;
     QList<NtfyConfig> restarts;
     QList<Question> questions;

@@ -95,11 +95,7 @@ struct ChatRig {
     FakeWorkspace& workspace() { return launcher.rig.workspace; }
     LauncherModel& model() { return *launcher.model; }
 
-    void connectHub()
-    {
-        launcher.rig.hub.setTestTarget(
-            HubClient::TestTarget { hub.baseUrl(), QStringLiteral("jeton") });
-    }
+    void connectHub() { launcher.rig.hubAt.point(hub.baseUrl(), QStringLiteral("jeton")); }
     void writeKey() { QVERIFY(env().writeFile(runnerClient->keyPath(), "cle-runner")); }
 
     LauncherModel& make()
@@ -111,19 +107,14 @@ struct ChatRig {
         voice->setAssistant(rig.assistant.get());
         local = std::make_unique<OllamaModel>(rig.defaults, ollama.baseUrl());
         day = std::make_unique<DayModel>(rig.hub, calendar, rig.defaults, rig.clock);
-        LauncherServices services { *rig.assistant, rig.workspace, launcher.pasteboard,
-            launcher.files, rig.defaults, rig.clock };
-        services.hub = &rig.hub;
+        launcher.voice = voice.get();
+        LauncherServices services = launcher.services(day.get());
         services.secrets = &rig.secrets;
         services.localModel = local.get();
         services.windows = &windows;
         services.calendar = withCalendar ? &calendar : nullptr;
         services.runner = runnerClient.get();
-        services.day = day.get();
         services.claudeBase = claude.baseUrl();
-        services.voice = voice.get();
-        launcher.pins = std::make_unique<Pins>(PinnedLinks::standard());
-        services.pins = launcher.pins.get();
         launcher.model = std::make_unique<LauncherModel>(services);
         launcher.model->close = [this] { ++launcher.closed; };
         return *launcher.model;

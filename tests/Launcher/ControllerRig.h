@@ -59,13 +59,8 @@ struct ControllerRig {
         launcher.usage
             = std::make_unique<UsageRecorder>(rig.workspace, rig.defaults, rig.clock, rig.hub);
         launcher.usage->setEnabled(true);
-        launcher.pins = std::make_unique<Pins>(PinnedLinks::standard());
-        LauncherServices services { *rig.assistant, rig.workspace, launcher.pasteboard,
-            launcher.files, rig.defaults, rig.clock };
-        services.windows = &launcher.windows;
-        services.usage = launcher.usage.get();
-        services.pins = launcher.pins.get();
-        services.voice = voice.get();
+        launcher.voice = voice.get();
+        LauncherServices services = launcher.services();
         controller = std::make_unique<LauncherController>(
             services, display, captureTool, [this](LauncherModel& model, QWidget* parent) {
                 ++views;

@@ -24,14 +24,14 @@ QStringList titlesOf(const QList<LauncherItem>& rows)
     return titles;
 }
 
-void saveAccount(const QString& issuer, const QString& label)
+void saveAccount(LauncherRig& rig, const QString& issuer, const QString& label)
 {
     OTPAccount account;
     account.id = QUuid::createUuid();
     account.issuer = issuer;
     account.label = label;
     account.secret = QByteArrayLiteral("12345678901234567890");
-    OTPKeychain(launcherCodes().secrets).save(account);
+    OTPKeychain(rig.codeBackends.secrets).save(account);
 }
 
 const QStringList catalogue { u"Demander à un modèle"_s, u"Capturer une zone"_s,
@@ -195,9 +195,9 @@ private Q_SLOTS:
     void codes()
     {
         LauncherRig rig;
-        saveAccount(u"Vun"_s, u"hub"_s);
-        saveAccount(u"GitHub"_s, u"moi"_s);
-        saveAccount(u"Google"_s, u"moi@gmail.com"_s);
+        saveAccount(rig, u"Vun"_s, u"hub"_s);
+        saveAccount(rig, u"GitHub"_s, u"moi"_s);
+        saveAccount(rig, u"Google"_s, u"moi@gmail.com"_s);
         LauncherModel& model = made(rig);
         rig.windows.setWindows({ { 7, u"GitHub · Connexion — Mozilla Firefox"_s, 42 } });
         model.previousApp = FrontApplication { u"firefox"_s, u"Firefox"_s, 42 };
@@ -231,14 +231,14 @@ private Q_SLOTS:
         QCOMPARE(rig.rig.assistant->glance()->title, u"Code de Google · moi@gmail.com copié"_s);
         QCOMPARE(rig.rig.assistant->glance()->body,
             u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
-        QCOMPARE(launcherCodes().pasteboard.text().value_or(QString()).size(), 6);
+        QCOMPARE(rig.codeBackends.pasteboard.text().value_or(QString()).size(), 6);
     }
 
     void codesWithoutAFrontApplication()
     {
         LauncherRig rig;
-        saveAccount(u"GitHub"_s, u"moi"_s);
-        saveAccount(u"Atlas"_s, u"moi"_s);
+        saveAccount(rig, u"GitHub"_s, u"moi"_s);
+        saveAccount(rig, u"Atlas"_s, u"moi"_s);
         LauncherModel& model = made(rig);
         model.setQuery(u"code"_s);
         QCOMPARE(model.frontSite, std::optional(QString()));
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        LauncherCodes& codes = launcherCodes();
+        LauncherCodes& codes = rig.codeBackends;
 
         // From the clipboard: the outcome in a glance, the account stored.
         codes.pasteboard.setText(u"otpauth://totp/GitHub:moi?secret=JBSWY3DPEHPK3PXP"_s);

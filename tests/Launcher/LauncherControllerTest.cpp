@@ -348,7 +348,8 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(!controller.isVisible());
         QVERIFY(!r.model().attachment());
-        const QDir desktop = QFileInfo(Capture::desktopURL().toLocalFile()).dir();
+        const QDir desktop
+            = QFileInfo(Capture::desktopURL(r.launcher.rig.clock).toLocalFile()).dir();
         QCOMPARE(desktop.entryList({ u"Capture Tavio *.png"_s }, QDir::Files).size(), desktopFiles);
     }
 };

@@ -6,8 +6,11 @@
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Pins.h"
 #include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launch/Pins.h"
+#include "Tavio/Notch/DayModel.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/UsageRecorder.h"
+#include "support/FakeCalendarSource.h"
 #include "support/FakeFileSearch.h"
 #include "support/FakeOwnerAuth.h"
 #include "support/FakePasteboard.h"
@@ -20,50 +23,32 @@
 
 #include <memory>
 
-// The doubles under the process's login codes.
+// The doubles under the launcher's login codes.
 struct LauncherCodes {
     MemorySecretStore secrets;
     FakeOwnerAuth auth;
     FakeScreenGrabber grabber;
     FakePasteboard pasteboard;
-
-    // Leaves no account from an earlier test.
-    void clear()
-    {
-        const OTPKeychain keychain(secrets);
-        for (const OTPEntry& entry : keychain.entries())
-            keychain.remove(entry.id);
-    }
 };
-inline LauncherCodes& launcherCodes()
-{
-    static LauncherCodes codes;
-    return codes;
-}
-
-// The process's clipboard recorder, bookmarks, script runner and login codes, over doubles that
-// outlive every test.
-inline void makeLauncherSources()
-{
-    static FakePasteboard pasteboard;
-    static FakeWorkspace workspace;
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    ClipboardHistory::makeShared(pasteboard, workspace);
-    BrowserBookmarks::makeShared(workspace);
-    ScriptRunner::makeShared(pasteboard);
-    LauncherCodes& codes = launcherCodes();
-    MacCodes::makeShared(codes.auth, codes.secrets, codes.pasteboard, codes.grabber);
-}
 
 // A launcher model over a real assistant in a temporary home, with a private runtime folder.
+// The clipboard's history, the bookmarks and the scripts stand on doubles of their own, and
+// the login codes on theirs; they keep the system's time, the model and the day the rig's.
 struct LauncherRig {
     AssistantRig rig;
     FakePasteboard pasteboard;
     FakeFileSearch files;
     FakeWindows windows;
+    SystemClock systemClock;
+    FakePasteboard sourcesPasteboard;
+    FakeWorkspace sourcesWorkspace;
+    LauncherCodes codeBackends;
+    FakeCalendarSource calendar;
+    std::unique_ptr<ClipboardHistory> clipboard;
+    std::unique_ptr<BrowserBookmarks> bookmarks;
+    std::unique_ptr<ScriptRunner> scripts;
+    std::unique_ptr<MacCodes> codes;
+    std::unique_ptr<DayModel> dayModel;
     std::unique_ptr<UsageRecorder> usage;
     std::unique_ptr<Pins> pins;
     std::unique_ptr<LauncherModel> model;
@@ -77,22 +62,34 @@ struct LauncherRig {
         QFile::setPermissions(
             runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         rig.env.setVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        makeLauncherSources();
-        launcherCodes().clear();
+        clipboard = std::make_unique<ClipboardHistory>(
+            sourcesPasteboard, sourcesWorkspace, rig.defaults, systemClock);
+        bookmarks = std::make_unique<BrowserBookmarks>(sourcesWorkspace);
+        scripts = std::make_unique<ScriptRunner>(sourcesPasteboard, systemClock);
+        codes = std::make_unique<MacCodes>(codeBackends.auth, codeBackends.secrets,
+            codeBackends.pasteboard, codeBackends.grabber, rig.defaults, systemClock);
+        dayModel = std::make_unique<DayModel>(rig.hub, calendar, rig.defaults, rig.clock);
+    }
+
+    // The model's services over the rig's doubles, on the assistant once made, and the pins
+    // made with them; the day is the rig's unless another is given.
+    LauncherServices services(DayModel* otherDay = nullptr)
+    {
+        pins = std::make_unique<Pins>(PinnedLinks::standard());
+        LauncherServices given { *rig.assistant, rig.workspace, pasteboard, files, rig.defaults,
+            rig.clock, rig.hub, *clipboard, *bookmarks, *scripts, *codes,
+            otherDay ? *otherDay : *dayModel, *pins };
+        given.windows = &windows;
+        given.usage = usage.get();
+        given.voice = voice;
+        return given;
     }
 
     LauncherModel& make()
     {
         rig.make();
         usage = std::make_unique<UsageRecorder>(rig.workspace, rig.defaults, rig.clock, rig.hub);
-        LauncherServices services { *rig.assistant, rig.workspace, pasteboard, files, rig.defaults,
-            rig.clock };
-        services.windows = &windows;
-        services.usage = usage.get();
-        pins = std::make_unique<Pins>(PinnedLinks::standard());
-        services.pins = pins.get();
-        services.voice = voice;
-        model = std::make_unique<LauncherModel>(services);
+        model = std::make_unique<LauncherModel>(services());
         model->close = [this] { ++closed; };
         return *model;
     }

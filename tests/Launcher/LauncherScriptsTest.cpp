@@ -165,7 +165,7 @@ private Q_SLOTS:
             QVERIFY(model.mode() == LauncherModel::Mode::confirmScript);
             QCOMPARE(rig.closed, 0);
             QTest::qWait(100);
-            QVERIFY(ScriptRunner::shared().running().isEmpty());
+            QVERIFY(rig.scripts->running().isEmpty());
             model.confirmScript();
         }
         QCOMPARE(rig.closed, 1);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // Nothing pending: nothing more starts.
         model.confirmScript();
         model.launchScript({}, true);
-        QTRY_VERIFY(ScriptRunner::shared().running().isEmpty());
+        QTRY_VERIFY(rig.scripts->running().isEmpty());
         QCOMPARE(QString::fromUtf8(rig.rig.env.readFile(out)), output);
         QCOMPARE(rig.closed, 1);
     }

@@ -120,7 +120,7 @@ private Q_SLOTS:
 
         const ClipEntry text = ClipEntry::make(QUuid::createUuid(), ClipEntry::Kind::text,
             u"à garder"_s, std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc());
-        ClipboardHistory::shared().commit({ text }, {});
+        rig.clipboard->commit({ text }, {});
         model.enterList(LauncherModel::Mode::clipboard);
         model.togglePinSelectedClip();
         QVERIFY(model.items().first().subtitle.startsWith(u"Gardé"_s));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         ClipEntry image = ClipEntry::make(
             QUuid::createUuid(), ClipEntry::Kind::image, u"ab.png"_s, u"ab"_s, std::nullopt, now);
         image.pinned = true;
-        ClipboardHistory::shared().commit({ text, image }, {});
+        rig.clipboard->commit({ text, image }, {});
         model.enterList(LauncherModel::Mode::clipboard);
         // Pinned first; the kind words are plain words here.
         QCOMPARE(rig.titles(), (QStringList { u"Image"_s, u"un texte"_s }));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         model.setQuery(u"firefox texte"_s);
         QCOMPARE(rig.titles(), QStringList { u"un texte"_s });
         QVERIFY(!model.fileSearchPending());
-        ClipboardHistory::shared().commit({}, {});
+        rig.clipboard->commit({}, {});
 
         model.enterList(LauncherModel::Mode::bookmarks);
         QCOMPARE(model.items().size(), 0);

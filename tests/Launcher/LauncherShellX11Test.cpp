@@ -75,7 +75,7 @@ private Q_SLOTS:
         m_env = std::make_unique<TempEnv>();
         qputenv("BROWSER", "true");
         // A later launch: the first-run window would hold the focus the launcher gives back.
-        Defaults::shared().set(u"onboarding.done"_s, true);
+        Defaults(Defaults::defaultPath()).set(u"onboarding.done"_s, true);
         m_delegate = std::make_unique<AppDelegate>(ShellWindows {});
         m_delegate->quit = [] {};
         m_delegate->finishLaunching();

@@ -87,6 +87,7 @@ private:
 // controller wires them.
 struct ShortcutRig {
     ControllerRig r;
+    ShortcutStatus status;
     std::optional<HotKeysX11> keys;
     std::optional<ShellShortcuts> shortcuts;
 
@@ -104,7 +105,8 @@ struct ShortcutRig {
             controller.present();
         };
         actions.clipboard = [&controller] { controller.toggleClipboard(); };
-        shortcuts.emplace(*keys, r.launcher.rig.defaults, *r.launcher.rig.assistant, actions);
+        shortcuts.emplace(*keys, r.launcher.rig.defaults, r.launcher.rig.notifications, status,
+            *r.launcher.rig.assistant, actions);
     }
     quint32 panelWindow() { return quint32(r.panel().winId()); }
     // The panel's _NET_WM_USER_TIME, where Qt keeps it (_NET_WM_USER_TIME_WINDOW) or on the
@@ -201,7 +203,6 @@ private Q_SLOTS:
 
     void aTakenKeyIsToldAndTheOthersWork()
     {
-        ShortcutStatus::shared().setRefused({});
         AltSpaceHolder other;
         QVERIFY(other.grab());
         ShortcutRig s;
@@ -215,7 +216,6 @@ private Q_SLOTS:
         QVERIFY(s.r.model().mode() == LauncherMode::clipboard);
         QTRY_COMPARE(X11Probe::activeWindow(s.r.display), s.panelWindow());
         other.ungrab();
-        ShortcutStatus::shared().setRefused({});
     }
 };
 

@@ -48,6 +48,7 @@ class MCPHTTPServerTest : public QObject {
 
     std::shared_ptr<FakeUpstream> m_upstream;
     FakeConfirm m_confirm;
+    SystemClock m_clock;
     std::unique_ptr<MCPHub> m_hub;
     std::unique_ptr<MCPHTTPServer> m_server;
     std::atomic<int> m_authentications { 0 };
@@ -81,7 +82,8 @@ private Q_SLOTS:
         MCPRules rules;
         rules.clients.insert(u"agent"_s, {});
         m_hub = std::make_unique<MCPHub>(
-            MCPHub::Upstreams { m_upstream }, [rules] { return rules; }, m_confirm.function());
+            MCPHub::Upstreams { m_upstream }, [rules] { return rules; }, m_confirm.function(),
+            m_clock);
         m_authentications = 0;
     }
 

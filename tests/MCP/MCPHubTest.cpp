@@ -64,8 +64,8 @@ class MCPHubTest : public QObject {
     {
         m_hub = std::make_unique<MCPHub>(
             MCPHub::Upstreams { m_fake, m_other }, [this] { return m_rules; }, m_confirm.function(),
-            [this](const MCPGrant& grant) { return m_grants.contains(grant); },
-            [this](const MCPLogEntry& entry) { m_log.append(entry); }, m_clock);
+            m_clock, [this](const MCPGrant& grant) { return m_grants.contains(grant); },
+            [this](const MCPLogEntry& entry) { m_log.append(entry); });
     }
 
     QByteArray run(const QByteArray& body, const QString& client = u"agent"_s)

@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         AssistantRig base;
         HttpServer hub;
-        base.hub.setTestTarget(HubClient::TestTarget { hub.baseUrl(), u"t"_s });
+        base.hubAt.point(hub.baseUrl(), u"t"_s);
         const QByteArray conversations = familyFixture("conversations.json");
         const QByteArray bugs = familyFixture("bugs.json");
         hub.always("GET", conversationsPath, Reply::json(200, conversations).delayed(150));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         HttpServer hub;
         QVERIFY(!*Tasks::run(Family::waiting(base.hub)).value);
         QCOMPARE(hub.requestCount(), 0);
-        base.hub.setTestTarget(HubClient::TestTarget { hub.baseUrl(), u"t"_s });
+        base.hubAt.point(hub.baseUrl(), u"t"_s);
         hub.setDefaultReply(Reply::fixed(500));
         QVERIFY(!*Tasks::run(Family::waiting(base.hub)).value);
         QCOMPARE(hub.requestCount(), 3);

@@ -57,10 +57,7 @@ struct DayRig {
     DayModel model { base.hub, calendar, base.defaults, base.clock };
 
     DayRig() { base.clock.set(at(12)); }
-    void connect()
-    {
-        base.hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"t"_s });
-    }
+    void connect() { base.hubAt.point(hubServer.baseUrl(), u"t"_s); }
     void writeExport(const QString& date)
     {
         QVERIFY(base.env.writeFile(OdrinTasks::fileURL(), DayFixtures::odrinExport(date)));

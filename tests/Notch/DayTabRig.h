@@ -32,8 +32,7 @@ struct DayTabRig : AssistantRig {
     explicit DayTabRig(bool withHub = false)
     {
         if (withHub)
-            hub.setTestTarget(
-                HubClient::TestTarget { hubServer.baseUrl(), QStringLiteral("jeton") });
+            hubAt.point(hubServer.baseUrl(), QStringLiteral("jeton"));
         runner = std::make_unique<RunnerClient>(
             runnerServer.baseUrl(), env.home() + QStringLiteral("/.config/zulk/api_key"));
         env.writeFile(runner->keyPath(), "clé-ruddo\n");

@@ -33,7 +33,7 @@ struct GlanceRig : AssistantRig {
     FakePasteboard pasteboard;
     // The runner's key file is never written.
     RunnerClient runner { RunnerClient::defaultBaseURL(), env.home() + u"/absent/api_key"_s };
-    Connector connector { secrets, pasteboard, workspace, defaults, hub, runner };
+    Connector connector { secrets, pasteboard, workspace, defaults, hub, runner, clock };
     Assistant& assistant;
 
     GlanceRig()

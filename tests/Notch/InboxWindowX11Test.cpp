@@ -38,8 +38,9 @@ private Q_SLOTS:
         editor.activate();
         QTRY_COMPARE(activeWindow(display), quint32(editor.id()));
 
-        InboxWindowController::shared().show(assistant, rig.clock);
-        QWidget* window = InboxWindowController::shared().window();
+        InboxWindowController inboxWindow;
+        inboxWindow.show(assistant, rig.clock);
+        QWidget* window = inboxWindow.window();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(activeWindow(display), quint32(window->winId()));
@@ -47,8 +48,8 @@ private Q_SLOTS:
         // Again while open and behind: the same window comes back to the front.
         editor.activate();
         QTRY_COMPARE(activeWindow(display), quint32(editor.id()));
-        InboxWindowController::shared().show(assistant, rig.clock);
-        QCOMPARE(InboxWindowController::shared().window(), window);
+        inboxWindow.show(assistant, rig.clock);
+        QCOMPARE(inboxWindow.window(), window);
         QTRY_COMPARE(activeWindow(display), quint32(window->winId()));
         window->close();
     }

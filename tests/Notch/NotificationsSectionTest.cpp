@@ -236,7 +236,7 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         assistant.setInbox(inboxOf({ item(u"o1"_s, u"Orbeline"_s, 60) }));
-        InboxWindowController& controller = InboxWindowController::shared();
+        InboxWindowController controller;
         controller.show(assistant, rig.clock);
         QWidget* first = controller.window();
         QVERIFY(first);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assistant/AssistantRig.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Notch/AvatarView.h"
 #include "Tavio/Onboarding/OnboardingController.h"
 #include "Tavio/Support/SettingsOpener.h"
@@ -24,6 +25,7 @@ public:
 // sets, a settings link to the assistant only once made and linked, a recorder only once made.
 struct OnboardingRig {
     AssistantRig base;
+    PairingWindow pairingWindow { base.clock };
     CountingSettings settings;
     bool hubConnected = false;
     bool linked = false;
@@ -36,6 +38,8 @@ struct OnboardingRig {
             .workspace = base.workspace,
             .defaults = base.defaults,
             .clock = base.clock,
+            .notifications = base.notifications,
+            .pairingWindow = pairingWindow,
             .hubConnected = [this] { return hubConnected; },
             .settings = &settings,
             .assistant = [this]() -> Assistant* { return linked ? base.assistant.get() : nullptr; },

@@ -42,14 +42,14 @@ QString accessibleValue(QWidget* widget)
     return element ? element->text(QAccessible::Value) : QString();
 }
 
-void pair(const QString& user)
+void pair(InternalNotifications& notifications, const QString& user)
 {
-    Q_EMIT InternalNotifications::shared().tavioPaired(user);
+    Q_EMIT notifications.tavioPaired(user);
 }
 
-void fail(const QString& error)
+void fail(InternalNotifications& notifications, const QString& error)
 {
-    Q_EMIT InternalNotifications::shared().tavioPairingFailed(error);
+    Q_EMIT notifications.tavioPairingFailed(error);
 }
 
 // The state's "state" query item of an opened pairing page.
@@ -152,9 +152,9 @@ private Q_SLOTS:
         QVERIFY(controller.model().pairing() == Shown::waiting());
 
         if (paired)
-            pair(payload);
+            pair(rig.base.notifications, payload);
         else
-            fail(payload);
+            fail(rig.base.notifications, payload);
         QVERIFY(controller.model().pairing() == state);
         QCOMPARE(textOf(view, u"title"_s), title);
         QCOMPARE(textOf(view, u"statusText"_s), status);
@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         OnboardingRig rig;
         OnboardingController controller(rig.services());
-        pair(u"Nilo"_s);
+        pair(rig.base.notifications, u"Nilo"_s);
         controller.show();
         QVERIFY(controller.model().pairing() == Shown::paired(u"Nilo"_s));
         QCOMPARE(controller.view()->connectedUser(), std::optional(u"Nilo"_s));
@@ -199,6 +199,8 @@ private Q_SLOTS:
             .workspace = workspace,
             .defaults = pairing.defaults,
             .clock = pairing.clock,
+            .notifications = pairing.notifications,
+            .pairingWindow = pairing.window,
             .hubConnected = [] { return false; },
             .settings = &settings,
             .assistant = {},
@@ -259,7 +261,7 @@ private Q_SLOTS:
         OnboardingView* first = controller.view();
         QVERIFY(first);
         QCOMPARE(window.focusWidget(), first->mainButton());
-        fail(u"Panne"_s);
+        fail(rig.base.notifications, u"Panne"_s);
 
         controller.show();
         QCOMPARE(controller.view(), first);
@@ -276,7 +278,7 @@ private Q_SLOTS:
 
         // The hub client's connection, hidden after a failure: paired, with no name.
         window.close();
-        fail(QString());
+        fail(rig.base.notifications, QString());
         rig.hubConnected = true;
         controller.show();
         QVERIFY(controller.model().pairing() == Shown::paired(u"toi"_s));
@@ -296,7 +298,7 @@ private Q_SLOTS:
         OnboardingRig rig;
         rig.base.defaults.set(OnboardingModel::soundsKey, true);
         OnboardingController controller(rig.services());
-        pair(u"Nilo"_s);
+        pair(rig.base.notifications, u"Nilo"_s);
         controller.show();
         OnboardingView* view = controller.view();
         const auto row = [&](const QString& name) {
@@ -344,7 +346,7 @@ private Q_SLOTS:
     {
         OnboardingRig rig;
         OnboardingController controller(rig.services());
-        pair(u"Nilo"_s);
+        pair(rig.base.notifications, u"Nilo"_s);
         controller.show();
         const auto row = [&](const QString& name) {
             return child<ChecklistRow>(controller.view(), u"row."_s + name);
@@ -415,9 +417,9 @@ private Q_SLOTS:
             if (state == u"waiting"_s)
                 controller.model().connect();
             else if (state == u"failed"_s)
-                fail(QString());
+                fail(rig.base.notifications, QString());
             else if (state == u"paired"_s)
-                pair(QString());
+                pair(rig.base.notifications, QString());
             const qsizetype opened = rig.base.workspace.opened().size();
             QWidget* target = child<QWidget>(controller.view(), focus);
             target->setFocus();

@@ -74,7 +74,7 @@ private Q_SLOTS:
             QDBusConnection::sessionBus().interface()->startService(u"org.a11y.Bus"_s);
             const Listening listening;
             QTRY_VERIFY_WITH_TIMEOUT(listening.active(), 10000);
-            Q_EMIT InternalNotifications::shared().tavioPairingFailed(u"Panne"_s);
+            Q_EMIT rig.base.notifications.tavioPairingFailed(u"Panne"_s);
             QCOMPARE(alerts().size(), qsizetype(1));
             QCOMPARE(
                 alerts().constFirst().element, controller.view()->findChild<QWidget*>(u"status"_s));

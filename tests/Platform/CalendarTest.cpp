@@ -244,13 +244,14 @@ private Q_SLOTS:
         listSources(QStringList { server.url(u"/broken.ics"_s).toString(),
             server.url(u"/huge.ics"_s).toString(), withUser.toString() });
 
-        IcsCalendar calendar(*m_defaults);
+        IcsCalendar refusing(*m_defaults);
         // Plain http is refused, on the loopback interface too: nothing is asked.
-        QCOMPARE(calendar.access(), CalendarSource::Access::denied);
-        QCOMPARE(day(calendar, QDate(2025, 6, 2)), QStringList());
+        QCOMPARE(refusing.access(), CalendarSource::Access::denied);
+        QCOMPARE(day(refusing, QDate(2025, 6, 2)), QStringList());
         QCOMPARE(server.requestCount(), 0);
 
-        calendar.setLoopbackForTests(true);
+        IcsCalendar calendar(
+            *m_defaults, QTimeZone::systemTimeZone(), IcsCalendar::PlainHttp::loopback);
         QCOMPARE(calendar.access(), CalendarSource::Access::fullAccess);
         const QStringList events = day(calendar, QDate(2025, 6, 2));
         QCOMPARE(events.size(), 8);

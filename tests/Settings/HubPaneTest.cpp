@@ -102,8 +102,7 @@ private Q_SLOTS:
             rig.base.secrets.put(u"tavio"_s, u"hub"_s, "h");
         if (token && !hub)
             // Connected to a hub that is not in the file.
-            rig.base.hub.setTestTarget(
-                HubClient::TestTarget { QUrl(u"http://127.0.0.1:9"_s), u"t"_s });
+            rig.base.hubAt.point(QUrl(u"http://127.0.0.1:9"_s), u"t"_s);
         if (user)
             rig.base.defaults.set(u"hub.user"_s, u"Ana Lopes"_s);
         auto model = rig.model(SettingsSection::hub);
@@ -140,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(rig.base.workspace.opened().size(), 1);
         QCOMPARE(rig.base.workspace.opened().first().url.host(), u"hub.vun.fr"_s);
 
-        Q_EMIT InternalNotifications::shared().tavioPairingFailed(QString());
+        Q_EMIT rig.base.notifications.tavioPairingFailed(QString());
         QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(), u"La connexion n'a pas abouti."_s);
         QVERIFY(child<QPushButton>(&pane, u"connect"_s)->isEnabled());
 

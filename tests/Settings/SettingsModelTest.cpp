@@ -100,8 +100,7 @@ private Q_SLOTS:
     {
         SettingsRig rig;
         auto model = rig.model();
-        QSignalSpy posted(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy posted(&rig.base.notifications, &InternalNotifications::tavioSourcesChanged);
         for (int i = 0; i < 5; ++i) {
             QList<SettingsModel::RuleRow> rows = model->rules();
             rows.append({ QUuid::createUuid(), u"mot%1"_s.arg(i), Level::dot });
@@ -121,8 +120,7 @@ private Q_SLOTS:
     {
         SettingsRig rig;
         auto model = rig.model();
-        QSignalSpy themes(
-            &InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged);
+        QSignalSpy themes(&rig.base.notifications, &InternalNotifications::tavioThemesChanged);
         QList<SettingsModel::RuleRow> rows = model->rules();
         rows.append({ QUuid::createUuid(), u"facture"_s, Level::interrupt });
         model->setRules(rows);
@@ -182,8 +180,7 @@ private Q_SLOTS:
     {
         SettingsRig rig;
         auto model = rig.model();
-        QSignalSpy posted(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy posted(&rig.base.notifications, &InternalNotifications::tavioSourcesChanged);
         // No server yet: refused without a message.
         QVERIFY(!model->addTopic(u"hub"_s));
         QVERIFY(!model->message());
@@ -253,15 +250,15 @@ private Q_SLOTS:
         QVERIFY(
             QUrlQuery(rig.base.workspace.opened().last().url).queryItemValue(u"state"_s) != state);
 
-        Q_EMIT InternalNotifications::shared().tavioPairingFailed(QString());
+        Q_EMIT rig.base.notifications.tavioPairingFailed(QString());
         QCOMPARE(model->pairing(), std::optional(u"La connexion n'a pas abouti."_s));
-        Q_EMIT InternalNotifications::shared().tavioPairingFailed(u"Code expiré."_s);
+        Q_EMIT rig.base.notifications.tavioPairingFailed(u"Code expiré."_s);
         QCOMPARE(model->pairing(), std::optional(u"Code expiré."_s));
         rig.base.defaults.set(u"hub.user"_s, u"Ana"_s);
-        Q_EMIT InternalNotifications::shared().tavioPaired(u"Ana"_s);
+        Q_EMIT rig.base.notifications.tavioPaired(u"Ana"_s);
         QCOMPARE(model->pairing(), std::optional(u"Connecté en tant que Ana."_s));
         QCOMPARE(model->hubUser(), std::optional(u"Ana"_s));
-        Q_EMIT InternalNotifications::shared().tavioPaired(QString());
+        Q_EMIT rig.base.notifications.tavioPaired(QString());
         QCOMPARE(model->pairing(), std::optional(u"Connecté."_s));
     }
 

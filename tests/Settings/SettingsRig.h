@@ -3,8 +3,10 @@
 #include "Assistant/AssistantRig.h"
 #include "Base/InternalNotifications.h"
 #include "Notifications/SourcesConfig.h"
+#include "Tavio/Hub/PairingWindow.h"
 #include "Tavio/Settings/SettingsController.h"
 #include "Tavio/Settings/SettingsModel.h"
+#include "Tavio/Settings/ShortcutStatus.h"
 
 #include <QSignalSpy>
 
@@ -14,6 +16,8 @@
 // written before model() or open(); time moves with advance().
 struct SettingsRig {
     AssistantRig base;
+    PairingWindow pairingWindow { base.clock };
+    ShortcutStatus shortcuts;
     bool installed = true;
     QStringList picked;
 
@@ -23,8 +27,9 @@ struct SettingsRig {
     QString program() const { return base.env.path(QStringLiteral("bin/tavio")); }
     SettingsModel::Services services()
     {
-        return { base.secrets, base.workspace, base.defaults, base.clock,
-            [this] { return installed; }, program(), [this](QWidget*) { return picked; } };
+        return { base.secrets, base.workspace, base.defaults, base.clock, base.notifications,
+            pairingWindow, shortcuts, [this] { return installed; }, program(),
+            [this](QWidget*) { return picked; } };
     }
     std::unique_ptr<SettingsModel> model(SettingsSection section = SettingsSection::notifications)
     {

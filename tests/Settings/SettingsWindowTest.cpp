@@ -43,7 +43,9 @@ private Q_SLOTS:
         }
         QVERIFY(!fromString<SettingsSection>(u"General"_s));
         QVERIFY(!fromString<SettingsTab>(u"liens"_s));
-        QCOMPARE(names(SettingsSections::panes(SettingsTab::general)),
+        TempEnv env;
+        const Defaults defaults(env.config() + u"/Tavio/defaults.json"_s);
+        QCOMPARE(names(SettingsSections::panes(SettingsTab::general, defaults)),
             QStringList({ u"general"_s, u"hub"_s, u"apps"_s, u"timer"_s, u"voice"_s }));
     }
 
@@ -51,12 +53,12 @@ private Q_SLOTS:
     void visibility()
     {
         SettingsRig rig;
-        QCOMPARE(
-            names(SettingsSections::panes(SettingsTab::advanced)), QStringList({ u"privacy"_s }));
-        QVERIFY(!SettingsSections::shown(u"mcp"_s, SettingsSection::general)
+        QCOMPARE(names(SettingsSections::panes(SettingsTab::advanced, rig.base.defaults)),
+            QStringList({ u"privacy"_s }));
+        QVERIFY(!SettingsSections::shown(u"mcp"_s, SettingsSection::general, rig.base.defaults)
                      .contains(SettingsSection::connector));
         QVERIFY(QDir(rig.base.env.home()).mkdir(u".codex"_s));
-        QCOMPARE(names(SettingsSections::panes(SettingsTab::advanced)),
+        QCOMPARE(names(SettingsSections::panes(SettingsTab::advanced, rig.base.defaults)),
             QStringList({ u"connector"_s, u"tools"_s, u"privacy"_s }));
     }
 
@@ -78,7 +80,9 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(QStringList, sections);
         SettingsRig rig;
-        QCOMPARE(names(SettingsSections::shown(query, SettingsSection::reminders)), sections);
+        QCOMPARE(
+            names(SettingsSections::shown(query, SettingsSection::reminders, rig.base.defaults)),
+            sections);
     }
 
     void windowSearchHeadersTabs()
@@ -172,8 +176,7 @@ private Q_SLOTS:
         SettingsController controller;
         controller.setContext(rig.context());
         controller.show(SettingsSection::notifications);
-        QSignalSpy posted(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy posted(&rig.base.notifications, &InternalNotifications::tavioSourcesChanged);
         controller.model()->setRules({ { QUuid::createUuid(), u"devis"_s, Level::dot } });
         controller.view()->search()->setText(u"rappels"_s);
         QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
@@ -195,19 +198,19 @@ private Q_SLOTS:
         SettingsController controller;
         controller.setContext(rig.context());
         controller.show(SettingsSection::notifications);
-        QSignalSpy posted(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy posted(&rig.base.notifications, &InternalNotifications::tavioSourcesChanged);
         controller.model()->setRules({ { QUuid::createUuid(), u"devis"_s, Level::dot } });
         controller.view()->chooseTab(SettingsTab::general);
         QCOMPARE(posted.count(), 1);
     }
 
-    // With agents present the tools section holds the tools pane, given its clipboard and
-    // session; without them it stays empty.
+    // With agents present the tools section holds the tools pane, given its checks, clipboard
+    // and session; without them it stays empty.
     void toolsPane()
     {
         SettingsRig rig;
         QVERIFY(QDir().mkpath(Machine::home() + u"/.claude"_s));
+        ToolsModel tools(rig.base.defaults, rig.base.clock);
         FakePasteboard pasteboard;
         FakeSessionEnvironment session;
         SettingsController controller;
@@ -217,6 +220,7 @@ private Q_SLOTS:
         QVERIFY(!controller.view()->findChild<ToolsPane*>());
         SettingsController given;
         SettingsContext context = rig.context();
+        context.tools = &tools;
         context.pasteboard = &pasteboard;
         context.session = &session;
         given.setContext(context);

@@ -19,16 +19,16 @@ namespace {
 struct Recording {
     TempEnv env;
     Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
+    InternalNotifications notifications;
+    ShortcutStatus status;
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     ShortcutRecorder* recorder;
-    QSignalSpy suspend { &InternalNotifications::shared(),
-        &InternalNotifications::tavioShortcutsSuspend };
-    QSignalSpy changed { &InternalNotifications::shared(),
-        &InternalNotifications::tavioShortcutsChanged };
+    QSignalSpy suspend { &notifications, &InternalNotifications::tavioShortcutsSuspend };
+    QSignalSpy changed { &notifications, &InternalNotifications::tavioShortcutsChanged };
 
     explicit Recording(ShortcutSlot slot)
-        : recorder(new ShortcutRecorder(slot, defaults, &window))
+        : recorder(new ShortcutRecorder(slot, defaults, notifications, status, &window))
     {
         auto* column = new QVBoxLayout(&window);
         column->addWidget(field);
@@ -174,9 +174,9 @@ private Q_SLOTS:
     void refusedLineAndHide()
     {
         Recording r { ShortcutSlot::voice };
-        ShortcutStatus::shared().setRefused({ ShortcutSlot::voice });
+        r.status.setRefused({ ShortcutSlot::voice });
         QCOMPARE(r.line(), ShortcutRecorder::takenElsewhere);
-        ShortcutStatus::shared().setRefused({});
+        r.status.setRefused({});
         QVERIFY(r.line().isEmpty());
         // Leaving the screen ends a recording and restores the hot keys.
         r.recorder->start();

@@ -1,4 +1,5 @@
 #include "Base/Defaults.h"
+#include "Base/InternalNotifications.h"
 #include "Platform/HotKeysX11.h"
 #include "Platform/XcbDisplay.h"
 #include "Tavio/Settings/ShortcutRecorder.h"
@@ -37,19 +38,22 @@ private Q_SLOTS:
         // Openbox holds Alt+Espace: the launcher takes a combination that is free.
         defaults.set(defaultsKey(ShortcutSlot::launcher), u"40|4608|K"_s);
         RecordingInformer informer;
+        InternalNotifications notifications;
+        ShortcutStatus status;
         XcbDisplay display;
         HotKeysX11 keys(display);
         QStringList events;
-        ShellShortcuts shortcuts(keys, defaults, informer,
+        ShellShortcuts shortcuts(keys, defaults, notifications, status, informer,
             { [&] { events.append(u"launcher"_s); }, {}, {},
                 [&] { events.append(u"clipboard"_s); } });
         shortcuts.registerShortcuts(false);
-        QVERIFY(!ShortcutStatus::shared().refused().contains(ShortcutSlot::launcher));
+        QVERIFY(!status.refused().contains(ShortcutSlot::launcher));
         QVERIFY(xdotool({ u"key"_s, u"ctrl+shift+k"_s }));
         QTRY_COMPARE(events, QStringList({ u"launcher"_s }));
 
         QWidget window;
-        auto* recorder = new ShortcutRecorder(ShortcutSlot::clipboard, defaults, &window);
+        auto* recorder = new ShortcutRecorder(
+            ShortcutSlot::clipboard, defaults, notifications, status, &window);
         (new QVBoxLayout(&window))->addWidget(recorder);
         window.show();
         window.activateWindow();

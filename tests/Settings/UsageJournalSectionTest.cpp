@@ -27,7 +27,7 @@ struct Journal {
         UsageRecorder::hourly, { rig.base.env.path(u"support/usage.json"_s), setupPath, [] {} } };
     std::unique_ptr<UsageJournalSection> section;
 
-    Journal() { rig.base.hub.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"t"_s }); }
+    Journal() { rig.base.hubAt.point(server.baseUrl(), u"t"_s); }
     UsageJournalSection& make()
     {
         section = std::make_unique<UsageJournalSection>(*model, recorder);

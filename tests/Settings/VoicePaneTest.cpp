@@ -54,7 +54,8 @@ struct Rig {
         if (withVoice)
             voice = std::make_unique<Voice>(VoiceServices {
                 capture, recognizer, system, out, engine, defaults, clock, std::nullopt });
-        pane = std::make_unique<VoicePane>(voice.get(), &capture, &workspace, defaults);
+        pane
+            = std::make_unique<VoicePane>(voice.get(), &capture, &recognizer, &workspace, defaults);
         pane->resize(640, 640);
         pane->show();
         return *pane;
@@ -364,6 +365,7 @@ private Q_SLOTS:
         SettingsContext context = rig.context();
         context.voice = &voice;
         context.audio = &capture;
+        context.recognizer = &recognizer;
         SettingsController controller;
         controller.setContext(context);
         controller.show(SettingsSection::voice);

@@ -49,9 +49,9 @@ MCPAsk ask(const QString& summary)
 
 } // namespace
 
-// The application as it starts, routes its links and quits, on the session's display. The
-// process-wide services are made once per process: one delegate serves the in-process cases, in
-// their order; the executable serves the others.
+// The application as it starts, routes its links and quits, on the session's display. One
+// delegate, the owner of every service, serves the in-process cases in their order; the
+// executable serves the others.
 class AppTest : public QObject {
     Q_OBJECT
 
@@ -90,7 +90,8 @@ private Q_SLOTS:
         // Oldest first: the newest recorded is the second.
         QCOMPARE(recordedRefs(), (QStringList { u"vun:note/b2"_s, u"vun:note/a1"_s }));
         QCOMPARE(m_onboarding.shown, 1);
-        QVERIFY(Defaults::shared().number(Welcome::sinceKey));
+        QVERIFY(m_delegate->defaults().number(Welcome::sinceKey));
+        QVERIFY(Defaults(Defaults::defaultPath()).number(Welcome::sinceKey));
         // Run from the build folder: no autostart file.
         QVERIFY(!QFile::exists(m_env->config() + u"/autostart/fr.vun.tavio.desktop"_s));
 
@@ -103,8 +104,7 @@ private Q_SLOTS:
     // and other hosts open nothing.
     void routesByHost()
     {
-        QSignalSpy failed(
-            &InternalNotifications::shared(), &InternalNotifications::tavioPairingFailed);
+        QSignalSpy failed(&m_delegate->notifications(), &InternalNotifications::tavioPairingFailed);
         const QStringList before = recordedRefs();
         m_delegate->open({ QUrl(u"tavio://pair"_s) });
         QTRY_COMPARE(failed.count(), 1);

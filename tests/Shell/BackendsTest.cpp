@@ -1,5 +1,7 @@
 #include "Tavio/Shell/Backends.h"
 
+#include "Base/Clock.h"
+#include "Base/Defaults.h"
 #include "Platform/ActiveWindowX11.h"
 #include "Platform/FocusStatusDesktop.h"
 #include "Platform/Idle.h"
@@ -65,7 +67,9 @@ private Q_SLOTS:
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QDBusConnection::systemBus();
         const int before = openSockets();
-        Backends backends;
+        Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
+        SystemClock clock;
+        Backends backends(defaults, clock);
         // The idle reader connects first; the workspace's front window reader then finds its
         // atoms on that connection all the same.
         QVERIFY(backends.idle().secondsSinceLastInput());
@@ -75,7 +79,10 @@ private Q_SLOTS:
 
     void madeOnce()
     {
-        Backends backends;
+        TempEnv env;
+        Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
+        SystemClock clock;
+        Backends backends(defaults, clock);
         FocusStatus& focus = backends.focusStatus();
         QCOMPARE(&backends.focusStatus(), &focus);
         QVERIFY(dynamic_cast<FocusStatusDesktop*>(&focus));

@@ -1,5 +1,6 @@
 #include "Platform/HotKeysX11.h"
 
+#include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/InternalNotifications.h"
 #include "Platform/XcbDisplay.h"
@@ -246,32 +247,33 @@ private Q_SLOTS:
         TempEnv env;
         Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
         RecordingInformer informer;
-        ShortcutStatus::shared().setRefused({});
+        InternalNotifications notifications;
+        ShortcutStatus status;
         OtherClient other;
         QVERIFY(other.grab(0x20, XCB_MOD_MASK_1));
         XcbDisplay display;
         HotKeysX11 keys(display);
-        ShellShortcuts shortcuts(keys, defaults, informer,
+        ShellShortcuts shortcuts(keys, defaults, notifications, status, informer,
             { record(u"launcher"_s), record(u"voice down"_s), record(u"voice up"_s),
                 record(u"clipboard"_s) });
 
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
         shortcuts.registerShortcuts(true);
-        QCOMPARE(ShortcutStatus::shared().refused(), QSet { ShortcutSlot::launcher });
+        QCOMPARE(status.refused(), QSet { ShortcutSlot::launcher });
         QCOMPARE(informer.glances.size(), 1);
         QCOMPARE(informer.glances[0].title, u"Raccourci pris : Alt+Espace"_s);
         QVERIFY(xdotool({ u"key"_s, u"alt+space"_s, u"alt+shift+space"_s, u"alt+shift+v"_s }));
         QTRY_COMPARE(m_events, (QStringList { u"voice down"_s, u"voice up"_s, u"clipboard"_s }));
 
         m_events.clear();
-        Q_EMIT InternalNotifications::shared().tavioShortcutsSuspend();
+        Q_EMIT notifications.tavioShortcutsSuspend();
         QVERIFY(typeThenSentinel(keys, u"alt+shift+v"_s));
         QVERIFY(m_events.isEmpty());
 
         // A new launcher key, free: it works, and nothing is told.
         defaults.set(defaultsKey(ShortcutSlot::launcher), u"40|2048|K"_s);
-        Q_EMIT InternalNotifications::shared().tavioShortcutsChanged();
-        QVERIFY(ShortcutStatus::shared().refused().isEmpty());
+        Q_EMIT notifications.tavioShortcutsChanged();
+        QVERIFY(status.refused().isEmpty());
         QVERIFY(xdotool({ u"key"_s, u"alt+k"_s, u"alt+shift+v"_s }));
         QTRY_COMPARE(m_events, (QStringList { u"launcher"_s, u"clipboard"_s }));
         QCOMPARE(informer.glances.size(), 1);
@@ -310,7 +312,10 @@ private Q_SLOTS:
 
     void backendsHandOutTheHotKeys()
     {
-        Backends backends;
+        TempEnv env;
+        Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
+        SystemClock clock;
+        Backends backends(defaults, clock);
         HotKeys& keys = backends.hotKeys();
         QCOMPARE(&backends.hotKeys(), &keys);
         {

@@ -375,8 +375,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         MenuRig menu;
         if (hub)
-            menu.rig.hub.setTestTarget(
-                HubClient::TestTarget { QUrl(u"http://127.0.0.1:9/"_s), u"jeton"_s });
+            menu.rig.hubAt.point(QUrl(u"http://127.0.0.1:9/"_s), u"jeton"_s);
         if (google)
             menu.rig.secrets.write(u"tavio"_s, u"google"_s, "1//r", u"Tavio"_s);
         menu.assistant.refreshConnections();

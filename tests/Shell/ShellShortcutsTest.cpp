@@ -32,12 +32,13 @@ struct Rig {
     Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
     FakeHotKeys keys;
     RecordingInformer informer;
+    InternalNotifications notifications;
+    ShortcutStatus status;
     QStringList ran;
-    ShellShortcuts shortcuts { keys, defaults, informer,
+    ShellShortcuts shortcuts { keys, defaults, notifications, status, informer,
         { [this] { ran.append(u"launcher"_s); }, [this] { ran.append(u"voice down"_s); },
             [this] { ran.append(u"voice up"_s); }, [this] { ran.append(u"clipboard"_s); } } };
 
-    Rig() { ShortcutStatus::shared().setRefused({}); }
     // Presses and releases the combination, then lets the queued actions run.
     bool type(quint32 keyCode, quint32 modifiers)
     {
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(rig.ran,
             (QStringList { u"launcher"_s, u"voice down"_s, u"voice up"_s, u"clipboard"_s }));
         QVERIFY(rig.informer.glances.isEmpty());
-        QVERIFY(ShortcutStatus::shared().refused().isEmpty());
+        QVERIFY(rig.status.refused().isEmpty());
     }
 
     void actionsRunAfterTheHandler()
@@ -86,11 +87,11 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.keys.refuse(space, alt);
-        QSignalSpy changed(&ShortcutStatus::shared(), &ShortcutStatus::changed);
+        QSignalSpy changed(&rig.status, &ShortcutStatus::changed);
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
         rig.shortcuts.registerShortcuts(true);
 
-        QCOMPARE(ShortcutStatus::shared().refused(), QSet { ShortcutSlot::launcher });
+        QCOMPARE(rig.status.refused(), QSet { ShortcutSlot::launcher });
         QCOMPARE(changed.size(), 1);
         QCOMPARE(rig.informer.glances.size(), 1);
         QCOMPARE(rig.informer.glances[0].title, u"Raccourci pris : Alt+Espace"_s);
@@ -112,8 +113,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (-1), another app may use it");
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (-1), another app may use it");
         rig.shortcuts.registerShortcuts(true);
-        QCOMPARE(ShortcutStatus::shared().refused(),
-            (QSet { ShortcutSlot::voice, ShortcutSlot::clipboard }));
+        QCOMPARE(rig.status.refused(), (QSet { ShortcutSlot::voice, ShortcutSlot::clipboard }));
         QCOMPARE(rig.informer.glances.size(), 1);
         QCOMPARE(rig.informer.glances[0].title, u"Raccourci pris : Alt+Maj+Espace, Ctrl+K"_s);
     }
@@ -151,14 +151,14 @@ private Q_SLOTS:
         rig.shortcuts.registerShortcuts(true);
         QCOMPARE(rig.informer.glances.size(), 1);
 
-        Q_EMIT InternalNotifications::shared().tavioShortcutsSuspend();
+        Q_EMIT rig.notifications.tavioShortcutsSuspend();
         QVERIFY(!rig.keys.holds(HotKey::launcherID));
         QVERIFY(!rig.keys.holds(HotKey::voiceID));
         QVERIFY(!rig.type(space, alt));
         QVERIFY(!rig.type(space, altShift));
         QVERIFY(rig.ran.isEmpty());
         // The recorder still shows the last refusal while it records.
-        QCOMPARE(ShortcutStatus::shared().refused(), QSet { ShortcutSlot::clipboard });
+        QCOMPARE(rig.status.refused(), QSet { ShortcutSlot::clipboard });
 
         // The recorder stored a new launcher key, which another program holds too: no message.
         rig.keys.log.clear();
@@ -166,12 +166,11 @@ private Q_SLOTS:
         rig.keys.refuse(kKey, alt);
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
-        Q_EMIT InternalNotifications::shared().tavioShortcutsChanged();
+        Q_EMIT rig.notifications.tavioShortcutsChanged();
         QCOMPARE(rig.keys.log,
             (QStringList {
                 u"register 1 40|2048"_s, u"register 2 49|2560"_s, u"register 3 9|2560"_s }));
-        QCOMPARE(ShortcutStatus::shared().refused(),
-            (QSet { ShortcutSlot::launcher, ShortcutSlot::clipboard }));
+        QCOMPARE(rig.status.refused(), (QSet { ShortcutSlot::launcher, ShortcutSlot::clipboard }));
         QCOMPARE(rig.informer.glances.size(), 1);
         QVERIFY(rig.type(space, altShift));
         QCOMPARE(rig.ran, (QStringList { u"voice down"_s, u"voice up"_s }));
@@ -183,7 +182,7 @@ private Q_SLOTS:
         rig.shortcuts.registerShortcuts(true);
         rig.keys.log.clear();
         rig.defaults.set(defaultsKey(ShortcutSlot::clipboard), u"9|2048|V"_s);
-        Q_EMIT InternalNotifications::shared().tavioShortcutsChanged();
+        Q_EMIT rig.notifications.tavioShortcutsChanged();
         // Every old key goes before a new one is grabbed.
         QCOMPARE(rig.keys.log,
             (QStringList { u"unregister 1"_s, u"unregister 2"_s, u"unregister 3"_s,
@@ -210,11 +209,13 @@ private Q_SLOTS:
         FakeHotKeys keys;
         keys.refuse(space, alt);
         auto informer = std::make_unique<RecordingInformer>();
-        ShellShortcuts shortcuts { keys, defaults, *informer, {} };
+        InternalNotifications notifications;
+        ShortcutStatus status;
+        ShellShortcuts shortcuts { keys, defaults, notifications, status, *informer, {} };
         informer.reset();
         QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
         shortcuts.registerShortcuts(true);
-        QCOMPARE(ShortcutStatus::shared().refused(), QSet { ShortcutSlot::launcher });
+        QCOMPARE(status.refused(), QSet { ShortcutSlot::launcher });
         // Empty actions: a press does nothing.
         QVERIFY(keys.press(space, altShift));
         QCoreApplication::processEvents();
@@ -229,8 +230,7 @@ private Q_SLOTS:
         QCOMPARE(title(ShortcutSlot::voice), u"Parler à Tavio (maintenir)"_s);
         QCOMPARE(defaultShortcut(ShortcutSlot::clipboard), Shortcut::clipboard());
 
-        ShortcutStatus& status = ShortcutStatus::shared();
-        status.setRefused({});
+        ShortcutStatus status;
         QSignalSpy changed(&status, &ShortcutStatus::changed);
         status.setRefused({ ShortcutSlot::voice });
         status.setRefused({ ShortcutSlot::voice });

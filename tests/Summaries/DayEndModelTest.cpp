@@ -75,7 +75,7 @@ struct DayEndRig {
 
     void connectHub()
     {
-        base.hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"tok"_s });
+        base.hubAt.point(hubServer.baseUrl(), u"tok"_s);
         hubServer.always("GET", ticketsPath, Reply::json(200, hubFixture(u"tickets.json"_s)));
         hubServer.always("GET", homePath, Reply::json(200, hubFixture(u"home.json"_s)));
     }
@@ -555,7 +555,7 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         HttpServer hubServer;
-        rig.hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"tok"_s });
+        rig.hubAt.point(hubServer.baseUrl(), u"tok"_s);
         FakeCalendarSource calendar;
         // 10:00 on a Monday: in the morning window; the day's end is due from midnight.
         rig.defaults.set(MorningSchedule::onKey, true);

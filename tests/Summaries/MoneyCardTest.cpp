@@ -12,6 +12,7 @@
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestFiles.h"
+#include "support/TestHub.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -48,7 +49,8 @@ struct CardRig {
     TestClock clock { QDateTime(QDate(2024, 6, 15), QTime(12, 0), QTimeZone::utc()) };
     Defaults defaults { env.path(u"defaults.json"_s) };
     MemorySecretStore secrets;
-    HubClient hub { secrets, clock };
+    TestHub hubAt { secrets };
+    HubClient hub { secrets, clock, hubAt.locator() };
     HttpServer hubServer;
     FakeWorkspace workspace;
     MoneyModel model { clock, defaults, hub };
@@ -58,7 +60,7 @@ struct CardRig {
 
     explicit CardRig(bool messagingApp = true)
     {
-        hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"tok"_s });
+        hubAt.point(hubServer.baseUrl(), u"tok"_s);
         if (messagingApp)
             workspace.setHandler(u"nyra"_s, u"fr.vun.nyra.desktop"_s);
     }

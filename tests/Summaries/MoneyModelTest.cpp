@@ -41,7 +41,7 @@ struct MoneyRig {
         base.clock.set(now);
         base.defaults.set(MoneyAlerts::onKey, true);
         if (connected)
-            base.hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"tok"_s });
+            base.hubAt.point(hubServer.baseUrl(), u"tok"_s);
         hubServer.always("GET", documentsPath, Reply::json(200, familyFixture("documents.json")));
         hubServer.always("GET", figuresPath, Reply::json(200, familyFixture("figures.json")));
         base.make();

@@ -59,7 +59,7 @@ struct MorningRig {
 
     void connectHub()
     {
-        base.hub.setTestTarget(HubClient::TestTarget { hubServer.baseUrl(), u"tok"_s });
+        base.hubAt.point(hubServer.baseUrl(), u"tok"_s);
         hubServer.always(
             "GET", conversationsPath, Reply::json(200, hubFixture(u"conversations.json"_s)));
         hubServer.always("GET", ticketsPath, Reply::json(200, hubFixture(u"tickets.json"_s)));

@@ -50,6 +50,7 @@ struct Rig {
     Defaults defaults { env.path(u"defaults.json"_s) };
     HttpServer runner;
     RunnerClient client { runner.baseUrl(), keyPath(), 3000 };
+    SystemClock time;
     std::unique_ptr<ZaroClock> clock;
 
     explicit Rig(int sendIntervalMs = 1'000'000)
@@ -60,8 +61,7 @@ struct Rig {
         settings.sendIntervalMs = sendIntervalMs;
         ZaroDatabase::write(settings.database,
             ZaroDatabase::manyTabs(3, 1).replace("/home/nilo/projets/tab-1", folder.toUtf8()));
-        clock = std::make_unique<ZaroClock>(
-            idle, workspace, defaults, Clock::system(), client, settings);
+        clock = std::make_unique<ZaroClock>(idle, workspace, defaults, time, client, settings);
         workspace.setFront(QLatin1String(Zaro::bundleID));
     }
 

@@ -9,6 +9,7 @@
 #include "support/MemorySecretStore.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
+#include "support/TestHub.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<TempEnv> m_env;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<LinkStore> m_links;
+    InternalNotifications m_notifications;
 
     Defaults& defaults() { return *m_defaults; }
     const LinkStore& links() { return *m_links; }
@@ -103,7 +105,7 @@ private Q_SLOTS:
         links().save({ { u"Mine"_s, u"HTTPS://B.FR/"_s, std::nullopt } });
         const TavioSetup setup = withLinks({ { u"A again"_s, u"https://A.fr/"_s, std::nullopt },
             linkB, { u"C"_s, u"https://c.fr/"_s, std::nullopt } });
-        PersonSetup::apply(setup, defaults(), links());
+        PersonSetup::apply(setup, defaults(), links(), m_notifications);
         // B was already in the file: recorded as given, not added twice.
         QCOMPARE(links().loadStrict(),
             (QList<QuickLink> { { u"Mine"_s, u"HTTPS://B.FR/"_s, std::nullopt },
@@ -114,19 +116,19 @@ private Q_SLOTS:
 
         // The user deletes C; the same setup again adds nothing.
         links().save({});
-        PersonSetup::apply(setup, defaults(), links());
+        PersonSetup::apply(setup, defaults(), links(), m_notifications);
         QVERIFY(links().loadStrict().isEmpty());
     }
 
     void unreadableLinksKeepTheGivenList()
     {
         QVERIFY(m_env->writeFile(links().path(), "{ not json"));
-        PersonSetup::apply(withLinks({ linkA }), defaults(), links());
+        PersonSetup::apply(withLinks({ linkA }), defaults(), links(), m_notifications);
         QVERIFY(given(defaults()).isEmpty());
         QCOMPARE(m_env->readFile(links().path()), QByteArray("{ not json"));
 
         QVERIFY(QFile::remove(links().path()));
-        PersonSetup::apply(withLinks({ linkA }), defaults(), links());
+        PersonSetup::apply(withLinks({ linkA }), defaults(), links(), m_notifications);
         QCOMPARE(links().loadStrict(), QList<QuickLink> { linkA });
         QCOMPARE(given(defaults()), QStringList { u"https://a.fr/"_s });
     }
@@ -134,7 +136,7 @@ private Q_SLOTS:
     void unwritableSetupCopyStillApplies()
     {
         QVERIFY(QDir().mkpath(TavioSetup::url()));
-        PersonSetup::apply(withLinks({ linkA }), defaults(), links());
+        PersonSetup::apply(withLinks({ linkA }), defaults(), links(), m_notifications);
         QCOMPARE(links().loadStrict(), QList<QuickLink> { linkA });
     }
 
@@ -143,33 +145,31 @@ private Q_SLOTS:
         SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
         config.apps = QMap<QString, QString> { { u"b"_s, u"Mine"_s } };
         SourcesConfig::save(config, SourcesConfig::url());
-        QSignalSpy changed(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy changed(&m_notifications, &InternalNotifications::tavioSourcesChanged);
 
         const TavioSetup known { .apps = QMap<QString, QString> { { u"b"_s, u"Theirs"_s } } };
-        PersonSetup::apply(known, defaults(), links());
+        PersonSetup::apply(known, defaults(), links(), m_notifications);
         QCOMPARE(changed.count(), 0);
 
         const TavioSetup fresh { .apps
             = QMap<QString, QString> { { u"a"_s, u"Firefox"_s }, { u"b"_s, u"Theirs"_s } } };
-        PersonSetup::apply(fresh, defaults(), links());
+        PersonSetup::apply(fresh, defaults(), links(), m_notifications);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(SourcesConfig::load(SourcesConfig::url()).apps,
             (QMap<QString, QString> { { u"a"_s, u"Firefox"_s }, { u"b"_s, u"Mine"_s } }));
         QCOMPARE(SourcesConfig::load(SourcesConfig::url()).rules, config.rules);
 
-        PersonSetup::apply(fresh, defaults(), links());
+        PersonSetup::apply(fresh, defaults(), links(), m_notifications);
         QCOMPARE(changed.count(), 1);
     }
 
     void refusedSourcesSaveIsSilent()
     {
         QVERIFY(m_env->writeFile(SourcesConfig::url(), "{ broken"));
-        QSignalSpy changed(
-            &InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged);
+        QSignalSpy changed(&m_notifications, &InternalNotifications::tavioSourcesChanged);
         PersonSetup::apply(
             TavioSetup { .apps = QMap<QString, QString> { { u"a"_s, u"Firefox"_s } } }, defaults(),
-            links());
+            links(), m_notifications);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(m_env->readFile(SourcesConfig::url()), QByteArray("{ broken"));
     }
@@ -190,8 +190,9 @@ private Q_SLOTS:
         HttpServer server;
         MemorySecretStore secrets;
         TestClock clock;
-        HubClient client(secrets, clock);
-        client.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok"_s });
+        TestHub hub(secrets);
+        HubClient client(secrets, clock, hub.locator());
+        hub.point(server.baseUrl(), u"tok"_s);
         server.enqueue("GET", u"/api/index.php/v1/connect/tavio/setup"_s,
             HttpServer::Reply::json(status,
                 QByteArray(
@@ -202,7 +203,7 @@ private Q_SLOTS:
 
         bool done = false;
         auto run = [&]() -> QCoro::Task<> {
-            co_await PersonSetup::refresh(client, defaults(), links());
+            co_await PersonSetup::refresh(client, defaults(), links(), m_notifications);
             done = true;
         };
         QCoro::Task<> task = run();

@@ -50,6 +50,8 @@ template<class T> T* child(QWidget* parent, const QString& name)
 
 class ScriptOutputViewTest : public QObject {
     Q_OBJECT
+
+    SystemClock m_clock;
 private Q_SLOTS:
     void windowStates_data()
     {
@@ -73,7 +75,7 @@ private Q_SLOTS:
 
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         RecordingInformer informer;
         runner.setAssistant(&informer);
         const QString folder = env.path(u"scripts"_s);
@@ -149,7 +151,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         const QString folder = env.path(u"scripts"_s);
         runner.run(waitingScript(folder), {});
         QVERIFY(QTest::qWaitFor([&] { return !runner.running().isEmpty(); }, 5000));

@@ -70,6 +70,8 @@ bool processEnded(qint64 pid)
 
 class ScriptRunnerTest : public QObject {
     Q_OBJECT
+
+    SystemClock m_clock;
 private Q_SLOTS:
     void bufferAppendAndTake()
     {
@@ -106,7 +108,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         const QString folder = env.path(u"mes scripts"_s);
         const ScriptCommand command = writeScript(folder, u"Args"_s,
             "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
@@ -124,7 +126,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         const ScriptCommand command = writeScript(env.path(u"s"_s), u"Python"_s,
             "echo \"bash ${BASH_VERSION:+oui}\"", false, "#!/usr/bin/env python3");
         const auto run = start(runner, command);
@@ -161,7 +163,7 @@ private Q_SLOTS:
 
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         RecordingInformer informer;
         runner.setAssistant(&informer);
         const ScriptCommand command = writeScript(env.path(u"s"_s), u"Essai"_s, body);
@@ -198,7 +200,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         RecordingInformer informer;
         runner.setAssistant(&informer);
         const ScriptCommand command = writeScript(env.path(u"s"_s), u"Tenace"_s,
@@ -231,7 +233,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         const auto first = start(runner, writeScript(env.path(u"s"_s), u"Un"_s, "sleep 30"));
         const auto second
             = start(runner, writeScript(env.path(u"s"_s), u"Deux"_s, "sleep 30 & wait"));
@@ -248,7 +250,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         RecordingInformer informer;
         runner.setAssistant(&informer);
         const ScriptCommand command = writeScript(env.path(u"parti"_s), u"Perdu"_s, "echo oui");
@@ -271,7 +273,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         {
             RecordingInformer gone;
             runner.setAssistant(&gone);
@@ -286,7 +288,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         // 3 MB of "é" lines, far more than a pipe holds.
         const auto run = start(runner,
             writeScript(env.path(u"s"_s), u"Bavard"_s, "yes 'éééééé' | head -n 240000; echo fin"));
@@ -313,7 +315,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         FakePasteboard pasteboard;
-        ScriptRunner runner(pasteboard, Clock::system());
+        ScriptRunner runner(pasteboard, m_clock);
         const auto run = start(
             runner, writeScript(env.path(u"s"_s), u"Fuyard"_s, "(sleep 3; echo tard) &\necho tôt"));
         QVERIFY(run);

@@ -31,6 +31,7 @@ struct Pane {
     FakePasteboard pasteboard;
     FakeWorkspace workspace;
     FakeSessionEnvironment session;
+    SystemClock clock;
     std::unique_ptr<ToolsModel> model;
     std::unique_ptr<ToolsPane> pane;
     QString settings = env.path(u"config/vun/outils.env"_s);
@@ -49,7 +50,7 @@ struct Pane {
             return std::optional(ModelsProbe::Volume { 42'000'000'000, "ext4" });
         };
         model = std::make_unique<ToolsModel>(
-            defaults, Clock::system(), ToolsModel::CheckInputs { settings, env.home(), probe });
+            defaults, clock, ToolsModel::CheckInputs { settings, env.home(), probe });
     }
     void tool(const QString& relative, const QByteArray& body)
     {

@@ -9,6 +9,7 @@
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
+#include "support/TestHub.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -64,7 +65,8 @@ struct Recorder {
     FakeWorkspace workspace;
     MemorySecretStore secrets;
     HttpServer server;
-    HubClient hub { secrets, clock };
+    TestHub hubAt { secrets };
+    HubClient hub { secrets, clock, hubAt.locator() };
     RecordingInformer assistant;
     int beeps = 0;
     QString journalPath = env.path(u"support/usage.json"_s);
@@ -73,7 +75,7 @@ struct Recorder {
 
     explicit Recorder(std::chrono::milliseconds interval = UsageRecorder::hourly)
     {
-        hub.setTestTarget(HubClient::TestTarget { server.baseUrl(), u"tok-123"_s });
+        hubAt.point(server.baseUrl(), u"tok-123"_s);
         recorder = std::make_unique<UsageRecorder>(workspace, defaults, clock, hub, interval,
             UsageRecorder::Options { journalPath, setupPath, [this] { ++beeps; } });
         recorder->setAssistant(&assistant);

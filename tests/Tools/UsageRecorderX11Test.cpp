@@ -32,8 +32,9 @@ private Q_SLOTS:
         WorkspaceDesktop workspace(display, QDBusConnection::sessionBus());
         Defaults defaults { env.config() + u"/Tavio/defaults.json"_s };
         MemorySecretStore secrets;
-        HubClient hub { secrets, Clock::system() };
-        UsageRecorder recorder(workspace, defaults, Clock::system(), hub, UsageRecorder::hourly,
+        SystemClock clock;
+        HubClient hub { secrets, clock };
+        UsageRecorder recorder(workspace, defaults, clock, hub, UsageRecorder::hourly,
             { env.path(u"usage.json"_s), env.path(u"setup.json"_s), [] {} });
         recorder.setEnabled(true);
 

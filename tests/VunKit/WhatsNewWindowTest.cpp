@@ -100,14 +100,14 @@ private Q_SLOTS:
     void launchCheckFromBuildFolder()
     {
         // A program run from its build folder has no version: nothing is recorded.
-        TempEnv env; // the shared defaults live in this home
+        TempEnv env;
+        Defaults defaults(Defaults::defaultPath());
         QVERIFY(!AppBundle::isInstalled());
         QVERIFY(!AppBundle::version());
-        Defaults::shared().remove(WhatsNew::lastSeenKey);
-        WhatsNewWindow::showIfUpdated(u"Tavio"_s);
-        QVERIFY(!Defaults::shared().contains(WhatsNew::lastSeenKey));
+        WhatsNewWindow::showIfUpdated(u"Tavio"_s, defaults);
+        QVERIFY(!defaults.contains(WhatsNew::lastSeenKey));
         QVERIFY(!WhatsNewWindow::current() || !WhatsNewWindow::current()->isVisible());
-        QVERIFY(!VunKitApp::autoInstallNote());
+        QVERIFY(!VunKitApp::autoInstallNote(defaults));
         QVERIFY(AppBundle::isInstallFolder(QStringLiteral(VUN_TEST_INSTALL_BINDIR))
             == QFileInfo::exists(QStringLiteral(VUN_TEST_INSTALL_BINDIR)));
     }
@@ -131,12 +131,13 @@ private Q_SLOTS:
         QVERIFY(VunKitApp::noSheetOpen());
 
         // The installer the owner makes waits on the sheets until the application guards it.
-        AutoInstaller& installer
-            = VunKitApp::makeAutoInstaller([] { return std::optional<double>(); });
-        QCOMPARE(&VunKitApp::autoInstaller(), &installer);
-        QCOMPARE(installer.canRestartNow()(), true);
+        TempEnv env;
+        Defaults defaults(Defaults::defaultPath());
+        const std::unique_ptr<AutoInstaller> installer
+            = VunKitApp::makeAutoInstaller(defaults, [] { return std::optional<double>(); });
+        QCOMPARE(installer->canRestartNow()(), true);
         modal.show();
-        QCOMPARE(installer.canRestartNow()(), false);
+        QCOMPARE(installer->canRestartNow()(), false);
         modal.hide();
     }
 };
