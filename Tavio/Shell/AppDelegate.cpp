@@ -80,8 +80,8 @@ void AppDelegate::finishLaunching()
     // The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
     m_controller = std::make_unique<NotchController>(
         ShellServices { m_backends, m_clock, m_defaults, m_notifications, m_sleeper, m_hub,
-            m_runner, m_pairingWindow, *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard, *m_windowKeys,
-            *m_bookmarks, *m_codes, *m_day },
+            m_runner, m_pairingWindow, *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard,
+            *m_windowKeys, *m_bookmarks, *m_codes, *m_day },
         m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
     // The person's setup from the hub, after launch.

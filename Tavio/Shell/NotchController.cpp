@@ -75,8 +75,8 @@ VoiceServices voiceServices(const ShellServices& shell)
         Voice::installedSarmenta() };
 }
 
-LauncherServices launcherServices(
-    const ShellServices& shell, Assistant& assistant, Voice& voice, UsageRecorder& usage, Pins& pins)
+LauncherServices launcherServices(const ShellServices& shell, Assistant& assistant, Voice& voice,
+    UsageRecorder& usage, Pins& pins)
 {
     Backends& backends = shell.backends;
     LauncherServices services { assistant, backends.workspace(), backends.pasteboard(),
@@ -150,8 +150,8 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     m_usage->start();
     // The launcher's window, before the shortcuts and the menu that open it.
     m_launcher = std::make_unique<LauncherController>(
-        launcherServices(m_services, *m_assistant, *m_voice, *m_usage, *m_pins),
-        backends.display(), backends.captureTool(),
+        launcherServices(m_services, *m_assistant, *m_voice, *m_usage, *m_pins), backends.display(),
+        backends.captureTool(),
         [voice = m_voice.get()](LauncherModel& model, QWidget* host) -> QWidget* {
             return new LauncherView(model, *voice, host);
         });

@@ -4,8 +4,8 @@
 #include "Base/Defaults.h"
 #include "Hub/HubClient.h"
 #include "MCP/MCPTokens.h"
-#include "Tavio/Connector/ActionPerformer.h"
 #include "Runner/RunnerClient.h"
+#include "Tavio/Connector/ActionPerformer.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/ConnectorAssistant.h"
 

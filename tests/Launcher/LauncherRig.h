@@ -6,7 +6,6 @@
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Pins.h"
 #include "Tavio/Launcher/LauncherModel.h"
-#include "Tavio/Launch/Pins.h"
 #include "Tavio/Notch/DayModel.h"
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Tavio/Tools/UsageRecorder.h"
