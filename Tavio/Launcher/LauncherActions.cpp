@@ -208,3 +208,50 @@ QList<LauncherItem> LauncherModel::windowActions()
     }
     return rows;
 }
+
+namespace {
+
+// A read question: its title, its action, its search words and its symbol.
+struct ReadQuestion {
+    QString title;
+    QString action;
+    QString words;
+    QString symbol;
+};
+
+const QList<ReadQuestion>& readQuestions()
+{
+    static const QList<ReadQuestion> questions {
+        { u"Tâches du jour"_s, u"taches_du_jour"_s,
+            u"tâches odrin aujourd'hui retard à faire todo"_s, u"checklist"_s },
+        { u"Mes messages en attente"_s, u"messages_en_attente"_s,
+            u"messages nyra whatsapp instagram répondre"_s, u"bubble.left.and.bubble.right"_s },
+        { u"Tickets ouverts"_s, u"tickets_ouverts"_s, u"tickets support nyra clients"_s,
+            u"lifepreserver"_s },
+        { u"Bugs à traiter"_s, u"bugs_a_traiter"_s, u"bugs quennel signalements"_s, u"ant"_s },
+        { u"Devis à relancer"_s, u"devis_a_relancer"_s, u"devis relancer garno chiffres"_s,
+            u"doc.text"_s },
+        { u"Factures en retard"_s, u"factures_en_retard"_s,
+            u"factures retard impayés garno chiffres"_s, u"eurosign"_s },
+        { u"Coût IA du mois"_s, u"cout_ia_du_mois"_s, u"coût ia ruddo agents tokens euros"_s,
+            u"cpu"_s },
+    };
+    return questions;
+}
+
+} // namespace
+
+QList<LauncherItem> LauncherModel::familyReads()
+{
+    QList<LauncherItem> rows;
+    for (const ReadQuestion& question : readQuestions()) {
+        LauncherItem item = LauncherItem::make(
+            LauncherItem::Kind::action, question.title, question.words, question.symbol);
+        item.run = [model = QPointer(this), title = question.title, action = question.action] {
+            if (model)
+                model->quickAnswer(title, action);
+        };
+        rows.append(item);
+    }
+    return rows;
+}

@@ -52,7 +52,7 @@ QCoro::Task<QString> runTool(
 {
     if (!model)
         co_return u"Tavio est fermé."_s;
-    QCoro::Task<QString> running = model->perform(name, arguments);
+    QCoro::Task<QString> running = model->executor().perform(name, arguments);
     const QString result = co_await running;
     co_return result;
 }

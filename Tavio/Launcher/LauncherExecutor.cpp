@@ -1,3 +1,5 @@
+#include "Tavio/Launcher/LauncherExecutor.h"
+
 #include "Tavio/Launcher/LauncherModel.h"
 
 #include "Base/BestMatch.h"
@@ -12,7 +14,6 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/Notes.h"
 #include "Tavio/Launch/WindowManager.h"
-#include "VunLinks/LinkStore.h"
 
 #include <QPointer>
 
@@ -50,21 +51,23 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-HubClient& LauncherModel::hub() const
+LauncherExecutor::LauncherExecutor(LauncherModel& model, Services services, QObject* parent)
+    : ActionPerformer(parent)
+    , m_model(model)
+    , m_services(services)
+{
+}
+
+LauncherExecutor::~LauncherExecutor() = default;
+
+HubClient& LauncherExecutor::hub() const
 {
     return m_services.hub ? *m_services.hub : HubClient::shared();
 }
 
-void LauncherModel::reloadLinks()
+QCoro::Task<QString> LauncherExecutor::perform(QString name, QMap<QString, QString> arguments)
 {
-    m_links = LinkStore::standard().load();
-    // The search ranks the links by keys folded with them.
-    foldSources();
-}
-
-QCoro::Task<QString> LauncherModel::perform(QString name, QMap<QString, QString> arguments)
-{
-    QPointer<LauncherModel> self(this);
+    QPointer<LauncherExecutor> self(this);
     QCoro::Task<ActionResult> acting = act(name, arguments);
     const ActionResult result = co_await acting;
     // The model may have changed, or gone, while the action waited.
@@ -73,11 +76,11 @@ QCoro::Task<QString> LauncherModel::perform(QString name, QMap<QString, QString>
     co_return result.text;
 }
 
-void LauncherModel::perform(const QString& action, const QMap<QString, QString>& arguments,
+void LauncherExecutor::perform(const QString& action, const QMap<QString, QString>& arguments,
     TavioActionsUpstream::PerformDone done)
 {
     // Awaited nowhere: the coroutine answers through done, and never throws.
-    [](QPointer<LauncherModel> self, QString name, QMap<QString, QString> given,
+    [](QPointer<LauncherExecutor> self, QString name, QMap<QString, QString> given,
         TavioActionsUpstream::PerformDone answer) -> QCoro::Task<> {
         if (!self) {
             answer(std::nullopt);
@@ -86,14 +89,15 @@ void LauncherModel::perform(const QString& action, const QMap<QString, QString>&
         QCoro::Task<QString> running = self->perform(name, given);
         const QString result = co_await running;
         answer(result);
-    }(QPointer<LauncherModel>(this), action, arguments, std::move(done));
+    }(QPointer<LauncherExecutor>(this), action, arguments, std::move(done));
 }
 
-void LauncherModel::complete(const ActionResult& result)
+void LauncherExecutor::complete(const ActionResult& result)
 {
-    if (!m_asking || m_turns.isEmpty() || m_turns.last().role() != Turn::Role::assistant)
+    if (!m_model.asking() || m_model.turns().isEmpty()
+        || m_model.turns().last().role() != Turn::Role::assistant)
         return;
-    QList<Turn> turns = m_turns;
+    QList<Turn> turns = m_model.turns();
     Turn& last = turns.last();
     if (result.trace)
         last.actions.append(*result.trace);
@@ -102,30 +106,30 @@ void LauncherModel::complete(const ActionResult& result)
     for (const FamilyButton& button : result.buttons)
         if (!before.contains(button))
             last.buttons.append(button);
-    setTurns(turns);
+    m_model.setTurns(turns);
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
     QString name, QMap<QString, QString> arguments)
 {
     if (name == u"liste_liens"_s) {
-        reloadLinks();
-        if (m_links.isEmpty())
+        m_model.reloadLinks();
+        if (m_model.links().isEmpty())
             co_return ActionResult { u"Aucun lien rapide."_s };
-        co_return ActionResult { u"Liens : "_s + linkNames(m_links).join(u", "_s) };
+        co_return ActionResult { u"Liens : "_s + linkNames(m_model.links()).join(u", "_s) };
     }
     if (name == u"ouvrir_lien"_s)
         co_return openLinkAction(argument(arguments, u"nom"_s));
     if (name == u"ouvrir_app"_s) {
         const QString wanted = argument(arguments, u"nom"_s);
         QStringList names;
-        for (const LauncherApp& app : std::as_const(m_apps))
+        for (const LauncherApp& app : m_model.apps())
             names.append(app.name);
         const std::optional<qsizetype> match = bestMatch(wanted, names);
         if (!match)
             co_return ActionResult { u"Aucune app installée ne s'appelle « "_s + wanted
                 + u" »."_s };
-        const LauncherApp app = m_apps.at(*match);
+        const LauncherApp app = m_model.apps().at(*match);
         // The launch is not awaited and its outcome is not checked.
         m_services.workspace.open(QUrl(), app.url.toLocalFile());
         co_return ActionResult { u"App « "_s + app.name + u" » ouverte."_s,
@@ -143,14 +147,14 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
         co_return co_await placing;
     }
     if (name == u"presse_papiers"_s) {
-        enterList(Mode::clipboard);
+        m_model.enterList(LauncherMode::clipboard);
         co_return ActionResult { u"Historique du presse-papiers affiché."_s,
             u"↳ presse-papiers"_s };
     }
     if (name == u"chercher_fichiers"_s) {
-        backToSearch();
+        m_model.backToSearch();
         const QString text = argument(arguments, u"texte"_s);
-        setQuery(text);
+        m_model.setQuery(text);
         co_return ActionResult { u"Recherche « "_s + text + u" » affichée dans le lanceur."_s,
             u"↳ recherche : "_s + text };
     }
@@ -168,29 +172,29 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
     co_return ActionResult { u"Action inconnue : "_s + name + u"."_s };
 }
 
-LauncherModel::ActionResult LauncherModel::openLinkAction(const QString& name)
+LauncherExecutor::ActionResult LauncherExecutor::openLinkAction(const QString& name)
 {
-    reloadLinks();
-    const QStringList names = linkNames(m_links);
+    m_model.reloadLinks();
+    const QStringList names = linkNames(m_model.links());
     const std::optional<qsizetype> match = bestMatch(name, names);
     if (!match)
         return { u"Aucun lien ne correspond à « "_s + name + u" ». Liens : "_s
             + names.join(u", "_s) };
-    const QuickLink link = m_links.at(*match);
+    const QuickLink link = m_model.links().at(*match);
     if (!link.argumentNames().isEmpty()) {
-        setPendingLink(link);
-        setMode(Mode::argument);
-        setQuery(QString());
+        m_model.setPendingLink(link);
+        m_model.setMode(LauncherMode::argument);
+        m_model.setQuery(QString());
         return { u"Le lien « "_s + link.name
                 + u" » attend du texte : je l'ai affiché, Nilo va le remplir."_s,
             u"↳ à remplir : "_s + link.name };
     }
-    if (!openLink(link, {}, false))
+    if (!m_model.openLink(link, {}, false))
         return { u"Le lien « "_s + link.name + u" » a une adresse invalide."_s };
     return { u"Lien « "_s + link.name + u" » ouvert."_s, u"↳ ouvert : "_s + link.name };
 }
 
-LauncherModel::ActionResult LauncherModel::timerAction(const QString& action)
+LauncherExecutor::ActionResult LauncherExecutor::timerAction(const QString& action)
 {
     const bool start = fold(action).startsWith(u"dem"_s);
     const bool running = m_services.assistant.tracker().isRunning();
@@ -204,7 +208,8 @@ LauncherModel::ActionResult LauncherModel::timerAction(const QString& action)
     return { u"Minuteur arrêté."_s, u"↳ minuteur arrêté"_s };
 }
 
-LauncherModel::ActionResult LauncherModel::reminderAction(const QString& text, const QString& when)
+LauncherExecutor::ActionResult LauncherExecutor::reminderAction(
+    const QString& text, const QString& when)
 {
     const QDateTime now = m_services.clock.now();
     const Calendar calendar = Calendar::current();
@@ -216,14 +221,14 @@ LauncherModel::ActionResult LauncherModel::reminderAction(const QString& text, c
                 + reminderSpoken(parsed->due, now, calendar) + u"."_s,
             u"↳ rappel : "_s + text + u" · "_s + reminderWhen(parsed->due, now, calendar) };
     }
-    startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
-    setQuery(text);
+    m_model.startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
+    m_model.setQuery(text);
     return { u"Je n'ai pas compris « "_s + when
             + u" » : j'ai ouvert le formulaire de rappel pour que Nilo choisisse le moment."_s,
         u"↳ formulaire de rappel"_s };
 }
 
-LauncherModel::ActionResult LauncherModel::noteAction(
+LauncherExecutor::ActionResult LauncherExecutor::noteAction(
     const QString& title, const QString& body, bool odrin)
 {
     const QString named = title.isEmpty() ? u"Note"_s : title;
@@ -242,7 +247,7 @@ LauncherModel::ActionResult LauncherModel::noteAction(
     }
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString position)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::windowAction(QString position)
 {
     std::optional<WindowAction> placement = fromString<WindowAction>(position);
     if (!placement) {
@@ -258,7 +263,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString pos
     bool placed = false;
     if (Windows* windows = m_services.windows) {
         QCoro::Task<bool> placing = WindowManager::perform(
-            *windows, *placement, previousApp, &m_services.assistant, this);
+            *windows, *placement, m_model.previousApp, &m_services.assistant, this);
         placed = co_await placing;
     }
     if (!placed)
@@ -267,14 +272,15 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString pos
     co_return ActionResult { u"Fenêtre placée : "_s + named + u"."_s, u"↳ fenêtre : "_s + named };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::createProject(QString name, QString client)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::createProject(
+    QString name, QString client)
 {
     if (name.isEmpty())
         co_return ActionResult { u"Il me faut le nom du projet."_s };
     HubClient& client_ = hub();
     if (!client_.isConnected())
         co_return ActionResult { HubFailure::notConnected().description() };
-    QPointer<LauncherModel> self(this);
+    QPointer<LauncherExecutor> self(this);
     std::optional<CreatedProject> project;
     QString failure;
     try {

@@ -24,11 +24,14 @@
 using namespace Qt::StringLiterals;
 
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
-    : ActionPerformer(parent)
+    : QObject(parent)
     , m_services(services)
     , m_newReminderDue(services.clock.now())
     , m_apps(scanApps())
     , m_searchTimer(new QTimer(this))
+    , m_executor(*this,
+          { services.assistant, services.workspace, services.defaults, services.clock,
+              services.windows, services.hub, services.day })
 {
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(fileSearchDelayMs);

@@ -20,7 +20,7 @@
 #include "Base/Cancellation.h"
 #include "Family/FamilyAnswer.h"
 #include "Tavio/Chat/TavioTool.h"
-#include "Tavio/Launcher/ActionPerformer.h"
+#include "Tavio/Launcher/LauncherExecutor.h"
 
 #include <QMap>
 #include <QPointer>
@@ -99,7 +99,7 @@ struct LauncherApp {
 // The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
 // mode, the chat, the short forms and the sources loaded at each opening. Every published field
 // has its own signal, emitted only on a change.
-class LauncherModel : public ActionPerformer {
+class LauncherModel : public QObject {
     Q_OBJECT
 public:
     using Mode = LauncherMode;
@@ -259,13 +259,8 @@ public:
         return merged;
     }
 
-    // Actions. Runs the catalogue action of that name with its arguments and answers the French
-    // result; every failure is a text. Several calls may run at once. A call that ends while a
-    // question is asked puts its trace line and new buttons on the last assistant turn.
-    QCoro::Task<QString> perform(QString name, QMap<QString, QString> arguments);
-    // The agent connector's way in: perform, its result through done.
-    void perform(const QString& action, const QMap<QString, QString>& arguments,
-        TavioActionsUpstream::PerformDone done) override;
+    // The executor of the catalogue's actions, for the chat's tools and the agent connector.
+    LauncherExecutor& executor() { return m_executor; }
     // The seven read questions as action rows.
     QList<LauncherItem> familyReads();
     // Shows the title as the question and the result of the read action as its answer, without
@@ -299,6 +294,12 @@ public:
     // The model's clock, for the views that show moments against it.
     Clock& clock() const { return m_services.clock; }
 
+    // What the executor changes.
+    void setMode(Mode mode);
+    void setPendingLink(const std::optional<QuickLink>& link);
+    void setTurns(const QList<Turn>& turns);
+    void reloadLinks();
+
 Q_SIGNALS:
     void queryChanged();
     void modeChanged();
@@ -318,12 +319,9 @@ Q_SIGNALS:
     void lastFromVoiceChanged();
 
 private:
-    void setMode(Mode mode);
     void setItems(QList<LauncherItem> items);
     void setParsed(const ParsedQuery& parsed);
-    void setPendingLink(const std::optional<QuickLink>& link);
     void setPendingScript(const std::optional<ScriptCommand>& script);
-    void setTurns(const QList<Turn>& turns);
     void setAsking(bool asking);
     void setAskError(const std::optional<QString>& error);
     void onQueryChanged();
@@ -376,30 +374,7 @@ private:
     ParsedQuery m_searchQuery; // what the pending file search will look for
     int m_askToken = 0;
 
-    // What one action call gives: its result, its trace line and its buttons.
-    struct ActionResult {
-        QString text;
-        std::optional<QString> trace = std::nullopt;
-        QList<FamilyButton> buttons = {};
-    };
     HubClient& hub() const;
-    void reloadLinks();
-    QCoro::Task<ActionResult> act(QString name, QMap<QString, QString> arguments);
-    ActionResult openLinkAction(const QString& name);
-    ActionResult timerAction(const QString& action);
-    ActionResult reminderAction(const QString& text, const QString& when);
-    ActionResult noteAction(const QString& title, const QString& body, bool odrin);
-    QCoro::Task<ActionResult> windowAction(QString position);
-    QCoro::Task<ActionResult> createProject(QString name, QString client);
-    void complete(const ActionResult& result);
-    // The read actions; nothing for another name.
-    QCoro::Task<std::optional<ActionResult>> read(QString name, QMap<QString, QString> arguments);
-    QCoro::Task<ActionResult> myDay();
-    QCoro::Task<ActionResult> openTickets();
-    QCoro::Task<ActionResult> figures(QString name);
-    QCoro::Task<ActionResult> aiCost();
-    QCoro::Task<ActionResult> openProject(QString name, QString app);
-    QCoro::Task<ActionResult> companyCard(QString client);
     // The chat.
     struct Reply;
     QCoro::Task<> generate(QString question, QList<Turn> history, QUuid user, QUuid reply,
@@ -421,6 +396,8 @@ private:
     QPointer<Cancellation> m_askTask;
     // Shared with the question that runs in it, which must not see it go mid-answer.
     std::shared_ptr<LocalSession> m_localSession;
+    // Last: its calls reach the rest of the model.
+    LauncherExecutor m_executor;
 };
 
 // Whether a replaced attachment is a capture of ours that may go: a "tavio-…" file, no link,

@@ -16,6 +16,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
+#include "VunLinks/LinkStore.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -64,6 +65,13 @@ void LauncherModel::foldSources()
     m_recentKeys = FuzzyKeys::of(m_recents, [](const RecentRef& recent) {
         return recent.title.value_or(QString()) + u' ' + recent.ref.description();
     });
+}
+
+void LauncherModel::reloadLinks()
+{
+    m_links = LinkStore::standard().load();
+    // The search ranks the links by keys folded with them.
+    foldSources();
 }
 
 void LauncherModel::onQueryChanged()

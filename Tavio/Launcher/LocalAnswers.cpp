@@ -18,6 +18,11 @@
 
 using namespace Qt::StringLiterals;
 
+HubClient& LauncherModel::hub() const
+{
+    return m_services.hub ? *m_services.hub : HubClient::shared();
+}
+
 void LauncherModel::answerLocally(const QString& text, const LocalQuestion& question)
 {
     const Turn reply(Turn::Role::assistant);
@@ -132,4 +137,39 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
         break;
     }
     co_return facts;
+}
+
+void LauncherModel::quickAnswer(const QString& title, const QString& action)
+{
+    if (m_asking)
+        return;
+    const Turn reply(Turn::Role::assistant);
+    setMode(Mode::ask);
+    setQuery(QString());
+    setAskError(std::nullopt);
+    setTurns(m_turns + QList<Turn> { Turn(Turn::Role::user, title), reply });
+    m_localSession.reset();
+    setAsking(true);
+    const int token = ++m_askToken;
+    startAsk();
+    // Awaited nowhere: it ends the question itself, and throws nothing.
+    answerQuick(action, reply.id(), token);
+}
+
+QCoro::Task<> LauncherModel::answerQuick(QString action, QUuid reply, int token)
+{
+    const QPointer<LauncherModel> self(this);
+    QCoro::Task<QString> running = m_executor.perform(action, {});
+    const QString text = co_await running;
+    // A newer question or a reset drops the result.
+    if (!self || token != m_askToken)
+        co_return;
+    QList<Turn> turns = m_turns;
+    for (Turn& turn : turns)
+        if (turn.id() == reply) {
+            turn.text = text;
+            break;
+        }
+    setTurns(turns);
+    endAsk(token, false);
 }

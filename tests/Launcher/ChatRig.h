@@ -141,7 +141,8 @@ struct ChatRig {
     // Runs an action to its end.
     QString perform(const QString& name, const QMap<QString, QString>& arguments = {})
     {
-        const TaskOutcome<QString> outcome = Tasks::run(model().perform(name, arguments));
+        const TaskOutcome<QString> outcome
+            = Tasks::run(model().executor().perform(name, arguments));
         return outcome.value.value_or(QStringLiteral("(rien)"));
     }
 

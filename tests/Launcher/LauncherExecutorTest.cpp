@@ -285,7 +285,7 @@ private Q_SLOTS:
         ChatRig rig;
         prepare(rig, {});
         LauncherModel& model = rig.make();
-        ActionPerformer& performer = model;
+        ActionPerformer& performer = model.executor();
         std::optional<QString> answered;
         bool called = false;
         performer.perform(u"liste_liens"_s, {}, [&](std::optional<QString> result) {
