@@ -108,7 +108,7 @@ void LauncherModel::endAsk(int token, bool face)
 
 void LauncherModel::ask(bool fromVoice)
 {
-    const QString text = m_query.trimmed();
+    const QString text = query().trimmed();
     if (text.isEmpty() || m_asking)
         return;
     if (!m_attachment)
@@ -229,7 +229,7 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
                 if (turn.id() != user && turn.id() != replyID)
                     kept.append(turn);
             setTurns(kept);
-            if (m_query.isEmpty())
+            if (query().isEmpty())
                 setQuery(question);
         }
         m_localSession.reset();

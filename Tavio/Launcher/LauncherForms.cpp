@@ -65,8 +65,8 @@ void LauncherModel::startNewReminder(const std::optional<QString>& note)
 void LauncherModel::saveNewReminder()
 {
     const QDateTime now = m_services.clock.now();
-    const std::optional<ParsedReminder> parsed = parseReminder(m_query, now, Calendar::current());
-    const QString text = parsed ? parsed->text : m_query.trimmed();
+    const std::optional<ParsedReminder> parsed = parseReminder(query(), now, Calendar::current());
+    const QString text = parsed ? parsed->text : query().trimmed();
     if (text.isEmpty()) {
         setFlash(u"Écris de quoi te rappeler."_s);
         return;
@@ -90,7 +90,7 @@ void LauncherModel::startNewLink()
 
 void LauncherModel::saveNewLink()
 {
-    const QString name = m_query.trimmed();
+    const QString name = query().trimmed();
     const QString address = m_newURL.trimmed();
     if (name.isEmpty()) {
         setFlash(u"Donne un nom au lien."_s);

@@ -16,7 +16,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Modifiers are never looked at: Ctrl+Return and Maj+Return act like Return.
-        switch (m_mode) {
+        switch (mode()) {
         case Mode::search:
         case Mode::clipboard:
         case Mode::bookmarks:
@@ -35,8 +35,8 @@ bool LauncherModel::handle(const QKeyEvent& event)
             } else if (m_pendingLink) {
                 const QuickLink link = *m_pendingLink;
                 const QStringList arguments = link.argumentNames().size() < 2
-                    ? QStringList { m_query }
-                    : m_query.split(u" | "_s);
+                    ? QStringList { query() }
+                    : query().split(u" | "_s);
                 openLink(link, arguments, true);
             }
             return true;
@@ -52,7 +52,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
         }
         return true;
     case Qt::Key_Tab:
-        if (m_mode != Mode::search && m_mode != Mode::ask)
+        if (mode() != Mode::search && mode() != Mode::ask)
             return false;
         toggleMode();
         return true;
@@ -61,12 +61,12 @@ bool LauncherModel::handle(const QKeyEvent& event)
             m_services.voice->stopSpeaking();
             return true;
         }
-        switch (m_mode) {
+        switch (mode()) {
         case Mode::ask:
             toggleMode();
             break;
         case Mode::search:
-            if (m_query.isEmpty())
+            if (query().isEmpty())
                 close();
             else
                 setQuery(QString());
@@ -85,13 +85,13 @@ bool LauncherModel::handle(const QKeyEvent& event)
                 : std::max(0, m_selection - 1));
         return true;
     case Qt::Key_S:
-        if (command && m_mode == Mode::clipboard) {
+        if (command && mode() == Mode::clipboard) {
             togglePinSelectedClip();
             return true;
         }
         break;
     case Qt::Key_P:
-        if (command && m_mode == Mode::search) {
+        if (command && mode() == Mode::search) {
             togglePinSelectedLink();
             return true;
         }
@@ -100,11 +100,11 @@ bool LauncherModel::handle(const QKeyEvent& event)
     case Qt::Key_Delete:
         if (!command)
             return false;
-        if (m_mode == Mode::clipboard) {
+        if (mode() == Mode::clipboard) {
             removeSelectedClip();
             return true;
         }
-        if (m_mode == Mode::search) {
+        if (mode() == Mode::search) {
             deleteSelectedLink();
             return true;
         }

@@ -24,7 +24,7 @@
 using namespace Qt::StringLiterals;
 
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
-    : QObject(parent)
+    : LauncherState(parent)
     , m_services(services)
     , m_newReminderDue(services.clock.now())
     , m_apps(scanApps())
@@ -42,22 +42,9 @@ LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
 
 LauncherModel::~LauncherModel() = default;
 
-void LauncherModel::setQuery(const QString& query)
+void LauncherModel::queryAssigned()
 {
-    // The observer runs on every assignment, the model's own resets included.
-    if (m_query != query) {
-        m_query = query;
-        Q_EMIT queryChanged();
-    }
     onQueryChanged();
-}
-
-void LauncherModel::setMode(Mode mode)
-{
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    Q_EMIT modeChanged();
 }
 
 void LauncherModel::setProvider(Provider provider)
@@ -175,14 +162,6 @@ void LauncherModel::setNewReminderDue(const QDateTime& due)
     Q_EMIT newReminderDueChanged();
 }
 
-void LauncherModel::setFlash(const std::optional<QString>& flash)
-{
-    if (m_flash == flash)
-        return;
-    m_flash = flash;
-    Q_EMIT flashChanged();
-}
-
 void LauncherModel::setLastFromVoice(bool fromVoice)
 {
     if (m_lastFromVoice == fromVoice)
@@ -191,16 +170,11 @@ void LauncherModel::setLastFromVoice(bool fromVoice)
     Q_EMIT lastFromVoiceChanged();
 }
 
-bool LauncherModel::isList() const
-{
-    return m_mode == Mode::search || m_mode == Mode::clipboard || m_mode == Mode::bookmarks;
-}
-
 Mood LauncherModel::faceMood() const
 {
     if (m_asking)
         return m_provider == Provider::claude ? Mood::cloud : Mood::think;
-    if (m_mode == Mode::ask && m_provider == Provider::claude)
+    if (mode() == Mode::ask && m_provider == Provider::claude)
         return Mood::cloud;
     return Mood::idle;
 }
@@ -253,8 +227,8 @@ void LauncherModel::enterList(Mode mode)
 
 void LauncherModel::toggleMode()
 {
-    setMode(m_mode == Mode::search ? Mode::ask : Mode::search);
-    if (m_mode == Mode::search)
+    setMode(mode() == Mode::search ? Mode::ask : Mode::search);
+    if (mode() == Mode::search)
         refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "Tavio/Launch/BrowserBookmarks.h"
 #include "Tavio/Launcher/LauncherItem.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tools/ScriptCommand.h"
 #include "VunLinks/QuickLink.h"
 
@@ -99,22 +100,16 @@ struct LauncherApp {
 // The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
 // mode, the chat, the short forms and the sources loaded at each opening. Every published field
 // has its own signal, emitted only on a change.
-class LauncherModel : public QObject {
+class LauncherModel : public LauncherState {
     Q_OBJECT
 public:
-    using Mode = LauncherMode;
-
     // Calm after the last keystroke before the file search starts.
     static constexpr int fileSearchDelayMs = 150;
 
     explicit LauncherModel(LauncherServices services, QObject* parent = nullptr);
     ~LauncherModel() override;
 
-    // Published state.
-    const QString& query() const { return m_query; }
-    // Runs the query observer: the list is rebuilt at once, the file search after a calm.
-    void setQuery(const QString& query);
-    Mode mode() const { return m_mode; }
+    // Published state, beside the query, the mode and the flash line.
     Provider provider() const { return m_provider; }
     void setProvider(Provider provider);
     const QList<LauncherItem>& items() const { return m_items; }
@@ -134,21 +129,8 @@ public:
     void setNewURL(const QString& url);
     const QDateTime& newReminderDue() const { return m_newReminderDue; }
     void setNewReminderDue(const QDateTime& due);
-    const std::optional<QString>& flash() const { return m_flash; }
-    void setFlash(const std::optional<QString>& flash);
     bool lastFromVoice() const { return m_lastFromVoice; }
     void setLastFromVoice(bool fromVoice);
-
-    // The application in front when the panel opened; the controller remembers it.
-    std::optional<FrontApplication> previousApp;
-    // The front window's site hint, found once per opening by the code rows.
-    std::optional<QString> frontSite;
-    // Hides the panel; the controller replaces it.
-    std::function<void()> close = [] {};
-    // Starts a screen-zone capture (then asks when true); the controller replaces it.
-    std::function<void(bool)> capture = [](bool) {};
-    // Receives a hands-free transcript.
-    std::function<void(const QString&)> onVoice;
 
     Assistant& assistant() const { return m_services.assistant; }
     // Scanned once, when the model is made.
@@ -163,8 +145,6 @@ public:
     // Whether a debounced file search waits for calm.
     bool fileSearchPending() const;
 
-    // True in the three list modes: search, clipboard and bookmarks.
-    bool isList() const;
     // The face of the panel's avatar.
     Mood faceMood() const;
 
@@ -295,14 +275,11 @@ public:
     Clock& clock() const { return m_services.clock; }
 
     // What the executor changes.
-    void setMode(Mode mode);
     void setPendingLink(const std::optional<QuickLink>& link);
     void setTurns(const QList<Turn>& turns);
     void reloadLinks();
 
 Q_SIGNALS:
-    void queryChanged();
-    void modeChanged();
     void providerChanged();
     void itemsChanged();
     void selectionChanged();
@@ -315,8 +292,10 @@ Q_SIGNALS:
     void pendingScriptChanged();
     void newURLChanged();
     void newReminderDueChanged();
-    void flashChanged();
     void lastFromVoiceChanged();
+
+protected:
+    void queryAssigned() override;
 
 private:
     void setItems(QList<LauncherItem> items);
@@ -339,8 +318,6 @@ private:
     const LauncherItem* selected() const;
 
     LauncherServices m_services;
-    QString m_query;
-    Mode m_mode = Mode::search;
     Provider m_provider = Provider::local;
     QList<LauncherItem> m_items;
     int m_selection = 0;
@@ -354,7 +331,6 @@ private:
     QStringList m_pendingScriptArgs;
     QString m_newURL;
     QDateTime m_newReminderDue;
-    std::optional<QString> m_flash;
     bool m_lastFromVoice = false;
     QList<LauncherApp> m_apps;
     QList<QuickLink> m_links;

@@ -43,7 +43,7 @@ LauncherItem LauncherModel::scriptItem(const ScriptCommand& script)
 
 void LauncherModel::fillScript(const ScriptCommand& script)
 {
-    const ScriptCommand::Filled filled = script.fill(m_query);
+    const ScriptCommand::Filled filled = script.fill(query());
     if (const auto* values = std::get_if<QStringList>(&filled)) {
         launchScript(*values, false);
         return;

@@ -80,9 +80,9 @@ void LauncherModel::onQueryChanged()
         setSelection(0);
         refresh();
     }
-    if (m_mode == Mode::newReminder) {
+    if (mode() == Mode::newReminder) {
         if (const std::optional<ParsedReminder> reminder
-            = parseReminder(m_query, m_services.clock.now(), Calendar::current()))
+            = parseReminder(query(), m_services.clock.now(), Calendar::current()))
             setNewReminderDue(reminder->due);
     }
 }
@@ -94,13 +94,13 @@ bool LauncherModel::fileSearchPending() const
 
 void LauncherModel::refresh()
 {
-    setParsed(parseQuery(m_query));
+    setParsed(parseQuery(query()));
     m_fileResults.clear();
     rebuild();
     m_searchTimer->stop();
     m_services.files.stop();
-    if (m_mode == Mode::search && !m_parsed.isEmpty() && Text::length(m_query) >= 2
-        && !shortcutsQuery(m_query)) {
+    if (mode() == Mode::search && !m_parsed.isEmpty() && Text::length(query()) >= 2
+        && !shortcutsQuery(query())) {
         m_searchQuery = m_parsed;
         m_searchTimer->start();
     }
@@ -118,7 +118,7 @@ void LauncherModel::searchFiles()
 
 void LauncherModel::rebuild()
 {
-    setItems(m_mode == Mode::clipboard || m_mode == Mode::bookmarks ? listRows() : searchRows());
+    setItems(mode() == Mode::clipboard || mode() == Mode::bookmarks ? listRows() : searchRows());
     clampSelection();
 }
 
@@ -130,9 +130,9 @@ void LauncherModel::clampSelection()
 QList<LauncherItem> LauncherModel::listRows()
 {
     // The kind and date words are plain words here.
-    const QStringList terms = words(fold(m_query));
+    const QStringList terms = words(fold(query()));
     QList<LauncherItem> rows;
-    if (m_mode == Mode::clipboard) {
+    if (mode() == Mode::clipboard) {
         for (const ClipEntry& entry : ClipHistory::ordered(ClipboardHistory::shared().entries())) {
             QString text
                 = entry.kind == ClipEntry::Kind::image ? u"image"_s : entry.value.left(2000);
@@ -151,11 +151,11 @@ QList<LauncherItem> LauncherModel::searchRows()
 {
     QList<LauncherItem> rows;
     const QDateTime now = m_services.clock.now();
-    const QString q = fold(m_query).trimmed();
+    const QString q = fold(query()).trimmed();
 
     std::optional<LauncherItem> reminder;
     if (const std::optional<ParsedReminder> parsed
-        = parseReminder(m_query, now, Calendar::current())) {
+        = parseReminder(query(), now, Calendar::current())) {
         reminder
             = LauncherItem::make(LauncherItem::Kind::action, u"Me le rappeler — "_s + parsed->text,
                 reminderWhen(parsed->due, now, Calendar::current()), u"bell"_s);
@@ -169,7 +169,7 @@ QList<LauncherItem> LauncherModel::searchRows()
         }
     }
 
-    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_query))
+    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(query()))
         return shortcutItems(*sheet);
 
     // Login codes alone, those matching the words after "code" when there are any.
@@ -180,7 +180,7 @@ QList<LauncherItem> LauncherModel::searchRows()
 
     // The text after the query's first word, as typed.
     const auto rest = [this] {
-        const QString typed = m_query.trimmed();
+        const QString typed = query().trimmed();
         const qsizetype space = typed.indexOf(QRegularExpression(u"\\s"_s));
         return space < 0 ? QString() : typed.mid(space + 1).trimmed();
     };
