@@ -6,7 +6,6 @@
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Failure.h"
-#include "Base/Fold.h"
 #include "Launch/ReminderParser.h"
 #include "Platform/Pasteboard.h"
 #include "Tavio/Assistant/Assistant.h"
@@ -149,12 +148,8 @@ bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments
         m_services.usage->openedLink(text);
     // The application by its displayed name, accents and case aside, else by its desktop id.
     std::optional<QString> entry;
-    if (link.app) {
-        const QString wanted = fold(*link.app);
-        for (qsizetype i = 0; i < m_apps.size() && !entry; ++i)
-            if (m_foldedApps[i] == wanted)
-                entry = m_apps[i].url.toLocalFile();
-    }
+    if (link.app)
+        entry = m_apps.entry(*link.app);
     if (!entry)
         entry = target->application;
     const bool opened = entry ? workspace.open(target->url, *entry) : workspace.open(target->url);

@@ -11,7 +11,6 @@
 #include "Family/FamilyAnswer.h"
 #include "Launch/AppShortcutList.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/WorkspaceDesktop.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
@@ -19,13 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPointer>
-#include <QSet>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -264,45 +259,6 @@ LauncherItem LauncherModel::fileItem(const QUrl& url)
         model->close();
     };
     return item;
-}
-
-QList<LauncherApp> LauncherModel::scanApps()
-{
-    return scanApps(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
-}
-
-QList<LauncherApp> LauncherModel::scanApps(const QStringList& folders)
-{
-    const QLocale french(QLocale::French, QLocale::France);
-    // The first folder holding a desktop id wins, even when it hides or withdraws the entry.
-    QSet<QString> ids;
-    QSet<QString> names;
-    QList<LauncherApp> apps;
-    for (const QString& folder : folders) {
-        const QDir root(folder);
-        QList<QString> files;
-        QDirIterator walk(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
-        while (walk.hasNext())
-            files.append(walk.next());
-        std::sort(files.begin(), files.end());
-        for (const QString& path : std::as_const(files)) {
-            const QString id = root.relativeFilePath(path).replace(u'/', u'-');
-            if (ids.contains(id))
-                continue;
-            ids.insert(id);
-            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
-            if (!entry || entry->hidden || entry->noDisplay)
-                continue;
-            const QString name = entry->localizedName(french);
-            if (name.isEmpty() || names.contains(name))
-                continue;
-            names.insert(name);
-            apps.append({ name, QUrl::fromLocalFile(path), entry->icon });
-        }
-    }
-    std::sort(apps.begin(), apps.end(),
-        [](const LauncherApp& a, const LauncherApp& b) { return a.name < b.name; });
-    return apps;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
-#include "Base/Fold.h"
 #include "Launch/ClipHistory.h"
 #include "Launch/PinnedLinks.h"
 #include "Platform/FileSearch.h"
@@ -27,7 +26,7 @@ LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     : LauncherState(parent)
     , m_services(services)
     , m_newReminderDue(services.clock.now())
-    , m_apps(scanApps())
+    , m_apps(LauncherApps::scan())
     , m_searchTimer(new QTimer(this))
     , m_executor(*this,
           { services.assistant, services.workspace, services.defaults, services.clock,
@@ -36,8 +35,6 @@ LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(fileSearchDelayMs);
     connect(m_searchTimer, &QTimer::timeout, this, &LauncherModel::searchFiles);
-    for (const LauncherApp& app : std::as_const(m_apps))
-        m_foldedApps.append(fold(app.name));
 }
 
 LauncherModel::~LauncherModel() = default;

@@ -11,6 +11,7 @@
 #include "Launch/RecentRefs.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Launch/BrowserBookmarks.h"
+#include "Tavio/Launcher/LauncherApps.h"
 #include "Tavio/Launcher/LauncherItem.h"
 #include "Tavio/Launcher/LauncherPresenter.h"
 #include "Tavio/Launcher/LauncherState.h"
@@ -88,15 +89,6 @@ struct LauncherServices {
     std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address
 };
 
-// An installed application the launcher lists: its displayed name and its desktop entry file.
-struct LauncherApp {
-    QString name;
-    QUrl url;
-    QString icon; // the entry's icon name, or its image's path
-
-    bool operator==(const LauncherApp&) const = default;
-};
-
 // The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
 // mode, the chat, the short forms and the sources loaded at each opening. Every published field
 // has its own signal, emitted only on a change.
@@ -134,7 +126,7 @@ public:
 
     Assistant& assistant() const { return m_services.assistant; }
     // Scanned once, when the model is made.
-    const QList<LauncherApp>& apps() const { return m_apps; }
+    const QList<LauncherApp>& apps() const { return m_apps.list(); }
     const QList<QuickLink>& links() const { return m_links; }
     const QList<ScriptCommand>& scripts() const { return m_scripts; }
     const QList<RecentRef>& recents() const { return m_recents; }
@@ -217,10 +209,6 @@ public:
     QList<LauncherItem> codeItems(const QString& query);
     QList<LauncherItem> windowActions();
 
-    // The applications of the desktop entries in the applications folders of $XDG_DATA_HOME,
-    // then of $XDG_DATA_DIRS, by their French names, each name once, in code point order.
-    static QList<LauncherApp> scanApps();
-    static QList<LauncherApp> scanApps(const QStringList& folders);
     // The first list, then the second's elements whose id is not yet seen, each once.
     template<typename T, typename Id>
     static QList<T> union_(const QList<T>& first, const QList<T>& second, Id id)
@@ -332,14 +320,13 @@ private:
     QString m_newURL;
     QDateTime m_newReminderDue;
     bool m_lastFromVoice = false;
-    QList<LauncherApp> m_apps;
+    LauncherApps m_apps;
     QList<QuickLink> m_links;
     QList<ScriptCommand> m_scripts;
     QList<RecentRef> m_recents;
     QList<OdrinTasks::Item> m_tasks;
     QList<QUrl> m_fileResults;
     // The sources' keys folded once per reset, so that a keystroke only compares.
-    QStringList m_foldedApps;
     QStringList m_foldedURLs;
     FuzzyKeys m_linkKeys;
     FuzzyKeys m_taskKeys;

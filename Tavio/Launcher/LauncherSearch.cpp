@@ -247,7 +247,7 @@ QList<LauncherItem> LauncherModel::searchRows()
             rows.append(linkItem(link));
     } else if (!terms.isEmpty()) {
         qsizetype apps = 0;
-        for (const LauncherApp& app : m_apps) {
+        for (const LauncherApp& app : m_apps.list()) {
             if (apps == 5)
                 break;
             if (matches(app.name, terms)) {

@@ -60,7 +60,7 @@ private Q_SLOTS:
         env.writeFile(system + u"/vendor/alpha.desktop"_s, entry("Alpha"));
         env.writeFile(system + u"/broken.desktop"_s, "not an entry");
 
-        const QList<LauncherApp> apps = LauncherModel::scanApps({ user, system, u"/nowhere"_s });
+        const QList<LauncherApp> apps = LauncherApps::scan({ user, system, u"/nowhere"_s });
         QStringList names;
         for (const LauncherApp& app : apps)
             names.append(app.name);
