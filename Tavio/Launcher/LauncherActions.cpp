@@ -69,10 +69,10 @@ QList<LauncherItem> LauncherModel::actions()
                 model.close();
             }),
         command(this, u"Nouveau rappel"_s, u"rappel rappeler alarme reminder"_s, u"bell"_s,
-            [](LauncherModel& model) { model.startNewReminder(); }),
+            [](LauncherModel& model) { model.m_forms.startNewReminder(); }),
         command(this, u"Nouvelle note .md"_s,
             u"note markdown md écrire idée · ou tape « note titre »"_s, u"square.and.pencil"_s,
-            [](LauncherModel& model) { model.makeNote(u"Note"_s, QString()); }),
+            [](LauncherModel& model) { model.m_forms.makeNote(u"Note"_s, QString()); }),
         command(this, u"Note .md du presse-papiers"_s, u"note md coller presse-papiers clipboard"_s,
             u"doc.on.clipboard"_s,
             [](LauncherModel& model) {
@@ -80,19 +80,20 @@ QList<LauncherItem> LauncherModel::actions()
                 QString title = MarkdownNote::title(text);
                 if (title.isEmpty())
                     title = u"Note"_s;
-                model.makeNote(title, text);
+                model.m_forms.makeNote(title, text);
             }),
         command(this, u"Nouvelle note dans Odrin"_s,
             u"odrin note bac à sable · ou tape « odrin titre »"_s, u"note.text.badge.plus"_s,
-            [](LauncherModel& model) { model.makeOdrinNote(u"Note"_s); }),
+            [](LauncherModel& model) { model.m_forms.makeOdrinNote(u"Note"_s); }),
     };
     rows.append(familyReads());
     rows.append(codeActions());
     rows.append({
         command(this, u"Créer un lien"_s, u"nouveau lien raccourci quicklink"_s, u"plus"_s,
-            [](LauncherModel& model) { model.startNewLink(); }),
+            [](LauncherModel& model) { model.m_forms.startNewLink(); }),
         command(this, u"Importer des liens Raycast…"_s, u"import raycast quicklinks json"_s,
-            u"square.and.arrow.down"_s, [](LauncherModel& model) { model.importRaycast(); }),
+            u"square.and.arrow.down"_s,
+            [](LauncherModel& model) { model.m_forms.importRaycast(); }),
         command(this, u"Modifier les liens"_s, u"liens raccourcis links fichier"_s, u"link"_s,
             [](LauncherModel& model) {
                 // Made with the default links when missing, so that there is a file to edit.

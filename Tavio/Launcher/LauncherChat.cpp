@@ -318,7 +318,7 @@ void LauncherModel::saveConversationAsNote()
     QStringList blocks;
     for (const Turn& turn : std::as_const(m_turns))
         blocks.append(turn.role() == Turn::Role::user ? u"**Moi :** "_s + turn.text : turn.text);
-    makeNote(title, blocks.join(u"\n\n"_s));
+    m_forms.makeNote(title, blocks.join(u"\n\n"_s));
 }
 
 void LauncherModel::copyAnswer()

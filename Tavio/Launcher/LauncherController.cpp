@@ -151,7 +151,7 @@ void LauncherController::voice(const QString& transcript)
         return;
     case VoiceIntent::Kind::open:
         if (isVisible())
-            m_model->backToSearch();
+            m_model->forms().backToSearch();
         else
             reset(LauncherMode::search);
         m_model->setQuery(intent.text);
@@ -165,7 +165,7 @@ void LauncherController::voice(const QString& transcript)
         return;
     case VoiceIntent::Kind::search:
         if (isVisible()) {
-            m_model->backToSearch();
+            m_model->forms().backToSearch();
         } else {
             reset(LauncherMode::search);
             present();
@@ -209,7 +209,7 @@ void LauncherController::remind(const QString& text)
             reset(LauncherMode::search);
             present();
         }
-        m_model->startNewReminder(
+        m_model->forms().startNewReminder(
             u"Je n'ai pas compris quand. Écris le rappel, choisis le moment, puis ↵."_s);
         return;
     }

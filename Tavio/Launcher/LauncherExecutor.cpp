@@ -51,9 +51,11 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-LauncherExecutor::LauncherExecutor(LauncherModel& model, Services services, QObject* parent)
+LauncherExecutor::LauncherExecutor(
+    LauncherModel& model, LauncherForms& forms, Services services, QObject* parent)
     : ActionPerformer(parent)
     , m_model(model)
+    , m_forms(forms)
     , m_services(services)
 {
 }
@@ -152,7 +154,7 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
             u"↳ presse-papiers"_s };
     }
     if (name == u"chercher_fichiers"_s) {
-        m_model.backToSearch();
+        m_forms.backToSearch();
         const QString text = argument(arguments, u"texte"_s);
         m_model.setQuery(text);
         co_return ActionResult { u"Recherche « "_s + text + u" » affichée dans le lanceur."_s,
@@ -182,14 +184,14 @@ LauncherExecutor::ActionResult LauncherExecutor::openLinkAction(const QString& n
             + names.join(u", "_s) };
     const QuickLink link = m_model.links().at(*match);
     if (!link.argumentNames().isEmpty()) {
-        m_model.setPendingLink(link);
+        m_forms.setPendingLink(link);
         m_model.setMode(LauncherMode::argument);
         m_model.setQuery(QString());
         return { u"Le lien « "_s + link.name
                 + u" » attend du texte : je l'ai affiché, Nilo va le remplir."_s,
             u"↳ à remplir : "_s + link.name };
     }
-    if (!m_model.openLink(link, {}, false))
+    if (!m_forms.openLink(link, {}, false))
         return { u"Le lien « "_s + link.name + u" » a une adresse invalide."_s };
     return { u"Lien « "_s + link.name + u" » ouvert."_s, u"↳ ouvert : "_s + link.name };
 }
@@ -221,7 +223,7 @@ LauncherExecutor::ActionResult LauncherExecutor::reminderAction(
                 + reminderSpoken(parsed->due, now, calendar) + u"."_s,
             u"↳ rappel : "_s + text + u" · "_s + reminderWhen(parsed->due, now, calendar) };
     }
-    m_model.startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
+    m_forms.startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
     m_model.setQuery(text);
     return { u"Je n'ai pas compris « "_s + when
             + u" » : j'ai ouvert le formulaire de rappel pour que Nilo choisisse le moment."_s,

@@ -15,6 +15,7 @@ class Clock;
 class DayModel;
 class Defaults;
 class HubClient;
+class LauncherForms;
 class LauncherModel;
 class Windows;
 class Workspace;
@@ -37,8 +38,9 @@ public:
         DayModel* day = nullptr; // absent: the application's day
     };
 
-    // The model must outlive the executor.
-    LauncherExecutor(LauncherModel& model, Services services, QObject* parent = nullptr);
+    // The model and the forms must outlive the executor.
+    LauncherExecutor(
+        LauncherModel& model, LauncherForms& forms, Services services, QObject* parent = nullptr);
     ~LauncherExecutor() override;
 
     // Runs the catalogue action of that name with its arguments and answers the French result.
@@ -73,5 +75,6 @@ private:
     QCoro::Task<ActionResult> companyCard(QString client);
 
     LauncherModel& m_model;
+    LauncherForms& m_forms;
     Services m_services;
 };

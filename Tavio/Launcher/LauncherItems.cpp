@@ -129,10 +129,10 @@ LauncherItem LauncherModel::linkItem(const QuickLink& link)
         if (!model)
             return;
         if (!asks) {
-            model->openLink(link, {}, true);
+            model->m_forms.openLink(link, {}, true);
             return;
         }
-        model->setPendingLink(link);
+        model->m_forms.setPendingLink(link);
         model->setMode(Mode::argument);
         model->setQuery(QString());
     };
@@ -296,33 +296,4 @@ QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
         rows.append(
             row(entry.title, entry.keys + (entry.group ? separator + *entry.group : QString())));
     return rows;
-}
-
-void LauncherModel::makeNote(const QString& title, const QString& body)
-{
-    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
-    try {
-        notes.create(title, body);
-    } catch (const Failure& failure) {
-        setFlash(u"Note non créée : "_s + failure.description());
-        return;
-    }
-    close();
-}
-
-void LauncherModel::makeOdrinNote(const QString& title)
-{
-    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
-    std::optional<QString> made;
-    try {
-        made = notes.createInOdrin(title, QString());
-    } catch (const Failure& failure) {
-        setFlash(u"Note non créée : "_s + failure.description());
-        return;
-    }
-    if (!made) {
-        setFlash(u"Odrin n'est pas installé sur cet ordinateur."_s);
-        return;
-    }
-    close();
 }

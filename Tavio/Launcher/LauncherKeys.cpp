@@ -29,25 +29,25 @@ bool LauncherModel::handle(const QKeyEvent& event)
             ask(false);
             return true;
         case Mode::argument:
-            if (m_pendingScript) {
-                const ScriptCommand script = *m_pendingScript;
-                fillScript(script);
-            } else if (m_pendingLink) {
-                const QuickLink link = *m_pendingLink;
+            if (m_forms.pendingScript()) {
+                const ScriptCommand script = *m_forms.pendingScript();
+                m_forms.fillScript(script);
+            } else if (m_forms.pendingLink()) {
+                const QuickLink link = *m_forms.pendingLink();
                 const QStringList arguments = link.argumentNames().size() < 2
                     ? QStringList { query() }
                     : query().split(u" | "_s);
-                openLink(link, arguments, true);
+                m_forms.openLink(link, arguments, true);
             }
             return true;
         case Mode::confirmScript:
-            confirmScript();
+            m_forms.confirmScript();
             return true;
         case Mode::newLink:
-            saveNewLink();
+            m_forms.saveNewLink();
             return true;
         case Mode::newReminder:
-            saveNewReminder();
+            m_forms.saveNewReminder();
             return true;
         }
         return true;
@@ -72,7 +72,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
                 setQuery(QString());
             break;
         default:
-            backToSearch();
+            m_forms.backToSearch();
             break;
         }
         return true;

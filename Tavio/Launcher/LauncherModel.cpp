@@ -25,16 +25,19 @@ using namespace Qt::StringLiterals;
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     : LauncherState(parent)
     , m_services(services)
-    , m_newReminderDue(services.clock.now())
     , m_apps(LauncherApps::scan())
+    , m_forms(*this, m_apps,
+          { services.assistant, services.workspace, services.pasteboard, services.defaults,
+              services.clock, services.usage })
     , m_searchTimer(new QTimer(this))
-    , m_executor(*this,
+    , m_executor(*this, m_forms,
           { services.assistant, services.workspace, services.defaults, services.clock,
               services.windows, services.hub, services.day })
 {
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(fileSearchDelayMs);
     connect(m_searchTimer, &QTimer::timeout, this, &LauncherModel::searchFiles);
+    connect(&m_forms, &LauncherForms::linksChanged, this, &LauncherModel::reloadLinks);
 }
 
 LauncherModel::~LauncherModel() = default;
@@ -42,6 +45,7 @@ LauncherModel::~LauncherModel() = default;
 void LauncherModel::queryAssigned()
 {
     onQueryChanged();
+    m_forms.onQueryChanged();
 }
 
 void LauncherModel::setProvider(Provider provider)
@@ -126,39 +130,6 @@ void LauncherModel::setAskError(const std::optional<QString>& error)
     Q_EMIT askErrorChanged();
 }
 
-void LauncherModel::setPendingLink(const std::optional<QuickLink>& link)
-{
-    if (m_pendingLink == link)
-        return;
-    m_pendingLink = link;
-    Q_EMIT pendingLinkChanged();
-}
-
-void LauncherModel::setPendingScript(const std::optional<ScriptCommand>& script)
-{
-    if (!m_pendingScript && !script)
-        return;
-    m_pendingScript = script;
-    m_pendingScriptArgs.clear();
-    Q_EMIT pendingScriptChanged();
-}
-
-void LauncherModel::setNewURL(const QString& url)
-{
-    if (m_newURL == url)
-        return;
-    m_newURL = url;
-    Q_EMIT newURLChanged();
-}
-
-void LauncherModel::setNewReminderDue(const QDateTime& due)
-{
-    if (m_newReminderDue == due)
-        return;
-    m_newReminderDue = due;
-    Q_EMIT newReminderDueChanged();
-}
-
 void LauncherModel::setLastFromVoice(bool fromVoice)
 {
     if (m_lastFromVoice == fromVoice)
@@ -190,8 +161,8 @@ void LauncherModel::reset(Mode mode)
     clearConversation();
     if (mode == Mode::search)
         setAttachment(std::nullopt);
-    setPendingLink(std::nullopt);
-    setPendingScript(std::nullopt);
+    m_forms.setPendingLink(std::nullopt);
+    m_forms.setPendingScript(std::nullopt);
     setFlash(std::nullopt);
     frontSite.reset();
     setMode(mode);
@@ -227,14 +198,6 @@ void LauncherModel::toggleMode()
     setMode(mode() == Mode::search ? Mode::ask : Mode::search);
     if (mode() == Mode::search)
         refresh();
-}
-
-void LauncherModel::backToSearch()
-{
-    setPendingLink(std::nullopt);
-    setPendingScript(std::nullopt);
-    setMode(Mode::search);
-    setQuery(QString());
 }
 
 void LauncherModel::clearConversation()
@@ -308,5 +271,23 @@ void LauncherModel::togglePinSelectedLink()
     pins().setLinks(pins().store().load());
     setFlash(pinned ? u"« "_s + link.name + u" » épinglé à l’encoche."_s
                     : u"« "_s + link.name + u" » retiré de l’encoche."_s);
+    rebuild();
+}
+
+void LauncherModel::deleteSelectedLink()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->link)
+        return;
+    const QuickLink link = *row->link;
+    try {
+        LinkStore::standard().remove(link.name, link.url);
+    } catch (const Failure&) {
+        setFlash(u"links.json illisible, rien n'a été supprimé."_s);
+        return;
+    }
+    m_links = LinkStore::standard().load();
+    foldSources();
+    setFlash(u"Lien « "_s + link.name + u" » supprimé."_s);
     rebuild();
 }

@@ -23,6 +23,7 @@
 #include "Family/FamilyAnswer.h"
 #include "Tavio/Chat/TavioTool.h"
 #include "Tavio/Launcher/LauncherExecutor.h"
+#include "Tavio/Launcher/LauncherForms.h"
 
 #include <QMap>
 #include <QPointer>
@@ -114,13 +115,6 @@ public:
     const QList<Turn>& turns() const { return m_turns; }
     bool asking() const { return m_asking; }
     const std::optional<QString>& askError() const { return m_askError; }
-    const std::optional<QuickLink>& pendingLink() const { return m_pendingLink; }
-    const std::optional<ScriptCommand>& pendingScript() const { return m_pendingScript; }
-    const QStringList& pendingScriptArgs() const { return m_pendingScriptArgs; }
-    const QString& newURL() const { return m_newURL; }
-    void setNewURL(const QString& url);
-    const QDateTime& newReminderDue() const { return m_newReminderDue; }
-    void setNewReminderDue(const QDateTime& due);
     bool lastFromVoice() const { return m_lastFromVoice; }
     void setLastFromVoice(bool fromVoice);
 
@@ -146,8 +140,6 @@ public:
     void enterList(Mode mode);
     // Search and ask, back and forth; any other mode goes to search.
     void toggleMode();
-    // Leaves a form for the search list.
-    void backToSearch();
     // Forgets the chat; a reply still arriving is then ignored.
     void clearConversation();
 
@@ -170,34 +162,12 @@ public:
     // Pins the selected quick link in the notch, or unpins it; the outcome goes to flash.
     void togglePinSelectedLink();
 
-    // Writes a Markdown note and closes the panel; the failure goes to flash.
-    void makeNote(const QString& title, const QString& body);
-    // Writes a note into the notes app's sandbox vault and closes the panel; the failure, or
-    // the notes app's absence, goes to flash.
-    void makeOdrinNote(const QString& title);
-
-    // Forms. The first time at minute 0 strictly after now + 30 minutes, in the calendar.
-    QDateTime nextHour() const;
-    static QDateTime nextHour(const QDateTime& now, const Calendar& calendar);
-    void startNewReminder(const std::optional<QString>& note = std::nullopt);
-    void saveNewReminder();
-    // Prefilled with the clipboard's address when it holds one.
-    void startNewLink();
-    void saveNewLink();
+    // Deletes the selected quick link from the store; the outcome goes to flash.
     void deleteSelectedLink();
-    // Fills and opens a quick link; false, with the reason in flash or a beep, when it went
-    // nowhere.
-    bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
-    // Hides the panel and asks for link export files in the Downloads folder.
-    void importRaycast();
-    // Merges the links of each file into the store and tells the totals.
-    void importLinks(const QStringList& files);
 
-    // Scripts: the row, then the argument form and the confirmation.
-    LauncherItem scriptItem(const ScriptCommand& script);
-    void launchScript(const QStringList& arguments, bool confirmed);
-    void confirmScript();
-    void fillScript(const ScriptCommand& script);
+    // The short forms, the notes and the scripts.
+    LauncherForms& forms() { return m_forms; }
+    const LauncherForms& forms() const { return m_forms; }
 
     // The launcher's keys while its panel has the focus: true when the key was taken.
     bool handle(const QKeyEvent& event);
@@ -263,7 +233,6 @@ public:
     Clock& clock() const { return m_services.clock; }
 
     // What the executor changes.
-    void setPendingLink(const std::optional<QuickLink>& link);
     void setTurns(const QList<Turn>& turns);
     void reloadLinks();
 
@@ -276,10 +245,6 @@ Q_SIGNALS:
     void turnsChanged();
     void askingChanged();
     void askErrorChanged();
-    void pendingLinkChanged();
-    void pendingScriptChanged();
-    void newURLChanged();
-    void newReminderDueChanged();
     void lastFromVoiceChanged();
 
 protected:
@@ -288,7 +253,6 @@ protected:
 private:
     void setItems(QList<LauncherItem> items);
     void setParsed(const ParsedQuery& parsed);
-    void setPendingScript(const std::optional<ScriptCommand>& script);
     void setAsking(bool asking);
     void setAskError(const std::optional<QString>& error);
     void onQueryChanged();
@@ -314,13 +278,9 @@ private:
     QList<Turn> m_turns;
     bool m_asking = false;
     std::optional<QString> m_askError;
-    std::optional<QuickLink> m_pendingLink;
-    std::optional<ScriptCommand> m_pendingScript;
-    QStringList m_pendingScriptArgs;
-    QString m_newURL;
-    QDateTime m_newReminderDue;
     bool m_lastFromVoice = false;
     LauncherApps m_apps;
+    LauncherForms m_forms;
     QList<QuickLink> m_links;
     QList<ScriptCommand> m_scripts;
     QList<RecentRef> m_recents;

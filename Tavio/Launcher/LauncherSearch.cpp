@@ -80,11 +80,6 @@ void LauncherModel::onQueryChanged()
         setSelection(0);
         refresh();
     }
-    if (mode() == Mode::newReminder) {
-        if (const std::optional<ParsedReminder> reminder
-            = parseReminder(query(), m_services.clock.now(), Calendar::current()))
-            setNewReminderDue(reminder->due);
-    }
 }
 
 bool LauncherModel::fileSearchPending() const
@@ -195,7 +190,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 u"fichier .md · "_s + QFileInfo(folder).fileName(), u"square.and.pencil"_s);
             note.run = [model = QPointer(this), title] {
                 if (model)
-                    model->makeNote(title, QString());
+                    model->m_forms.makeNote(title, QString());
             };
             rows.append(note);
         }
@@ -207,7 +202,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 u"note.text.badge.plus"_s);
             note.run = [model = QPointer(this), title] {
                 if (model)
-                    model->makeOdrinNote(title);
+                    model->m_forms.makeOdrinNote(title);
             };
             rows.append(note);
         }
@@ -283,7 +278,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 shownScripts.append(i);
             }
         for (const qsizetype row : std::as_const(shownScripts))
-            rows.append(scriptItem(m_scripts[row]));
+            rows.append(m_forms.scriptItem(m_scripts[row]));
 
         for (const qsizetype row : m_taskKeys.rank(text).mid(0, 4))
             rows.append(taskItem(m_tasks[row]));

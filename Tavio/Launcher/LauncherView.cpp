@@ -248,9 +248,11 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
         [this] { m_list->setSelection(m_model.selection(), true); });
     for (const auto signal : { &LauncherModel::turnsChanged, &LauncherModel::providerChanged,
              &LauncherModel::attachmentChanged, &LauncherModel::lastFromVoiceChanged,
-             &LauncherModel::pendingScriptChanged, &LauncherModel::pendingLinkChanged,
              &LauncherModel::askingChanged })
         connect(&m_model, signal, this, &LauncherView::updateTexts);
+    for (const auto signal :
+        { &LauncherForms::pendingScriptChanged, &LauncherForms::pendingLinkChanged })
+        connect(&m_model.forms(), signal, this, &LauncherView::updateTexts);
     connect(&m_model, &LauncherModel::flashChanged, this, [this] {
         m_flash->setText(m_model.flash().value_or(QString()));
         m_flash->setVisible(m_model.flash().has_value());
@@ -260,13 +262,13 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
     connect(&m_voice, &Voice::partialChanged, this, &LauncherView::onVoiceChanged);
 
     // The four forms and the chat, each shown in its own mode.
-    setBody(LauncherMode::argument, new ArgumentBody(m_model));
-    setBody(LauncherMode::confirmScript, new ConfirmBody(m_model));
-    auto* newLink = new NewLinkBody(m_model);
+    setBody(LauncherMode::argument, new ArgumentBody(m_model.forms()));
+    setBody(LauncherMode::confirmScript, new ConfirmBody(m_model.forms()));
+    auto* newLink = new NewLinkBody(m_model.forms());
     setBody(LauncherMode::newLink, newLink);
     // Tab is left to the field in this form: it goes on to the address.
     QWidget::setTabOrder(m_query, newLink->field());
-    setBody(LauncherMode::newReminder, new NewReminderBody(m_model));
+    setBody(LauncherMode::newReminder, new NewReminderBody(m_model.forms()));
     auto* ask = new AskBody(m_model, m_voice);
     connect(ask, &AskBody::queryFocusWanted, m_query, qOverload<>(&QWidget::setFocus));
     setBody(LauncherMode::ask, ask);
@@ -462,14 +464,14 @@ QString LauncherView::placeholder(const LauncherModel& model)
     case LauncherMode::ask:
         return model.turns().isEmpty() ? u"Pose ta question…"_s : u"Ta réponse…"_s;
     case LauncherMode::argument: {
-        if (const auto& script = model.pendingScript()) {
+        if (const auto& script = model.forms().pendingScript()) {
             QStringList pieces;
             for (const ScriptArgument& argument : script->arguments)
                 pieces.append(
                     argument.placeholder + (argument.optional ? u" (facultatif)"_s : QString()));
             return script->title + u" : "_s + pieces.join(u" | "_s);
         }
-        if (const auto& link = model.pendingLink())
+        if (const auto& link = model.forms().pendingLink())
             return link->name + u" : "_s + link->argumentNames().join(u" | "_s);
         return {};
     }
@@ -519,7 +521,8 @@ QString LauncherView::footerRight(const LauncherModel& model)
         return (model.turns().isEmpty() ? u"↵ envoyer"_s : u"↵ relancer"_s)
             + u" · maintiens Alt+Maj+Espace pour parler · Ctrl+1 Ctrl+2 modèle · esc"_s;
     case LauncherMode::argument:
-        return model.pendingScript() ? u"↵ lancer · esc retour"_s : u"↵ ouvrir · esc retour"_s;
+        return model.forms().pendingScript() ? u"↵ lancer · esc retour"_s
+                                             : u"↵ ouvrir · esc retour"_s;
     case LauncherMode::confirmScript:
         return u"↵ lancer · esc annuler"_s;
     case LauncherMode::newLink:

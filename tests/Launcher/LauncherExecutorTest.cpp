@@ -201,12 +201,12 @@ private Q_SLOTS:
 
         rig.perform(u"ouvrir_lien"_s, { { u"nom"_s, u"recherche"_s } });
         QVERIFY(model.mode() == LauncherMode::argument);
-        QCOMPARE(model.pendingLink()->name, u"Recherche"_s);
+        QCOMPARE(model.forms().pendingLink()->name, u"Recherche"_s);
 
         rig.perform(u"chercher_fichiers"_s, { { u"texte"_s, u"rapport"_s } });
         QVERIFY(model.mode() == LauncherMode::search);
         QCOMPARE(model.query(), u"rapport"_s);
-        QCOMPARE(model.pendingLink(), std::nullopt);
+        QCOMPARE(model.forms().pendingLink(), std::nullopt);
         rig.perform(u"presse_papiers"_s);
         QVERIFY(model.mode() == LauncherMode::clipboard);
 

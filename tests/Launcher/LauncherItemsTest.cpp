@@ -166,7 +166,7 @@ private Q_SLOTS:
         model.setQuery(u"abc"_s);
         asking.run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
-        QCOMPARE(model.pendingLink(), std::optional(search));
+        QCOMPARE(model.forms().pendingLink(), std::optional(search));
         QCOMPARE(model.query(), QString());
         QCOMPARE(rig.closed, 1);
     }

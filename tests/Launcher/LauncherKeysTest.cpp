@@ -133,7 +133,7 @@ private Q_SLOTS:
         else if (setup == u"ask"_s)
             model.reset(LauncherModel::Mode::ask);
         else if (setup == u"newLink"_s)
-            model.startNewLink();
+            model.forms().startNewLink();
         else if (setup == u"clipboard"_s)
             model.enterList(LauncherModel::Mode::clipboard);
         QVERIFY(model.items().size() > 2 || setup != u"list"_s);
@@ -190,10 +190,10 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.startNewLink();
+        model.forms().startNewLink();
         QVERIFY(model.handle(press(Qt::Key_Return)));
         QCOMPARE(model.flash(), std::optional(u"Donne un nom au lien."_s));
-        model.startNewReminder();
+        model.forms().startNewReminder();
         QVERIFY(model.handle(press(Qt::Key_Enter)));
         QCOMPARE(model.flash(), std::optional(u"Écris de quoi te rappeler."_s));
         model.reset(LauncherModel::Mode::search);

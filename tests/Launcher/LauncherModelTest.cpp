@@ -123,10 +123,10 @@ private Q_SLOTS:
         model.enterList(LauncherModel::Mode::bookmarks);
         QVERIFY(model.isList());
         model.setQuery(u"x"_s);
-        model.backToSearch();
+        model.forms().backToSearch();
         QVERIFY(model.mode() == LauncherModel::Mode::search);
         QCOMPARE(model.query(), QString());
-        QCOMPARE(model.pendingLink(), std::nullopt);
+        QCOMPARE(model.forms().pendingLink(), std::nullopt);
     }
 
     void clearConversationStartsAFreshToken()

@@ -134,9 +134,9 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         rig.rig.defaults.set(u"notes.folder"_s, u"relatif/notes"_s);
-        model.makeNote(u"Idée"_s, QString());
+        model.forms().makeNote(u"Idée"_s, QString());
         QVERIFY(model.flash().value_or(QString()).startsWith(u"Note non créée : "_s));
-        model.makeOdrinNote(u"Idée"_s);
+        model.forms().makeOdrinNote(u"Idée"_s);
         QCOMPARE(model.flash(), std::optional(u"Odrin n'est pas installé sur cet ordinateur."_s));
         QCOMPARE(rig.closed, 0);
     }

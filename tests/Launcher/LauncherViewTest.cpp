@@ -173,16 +173,16 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         if (mode == u"newLink")
-            model.startNewLink();
+            model.forms().startNewLink();
         else if (mode == u"newReminder")
-            model.startNewReminder();
+            model.forms().startNewReminder();
         else if (mode == u"argument" || mode == u"confirmScript") {
             QCOMPARE(model.scripts().size(), 1);
             ScriptRunner::setAsks(model.scripts().first(), true, rig.launcher.rig.defaults);
-            model.scriptItem(model.scripts().first()).run();
+            model.forms().scriptItem(model.scripts().first()).run();
             if (mode == u"confirmScript") {
                 model.setQuery(u"tavio"_s);
-                model.fillScript(*model.pendingScript());
+                model.forms().fillScript(*model.forms().pendingScript());
             }
         } else if (mode == u"linkArgument") {
             QCOMPARE(model.links().size(), 1);
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(rig.view->height(), rig.child(u"footer"_s)->geometry().bottom() + 1);
 
         // A form without a body of its own yet shows nothing between header and footer.
-        model.startNewLink();
+        model.forms().startNewLink();
         rig.settle();
         QVERIFY(!ask->isVisibleTo(rig.view.get()));
         QVERIFY(!rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()));
