@@ -250,7 +250,7 @@ QList<LauncherItem> LauncherModel::familyReads()
             LauncherItem::Kind::action, question.title, question.words, question.symbol);
         item.run = [model = QPointer(this), title = question.title, action = question.action] {
             if (model)
-                model->quickAnswer(title, action);
+                model->m_chat.quickAnswer(title, action);
         };
         rows.append(item);
     }

@@ -147,7 +147,7 @@ void LauncherController::voice(const QString& transcript)
             reset(LauncherMode::ask);
             present();
         }
-        m_model->askByVoice(intent.text);
+        m_model->chat().askByVoice(intent.text);
         return;
     case VoiceIntent::Kind::open:
         if (isVisible())
@@ -161,7 +161,7 @@ void LauncherController::voice(const QString& transcript)
             reset(LauncherMode::ask);
             present();
         }
-        m_model->askByVoice(transcript);
+        m_model->chat().askByVoice(transcript);
         return;
     case VoiceIntent::Kind::search:
         if (isVisible()) {
@@ -242,6 +242,6 @@ QCoro::Task<> LauncherController::capture(bool thenAsk)
         co_return;
     self->reset(LauncherMode::ask);
     self->present();
-    self->m_model->setAttachment(target);
-    self->m_model->setProvider(Provider::claude);
+    self->m_model->chat().setAttachment(target);
+    self->m_model->chat().setProvider(Provider::claude);
 }

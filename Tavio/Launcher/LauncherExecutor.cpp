@@ -51,11 +51,12 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-LauncherExecutor::LauncherExecutor(
-    LauncherModel& model, LauncherForms& forms, Services services, QObject* parent)
+LauncherExecutor::LauncherExecutor(LauncherModel& model, LauncherForms& forms, LauncherChat& chat,
+    Services services, QObject* parent)
     : ActionPerformer(parent)
     , m_model(model)
     , m_forms(forms)
+    , m_chat(chat)
     , m_services(services)
 {
 }
@@ -96,10 +97,10 @@ void LauncherExecutor::perform(const QString& action, const QMap<QString, QStrin
 
 void LauncherExecutor::complete(const ActionResult& result)
 {
-    if (!m_model.asking() || m_model.turns().isEmpty()
-        || m_model.turns().last().role() != Turn::Role::assistant)
+    if (!m_chat.asking() || m_chat.turns().isEmpty()
+        || m_chat.turns().last().role() != Turn::Role::assistant)
         return;
-    QList<Turn> turns = m_model.turns();
+    QList<Turn> turns = m_chat.turns();
     Turn& last = turns.last();
     if (result.trace)
         last.actions.append(*result.trace);
@@ -108,7 +109,7 @@ void LauncherExecutor::complete(const ActionResult& result)
     for (const FamilyButton& button : result.buttons)
         if (!before.contains(button))
             last.buttons.append(button);
-    m_model.setTurns(turns);
+    m_chat.setTurns(turns);
 }
 
 QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(

@@ -15,6 +15,7 @@ class Clock;
 class DayModel;
 class Defaults;
 class HubClient;
+class LauncherChat;
 class LauncherForms;
 class LauncherModel;
 class Windows;
@@ -38,9 +39,9 @@ public:
         DayModel* day = nullptr; // absent: the application's day
     };
 
-    // The model and the forms must outlive the executor.
-    LauncherExecutor(
-        LauncherModel& model, LauncherForms& forms, Services services, QObject* parent = nullptr);
+    // The model, the forms and the chat must outlive the executor.
+    LauncherExecutor(LauncherModel& model, LauncherForms& forms, LauncherChat& chat,
+        Services services, QObject* parent = nullptr);
     ~LauncherExecutor() override;
 
     // Runs the catalogue action of that name with its arguments and answers the French result.
@@ -76,5 +77,6 @@ private:
 
     LauncherModel& m_model;
     LauncherForms& m_forms;
+    LauncherChat& m_chat;
     Services m_services;
 };

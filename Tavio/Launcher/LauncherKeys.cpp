@@ -26,7 +26,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
             }
             return true;
         case Mode::ask:
-            ask(false);
+            m_chat.ask(false);
             return true;
         case Mode::argument:
             if (m_forms.pendingScript()) {
@@ -117,11 +117,11 @@ bool LauncherModel::handle(const QKeyEvent& event)
     if (!command)
         return false;
     if (event.key() == Qt::Key_1) {
-        setProvider(Provider::local);
+        m_chat.setProvider(Provider::local);
         return true;
     }
     if (event.key() == Qt::Key_2) {
-        setProvider(Provider::claude);
+        m_chat.setProvider(Provider::claude);
         return true;
     }
     return false;

@@ -8,19 +8,28 @@
 #include "Launch/PinnedLinks.h"
 #include "Platform/FileSearch.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Chat/Capture.h"
-#include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Notch/Pins.h"
-#include "Tavio/Voice/Voice.h"
 #include "VunLinks/LinkStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A tool call of a model: the executor's answer, or a refusal once the launcher is gone.
+QCoro::Task<QString> runTool(
+    QPointer<LauncherModel> model, QString name, QMap<QString, QString> arguments)
+{
+    if (!model)
+        co_return u"Tavio est fermé."_s;
+    QCoro::Task<QString> running = model->executor().perform(name, arguments);
+    const QString result = co_await running;
+    co_return result;
+}
+
+} // namespace
 
 LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     : LauncherState(parent)
@@ -29,8 +38,15 @@ LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
     , m_forms(*this, m_apps,
           { services.assistant, services.workspace, services.pasteboard, services.defaults,
               services.clock, services.usage })
+    , m_chat(*this, m_forms,
+          { services.assistant, services.workspace, services.pasteboard, services.defaults,
+              services.clock, services.voice, services.hub, services.secrets, services.localModel,
+              services.calendar, services.runner, services.claudeBase },
+          [model = QPointer<LauncherModel>(this)](QString name, QMap<QString, QString> arguments) {
+              return runTool(model, std::move(name), std::move(arguments));
+          })
     , m_searchTimer(new QTimer(this))
-    , m_executor(*this, m_forms,
+    , m_executor(*this, m_forms, m_chat,
           { services.assistant, services.workspace, services.defaults, services.clock,
               services.windows, services.hub, services.day })
 {
@@ -46,14 +62,6 @@ void LauncherModel::queryAssigned()
 {
     onQueryChanged();
     m_forms.onQueryChanged();
-}
-
-void LauncherModel::setProvider(Provider provider)
-{
-    if (m_provider == provider)
-        return;
-    m_provider = provider;
-    Q_EMIT providerChanged();
 }
 
 void LauncherModel::setItems(QList<LauncherItem> items)
@@ -79,70 +87,11 @@ void LauncherModel::setParsed(const ParsedQuery& parsed)
     Q_EMIT parsedChanged();
 }
 
-bool isDisposableCapture(const QUrl& url, const QString& captureFolder)
-{
-    if (!url.isLocalFile())
-        return false;
-    const QFileInfo file(url.toLocalFile());
-    if (!file.fileName().startsWith(u"tavio-"_s) || file.isSymLink() || !file.isFile())
-        return false;
-    const QString folder = QFileInfo(captureFolder).canonicalFilePath();
-    const QString path = file.canonicalFilePath();
-    // The folder plus "/": a sibling folder sharing its name as a prefix is outside.
-    return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + u'/');
-}
-
-void LauncherModel::setAttachment(const std::optional<QUrl>& attachment)
-{
-    if (m_attachment == attachment)
-        return;
-    const std::optional<QUrl> previous = m_attachment;
-    m_attachment = attachment;
-    if (previous) {
-        const QString captures = QFileInfo(Capture::tempURL().toLocalFile()).absolutePath();
-        if (isDisposableCapture(*previous, captures))
-            QFile::remove(QFileInfo(previous->toLocalFile()).canonicalFilePath());
-    }
-    Q_EMIT attachmentChanged();
-}
-
-void LauncherModel::setTurns(const QList<Turn>& turns)
-{
-    if (m_turns == turns)
-        return;
-    m_turns = turns;
-    Q_EMIT turnsChanged();
-}
-
-void LauncherModel::setAsking(bool asking)
-{
-    if (m_asking == asking)
-        return;
-    m_asking = asking;
-    Q_EMIT askingChanged();
-}
-
-void LauncherModel::setAskError(const std::optional<QString>& error)
-{
-    if (m_askError == error)
-        return;
-    m_askError = error;
-    Q_EMIT askErrorChanged();
-}
-
-void LauncherModel::setLastFromVoice(bool fromVoice)
-{
-    if (m_lastFromVoice == fromVoice)
-        return;
-    m_lastFromVoice = fromVoice;
-    Q_EMIT lastFromVoiceChanged();
-}
-
 Mood LauncherModel::faceMood() const
 {
-    if (m_asking)
-        return m_provider == Provider::claude ? Mood::cloud : Mood::think;
-    if (mode() == Mode::ask && m_provider == Provider::claude)
+    if (m_chat.asking())
+        return m_chat.provider() == Provider::claude ? Mood::cloud : Mood::think;
+    if (mode() == Mode::ask && m_chat.provider() == Provider::claude)
         return Mood::cloud;
     return Mood::idle;
 }
@@ -158,9 +107,9 @@ void LauncherModel::reset(Mode mode)
         export_ && export_->isCurrent(now, Calendar::current().zone))
         m_tasks = export_->tasks;
     foldSources();
-    clearConversation();
+    m_chat.clearConversation();
     if (mode == Mode::search)
-        setAttachment(std::nullopt);
+        m_chat.setAttachment(std::nullopt);
     m_forms.setPendingLink(std::nullopt);
     m_forms.setPendingScript(std::nullopt);
     setFlash(std::nullopt);
@@ -198,27 +147,6 @@ void LauncherModel::toggleMode()
     setMode(mode() == Mode::search ? Mode::ask : Mode::search);
     if (mode() == Mode::search)
         refresh();
-}
-
-void LauncherModel::clearConversation()
-{
-    if (m_services.voice)
-        m_services.voice->stopSpeaking();
-    setLastFromVoice(false);
-    ++m_askToken;
-    if (const QPointer<Cancellation> task = m_askTask) {
-        m_askTask = nullptr;
-        task->cancel();
-        task->deleteLater();
-    }
-    if (m_asking) {
-        m_services.assistant.setActivity(std::nullopt);
-        m_services.assistant.refreshMood();
-    }
-    setAsking(false);
-    setAskError(std::nullopt);
-    setTurns({});
-    m_localSession.reset();
 }
 
 Pins& LauncherModel::pins() const

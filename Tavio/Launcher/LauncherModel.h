@@ -22,6 +22,7 @@
 #include "Base/Cancellation.h"
 #include "Family/FamilyAnswer.h"
 #include "Tavio/Chat/TavioTool.h"
+#include "Tavio/Launcher/LauncherChat.h"
 #include "Tavio/Launcher/LauncherExecutor.h"
 #include "Tavio/Launcher/LauncherForms.h"
 
@@ -103,20 +104,10 @@ public:
     ~LauncherModel() override;
 
     // Published state, beside the query, the mode and the flash line.
-    Provider provider() const { return m_provider; }
-    void setProvider(Provider provider);
     const QList<LauncherItem>& items() const { return m_items; }
     int selection() const { return m_selection; }
     void setSelection(int selection);
     const ParsedQuery& parsed() const { return m_parsed; }
-    const std::optional<QUrl>& attachment() const { return m_attachment; }
-    // Deletes the capture it replaces when that was one of ours in the session's runtime folder.
-    void setAttachment(const std::optional<QUrl>& attachment);
-    const QList<Turn>& turns() const { return m_turns; }
-    bool asking() const { return m_asking; }
-    const std::optional<QString>& askError() const { return m_askError; }
-    bool lastFromVoice() const { return m_lastFromVoice; }
-    void setLastFromVoice(bool fromVoice);
 
     Assistant& assistant() const { return m_services.assistant; }
     // Scanned once, when the model is made.
@@ -126,8 +117,6 @@ public:
     const QList<RecentRef>& recents() const { return m_recents; }
     const QList<OdrinTasks::Item>& tasks() const { return m_tasks; }
     const QList<QUrl>& fileResults() const { return m_fileResults; }
-    // Bumped by every change of conversation: a reply started under an older value is ignored.
-    int askToken() const { return m_askToken; }
     // Whether a debounced file search waits for calm.
     bool fileSearchPending() const;
 
@@ -140,8 +129,6 @@ public:
     void enterList(Mode mode);
     // Search and ask, back and forth; any other mode goes to search.
     void toggleMode();
-    // Forgets the chat; a reply still arriving is then ignored.
-    void clearConversation();
 
     // Rows. Each run holds the model by QPointer and does nothing once it is gone.
     LauncherItem appItem(const LauncherApp& app);
@@ -201,51 +188,20 @@ public:
     LauncherExecutor& executor() { return m_executor; }
     // The seven read questions as action rows.
     QList<LauncherItem> familyReads();
-    // Shows the title as the question and the result of the read action as its answer, without
-    // a model; nothing while a question is asked.
-    void quickAnswer(const QString& title, const QString& action);
-
-    // Chat. Asks the query: answered here when it is a question about the day, else by the
-    // provider's model.
-    void ask(bool fromVoice);
-    // Asks a spoken transcript, abandoning the question still being answered.
-    void askByVoice(const QString& text);
-    // Starts a hands-free dictation whose transcript goes to onVoice, or ends the running one.
-    void toggleVoice();
-    // Forgets the conversation and the capture.
-    void newConversation();
-    // Writes the conversation as a Markdown note.
-    void saveConversationAsNote();
-    // Copies the last non-empty answer.
-    void copyAnswer();
-    // Opens an answer's button in its family app; closes the panel when it opened.
-    void open(const FamilyButton& button);
     // Runs the first app or link row; false when there is none.
     bool openFirstMatch();
-    // The Stop button: breaks off the running answer and the speech, the token kept.
-    void stopAnswer();
-    // Whether a question's task runs.
-    bool answering() const { return !m_askTask.isNull(); }
-    // The local model's session kept for the conversation's next local question.
-    const LocalSession* localSession() const { return m_localSession.get(); }
 
-    // The model's clock, for the views that show moments against it.
-    Clock& clock() const { return m_services.clock; }
+    // The chat: remote, local and spoken questions, and the read questions' answers.
+    LauncherChat& chat() { return m_chat; }
+    const LauncherChat& chat() const { return m_chat; }
 
     // What the executor changes.
-    void setTurns(const QList<Turn>& turns);
     void reloadLinks();
 
 Q_SIGNALS:
-    void providerChanged();
     void itemsChanged();
     void selectionChanged();
     void parsedChanged();
-    void attachmentChanged();
-    void turnsChanged();
-    void askingChanged();
-    void askErrorChanged();
-    void lastFromVoiceChanged();
 
 protected:
     void queryAssigned() override;
@@ -253,8 +209,6 @@ protected:
 private:
     void setItems(QList<LauncherItem> items);
     void setParsed(const ParsedQuery& parsed);
-    void setAsking(bool asking);
-    void setAskError(const std::optional<QString>& error);
     void onQueryChanged();
     void pruneClipboard();
     void refresh();
@@ -270,17 +224,12 @@ private:
     const LauncherItem* selected() const;
 
     LauncherServices m_services;
-    Provider m_provider = Provider::local;
     QList<LauncherItem> m_items;
     int m_selection = 0;
     ParsedQuery m_parsed;
-    std::optional<QUrl> m_attachment;
-    QList<Turn> m_turns;
-    bool m_asking = false;
-    std::optional<QString> m_askError;
-    bool m_lastFromVoice = false;
     LauncherApps m_apps;
     LauncherForms m_forms;
+    LauncherChat m_chat;
     QList<QuickLink> m_links;
     QList<ScriptCommand> m_scripts;
     QList<RecentRef> m_recents;
@@ -295,34 +244,6 @@ private:
     QStringList m_foldedScriptWords; // package, file name and "script", folded
     QTimer* m_searchTimer = nullptr;
     ParsedQuery m_searchQuery; // what the pending file search will look for
-    int m_askToken = 0;
-
-    HubClient& hub() const;
-    // The chat.
-    struct Reply;
-    QCoro::Task<> generate(QString question, QList<Turn> history, QUuid user, QUuid reply,
-        Provider provider, std::optional<QUrl> image, int token, bool speak);
-    void update(Reply& reply, const QString& text);
-    RunAction toolRunner();
-    bool speaksReply(bool fromVoice) const;
-    // Starts a question's task: its cancellation is askTask.
-    Cancellation* startAsk();
-    void endAsk(int token, bool face);
-    void abandonAsk();
-    void answerLocally(const QString& text, const LocalQuestion& question);
-    QCoro::Task<LocalFacts> facts(
-        LocalQuestion question, QList<TavioNotification> inbox, bool servers);
-    QCoro::Task<> answerQuick(QString action, QUuid reply, int token);
-    QCoro::Task<> answerLocal(LocalQuestion question, QList<TavioNotification> inbox, bool servers,
-        QUuid reply, int token);
-
-    QPointer<Cancellation> m_askTask;
-    // Shared with the question that runs in it, which must not see it go mid-answer.
-    std::shared_ptr<LocalSession> m_localSession;
     // Last: its calls reach the rest of the model.
     LauncherExecutor m_executor;
 };
-
-// Whether a replaced attachment is a capture of ours that may go: a "tavio-…" file, no link,
-// whose canonical path lies inside the canonical capture folder.
-bool isDisposableCapture(const QUrl& url, const QString& captureFolder);

@@ -302,3 +302,16 @@ QList<LauncherItem> LauncherModel::searchRows()
         rows.append(*reminder);
     return rows;
 }
+
+bool LauncherModel::openFirstMatch()
+{
+    for (const LauncherItem& item : std::as_const(m_items))
+        if (item.kind == LauncherItem::Kind::app || item.kind == LauncherItem::Kind::link) {
+            // The row's run may rebuild the rows: it is called on a copy.
+            const std::function<void()> run = item.run;
+            if (run)
+                run();
+            return true;
+        }
+    return false;
+}

@@ -246,10 +246,10 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
     connect(&m_model, &LauncherModel::itemsChanged, this, &LauncherView::rebuildList);
     connect(&m_model, &LauncherModel::selectionChanged, this,
         [this] { m_list->setSelection(m_model.selection(), true); });
-    for (const auto signal : { &LauncherModel::turnsChanged, &LauncherModel::providerChanged,
-             &LauncherModel::attachmentChanged, &LauncherModel::lastFromVoiceChanged,
-             &LauncherModel::askingChanged })
-        connect(&m_model, signal, this, &LauncherView::updateTexts);
+    for (const auto signal : { &LauncherChat::turnsChanged, &LauncherChat::providerChanged,
+             &LauncherChat::attachmentChanged, &LauncherChat::lastFromVoiceChanged,
+             &LauncherChat::askingChanged })
+        connect(&m_model.chat(), signal, this, &LauncherView::updateTexts);
     for (const auto signal :
         { &LauncherForms::pendingScriptChanged, &LauncherForms::pendingLinkChanged })
         connect(&m_model.forms(), signal, this, &LauncherView::updateTexts);
@@ -269,7 +269,7 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
     // Tab is left to the field in this form: it goes on to the address.
     QWidget::setTabOrder(m_query, newLink->field());
     setBody(LauncherMode::newReminder, new NewReminderBody(m_model.forms()));
-    auto* ask = new AskBody(m_model, m_voice);
+    auto* ask = new AskBody(m_model.chat(), m_voice);
     connect(ask, &AskBody::queryFocusWanted, m_query, qOverload<>(&QWidget::setFocus));
     setBody(LauncherMode::ask, ask);
 
@@ -303,7 +303,8 @@ QWidget* LauncherView::makeHeader()
     row->addWidget(m_query, 1, Qt::AlignVCenter);
 
     m_voiceButton = new LauncherVoiceButton(header);
-    connect(m_voiceButton, &QAbstractButton::clicked, this, [this] { m_model.toggleVoice(); });
+    connect(
+        m_voiceButton, &QAbstractButton::clicked, this, [this] { m_model.chat().toggleVoice(); });
     row->addWidget(m_voiceButton, 0, Qt::AlignVCenter);
 
     m_tabHint = label(u"tabHint"_s, 11, LauncherPalette::quiet, header);
@@ -462,7 +463,7 @@ QString LauncherView::placeholder(const LauncherModel& model)
     case LauncherMode::search:
         return u"Rechercher une app, un fichier, un lien…"_s;
     case LauncherMode::ask:
-        return model.turns().isEmpty() ? u"Pose ta question…"_s : u"Ta réponse…"_s;
+        return model.chat().turns().isEmpty() ? u"Pose ta question…"_s : u"Ta réponse…"_s;
     case LauncherMode::argument: {
         if (const auto& script = model.forms().pendingScript()) {
             QStringList pieces;
@@ -498,11 +499,11 @@ QString LauncherView::footerLeft(const LauncherModel& model)
         return u"Favoris de tes navigateurs, lus sur cet ordinateur"_s;
     case LauncherMode::ask: {
         const QString prefix
-            = model.lastFromVoice() ? u"Voix transcrite sur cet ordinateur · "_s : QString();
-        if (model.provider() == Provider::local)
+            = model.chat().lastFromVoice() ? u"Voix transcrite sur cet ordinateur · "_s : QString();
+        if (model.chat().provider() == Provider::local)
             return prefix + u"Sur cet ordinateur : rien ne sort"_s;
         return prefix
-            + (model.attachment()
+            + (model.chat().attachment()
                     ? u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s
                     : u"Envoyé à Claude : le texte de la conversation, rien d'autre"_s);
     }
@@ -518,7 +519,7 @@ QString LauncherView::footerRight(const LauncherModel& model)
         return u"↑↓ · ↵ ouvrir · Ctrl+↵ gestionnaire de fichiers · Ctrl+P épingler le lien"
                " · Ctrl+⌫ supprimer · esc"_s;
     case LauncherMode::ask:
-        return (model.turns().isEmpty() ? u"↵ envoyer"_s : u"↵ relancer"_s)
+        return (model.chat().turns().isEmpty() ? u"↵ envoyer"_s : u"↵ relancer"_s)
             + u" · maintiens Alt+Maj+Espace pour parler · Ctrl+1 Ctrl+2 modèle · esc"_s;
     case LauncherMode::argument:
         return model.forms().pendingScript() ? u"↵ lancer · esc retour"_s

@@ -150,12 +150,12 @@ struct ChatRig {
     void holdQuestion()
     {
         claude.always("POST", QStringLiteral("/v1/messages"), HttpServer::Reply::hold());
-        model().setProvider(Provider::claude);
+        model().chat().setProvider(Provider::claude);
         model().reset(LauncherMode::ask);
         model().setQuery(QStringLiteral("Aide-moi"));
-        model().ask(false);
+        model().chat().ask(false);
         QVERIFY(claude.waitForRequests(1));
-        QVERIFY(model().asking());
+        QVERIFY(model().chat().asking());
     }
 
     // Lets the question still running end, so that nothing outlives the rig.
@@ -163,9 +163,9 @@ struct ChatRig {
     {
         if (!launcher.model)
             return;
-        if (launcher.model->answering())
-            launcher.model->stopAnswer();
-        if (!QTest::qWaitFor([this] { return !launcher.model->answering(); }, 5000))
+        if (launcher.model->chat().answering())
+            launcher.model->chat().stopAnswer();
+        if (!QTest::qWaitFor([this] { return !launcher.model->chat().answering(); }, 5000))
             qWarning("A question of the launcher did not end.");
     }
 
@@ -214,7 +214,7 @@ struct ChatRig {
     QStringList texts() const
     {
         QStringList all;
-        for (const Turn& turn : launcher.model->turns())
+        for (const Turn& turn : launcher.model->chat().turns())
             all.append(turn.text);
         return all;
     }
@@ -222,11 +222,11 @@ struct ChatRig {
     void ask(const QString& text)
     {
         model().setQuery(text);
-        model().ask(false);
+        model().chat().ask(false);
     }
     bool waitAnswered()
     {
-        return QTest::qWaitFor([this] { return !model().asking(); }, 5000);
+        return QTest::qWaitFor([this] { return !model().chat().asking(); }, 5000);
     }
 
     QJsonArray claudeMessages(int request) const

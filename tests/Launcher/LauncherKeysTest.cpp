@@ -123,7 +123,7 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         if (setup.startsWith(u"claude "_s)) {
-            model.setProvider(Provider::claude);
+            model.chat().setProvider(Provider::claude);
             setup = setup.mid(7);
         }
         if (setup == u"nothing"_s)
@@ -146,7 +146,7 @@ private Q_SLOTS:
         const QString after = modeName(model.mode()) + u' '
             + (model.query().isEmpty() ? u"-"_s : model.query()) + u' ' + selection + u' '
             + (rig.closed ? u"closed"_s : u"open"_s) + u' '
-            + (model.provider() == Provider::claude ? u"claude"_s : u"local"_s);
+            + (model.chat().provider() == Provider::claude ? u"claude"_s : u"local"_s);
         QTEST(after, "after");
     }
 

@@ -76,13 +76,13 @@ private Q_SLOTS:
             QVERIFY(QFile::link(env.path(linkTo), path));
         }
         LauncherModel& model = rig.make();
-        QSignalSpy changed(&model, &LauncherModel::attachmentChanged);
-        model.setAttachment(QUrl::fromLocalFile(path));
-        model.setAttachment(QUrl::fromLocalFile(path)); // the same address deletes nothing
+        QSignalSpy changed(&model.chat(), &LauncherChat::attachmentChanged);
+        model.chat().setAttachment(QUrl::fromLocalFile(path));
+        model.chat().setAttachment(QUrl::fromLocalFile(path)); // the same address deletes nothing
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(changed.size(), 1);
 
-        model.setAttachment(QUrl::fromLocalFile(env.path(u"run/tavio-next.jpg"_s)));
+        model.chat().setAttachment(QUrl::fromLocalFile(env.path(u"run/tavio-next.jpg"_s)));
         QFETCH(bool, deleted);
         QCOMPARE(!QFileInfo::exists(path), deleted);
         if (!linkTo.isEmpty())
@@ -95,12 +95,12 @@ private Q_SLOTS:
         const QString capture = rig.rig.env.path(u"run/tavio-ask.jpg"_s);
         QVERIFY(rig.rig.env.writeFile(capture, "jpeg"));
         LauncherModel& model = rig.make();
-        model.setAttachment(QUrl::fromLocalFile(capture));
+        model.chat().setAttachment(QUrl::fromLocalFile(capture));
         model.reset(LauncherModel::Mode::ask);
-        QCOMPARE(model.attachment(), std::optional(QUrl::fromLocalFile(capture)));
+        QCOMPARE(model.chat().attachment(), std::optional(QUrl::fromLocalFile(capture)));
         QVERIFY(QFileInfo::exists(capture));
         model.reset(LauncherModel::Mode::search);
-        QCOMPARE(model.attachment(), std::nullopt);
+        QCOMPARE(model.chat().attachment(), std::nullopt);
         QVERIFY(!QFileInfo::exists(capture));
     }
 
@@ -133,13 +133,13 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = rig.make();
-        model.setLastFromVoice(true);
-        const int token = model.askToken();
-        model.clearConversation();
-        QCOMPARE(model.askToken(), token + 1);
-        QVERIFY(!model.lastFromVoice());
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.asking());
+        model.chat().setLastFromVoice(true);
+        const int token = model.chat().askToken();
+        model.chat().clearConversation();
+        QCOMPARE(model.chat().askToken(), token + 1);
+        QVERIFY(!model.chat().lastFromVoice());
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().asking());
     }
 
     void faceMood()
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(model.faceMood() == Mood::idle);
         model.reset(LauncherModel::Mode::ask);
         QVERIFY(model.faceMood() == Mood::idle);
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         QVERIFY(model.faceMood() == Mood::cloud);
         model.toggleMode();
         QVERIFY(model.faceMood() == Mood::idle);

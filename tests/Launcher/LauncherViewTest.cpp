@@ -218,25 +218,26 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         model.reset(LauncherModel::Mode::ask);
-        model.setLastFromVoice(true);
+        model.chat().setLastFromVoice(true);
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Voix transcrite sur cet ordinateur · Sur cet ordinateur : rien ne sort"_s);
-        model.setLastFromVoice(false);
-        model.setProvider(Provider::claude);
+        model.chat().setLastFromVoice(false);
+        model.chat().setProvider(Provider::claude);
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation, rien d'autre"_s);
-        model.setAttachment(QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
+        model.chat().setAttachment(
+            QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s);
 
         // The face follows the provider.
         QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::cloud);
-        model.setProvider(Provider::local);
+        model.chat().setProvider(Provider::local);
         QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::idle);
 
         // A first answer turns the prompt and the Return hint into a follow-up's.
-        model.quickAnswer(u"Mon agenda"_s, u"my_day"_s);
-        QTRY_VERIFY(!model.turns().isEmpty());
+        model.chat().quickAnswer(u"Mon agenda"_s, u"my_day"_s);
+        QTRY_VERIFY(!model.chat().turns().isEmpty());
         QCOMPARE(rig.child<QLineEdit>(u"query"_s)->placeholderText(), u"Ta réponse…"_s);
         QVERIFY(rig.text(u"footerRight"_s).startsWith(u"↵ relancer · "_s));
     }
