@@ -1,7 +1,11 @@
 // The launcher's built-in rows: the catalogue of commands, the login codes and the window
 // placements.
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+
+#include "Tavio/Launcher/LauncherChat.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherState.h"
 
 #include "Codes/OTPMatch.h"
 #include "Launch/MarkdownNote.h"
@@ -38,8 +42,8 @@ QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
 }
 
 // A row of kind action whose run reaches the model only while it lives.
-LauncherItem command(LauncherModel* model, const QString& title, const QString& subtitle,
-    const QString& symbol, std::function<void(LauncherModel&)> run)
+LauncherItem command(LauncherSearch* model, const QString& title, const QString& subtitle,
+    const QString& symbol, std::function<void(LauncherSearch&)> run)
 {
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::action, title, subtitle, symbol);
     item.run = [model = QPointer(model), run = std::move(run)] {
@@ -51,31 +55,31 @@ LauncherItem command(LauncherModel* model, const QString& title, const QString& 
 
 } // namespace
 
-QList<LauncherItem> LauncherModel::actions()
+QList<LauncherItem> LauncherSearch::actions()
 {
     const bool timing = m_services.assistant.tracker().isRunning();
     QList<LauncherItem> rows {
         command(this, u"Demander à un modèle"_s, u"ia question claude · Tab"_s,
             u"bubble.left.and.text.bubble.right"_s,
-            [](LauncherModel& model) { model.toggleMode(); }),
+            [](LauncherSearch& model) { model.toggleMode(); }),
         command(this, u"Capturer une zone"_s, u"capture écran · sur le Bureau"_s,
-            u"camera.viewfinder"_s, [](LauncherModel& model) { model.capture(false); }),
+            u"camera.viewfinder"_s, [](LauncherSearch& model) { model.m_state.capture(false); }),
         command(this, u"Capturer et demander"_s, u"capture question claude"_s, u"sparkles"_s,
-            [](LauncherModel& model) { model.capture(true); }),
+            [](LauncherSearch& model) { model.m_state.capture(true); }),
         command(this, timing ? u"Arrêter le minuteur"_s : u"Lancer le minuteur"_s,
             u"minuteur temps timer"_s, u"timer"_s,
-            [](LauncherModel& model) {
+            [](LauncherSearch& model) {
                 model.m_services.assistant.toggleTimer();
-                model.close();
+                model.m_state.close();
             }),
         command(this, u"Nouveau rappel"_s, u"rappel rappeler alarme reminder"_s, u"bell"_s,
-            [](LauncherModel& model) { model.m_forms.startNewReminder(); }),
+            [](LauncherSearch& model) { model.m_forms.startNewReminder(); }),
         command(this, u"Nouvelle note .md"_s,
             u"note markdown md écrire idée · ou tape « note titre »"_s, u"square.and.pencil"_s,
-            [](LauncherModel& model) { model.m_forms.makeNote(u"Note"_s, QString()); }),
+            [](LauncherSearch& model) { model.m_forms.makeNote(u"Note"_s, QString()); }),
         command(this, u"Note .md du presse-papiers"_s, u"note md coller presse-papiers clipboard"_s,
             u"doc.on.clipboard"_s,
-            [](LauncherModel& model) {
+            [](LauncherSearch& model) {
                 const QString text = model.m_services.pasteboard.text().value_or(QString());
                 QString title = MarkdownNote::title(text);
                 if (title.isEmpty())
@@ -84,60 +88,60 @@ QList<LauncherItem> LauncherModel::actions()
             }),
         command(this, u"Nouvelle note dans Odrin"_s,
             u"odrin note bac à sable · ou tape « odrin titre »"_s, u"note.text.badge.plus"_s,
-            [](LauncherModel& model) { model.m_forms.makeOdrinNote(u"Note"_s); }),
+            [](LauncherSearch& model) { model.m_forms.makeOdrinNote(u"Note"_s); }),
     };
     rows.append(familyReads());
     rows.append(codeActions());
     rows.append({
         command(this, u"Créer un lien"_s, u"nouveau lien raccourci quicklink"_s, u"plus"_s,
-            [](LauncherModel& model) { model.m_forms.startNewLink(); }),
+            [](LauncherSearch& model) { model.m_forms.startNewLink(); }),
         command(this, u"Importer des liens Raycast…"_s, u"import raycast quicklinks json"_s,
             u"square.and.arrow.down"_s,
-            [](LauncherModel& model) { model.m_forms.importRaycast(); }),
+            [](LauncherSearch& model) { model.m_forms.importRaycast(); }),
         command(this, u"Modifier les liens"_s, u"liens raccourcis links fichier"_s, u"link"_s,
-            [](LauncherModel& model) {
+            [](LauncherSearch& model) {
                 // Made with the default links when missing, so that there is a file to edit.
                 const LinkStore store = LinkStore::standard();
                 store.load();
                 model.m_services.workspace.open(store.url());
-                model.close();
+                model.m_state.close();
             }),
         command(this, u"Historique du presse-papiers"_s,
             u"presse-papiers clipboard copier coller historique · Alt+Maj+V"_s, u"list.clipboard"_s,
-            [](LauncherModel& model) { model.enterList(Mode::clipboard); }),
+            [](LauncherSearch& model) { model.enterList(LauncherMode::clipboard); }),
         command(this, u"Rechercher dans les favoris"_s, u"favoris bookmarks signets"_s,
-            u"bookmark"_s, [](LauncherModel& model) { model.enterList(Mode::bookmarks); }),
+            u"bookmark"_s, [](LauncherSearch& model) { model.enterList(LauncherMode::bookmarks); }),
         command(this, u"Ranger les icônes du Bureau"_s,
             u"bureau icônes ranger nettoyer desktop finder"_s, u"square.grid.3x3"_s,
-            [](LauncherModel& model) {
-                model.close();
+            [](LauncherSearch& model) {
+                model.m_state.close();
                 WindowManager::cleanUpDesktop(model.m_services.assistant);
             }),
     });
     return rows;
 }
 
-QList<LauncherItem> LauncherModel::codeActions()
+QList<LauncherItem> LauncherSearch::codeActions()
 {
     return {
         command(this, u"Scanner le QR à l’écran"_s,
             u"code double authentification 2fa qr totp ajouter"_s, u"qrcode.viewfinder"_s,
-            [](LauncherModel& model) {
+            [](LauncherSearch& model) {
                 // The assistant is taken before the wait: the model may be gone by then.
                 const QPointer<Assistant> assistant(&model.m_services.assistant);
-                model.close();
+                model.m_state.close();
                 [[maybe_unused]] QCoro::Task<> scanning = scanScreenForCodes(assistant);
             }),
         command(this, u"Ajouter un code depuis le presse-papiers"_s,
             u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
-            [](LauncherModel& model) {
-                model.close();
+            [](LauncherSearch& model) {
+                model.m_state.close();
                 model.m_services.assistant.flash(u"Codes"_s, MacCodes::shared().addFromClipboard());
             }),
     };
 }
 
-QList<LauncherItem> LauncherModel::codeItems(const QString& query)
+QList<LauncherItem> LauncherSearch::codeItems(const QString& query)
 {
     QList<OTPEntry> accounts;
     try {
@@ -145,22 +149,22 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
     } catch (const OTPKeychainError&) {
         // A keyring that cannot list shows no account; the imports stay offered.
     }
-    if (!frontSite) {
-        if (!previousApp) {
-            frontSite = QString();
+    if (!m_state.frontSite) {
+        if (!m_state.previousApp) {
+            m_state.frontSite = QString();
         } else if (m_services.windows) {
-            const WindowText front = WindowInfo::raw(*m_services.windows, previousApp->pid);
+            const WindowText front = WindowInfo::raw(*m_services.windows, m_state.previousApp->pid);
             // Asked again on the next call while the window gives no hint.
             if (const QString hint = OTPMatch::siteHint(front.title, front.document);
                 !hint.isEmpty())
-                frontSite = hint;
+                m_state.frontSite = hint;
         }
     }
     QList<OTPEntry> listed;
     QSet<QUuid> matching;
     if (query.isEmpty()) {
         const OTPMatch::Ordered<OTPEntry> ordered
-            = OTPMatch::ordered(accounts, frontSite.value_or(QString()));
+            = OTPMatch::ordered(accounts, m_state.frontSite.value_or(QString()));
         listed = ordered.matching + ordered.others;
         for (const OTPEntry& account : ordered.matching)
             matching.insert(account.id);
@@ -178,7 +182,7 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
             if (!model)
                 return;
             const QPointer<Assistant> assistant(&model->m_services.assistant);
-            model->close();
+            model->m_state.close();
             [[maybe_unused]] QCoro::Task<> copying = copyCode(id, name, assistant);
         };
         rows.append(item);
@@ -187,7 +191,7 @@ QList<LauncherItem> LauncherModel::codeItems(const QString& query)
     return rows;
 }
 
-QList<LauncherItem> LauncherModel::windowActions()
+QList<LauncherItem> LauncherSearch::windowActions()
 {
     QMap<WindowAction, QString> labels;
     for (const WindowKeys::Row& key : WindowKeys::shortcuts())
@@ -200,10 +204,10 @@ QList<LauncherItem> LauncherModel::windowActions()
         item.run = [model = QPointer(this), placement] {
             if (!model)
                 return;
-            model->close();
+            model->m_state.close();
             if (Windows* windows = model->m_services.windows) [[maybe_unused]]
-                QCoro::Task<bool> placing = WindowManager::perform(
-                    *windows, placement, model->previousApp, &model->m_services.assistant, model);
+                QCoro::Task<bool> placing = WindowManager::perform(*windows, placement,
+                    model->m_state.previousApp, &model->m_services.assistant, model);
         };
         rows.append(item);
     }
@@ -242,7 +246,7 @@ const QList<ReadQuestion>& readQuestions()
 
 } // namespace
 
-QList<LauncherItem> LauncherModel::familyReads()
+QList<LauncherItem> LauncherSearch::familyReads()
 {
     QList<LauncherItem> rows;
     for (const ReadQuestion& question : readQuestions()) {

@@ -89,7 +89,8 @@ void LauncherController::present()
 void LauncherController::hide()
 {
     if (m_panel->isVisible() && m_model->mode() == LauncherMode::search
-        && m_model->items().isEmpty() && !m_model->query().trimmed().isEmpty() && m_services.usage)
+        && m_model->search().items().isEmpty() && !m_model->query().trimmed().isEmpty()
+        && m_services.usage)
         m_services.usage->searchFoundNothing();
     removeMonitor();
     m_panel->hide();
@@ -155,7 +156,7 @@ void LauncherController::voice(const QString& transcript)
         else
             reset(LauncherMode::search);
         m_model->setQuery(intent.text);
-        if (m_model->openFirstMatch())
+        if (m_model->search().openFirstMatch())
             return;
         if (!isVisible()) {
             reset(LauncherMode::ask);

@@ -1,6 +1,10 @@
 #include "Tavio/Launcher/LauncherExecutor.h"
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherApps.h"
+#include "Tavio/Launcher/LauncherChat.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+#include "Tavio/Launcher/LauncherState.h"
 
 #include "Base/BestMatch.h"
 #include "Base/Calendar.h"
@@ -51,10 +55,13 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-LauncherExecutor::LauncherExecutor(LauncherModel& model, LauncherForms& forms, LauncherChat& chat,
-    Services services, QObject* parent)
+LauncherExecutor::LauncherExecutor(LauncherState& state, const LauncherApps& apps,
+    LauncherSearch& search, LauncherForms& forms, LauncherChat& chat, Services services,
+    QObject* parent)
     : ActionPerformer(parent)
-    , m_model(model)
+    , m_state(state)
+    , m_apps(apps)
+    , m_search(search)
     , m_forms(forms)
     , m_chat(chat)
     , m_services(services)
@@ -116,23 +123,23 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
     QString name, QMap<QString, QString> arguments)
 {
     if (name == u"liste_liens"_s) {
-        m_model.reloadLinks();
-        if (m_model.links().isEmpty())
+        m_search.reloadLinks();
+        if (m_search.links().isEmpty())
             co_return ActionResult { u"Aucun lien rapide."_s };
-        co_return ActionResult { u"Liens : "_s + linkNames(m_model.links()).join(u", "_s) };
+        co_return ActionResult { u"Liens : "_s + linkNames(m_search.links()).join(u", "_s) };
     }
     if (name == u"ouvrir_lien"_s)
         co_return openLinkAction(argument(arguments, u"nom"_s));
     if (name == u"ouvrir_app"_s) {
         const QString wanted = argument(arguments, u"nom"_s);
         QStringList names;
-        for (const LauncherApp& app : m_model.apps())
+        for (const LauncherApp& app : m_apps.list())
             names.append(app.name);
         const std::optional<qsizetype> match = bestMatch(wanted, names);
         if (!match)
             co_return ActionResult { u"Aucune app installée ne s'appelle « "_s + wanted
                 + u" »."_s };
-        const LauncherApp app = m_model.apps().at(*match);
+        const LauncherApp app = m_apps.list().at(*match);
         // The launch is not awaited and its outcome is not checked.
         m_services.workspace.open(QUrl(), app.url.toLocalFile());
         co_return ActionResult { u"App « "_s + app.name + u" » ouverte."_s,
@@ -150,14 +157,14 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
         co_return co_await placing;
     }
     if (name == u"presse_papiers"_s) {
-        m_model.enterList(LauncherMode::clipboard);
+        m_search.enterList(LauncherMode::clipboard);
         co_return ActionResult { u"Historique du presse-papiers affiché."_s,
             u"↳ presse-papiers"_s };
     }
     if (name == u"chercher_fichiers"_s) {
         m_forms.backToSearch();
         const QString text = argument(arguments, u"texte"_s);
-        m_model.setQuery(text);
+        m_state.setQuery(text);
         co_return ActionResult { u"Recherche « "_s + text + u" » affichée dans le lanceur."_s,
             u"↳ recherche : "_s + text };
     }
@@ -177,17 +184,17 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
 
 LauncherExecutor::ActionResult LauncherExecutor::openLinkAction(const QString& name)
 {
-    m_model.reloadLinks();
-    const QStringList names = linkNames(m_model.links());
+    m_search.reloadLinks();
+    const QStringList names = linkNames(m_search.links());
     const std::optional<qsizetype> match = bestMatch(name, names);
     if (!match)
         return { u"Aucun lien ne correspond à « "_s + name + u" ». Liens : "_s
             + names.join(u", "_s) };
-    const QuickLink link = m_model.links().at(*match);
+    const QuickLink link = m_search.links().at(*match);
     if (!link.argumentNames().isEmpty()) {
         m_forms.setPendingLink(link);
-        m_model.setMode(LauncherMode::argument);
-        m_model.setQuery(QString());
+        m_state.setMode(LauncherMode::argument);
+        m_state.setQuery(QString());
         return { u"Le lien « "_s + link.name
                 + u" » attend du texte : je l'ai affiché, Nilo va le remplir."_s,
             u"↳ à remplir : "_s + link.name };
@@ -225,7 +232,7 @@ LauncherExecutor::ActionResult LauncherExecutor::reminderAction(
             u"↳ rappel : "_s + text + u" · "_s + reminderWhen(parsed->due, now, calendar) };
     }
     m_forms.startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
-    m_model.setQuery(text);
+    m_state.setQuery(text);
     return { u"Je n'ai pas compris « "_s + when
             + u" » : j'ai ouvert le formulaire de rappel pour que Nilo choisisse le moment."_s,
         u"↳ formulaire de rappel"_s };
@@ -266,7 +273,7 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::windowAction(QStri
     bool placed = false;
     if (Windows* windows = m_services.windows) {
         QCoro::Task<bool> placing = WindowManager::perform(
-            *windows, *placement, m_model.previousApp, &m_services.assistant, this);
+            *windows, *placement, m_state.previousApp, &m_services.assistant, this);
         placed = co_await placing;
     }
     if (!placed)

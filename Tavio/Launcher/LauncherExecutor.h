@@ -15,9 +15,11 @@ class Clock;
 class DayModel;
 class Defaults;
 class HubClient;
+class LauncherApps;
 class LauncherChat;
 class LauncherForms;
-class LauncherModel;
+class LauncherSearch;
+class LauncherState;
 class Windows;
 class Workspace;
 
@@ -39,9 +41,9 @@ public:
         DayModel* day = nullptr; // absent: the application's day
     };
 
-    // The model, the forms and the chat must outlive the executor.
-    LauncherExecutor(LauncherModel& model, LauncherForms& forms, LauncherChat& chat,
-        Services services, QObject* parent = nullptr);
+    // The state, the applications and the other parts must outlive the executor.
+    LauncherExecutor(LauncherState& state, const LauncherApps& apps, LauncherSearch& search,
+        LauncherForms& forms, LauncherChat& chat, Services services, QObject* parent = nullptr);
     ~LauncherExecutor() override;
 
     // Runs the catalogue action of that name with its arguments and answers the French result.
@@ -75,7 +77,9 @@ private:
     QCoro::Task<ActionResult> openProject(QString name, QString app);
     QCoro::Task<ActionResult> companyCard(QString client);
 
-    LauncherModel& m_model;
+    LauncherState& m_state;
+    const LauncherApps& m_apps;
+    LauncherSearch& m_search;
     LauncherForms& m_forms;
     LauncherChat& m_chat;
     Services m_services;

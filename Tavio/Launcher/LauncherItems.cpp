@@ -1,6 +1,8 @@
 // The rows of the launcher's list and what each does when chosen.
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tavio/Notch/Pins.h"
 
 #include "Assistant/Shortcut.h"
@@ -91,7 +93,7 @@ QString clipSymbol(ClipEntry::Kind kind)
 
 } // namespace
 
-QString LauncherModel::age(const QDateTime& date) const
+QString LauncherSearch::age(const QDateTime& date) const
 {
     const QDateTime now = m_services.clock.now();
     if (date > now.addSecs(-60))
@@ -99,7 +101,7 @@ QString LauncherModel::age(const QDateTime& date) const
     return recentAge(date, now);
 }
 
-LauncherItem LauncherModel::appItem(const LauncherApp& app)
+LauncherItem LauncherSearch::appItem(const LauncherApp& app)
 {
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
     item.symbol.reset();
@@ -110,12 +112,12 @@ LauncherItem LauncherModel::appItem(const LauncherApp& app)
         if (model->m_services.usage)
             model->m_services.usage->openedApp(name);
         model->m_services.workspace.open(QUrl(), entry);
-        model->close();
+        model->m_state.close();
     };
     return item;
 }
 
-LauncherItem LauncherModel::linkItem(const QuickLink& link)
+LauncherItem LauncherSearch::linkItem(const QuickLink& link)
 {
     const bool pinned = pins().contains(link);
     const bool asks = !link.argumentNames().isEmpty();
@@ -133,13 +135,13 @@ LauncherItem LauncherModel::linkItem(const QuickLink& link)
             return;
         }
         model->m_forms.setPendingLink(link);
-        model->setMode(Mode::argument);
-        model->setQuery(QString());
+        model->m_state.setMode(LauncherMode::argument);
+        model->m_state.setQuery(QString());
     };
     return item;
 }
 
-LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
+LauncherItem LauncherSearch::clipItem(const ClipEntry& entry)
 {
     const bool pinned = entry.isPinned();
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::clip, clipTitle(entry),
@@ -149,18 +151,19 @@ LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
     item.run = [model = QPointer(this), entry] {
         if (!ClipboardHistory::shared().restore(entry)) {
             if (model)
-                model->setFlash(u"Impossible de remettre cet élément (fichier disparu ?)."_s);
+                model->m_state.setFlash(
+                    u"Impossible de remettre cet élément (fichier disparu ?)."_s);
             return;
         }
         if (!model)
             return;
-        model->close();
+        model->m_state.close();
         model->m_services.assistant.flash(u"Copié, Ctrl+V pour coller"_s, QString());
     };
     return item;
 }
 
-LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
+LauncherItem LauncherSearch::bookmarkItem(const BrowserBookmarks::Item& bookmark)
 {
     const QUrl address(bookmark.bookmark.url);
     const QString host
@@ -173,17 +176,17 @@ LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
             model->m_services.usage->openedLink(bookmark.bookmark.url);
         BrowserBookmarks::shared().open(bookmark);
         if (model)
-            model->close();
+            model->m_state.close();
     };
     return item;
 }
 
-void LauncherModel::openRecent(const RecentRef& recent)
+void LauncherSearch::openRecent(const RecentRef& recent)
 {
     const VunApp app = appOf(recent);
     if (!m_services.workspace.open(recent.url())) {
         QApplication::beep();
-        setFlash(title(app) + u" n’est pas installé sur cet ordinateur."_s);
+        m_state.setFlash(title(app) + u" n’est pas installé sur cet ordinateur."_s);
         return;
     }
     try {
@@ -192,10 +195,10 @@ void LauncherModel::openRecent(const RecentRef& recent)
     } catch (const std::exception&) {
         // The reference was opened; only its place in the list is lost.
     }
-    close();
+    m_state.close();
 }
 
-LauncherItem LauncherModel::recentItem(
+LauncherItem LauncherSearch::recentItem(
     const RecentRef& recent, const std::optional<QString>& title_, const QString& symbol)
 {
     const QString text = recent.ref.description();
@@ -209,7 +212,7 @@ LauncherItem LauncherModel::recentItem(
     return item;
 }
 
-LauncherItem LauncherModel::resumeItem(const RecentRef& recent)
+LauncherItem LauncherSearch::resumeItem(const RecentRef& recent)
 {
     const QString app = title(appOf(recent));
     LauncherItem item = recentItem(recent,
@@ -219,7 +222,7 @@ LauncherItem LauncherModel::resumeItem(const RecentRef& recent)
     return item;
 }
 
-LauncherItem LauncherModel::taskItem(const OdrinTasks::Item& task)
+LauncherItem LauncherSearch::taskItem(const OdrinTasks::Item& task)
 {
     const QStringList parts = task.note.split(u'/', Qt::SkipEmptyParts);
     const QString note = parts.isEmpty() ? task.vault : parts.last();
@@ -234,12 +237,12 @@ LauncherItem LauncherModel::taskItem(const OdrinTasks::Item& task)
             QApplication::beep();
             return;
         }
-        model->close();
+        model->m_state.close();
     };
     return item;
 }
 
-LauncherItem LauncherModel::fileItem(const QUrl& url)
+LauncherItem LauncherSearch::fileItem(const QUrl& url)
 {
     const QFileInfo file(url.toLocalFile());
     QString folder = file.absolutePath();
@@ -256,7 +259,7 @@ LauncherItem LauncherModel::fileItem(const QUrl& url)
             workspace.open(url);
         else if (!workspace.reveal(url))
             workspace.open(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
-        model->close();
+        model->m_state.close();
     };
     return item;
 }
@@ -270,7 +273,7 @@ Shortcut recorded(const Defaults& defaults, const QString& key, const Shortcut& 
 
 } // namespace
 
-QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
+QList<LauncherItem> LauncherSearch::shortcutItems(const ShortcutsQuery& query)
 {
     const auto row = [](const QString& title, const QString& subtitle) {
         return LauncherItem::make(LauncherItem::Kind::shortcut, title, subtitle, u"keyboard"_s);

@@ -20,7 +20,7 @@ bool LauncherModel::handle(const QKeyEvent& event)
         case Mode::search:
         case Mode::clipboard:
         case Mode::bookmarks:
-            if (const LauncherItem* row = selected()) {
+            if (const LauncherItem* row = m_search.selected()) {
                 const std::function<void()> run = row->run;
                 run();
             }
@@ -54,16 +54,16 @@ bool LauncherModel::handle(const QKeyEvent& event)
     case Qt::Key_Tab:
         if (mode() != Mode::search && mode() != Mode::ask)
             return false;
-        toggleMode();
+        m_search.toggleMode();
         return true;
     case Qt::Key_Escape:
-        if (m_services.voice && m_services.voice->speaking()) {
-            m_services.voice->stopSpeaking();
+        if (m_voice && m_voice->speaking()) {
+            m_voice->stopSpeaking();
             return true;
         }
         switch (mode()) {
         case Mode::ask:
-            toggleMode();
+            m_search.toggleMode();
             break;
         case Mode::search:
             if (query().isEmpty())
@@ -78,21 +78,21 @@ bool LauncherModel::handle(const QKeyEvent& event)
         return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
-        if (!isList() || m_items.isEmpty())
+        if (!isList() || m_search.items().isEmpty())
             return false;
-        setSelection(event.key() == Qt::Key_Down
-                ? std::min(int(m_items.size()) - 1, m_selection + 1)
-                : std::max(0, m_selection - 1));
+        m_search.setSelection(event.key() == Qt::Key_Down
+                ? std::min(int(m_search.items().size()) - 1, m_search.selection() + 1)
+                : std::max(0, m_search.selection() - 1));
         return true;
     case Qt::Key_S:
         if (command && mode() == Mode::clipboard) {
-            togglePinSelectedClip();
+            m_search.togglePinSelectedClip();
             return true;
         }
         break;
     case Qt::Key_P:
         if (command && mode() == Mode::search) {
-            togglePinSelectedLink();
+            m_search.togglePinSelectedLink();
             return true;
         }
         break;
@@ -101,11 +101,11 @@ bool LauncherModel::handle(const QKeyEvent& event)
         if (!command)
             return false;
         if (mode() == Mode::clipboard) {
-            removeSelectedClip();
+            m_search.removeSelectedClip();
             return true;
         }
         if (mode() == Mode::search) {
-            deleteSelectedLink();
+            m_search.deleteSelectedLink();
             return true;
         }
         return false;

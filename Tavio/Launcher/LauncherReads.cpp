@@ -1,7 +1,5 @@
 #include "Tavio/Launcher/LauncherExecutor.h"
 
-#include "Tavio/Launcher/LauncherModel.h"
-
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Failure.h"

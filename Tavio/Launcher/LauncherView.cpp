@@ -243,9 +243,9 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
 
     connect(&m_model, &LauncherModel::modeChanged, this, &LauncherView::onModeChanged);
     connect(&m_model, &LauncherModel::queryChanged, this, &LauncherView::onQueryChanged);
-    connect(&m_model, &LauncherModel::itemsChanged, this, &LauncherView::rebuildList);
-    connect(&m_model, &LauncherModel::selectionChanged, this,
-        [this] { m_list->setSelection(m_model.selection(), true); });
+    connect(&m_model.search(), &LauncherSearch::itemsChanged, this, &LauncherView::rebuildList);
+    connect(&m_model.search(), &LauncherSearch::selectionChanged, this,
+        [this] { m_list->setSelection(m_model.search().selection(), true); });
     for (const auto signal : { &LauncherChat::turnsChanged, &LauncherChat::providerChanged,
              &LauncherChat::attachmentChanged, &LauncherChat::lastFromVoiceChanged,
              &LauncherChat::askingChanged })
@@ -399,7 +399,7 @@ void LauncherView::onModeChanged()
             it.value()->setVisible(!list && it.key() == int(mode));
     updateTexts();
     // The empty list's text depends on the mode.
-    if (m_model.items().isEmpty())
+    if (m_model.search().items().isEmpty())
         rebuildList();
     m_outline->raise();
     fitHeight();
@@ -409,7 +409,7 @@ void LauncherView::onQueryChanged()
 {
     if (m_query->text() != m_model.query())
         m_query->setText(m_model.query());
-    if (m_model.items().isEmpty())
+    if (m_model.search().items().isEmpty())
         rebuildList();
 }
 
@@ -440,7 +440,7 @@ void LauncherView::updateTexts()
 
 void LauncherView::rebuildList()
 {
-    m_list->setItems(m_model.items(), m_model.selection(),
+    m_list->setItems(m_model.search().items(), m_model.search().selection(),
         m_model.mode() == LauncherMode::clipboard && m_model.query().isEmpty()
             ? u"Rien de copié pour l'instant."_s
             : u"Rien trouvé"_s);

@@ -33,7 +33,7 @@ class FormBodiesTest : public QObject {
     }
     const ScriptCommand& script(LauncherModel& model, const QString& title)
     {
-        for (const ScriptCommand& found : model.scripts())
+        for (const ScriptCommand& found : model.search().scripts())
             if (found.title == title)
                 return found;
         qFatal("no script %s", qPrintable(title));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         ArgumentBody body(model.forms());
-        model.linkItem({ u"Recherche"_s, url, std::nullopt }).run();
+        model.search().linkItem({ u"Recherche"_s, url, std::nullopt }).run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
         QCOMPARE(body.findChild<QLabel*>(u"formTitle"_s)->text(), u"Recherche"_s);
         QCOMPARE(body.findChild<QLabel*>(u"formHint"_s) != nullptr, hint);

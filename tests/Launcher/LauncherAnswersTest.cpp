@@ -172,7 +172,7 @@ private Q_SLOTS:
         ChatRig rig;
         rig.connectHub();
         LauncherModel& model = rig.make();
-        const QList<LauncherItem> reads = model.familyReads();
+        const QList<LauncherItem> reads = model.search().familyReads();
         QStringList titles;
         for (const LauncherItem& item : reads)
             titles.append(item.title);
@@ -261,9 +261,9 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::search);
         model.setQuery(u"zzzz"_s);
-        QVERIFY(!model.openFirstMatch());
+        QVERIFY(!model.search().openFirstMatch());
         model.setQuery(u"wiki"_s);
-        QVERIFY(model.openFirstMatch());
+        QVERIFY(model.search().openFirstMatch());
         QCOMPARE(rig.workspace().opened().last().url, QUrl(u"https://wiki.vun.fr/"_s));
     }
 };

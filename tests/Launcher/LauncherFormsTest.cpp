@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTEST(model.flash().value_or(QString()), "flash");
         QCOMPARE(model.mode() == LauncherModel::Mode::search, back);
         QTEST(int(LinkStore::standard().loadStrict().size()), "stored");
-        QTEST(int(model.links().size()), "stored");
+        QTEST(int(model.search().links().size()), "stored");
     }
 
     void anUnreadableLinksFileIsKept()
@@ -199,13 +199,13 @@ private Q_SLOTS:
         QCOMPARE(rig.kinds().mid(0, 2), (QStringList { u"Apps"_s, u"Liens"_s }));
 
         // An application row carries no link.
-        model.setSelection(0);
-        model.deleteSelectedLink();
+        model.search().setSelection(0);
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::nullopt);
         QCOMPARE(LinkStore::standard().loadStrict().size(), 5);
 
-        model.setSelection(1);
-        model.deleteSelectedLink();
+        model.search().setSelection(1);
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"Lien « Wiki » supprimé."_s));
         QCOMPARE(LinkStore::standard().loadStrict().size(), 4);
         QVERIFY(!rig.kinds().contains(u"Liens"_s));
@@ -215,8 +215,8 @@ private Q_SLOTS:
         model.setQuery(u"hub"_s);
         const qsizetype row = rig.kinds().indexOf(u"Liens"_s);
         QVERIFY(row >= 0);
-        model.setSelection(int(row));
-        model.deleteSelectedLink();
+        model.search().setSelection(int(row));
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"links.json illisible, rien n'a été supprimé."_s));
         QCOMPARE(rig.rig.env.readFile(linksFile(rig)), damaged);
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         const QString bad = env.path(u"Téléchargements/notes.txt"_s);
         env.writeFile(bad, "pas du JSON");
         model.forms().importLinks({ good, bad });
-        QCOMPARE(model.links().size(), 6);
+        QCOMPARE(model.search().links().size(), 6);
         QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"1 liens importés"_s);
         QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"Illisible : notes.txt"_s);
 

@@ -29,7 +29,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, exportDay);
         LauncherRig rig;
         LauncherModel& model = rig.make();
-        QVERIFY(model.links().isEmpty());
+        QVERIFY(model.search().links().isEmpty());
         TempEnv& env = rig.rig.env;
         env.writeFile(env.data() + u"/Tavio/links.json"_s, oneLink);
         if (!exportDay.isEmpty())
@@ -39,13 +39,13 @@ private Q_SLOTS:
         model.frontSite = u"vun.fr"_s;
 
         model.reset(LauncherModel::Mode::search);
-        QCOMPARE(model.links().size(), 1);
-        QCOMPARE(model.links().first().name, u"Wiki"_s);
-        QTEST(int(model.tasks().size()), "tasks");
+        QCOMPARE(model.search().links().size(), 1);
+        QCOMPARE(model.search().links().first().name, u"Wiki"_s);
+        QTEST(int(model.search().tasks().size()), "tasks");
         QCOMPARE(model.flash(), std::nullopt);
         QCOMPARE(model.query(), QString());
         QCOMPARE(model.frontSite, std::nullopt);
-        QCOMPARE(model.selection(), 0);
+        QCOMPARE(model.search().selection(), 0);
     }
 
     void replacedCapturesGoOnlyFromTheCaptureFolder_data()
@@ -110,17 +110,17 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         model.reset(LauncherModel::Mode::newLink);
         QVERIFY(!model.isList());
-        QSignalSpy items(&model, &LauncherModel::itemsChanged);
+        QSignalSpy items(&model.search(), &LauncherSearch::itemsChanged);
         QSignalSpy modes(&model, &LauncherModel::modeChanged);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.mode() == LauncherModel::Mode::search);
         QCOMPARE(items.size(), 1);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.mode() == LauncherModel::Mode::ask);
         QCOMPARE(items.size(), 1);
         QCOMPARE(modes.size(), 2);
 
-        model.enterList(LauncherModel::Mode::bookmarks);
+        model.search().enterList(LauncherModel::Mode::bookmarks);
         QVERIFY(model.isList());
         model.setQuery(u"x"_s);
         model.forms().backToSearch();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(model.faceMood() == Mood::idle);
         model.chat().setProvider(Provider::claude);
         QVERIFY(model.faceMood() == Mood::cloud);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.faceMood() == Mood::idle);
     }
 };

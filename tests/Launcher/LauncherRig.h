@@ -110,7 +110,7 @@ struct LauncherRig {
     QStringList kinds() const
     {
         QStringList out;
-        for (const LauncherItem& item : model->items())
+        for (const LauncherItem& item : model->search().items())
             out.append(toString(item.kind));
         return out;
     }
@@ -126,7 +126,7 @@ struct LauncherRig {
     QStringList titles() const
     {
         QStringList out;
-        for (const LauncherItem& item : model->items())
+        for (const LauncherItem& item : model->search().items())
             out.append(item.title);
         return out;
     }

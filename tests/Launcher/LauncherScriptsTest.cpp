@@ -40,7 +40,7 @@ class LauncherScriptsTest : public QObject {
 
     const ScriptCommand* script(LauncherModel& model, const QString& title)
     {
-        for (const ScriptCommand& found : model.scripts())
+        for (const ScriptCommand& found : model.search().scripts())
             if (found.title == title)
                 return &found;
         return nullptr;
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         model.setQuery(query);
         QStringList titles;
-        for (const LauncherItem& item : model.items())
+        for (const LauncherItem& item : model.search().items())
             if (item.kind == LauncherItem::Kind::script)
                 titles.append(item.title);
         QTEST(titles, "titles");

@@ -177,16 +177,17 @@ private Q_SLOTS:
         else if (mode == u"newReminder")
             model.forms().startNewReminder();
         else if (mode == u"argument" || mode == u"confirmScript") {
-            QCOMPARE(model.scripts().size(), 1);
-            ScriptRunner::setAsks(model.scripts().first(), true, rig.launcher.rig.defaults);
-            model.forms().scriptItem(model.scripts().first()).run();
+            QCOMPARE(model.search().scripts().size(), 1);
+            ScriptRunner::setAsks(
+                model.search().scripts().first(), true, rig.launcher.rig.defaults);
+            model.forms().scriptItem(model.search().scripts().first()).run();
             if (mode == u"confirmScript") {
                 model.setQuery(u"tavio"_s);
                 model.forms().fillScript(*model.forms().pendingScript());
             }
         } else if (mode == u"linkArgument") {
-            QCOMPARE(model.links().size(), 1);
-            model.linkItem(model.links().first()).run();
+            QCOMPARE(model.search().links().size(), 1);
+            model.search().linkItem(model.search().links().first()).run();
         } else
             model.reset(modeNamed(mode));
         QVERIFY(model.mode() == modeNamed(mode == u"linkArgument" ? u"argument"_s : mode));
@@ -247,8 +248,8 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         model.setQuery(u"outil"_s);
-        QVERIFY(model.items().size() >= 2);
-        QCOMPARE(model.selection(), 0);
+        QVERIFY(model.search().items().size() >= 2);
+        QCOMPARE(model.search().selection(), 0);
         const QImage image = rig.grab(u"search"_s);
         QCOMPARE(rig.view->width(), 720);
         QCOMPARE(image.width(), 720);
@@ -325,7 +326,7 @@ private Q_SLOTS:
         ViewRig rig;
         rig.model().reset(modeNamed(mode));
         rig.model().setQuery(query);
-        QVERIFY(rig.model().items().isEmpty());
+        QVERIFY(rig.model().search().items().isEmpty());
         rig.settle();
         QTEST(rig.visibleTexts(u"emptyList"_s).join(u"/"_s), "text");
     }
@@ -376,7 +377,7 @@ private Q_SLOTS:
         rig.settle();
         const QList<LauncherRow*> rows = rig.view->findChildren<LauncherRow*>();
         QVERIFY(rows.size() >= 3);
-        model.setSelection(2);
+        model.search().setSelection(2);
         QVERIFY(rows.at(2)->selected());
         QVERIFY(!rows.at(0)->selected());
         // A list under the height cap shows every row without scrolling.
@@ -413,7 +414,7 @@ private Q_SLOTS:
         LauncherModel& model = rig.model();
         rig.view->activateWindow();
         model.setQuery(u"rapport pdf cette semaine"_s);
-        QCOMPARE(model.parsed().kind, std::optional(FileKind::pdf));
+        QCOMPARE(model.search().parsed().kind, std::optional(FileKind::pdf));
         rig.grab(u"chips"_s);
         QCOMPARE(rig.visibleTexts(u"chip"_s),
             (QStringList { u"Type : PDF"_s, u"Date : cette semaine"_s }));
@@ -433,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(model.query(), u"rapport pdf cette semaine"_s);
         QTest::mouseClick(chips.first(), Qt::LeftButton, {}, chips.first()->rect().center());
         QCOMPARE(model.query(), u"rapport cette semaine"_s);
-        QVERIFY(!model.parsed().kind);
+        QVERIFY(!model.search().parsed().kind);
         rig.settle();
         QCOMPARE(rig.visibleTexts(u"chip"_s), QStringList { u"Date : cette semaine"_s });
         QCOMPARE(rig.child<QLineEdit>(u"query"_s)->text(), u"rapport cette semaine"_s);
@@ -475,13 +476,13 @@ private Q_SLOTS:
                 action->trigger();
         menu->close();
         QCOMPARE(model.query(), u"rapport "_s + QueryFilter::kind(FileKind::image).word());
-        QVERIFY(model.parsed().kind == FileKind::image);
+        QVERIFY(model.search().parsed().kind == FileKind::image);
         QVERIFY(rig.view->focused());
         for (QAction* action : menu->actions())
             if (action->text() == u"Hier")
                 action->trigger();
-        QVERIFY(model.parsed().date == DateFilter::yesterday);
-        QVERIFY(model.parsed().kind == FileKind::image);
+        QVERIFY(model.search().parsed().date == DateFilter::yesterday);
+        QVERIFY(model.search().parsed().kind == FileKind::image);
         rig.settle();
         QCOMPARE(
             rig.visibleTexts(u"chip"_s), (QStringList { u"Type : Image"_s, u"Date : hier"_s }));
