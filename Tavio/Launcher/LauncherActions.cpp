@@ -41,7 +41,7 @@ QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
             u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
 }
 
-// A row of kind action whose run reaches the model only while it lives.
+// A row of kind action whose run reaches the list only while it lives.
 LauncherItem command(LauncherSearch* model, const QString& title, const QString& subtitle,
     const QString& symbol, std::function<void(LauncherSearch&)> run)
 {
