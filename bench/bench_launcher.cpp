@@ -97,10 +97,11 @@ void BM_keystroke(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         model.setQuery(word.left(1 + i % word.size()));
-        rows += model.items().size();
+        rows += model.search().items().size();
         ++i;
     }
-    if (model.apps().size() + model.links().size() + model.tasks().size() + model.recents().size()
+    if (model.apps().size() + model.search().links().size() + model.search().tasks().size()
+            + model.search().recents().size()
         != 20000)
         state.SkipWithError("the candidates were not all loaded");
     state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The launcher's executor of the assistant's actions, as the agent connector reaches it. The
-// launcher's model implements it on the main thread; the connector keeps it in a QPointer, as
+// launcher's executor implements it on the main thread; the connector keeps it in a QPointer, as
 // it may go away first.
 class ActionPerformer : public QObject {
     Q_OBJECT

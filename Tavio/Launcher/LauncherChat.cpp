@@ -1,4 +1,4 @@
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherChat.h"
 
 #include "Actions/AskError.h"
 #include "Actions/SpeechChunker.h"
@@ -9,18 +9,23 @@
 #include "Platform/Pasteboard.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Chat/Ask.h"
+#include "Tavio/Chat/Capture.h"
 #include "Tavio/Chat/LocalSession.h"
 #include "Tavio/Launch/Family.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tavio/Voice/Voice.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
 
 // What one question keeps while its answer arrives.
-struct LauncherModel::Reply {
+struct LauncherChat::Reply {
     QUuid id;
     int token = 0;
     bool speak = false;
@@ -47,17 +52,6 @@ QString describe(const std::exception_ptr& failure)
     }
 }
 
-// A tool call of a model: the executor's answer, or a refusal once the launcher is gone.
-QCoro::Task<QString> runTool(
-    QPointer<LauncherModel> model, QString name, QMap<QString, QString> arguments)
-{
-    if (!model)
-        co_return u"Tavio est fermé."_s;
-    QCoro::Task<QString> running = model->perform(name, arguments);
-    const QString result = co_await running;
-    co_return result;
-}
-
 qsizetype indexOf(const QList<Turn>& turns, const QUuid& id)
 {
     for (qsizetype i = 0; i < turns.size(); ++i)
@@ -68,14 +62,107 @@ qsizetype indexOf(const QList<Turn>& turns, const QUuid& id)
 
 } // namespace
 
-RunAction LauncherModel::toolRunner()
+LauncherChat::LauncherChat(
+    LauncherState& state, LauncherForms& forms, Services services, RunAction run, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_forms(forms)
+    , m_services(services)
+    , m_run(std::move(run))
 {
-    return [model = QPointer<LauncherModel>(this)](QString name, QMap<QString, QString> arguments) {
-        return runTool(model, std::move(name), std::move(arguments));
-    };
 }
 
-bool LauncherModel::speaksReply(bool fromVoice) const
+LauncherChat::~LauncherChat() = default;
+
+void LauncherChat::setProvider(Provider provider)
+{
+    if (m_provider == provider)
+        return;
+    m_provider = provider;
+    Q_EMIT providerChanged();
+}
+
+bool isDisposableCapture(const QUrl& url, const QString& captureFolder)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo file(url.toLocalFile());
+    if (!file.fileName().startsWith(u"tavio-"_s) || file.isSymLink() || !file.isFile())
+        return false;
+    const QString folder = QFileInfo(captureFolder).canonicalFilePath();
+    const QString path = file.canonicalFilePath();
+    // The folder plus "/": a sibling folder sharing its name as a prefix is outside.
+    return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + u'/');
+}
+
+void LauncherChat::setAttachment(const std::optional<QUrl>& attachment)
+{
+    if (m_attachment == attachment)
+        return;
+    const std::optional<QUrl> previous = m_attachment;
+    m_attachment = attachment;
+    if (previous) {
+        const QString captures = QFileInfo(Capture::tempURL().toLocalFile()).absolutePath();
+        if (isDisposableCapture(*previous, captures))
+            QFile::remove(QFileInfo(previous->toLocalFile()).canonicalFilePath());
+    }
+    Q_EMIT attachmentChanged();
+}
+
+void LauncherChat::setTurns(const QList<Turn>& turns)
+{
+    if (m_turns == turns)
+        return;
+    m_turns = turns;
+    Q_EMIT turnsChanged();
+}
+
+void LauncherChat::setAsking(bool asking)
+{
+    if (m_asking == asking)
+        return;
+    m_asking = asking;
+    Q_EMIT askingChanged();
+}
+
+void LauncherChat::setAskError(const std::optional<QString>& error)
+{
+    if (m_askError == error)
+        return;
+    m_askError = error;
+    Q_EMIT askErrorChanged();
+}
+
+void LauncherChat::setLastFromVoice(bool fromVoice)
+{
+    if (m_lastFromVoice == fromVoice)
+        return;
+    m_lastFromVoice = fromVoice;
+    Q_EMIT lastFromVoiceChanged();
+}
+
+void LauncherChat::clearConversation()
+{
+    if (m_services.voice)
+        m_services.voice->stopSpeaking();
+    setLastFromVoice(false);
+    ++m_askToken;
+    if (const QPointer<Cancellation> task = m_askTask) {
+        m_askTask = nullptr;
+        task->cancel();
+        task->deleteLater();
+    }
+    if (m_asking) {
+        m_services.assistant.setActivity(std::nullopt);
+        m_services.assistant.refreshMood();
+    }
+    setAsking(false);
+    setAskError(std::nullopt);
+    setTurns({});
+    m_localSession.reset();
+}
+
+bool LauncherChat::speaksReply(bool fromVoice) const
 {
     const QString choice = m_services.defaults.string(u"voice.reply"_s).value_or(u"voice"_s);
     if (choice == u"always"_s)
@@ -85,7 +172,7 @@ bool LauncherModel::speaksReply(bool fromVoice) const
     return false;
 }
 
-Cancellation* LauncherModel::startAsk()
+Cancellation* LauncherChat::startAsk()
 {
     if (m_askTask)
         m_askTask->deleteLater();
@@ -93,7 +180,7 @@ Cancellation* LauncherModel::startAsk()
     return m_askTask;
 }
 
-void LauncherModel::endAsk(int token, bool face)
+void LauncherChat::endAsk(int token, bool face)
 {
     if (token != m_askToken)
         return;
@@ -107,9 +194,9 @@ void LauncherModel::endAsk(int token, bool face)
     }
 }
 
-void LauncherModel::ask(bool fromVoice)
+void LauncherChat::ask(bool fromVoice)
 {
-    const QString text = m_query.trimmed();
+    const QString text = m_state.query().trimmed();
     if (text.isEmpty() || m_asking)
         return;
     if (!m_attachment)
@@ -129,7 +216,7 @@ void LauncherModel::ask(bool fromVoice)
     const Turn user(Turn::Role::user, text);
     const Turn reply(Turn::Role::assistant);
     setTurns(history + QList<Turn> { user, reply });
-    setQuery(QString());
+    m_state.setQuery(QString());
     setAskError(std::nullopt);
     setAsking(true);
     m_services.assistant.setActivity(m_provider == Provider::claude ? Mood::cloud : Mood::think);
@@ -140,10 +227,10 @@ void LauncherModel::ask(bool fromVoice)
     generate(text, history, user.id(), reply.id(), m_provider, m_attachment, token, speak);
 }
 
-QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUuid user,
+QCoro::Task<> LauncherChat::generate(QString question, QList<Turn> history, QUuid user,
     QUuid replyID, Provider provider, std::optional<QUrl> image, int token, bool speak)
 {
-    const QPointer<LauncherModel> self(this);
+    const QPointer<LauncherChat> self(this);
     const QPointer<Cancellation> cancel = m_askTask;
     const auto reply = std::make_shared<Reply>();
     reply->id = replyID;
@@ -171,8 +258,7 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
                 throw AskError::of(AskError::Kind::noKey);
             const Ask::Remote remote { *m_services.secrets,
                 m_services.claudeBase.value_or(Ask::apiBase()), cancel };
-            QCoro::Task<> streaming
-                = Ask::streamClaude(messages, sent, toolRunner(), onText, remote);
+            QCoro::Task<> streaming = Ask::streamClaude(messages, sent, m_run, onText, remote);
             co_await streaming;
         } else {
             std::shared_ptr<LocalSession> session = m_localSession;
@@ -180,7 +266,7 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
                 if (!m_services.localModel)
                     throw AskError::of(AskError::Kind::localUnavailable);
                 QCoro::Task<std::unique_ptr<LocalSession>> making
-                    = Ask::localSession(history, toolRunner(), *m_services.localModel);
+                    = Ask::localSession(history, m_run, *m_services.localModel);
                 std::unique_ptr<LocalSession> made = co_await making;
                 if (!self)
                     co_return;
@@ -230,8 +316,8 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
                 if (turn.id() != user && turn.id() != replyID)
                     kept.append(turn);
             setTurns(kept);
-            if (m_query.isEmpty())
-                setQuery(question);
+            if (m_state.query().isEmpty())
+                m_state.setQuery(question);
         }
         m_localSession.reset();
         if (!cancelled && !partial)
@@ -240,7 +326,7 @@ QCoro::Task<> LauncherModel::generate(QString question, QList<Turn> history, QUu
     endAsk(token, true);
 }
 
-void LauncherModel::update(Reply& reply, const QString& text)
+void LauncherChat::update(Reply& reply, const QString& text)
 {
     if (reply.token != m_askToken)
         return;
@@ -256,7 +342,7 @@ void LauncherModel::update(Reply& reply, const QString& text)
             m_services.voice->say(*sentences);
 }
 
-void LauncherModel::stopAnswer()
+void LauncherChat::stopAnswer()
 {
     // The token stays: the question ends through its failure steps, as cancelled.
     if (const QPointer<Cancellation> task = m_askTask)
@@ -265,7 +351,7 @@ void LauncherModel::stopAnswer()
         m_services.voice->stopSpeaking();
 }
 
-void LauncherModel::abandonAsk()
+void LauncherChat::abandonAsk()
 {
     ++m_askToken;
     if (const QPointer<Cancellation> task = m_askTask) {
@@ -282,34 +368,34 @@ void LauncherModel::abandonAsk()
         setTurns(m_turns.mid(0, m_turns.size() - 2));
 }
 
-void LauncherModel::askByVoice(const QString& text)
+void LauncherChat::askByVoice(const QString& text)
 {
     if (m_asking)
         abandonAsk();
-    setMode(Mode::ask);
-    setQuery(text);
+    m_state.setMode(LauncherMode::ask);
+    m_state.setQuery(text);
     ask(true);
 }
 
-void LauncherModel::toggleVoice()
+void LauncherChat::toggleVoice()
 {
     if (!m_services.voice)
         return;
     m_services.voice->toggleHandsFree(
-        [model = QPointer<LauncherModel>(this)](const QString& transcript) {
-            if (model && model->onVoice)
-                model->onVoice(transcript);
+        [model = QPointer<LauncherChat>(this)](const QString& transcript) {
+            if (model && model->m_state.onVoice)
+                model->m_state.onVoice(transcript);
         });
 }
 
-void LauncherModel::newConversation()
+void LauncherChat::newConversation()
 {
     clearConversation();
     setAttachment(std::nullopt);
-    setQuery(QString());
+    m_state.setQuery(QString());
 }
 
-void LauncherModel::saveConversationAsNote()
+void LauncherChat::saveConversationAsNote()
 {
     const auto first = std::find_if(m_turns.cbegin(), m_turns.cend(),
         [](const Turn& turn) { return turn.role() == Turn::Role::user; });
@@ -319,10 +405,10 @@ void LauncherModel::saveConversationAsNote()
     QStringList blocks;
     for (const Turn& turn : std::as_const(m_turns))
         blocks.append(turn.role() == Turn::Role::user ? u"**Moi :** "_s + turn.text : turn.text);
-    makeNote(title, blocks.join(u"\n\n"_s));
+    m_forms.makeNote(title, blocks.join(u"\n\n"_s));
 }
 
-void LauncherModel::copyAnswer()
+void LauncherChat::copyAnswer()
 {
     for (qsizetype i = m_turns.size() - 1; i >= 0; --i) {
         const Turn& turn = m_turns.at(i);
@@ -334,25 +420,12 @@ void LauncherModel::copyAnswer()
     }
 }
 
-void LauncherModel::open(const FamilyButton& button)
+void LauncherChat::open(const FamilyButton& button)
 {
     if (Family::open(
             m_services.workspace, button, [] { QApplication::beep(); }, m_services.clock.now())) {
-        close();
+        m_state.close();
         return;
     }
     setAskError(title(button.app) + u" n'est pas installé sur cet ordinateur."_s);
-}
-
-bool LauncherModel::openFirstMatch()
-{
-    for (const LauncherItem& item : std::as_const(m_items))
-        if (item.kind == LauncherItem::Kind::app || item.kind == LauncherItem::Kind::link) {
-            // The row's run may rebuild the rows: it is called on a copy.
-            const std::function<void()> run = item.run;
-            if (run)
-                run();
-            return true;
-        }
-    return false;
 }

@@ -1,7 +1,7 @@
 #include "Tavio/Launcher/LauncherChatBody.h"
 
+#include "Tavio/Launcher/LauncherChat.h"
 #include "Tavio/Launcher/LauncherChatParts.h"
-#include "Tavio/Launcher/LauncherModel.h"
 #include "Tavio/Launcher/LauncherPalette.h"
 #include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/Pill.h"
@@ -17,9 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-AskBody::AskBody(LauncherModel& model, Voice& voice, QWidget* parent)
+AskBody::AskBody(LauncherChat& chat, Voice& voice, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_chat(chat)
     , m_voice(voice)
 {
     setObjectName(u"askBody"_s);
@@ -34,7 +34,7 @@ AskBody::AskBody(LauncherModel& model, Voice& voice, QWidget* parent)
     header->setSpacing(8);
     m_chip = new CaptureChip(this);
     connect(
-        m_chip, &CaptureChip::removeClicked, this, [this] { m_model.setAttachment(std::nullopt); });
+        m_chip, &CaptureChip::removeClicked, this, [this] { m_chat.setAttachment(std::nullopt); });
     header->addWidget(m_chip, 0, Qt::AlignVCenter);
     header->addStretch(1);
     auto* modelSwitch = new RoundedSurface(LauncherPalette::surface, 10, this);
@@ -47,7 +47,7 @@ AskBody::AskBody(LauncherModel& model, Voice& voice, QWidget* parent)
     for (ProviderSegment* segment : { m_local, m_claude }) {
         segments->addWidget(segment);
         connect(segment, &ProviderSegment::clicked, this, [this, segment] {
-            m_model.setProvider(segment->provider());
+            m_chat.setProvider(segment->provider());
             // The model decides: a click on the chosen segment keeps it chosen.
             refresh();
         });
@@ -112,27 +112,27 @@ AskBody::AskBody(LauncherModel& model, Voice& voice, QWidget* parent)
         controls->addWidget(button);
     controls->addStretch(1);
     // Stop breaks off the answer and the speech; the question then ends as cancelled.
-    connect(m_stop, &Pill::clicked, &m_model, &LauncherModel::stopAnswer);
-    connect(m_copy, &Pill::clicked, &m_model, &LauncherModel::copyAnswer);
-    connect(m_save, &Pill::clicked, &m_model, &LauncherModel::saveConversationAsNote);
+    connect(m_stop, &Pill::clicked, &m_chat, &LauncherChat::stopAnswer);
+    connect(m_copy, &Pill::clicked, &m_chat, &LauncherChat::copyAnswer);
+    connect(m_save, &Pill::clicked, &m_chat, &LauncherChat::saveConversationAsNote);
     connect(fresh, &Pill::clicked, this, [this] {
-        m_model.newConversation();
+        m_chat.newConversation();
         Q_EMIT queryFocusWanted();
     });
     column->addWidget(m_controls);
 
-    connect(&model, &LauncherModel::turnsChanged, this, [this] {
+    connect(&chat, &LauncherChat::turnsChanged, this, [this] {
         rebuildTranscript();
         refresh();
     });
     // The thinking line names the provider chosen now.
-    connect(&model, &LauncherModel::providerChanged, this, [this] {
+    connect(&chat, &LauncherChat::providerChanged, this, [this] {
         rebuildTranscript();
         refresh();
     });
-    connect(&model, &LauncherModel::askingChanged, this, &AskBody::refresh);
-    connect(&model, &LauncherModel::askErrorChanged, this, &AskBody::refresh);
-    connect(&model, &LauncherModel::attachmentChanged, this, &AskBody::followAttachment);
+    connect(&chat, &LauncherChat::askingChanged, this, &AskBody::refresh);
+    connect(&chat, &LauncherChat::askErrorChanged, this, &AskBody::refresh);
+    connect(&chat, &LauncherChat::attachmentChanged, this, &AskBody::followAttachment);
     connect(&voice, &Voice::speakingChanged, this, &AskBody::refresh);
     followAttachment();
     rebuildTranscript();
@@ -148,9 +148,9 @@ QString AskBody::hint()
 void AskBody::rebuildTranscript()
 {
     Layouts::clear(*m_turnsLayout);
-    for (const Turn& turn : m_model.turns()) {
-        auto* bubble = new ChatBubble(turn, m_model.provider(), m_turns);
-        connect(bubble, &ChatBubble::buttonClicked, &m_model, &LauncherModel::open);
+    for (const Turn& turn : m_chat.turns()) {
+        auto* bubble = new ChatBubble(turn, m_chat.provider(), m_turns);
+        connect(bubble, &ChatBubble::buttonClicked, &m_chat, &LauncherChat::open);
         m_turnsLayout->addWidget(bubble);
         // Shown now, not at the next turn of the loop, so that the height below counts it.
         bubble->show();
@@ -187,9 +187,9 @@ void AskBody::scrollToEnd()
 
 void AskBody::refresh()
 {
-    const bool hasTurns = !m_model.turns().isEmpty();
-    const bool asking = m_model.asking();
-    const std::optional<QString>& error = m_model.askError();
+    const bool hasTurns = !m_chat.turns().isEmpty();
+    const bool asking = m_chat.asking();
+    const std::optional<QString>& error = m_chat.askError();
     m_transcript->setVisible(hasTurns);
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
@@ -199,14 +199,14 @@ void AskBody::refresh()
     m_stop->setVisible(busy);
     m_copy->setVisible(!busy);
     m_save->setVisible(!busy);
-    const bool claude = m_model.provider() == Provider::claude;
+    const bool claude = m_chat.provider() == Provider::claude;
     m_local->setChecked(!claude);
     m_claude->setChecked(claude);
 }
 
 void AskBody::followAttachment()
 {
-    const std::optional<QUrl>& attachment = m_model.attachment();
+    const std::optional<QUrl>& attachment = m_chat.attachment();
     if (attachment)
         m_chip->setFile(*attachment);
     m_chip->setVisible(attachment.has_value());

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class CaptureChip;
-class LauncherModel;
+class LauncherChat;
 class ProviderSegment;
 class QLabel;
 class QScrollArea;
@@ -13,11 +13,11 @@ class Voice;
 
 // The launcher's chat under its query field: the capture and the model switch, then the
 // transcript, the error line, the hint of an empty conversation and the conversation's buttons.
-// It reads the model and the voice and calls the model; tool calls are never asked about here.
+// It reads the chat and the voice and calls the chat; tool calls are never asked about here.
 class AskBody : public QWidget {
     Q_OBJECT
 public:
-    AskBody(LauncherModel& model, Voice& voice, QWidget* parent = nullptr);
+    AskBody(LauncherChat& chat, Voice& voice, QWidget* parent = nullptr);
 
     // The transcript's tallest before it scrolls.
     static constexpr int transcriptHeight = 260;
@@ -39,7 +39,7 @@ private:
     void refresh();
     void followAttachment();
 
-    LauncherModel& m_model;
+    LauncherChat& m_chat;
     Voice& m_voice;
     CaptureChip* m_chip = nullptr;
     ProviderSegment* m_local = nullptr;

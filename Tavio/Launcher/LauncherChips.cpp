@@ -142,7 +142,7 @@ LauncherFilterBar::LauncherFilterBar(LauncherModel& model, QWidget* parent)
     layout->addWidget(m_menuButton, 0, Qt::AlignVCenter);
     layout->addWidget(m_hint, 0, Qt::AlignVCenter);
     layout->addStretch(1);
-    connect(&m_model, &LauncherModel::parsedChanged, this, &LauncherFilterBar::rebuild);
+    connect(&m_model.search(), &LauncherSearch::parsedChanged, this, &LauncherFilterBar::rebuild);
     rebuild();
 }
 
@@ -168,7 +168,7 @@ void LauncherFilterBar::rebuild()
         chip->deleteLater();
     }
     m_chips.clear();
-    const ParsedQuery& parsed = m_model.parsed();
+    const ParsedQuery& parsed = m_model.search().parsed();
     QList<QueryFilter> filters;
     if (parsed.kind)
         filters.append(QueryFilter::kind(*parsed.kind));

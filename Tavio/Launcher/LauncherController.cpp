@@ -89,7 +89,8 @@ void LauncherController::present()
 void LauncherController::hide()
 {
     if (m_panel->isVisible() && m_model->mode() == LauncherMode::search
-        && m_model->items().isEmpty() && !m_model->query().trimmed().isEmpty() && m_services.usage)
+        && m_model->search().items().isEmpty() && !m_model->query().trimmed().isEmpty()
+        && m_services.usage)
         m_services.usage->searchFoundNothing();
     removeMonitor();
     m_panel->hide();
@@ -147,25 +148,25 @@ void LauncherController::voice(const QString& transcript)
             reset(LauncherMode::ask);
             present();
         }
-        m_model->askByVoice(intent.text);
+        m_model->chat().askByVoice(intent.text);
         return;
     case VoiceIntent::Kind::open:
         if (isVisible())
-            m_model->backToSearch();
+            m_model->forms().backToSearch();
         else
             reset(LauncherMode::search);
         m_model->setQuery(intent.text);
-        if (m_model->openFirstMatch())
+        if (m_model->search().openFirstMatch())
             return;
         if (!isVisible()) {
             reset(LauncherMode::ask);
             present();
         }
-        m_model->askByVoice(transcript);
+        m_model->chat().askByVoice(transcript);
         return;
     case VoiceIntent::Kind::search:
         if (isVisible()) {
-            m_model->backToSearch();
+            m_model->forms().backToSearch();
         } else {
             reset(LauncherMode::search);
             present();
@@ -209,7 +210,7 @@ void LauncherController::remind(const QString& text)
             reset(LauncherMode::search);
             present();
         }
-        m_model->startNewReminder(
+        m_model->forms().startNewReminder(
             u"Je n'ai pas compris quand. Écris le rappel, choisis le moment, puis ↵."_s);
         return;
     }
@@ -242,6 +243,6 @@ QCoro::Task<> LauncherController::capture(bool thenAsk)
         co_return;
     self->reset(LauncherMode::ask);
     self->present();
-    self->m_model->setAttachment(target);
-    self->m_model->setProvider(Provider::claude);
+    self->m_model->chat().setAttachment(target);
+    self->m_model->chat().setProvider(Provider::claude);
 }

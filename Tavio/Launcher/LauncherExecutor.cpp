@@ -1,4 +1,10 @@
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherExecutor.h"
+
+#include "Tavio/Launcher/LauncherApps.h"
+#include "Tavio/Launcher/LauncherChat.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+#include "Tavio/Launcher/LauncherState.h"
 
 #include "Base/BestMatch.h"
 #include "Base/Calendar.h"
@@ -12,7 +18,6 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/Notes.h"
 #include "Tavio/Launch/WindowManager.h"
-#include "VunLinks/LinkStore.h"
 
 #include <QPointer>
 
@@ -50,21 +55,29 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-HubClient& LauncherModel::hub() const
+LauncherExecutor::LauncherExecutor(LauncherState& state, const LauncherApps& apps,
+    LauncherSearch& search, LauncherForms& forms, LauncherChat& chat, Services services,
+    QObject* parent)
+    : ActionPerformer(parent)
+    , m_state(state)
+    , m_apps(apps)
+    , m_search(search)
+    , m_forms(forms)
+    , m_chat(chat)
+    , m_services(services)
+{
+}
+
+LauncherExecutor::~LauncherExecutor() = default;
+
+HubClient& LauncherExecutor::hub() const
 {
     return m_services.hub;
 }
 
-void LauncherModel::reloadLinks()
+QCoro::Task<QString> LauncherExecutor::perform(QString name, QMap<QString, QString> arguments)
 {
-    m_links = LinkStore::standard().load();
-    // The search ranks the links by keys folded with them.
-    foldSources();
-}
-
-QCoro::Task<QString> LauncherModel::perform(QString name, QMap<QString, QString> arguments)
-{
-    QPointer<LauncherModel> self(this);
+    QPointer<LauncherExecutor> self(this);
     QCoro::Task<ActionResult> acting = act(name, arguments);
     const ActionResult result = co_await acting;
     // The model may have changed, or gone, while the action waited.
@@ -73,11 +86,11 @@ QCoro::Task<QString> LauncherModel::perform(QString name, QMap<QString, QString>
     co_return result.text;
 }
 
-void LauncherModel::perform(const QString& action, const QMap<QString, QString>& arguments,
+void LauncherExecutor::perform(const QString& action, const QMap<QString, QString>& arguments,
     TavioActionsUpstream::PerformDone done)
 {
     // Awaited nowhere: the coroutine answers through done, and never throws.
-    [](QPointer<LauncherModel> self, QString name, QMap<QString, QString> given,
+    [](QPointer<LauncherExecutor> self, QString name, QMap<QString, QString> given,
         TavioActionsUpstream::PerformDone answer) -> QCoro::Task<> {
         if (!self) {
             answer(std::nullopt);
@@ -86,14 +99,15 @@ void LauncherModel::perform(const QString& action, const QMap<QString, QString>&
         QCoro::Task<QString> running = self->perform(name, given);
         const QString result = co_await running;
         answer(result);
-    }(QPointer<LauncherModel>(this), action, arguments, std::move(done));
+    }(QPointer<LauncherExecutor>(this), action, arguments, std::move(done));
 }
 
-void LauncherModel::complete(const ActionResult& result)
+void LauncherExecutor::complete(const ActionResult& result)
 {
-    if (!m_asking || m_turns.isEmpty() || m_turns.last().role() != Turn::Role::assistant)
+    if (!m_chat.asking() || m_chat.turns().isEmpty()
+        || m_chat.turns().last().role() != Turn::Role::assistant)
         return;
-    QList<Turn> turns = m_turns;
+    QList<Turn> turns = m_chat.turns();
     Turn& last = turns.last();
     if (result.trace)
         last.actions.append(*result.trace);
@@ -102,30 +116,30 @@ void LauncherModel::complete(const ActionResult& result)
     for (const FamilyButton& button : result.buttons)
         if (!before.contains(button))
             last.buttons.append(button);
-    setTurns(turns);
+    m_chat.setTurns(turns);
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::act(
     QString name, QMap<QString, QString> arguments)
 {
     if (name == u"liste_liens"_s) {
-        reloadLinks();
-        if (m_links.isEmpty())
+        m_search.reloadLinks();
+        if (m_search.links().isEmpty())
             co_return ActionResult { u"Aucun lien rapide."_s };
-        co_return ActionResult { u"Liens : "_s + linkNames(m_links).join(u", "_s) };
+        co_return ActionResult { u"Liens : "_s + linkNames(m_search.links()).join(u", "_s) };
     }
     if (name == u"ouvrir_lien"_s)
         co_return openLinkAction(argument(arguments, u"nom"_s));
     if (name == u"ouvrir_app"_s) {
         const QString wanted = argument(arguments, u"nom"_s);
         QStringList names;
-        for (const LauncherApp& app : std::as_const(m_apps))
+        for (const LauncherApp& app : m_apps.list())
             names.append(app.name);
         const std::optional<qsizetype> match = bestMatch(wanted, names);
         if (!match)
             co_return ActionResult { u"Aucune app installée ne s'appelle « "_s + wanted
                 + u" »."_s };
-        const LauncherApp app = m_apps.at(*match);
+        const LauncherApp app = m_apps.list().at(*match);
         // The launch is not awaited and its outcome is not checked.
         m_services.workspace.open(QUrl(), app.url.toLocalFile());
         co_return ActionResult { u"App « "_s + app.name + u" » ouverte."_s,
@@ -143,14 +157,14 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
         co_return co_await placing;
     }
     if (name == u"presse_papiers"_s) {
-        enterList(Mode::clipboard);
+        m_search.enterList(LauncherMode::clipboard);
         co_return ActionResult { u"Historique du presse-papiers affiché."_s,
             u"↳ presse-papiers"_s };
     }
     if (name == u"chercher_fichiers"_s) {
-        backToSearch();
+        m_forms.backToSearch();
         const QString text = argument(arguments, u"texte"_s);
-        setQuery(text);
+        m_state.setQuery(text);
         co_return ActionResult { u"Recherche « "_s + text + u" » affichée dans le lanceur."_s,
             u"↳ recherche : "_s + text };
     }
@@ -168,29 +182,29 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::act(
     co_return ActionResult { u"Action inconnue : "_s + name + u"."_s };
 }
 
-LauncherModel::ActionResult LauncherModel::openLinkAction(const QString& name)
+LauncherExecutor::ActionResult LauncherExecutor::openLinkAction(const QString& name)
 {
-    reloadLinks();
-    const QStringList names = linkNames(m_links);
+    m_search.reloadLinks();
+    const QStringList names = linkNames(m_search.links());
     const std::optional<qsizetype> match = bestMatch(name, names);
     if (!match)
         return { u"Aucun lien ne correspond à « "_s + name + u" ». Liens : "_s
             + names.join(u", "_s) };
-    const QuickLink link = m_links.at(*match);
+    const QuickLink link = m_search.links().at(*match);
     if (!link.argumentNames().isEmpty()) {
-        setPendingLink(link);
-        setMode(Mode::argument);
-        setQuery(QString());
+        m_forms.setPendingLink(link);
+        m_state.setMode(LauncherMode::argument);
+        m_state.setQuery(QString());
         return { u"Le lien « "_s + link.name
                 + u" » attend du texte : je l'ai affiché, Nilo va le remplir."_s,
             u"↳ à remplir : "_s + link.name };
     }
-    if (!openLink(link, {}, false))
+    if (!m_forms.openLink(link, {}, false))
         return { u"Le lien « "_s + link.name + u" » a une adresse invalide."_s };
     return { u"Lien « "_s + link.name + u" » ouvert."_s, u"↳ ouvert : "_s + link.name };
 }
 
-LauncherModel::ActionResult LauncherModel::timerAction(const QString& action)
+LauncherExecutor::ActionResult LauncherExecutor::timerAction(const QString& action)
 {
     const bool start = fold(action).startsWith(u"dem"_s);
     const bool running = m_services.assistant.tracker().isRunning();
@@ -204,7 +218,8 @@ LauncherModel::ActionResult LauncherModel::timerAction(const QString& action)
     return { u"Minuteur arrêté."_s, u"↳ minuteur arrêté"_s };
 }
 
-LauncherModel::ActionResult LauncherModel::reminderAction(const QString& text, const QString& when)
+LauncherExecutor::ActionResult LauncherExecutor::reminderAction(
+    const QString& text, const QString& when)
 {
     const QDateTime now = m_services.clock.now();
     const Calendar calendar = Calendar::current();
@@ -216,14 +231,14 @@ LauncherModel::ActionResult LauncherModel::reminderAction(const QString& text, c
                 + reminderSpoken(parsed->due, now, calendar) + u"."_s,
             u"↳ rappel : "_s + text + u" · "_s + reminderWhen(parsed->due, now, calendar) };
     }
-    startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
-    setQuery(text);
+    m_forms.startNewReminder(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s);
+    m_state.setQuery(text);
     return { u"Je n'ai pas compris « "_s + when
             + u" » : j'ai ouvert le formulaire de rappel pour que Nilo choisisse le moment."_s,
         u"↳ formulaire de rappel"_s };
 }
 
-LauncherModel::ActionResult LauncherModel::noteAction(
+LauncherExecutor::ActionResult LauncherExecutor::noteAction(
     const QString& title, const QString& body, bool odrin)
 {
     const QString named = title.isEmpty() ? u"Note"_s : title;
@@ -242,7 +257,7 @@ LauncherModel::ActionResult LauncherModel::noteAction(
     }
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString position)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::windowAction(QString position)
 {
     std::optional<WindowAction> placement = fromString<WindowAction>(position);
     if (!placement) {
@@ -258,7 +273,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString pos
     bool placed = false;
     if (Windows* windows = m_services.windows) {
         QCoro::Task<bool> placing = WindowManager::perform(
-            *windows, *placement, previousApp, &m_services.assistant, this);
+            *windows, *placement, m_state.previousApp, &m_services.assistant, this);
         placed = co_await placing;
     }
     if (!placed)
@@ -267,14 +282,15 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::windowAction(QString pos
     co_return ActionResult { u"Fenêtre placée : "_s + named + u"."_s, u"↳ fenêtre : "_s + named };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::createProject(QString name, QString client)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::createProject(
+    QString name, QString client)
 {
     if (name.isEmpty())
         co_return ActionResult { u"Il me faut le nom du projet."_s };
     HubClient& client_ = hub();
     if (!client_.isConnected())
         co_return ActionResult { HubFailure::notConnected().description() };
-    QPointer<LauncherModel> self(this);
+    QPointer<LauncherExecutor> self(this);
     std::optional<CreatedProject> project;
     QString failure;
     try {

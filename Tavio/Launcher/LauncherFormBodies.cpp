@@ -4,7 +4,7 @@
 #include "Base/Clock.h"
 #include "Launch/ReminderWording.h"
 #include "Tavio/Launcher/LauncherBodyParts.h"
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherForms.h"
 #include "Tavio/Launcher/LauncherPalette.h"
 #include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/Layouts.h"
@@ -66,14 +66,14 @@ QString ArgumentBody::separatorHint()
     return u"Sépare les valeurs par «  |  »"_s;
 }
 
-ArgumentBody::ArgumentBody(LauncherModel& model, QWidget* parent)
+ArgumentBody::ArgumentBody(LauncherForms& forms, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_forms(forms)
 {
     setObjectName(u"argumentBody"_s);
     m_content = frame(*this, 4);
-    connect(&model, &LauncherModel::pendingScriptChanged, this, &ArgumentBody::rebuild);
-    connect(&model, &LauncherModel::pendingLinkChanged, this, &ArgumentBody::rebuild);
+    connect(&forms, &LauncherForms::pendingScriptChanged, this, &ArgumentBody::rebuild);
+    connect(&forms, &LauncherForms::pendingLinkChanged, this, &ArgumentBody::rebuild);
     rebuild();
 }
 
@@ -91,7 +91,7 @@ void ArgumentBody::rebuild()
         shown->setObjectName(u"formTitle"_s);
         m_content->addWidget(shown);
     };
-    if (const std::optional<ScriptCommand>& script = m_model.pendingScript()) {
+    if (const std::optional<ScriptCommand>& script = m_forms.pendingScript()) {
         title(script->title);
         if (script->description)
             line(*script->description, u"formDescription"_s);
@@ -109,7 +109,7 @@ void ArgumentBody::rebuild()
         }
         if (script->arguments.size() >= 2)
             line(separatorHint(), u"formHint"_s);
-    } else if (const std::optional<QuickLink>& link = m_model.pendingLink()) {
+    } else if (const std::optional<QuickLink>& link = m_forms.pendingLink()) {
         title(link->name);
         auto* url = new ElidedLabel(link->url, this);
         url->setObjectName(u"formURL"_s);
@@ -123,13 +123,13 @@ void ArgumentBody::rebuild()
     }
 }
 
-ConfirmBody::ConfirmBody(LauncherModel& model, QWidget* parent)
+ConfirmBody::ConfirmBody(LauncherForms& forms, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_forms(forms)
 {
     setObjectName(u"confirmBody"_s);
     m_content = frame(*this, 0);
-    connect(&model, &LauncherModel::pendingScriptChanged, this, &ConfirmBody::rebuild);
+    connect(&forms, &LauncherForms::pendingScriptChanged, this, &ConfirmBody::rebuild);
     rebuild();
 }
 
@@ -137,7 +137,7 @@ void ConfirmBody::rebuild()
 {
     Layouts::clear(*m_content);
     m_launch = nullptr;
-    const std::optional<ScriptCommand>& script = m_model.pendingScript();
+    const std::optional<ScriptCommand>& script = m_forms.pendingScript();
     if (!script)
         return;
     auto* row = new QHBoxLayout;
@@ -156,12 +156,12 @@ void ConfirmBody::rebuild()
     auto* cancel = new QPushButton(u"Annuler"_s, this);
     cancel->setObjectName(u"cancelButton"_s);
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, &m_model, &LauncherModel::backToSearch);
+    connect(cancel, &QPushButton::clicked, &m_forms, &LauncherForms::backToSearch);
     row->addWidget(cancel, 0, Qt::AlignVCenter);
     m_launch = new QPushButton(u"Lancer"_s, this);
     m_launch->setObjectName(u"launchButton"_s);
     m_launch->setDefault(true);
-    connect(m_launch, &QPushButton::clicked, &m_model, &LauncherModel::confirmScript);
+    connect(m_launch, &QPushButton::clicked, &m_forms, &LauncherForms::confirmScript);
     row->addWidget(m_launch, 0, Qt::AlignVCenter);
     m_content->addLayout(row);
 }
@@ -176,9 +176,9 @@ void ConfirmBody::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-NewLinkBody::NewLinkBody(LauncherModel& model, QWidget* parent)
+NewLinkBody::NewLinkBody(LauncherForms& forms, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_forms(forms)
 {
     setObjectName(u"newLinkBody"_s);
     QVBoxLayout* content = frame(*this, 8);
@@ -193,21 +193,21 @@ NewLinkBody::NewLinkBody(LauncherModel& model, QWidget* parent)
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::PlaceholderText, LauncherPalette::quiet);
     m_field->setPalette(palette);
-    m_field->setText(model.newURL());
+    m_field->setText(forms.newURL());
     content->addWidget(m_field);
 
-    connect(m_field, &QLineEdit::textEdited, &model, &LauncherModel::setNewURL);
-    connect(&model, &LauncherModel::newURLChanged, this, [this] {
+    connect(m_field, &QLineEdit::textEdited, &forms, &LauncherForms::setNewURL);
+    connect(&forms, &LauncherForms::newURLChanged, this, [this] {
         // Only a change from elsewhere is copied: the cursor stays where the user types.
-        if (m_field->text() != m_model.newURL())
-            m_field->setText(m_model.newURL());
+        if (m_field->text() != m_forms.newURL())
+            m_field->setText(m_forms.newURL());
     });
 }
 
-NewReminderBody::NewReminderBody(LauncherModel& model, QWidget* parent)
+NewReminderBody::NewReminderBody(LauncherForms& forms, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
-    , m_shown(model.clock().now())
+    , m_forms(forms)
+    , m_shown(forms.clock().now())
 {
     setObjectName(u"newReminderBody"_s);
     QVBoxLayout* content = frame(*this, 8);
@@ -233,16 +233,16 @@ NewReminderBody::NewReminderBody(LauncherModel& model, QWidget* parent)
     content->addWidget(hint);
 
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& chosen) {
-        if (chosen.toMSecsSinceEpoch() != m_model.newReminderDue().toMSecsSinceEpoch())
-            m_model.setNewReminderDue(chosen);
+        if (chosen.toMSecsSinceEpoch() != m_forms.newReminderDue().toMSecsSinceEpoch())
+            m_forms.setNewReminderDue(chosen);
     });
-    connect(&model, &LauncherModel::newReminderDueChanged, this, &NewReminderBody::follow);
+    connect(&forms, &LauncherForms::newReminderDueChanged, this, &NewReminderBody::follow);
     follow();
 }
 
 void NewReminderBody::follow()
 {
-    const QDateTime& due = m_model.newReminderDue();
+    const QDateTime& due = m_forms.newReminderDue();
     // A moment set from the text may lie before the picker's floor: the picker shows its floor
     // and the model keeps the typed moment, which its save checks.
     if (due.isValid() && due.toMSecsSinceEpoch() != m_picker->dateTime().toMSecsSinceEpoch()) {
@@ -250,6 +250,6 @@ void NewReminderBody::follow()
         m_picker->setDateTime(due);
     }
     m_preview->setText(due.isValid()
-            ? u"→ "_s + reminderWhen(due, m_model.clock().now(), Calendar::current())
+            ? u"→ "_s + reminderWhen(due, m_forms.clock().now(), Calendar::current())
             : QString());
 }

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QWidget>
 
-class LauncherModel;
+class LauncherForms;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -11,13 +11,13 @@ class QPushButton;
 class QVBoxLayout;
 
 // The launcher's short forms, shown under its query field in place of the result list. Each
-// reads the model and follows its signals; the first value of each form is the query field.
+// reads the forms and follows their signals; the first value of each form is the query field.
 
 // What a quick link or a script with arguments is being filled for.
 class ArgumentBody : public QWidget {
     Q_OBJECT
 public:
-    explicit ArgumentBody(LauncherModel& model, QWidget* parent = nullptr);
+    explicit ArgumentBody(LauncherForms& forms, QWidget* parent = nullptr);
 
     // The hint shown when several values are typed at once.
     static QString separatorHint();
@@ -25,7 +25,7 @@ public:
 private:
     void rebuild();
 
-    LauncherModel& m_model;
+    LauncherForms& m_forms;
     QVBoxLayout* m_content = nullptr;
 };
 
@@ -33,7 +33,7 @@ private:
 class ConfirmBody : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfirmBody(LauncherModel& model, QWidget* parent = nullptr);
+    explicit ConfirmBody(LauncherForms& forms, QWidget* parent = nullptr);
 
 protected:
     // Return runs the script, as the default button does.
@@ -42,7 +42,7 @@ protected:
 private:
     void rebuild();
 
-    LauncherModel& m_model;
+    LauncherForms& m_forms;
     QVBoxLayout* m_content = nullptr;
     QPushButton* m_launch = nullptr;
 };
@@ -51,12 +51,12 @@ private:
 class NewLinkBody : public QWidget {
     Q_OBJECT
 public:
-    explicit NewLinkBody(LauncherModel& model, QWidget* parent = nullptr);
+    explicit NewLinkBody(LauncherForms& forms, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
 
 private:
-    LauncherModel& m_model;
+    LauncherForms& m_forms;
     QLineEdit* m_field = nullptr;
 };
 
@@ -64,14 +64,14 @@ private:
 class NewReminderBody : public QWidget {
     Q_OBJECT
 public:
-    explicit NewReminderBody(LauncherModel& model, QWidget* parent = nullptr);
+    explicit NewReminderBody(LauncherForms& forms, QWidget* parent = nullptr);
 
     QDateTimeEdit* picker() const { return m_picker; }
 
 private:
     void follow();
 
-    LauncherModel& m_model;
+    LauncherForms& m_forms;
     QDateTime m_shown; // the earliest moment the picker takes
     QDateTimeEdit* m_picker = nullptr;
     QLabel* m_preview = nullptr;

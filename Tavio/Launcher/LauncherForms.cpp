@@ -1,15 +1,17 @@
-// The launcher's short forms: a new reminder, a new quick link, opening and deleting links, and
-// the import of link export files.
+// The launcher's short forms: a new reminder, a new quick link, opening links, the import of
+// link export files and the notes.
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherForms.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Failure.h"
-#include "Base/Fold.h"
 #include "Launch/ReminderParser.h"
 #include "Platform/Pasteboard.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launch/Notes.h"
+#include "Tavio/Launcher/LauncherApps.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tavio/Tools/UsageRecorder.h"
 #include "VunLinks/LinkStore.h"
 
@@ -22,12 +24,74 @@
 
 using namespace Qt::StringLiterals;
 
-QDateTime LauncherModel::nextHour() const
+LauncherForms::LauncherForms(
+    LauncherState& state, const LauncherApps& apps, Services services, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_apps(apps)
+    , m_services(services)
+    , m_newReminderDue(services.clock.now())
+{
+}
+
+LauncherForms::~LauncherForms() = default;
+
+void LauncherForms::setPendingLink(const std::optional<QuickLink>& link)
+{
+    if (m_pendingLink == link)
+        return;
+    m_pendingLink = link;
+    Q_EMIT pendingLinkChanged();
+}
+
+void LauncherForms::setPendingScript(const std::optional<ScriptCommand>& script)
+{
+    if (!m_pendingScript && !script)
+        return;
+    m_pendingScript = script;
+    m_pendingScriptArgs.clear();
+    Q_EMIT pendingScriptChanged();
+}
+
+void LauncherForms::setNewURL(const QString& url)
+{
+    if (m_newURL == url)
+        return;
+    m_newURL = url;
+    Q_EMIT newURLChanged();
+}
+
+void LauncherForms::setNewReminderDue(const QDateTime& due)
+{
+    if (m_newReminderDue == due)
+        return;
+    m_newReminderDue = due;
+    Q_EMIT newReminderDueChanged();
+}
+
+void LauncherForms::onQueryChanged()
+{
+    if (m_state.mode() == LauncherMode::newReminder) {
+        if (const std::optional<ParsedReminder> reminder
+            = parseReminder(m_state.query(), m_services.clock.now(), Calendar::current()))
+            setNewReminderDue(reminder->due);
+    }
+}
+
+void LauncherForms::backToSearch()
+{
+    setPendingLink(std::nullopt);
+    setPendingScript(std::nullopt);
+    m_state.setMode(LauncherMode::search);
+    m_state.setQuery(QString());
+}
+
+QDateTime LauncherForms::nextHour() const
 {
     return nextHour(m_services.clock.now(), Calendar::current());
 }
 
-QDateTime LauncherModel::nextHour(const QDateTime& now, const Calendar& calendar)
+QDateTime LauncherForms::nextHour(const QDateTime& now, const Calendar& calendar)
 {
     const QDateTime after = now.addSecs(30 * 60);
     const QDateTime local = after.toTimeZone(calendar.zone);
@@ -54,85 +118,68 @@ QDateTime LauncherModel::nextHour(const QDateTime& now, const Calendar& calendar
     return after;
 }
 
-void LauncherModel::startNewReminder(const std::optional<QString>& note)
+void LauncherForms::startNewReminder(const std::optional<QString>& note)
 {
     setNewReminderDue(nextHour());
-    setMode(Mode::newReminder);
-    setQuery(QString());
-    setFlash(note);
+    m_state.setMode(LauncherMode::newReminder);
+    m_state.setQuery(QString());
+    m_state.setFlash(note);
 }
 
-void LauncherModel::saveNewReminder()
+void LauncherForms::saveNewReminder()
 {
     const QDateTime now = m_services.clock.now();
-    const std::optional<ParsedReminder> parsed = parseReminder(m_query, now, Calendar::current());
-    const QString text = parsed ? parsed->text : m_query.trimmed();
+    const std::optional<ParsedReminder> parsed
+        = parseReminder(m_state.query(), now, Calendar::current());
+    const QString text = parsed ? parsed->text : m_state.query().trimmed();
     if (text.isEmpty()) {
-        setFlash(u"Écris de quoi te rappeler."_s);
+        m_state.setFlash(u"Écris de quoi te rappeler."_s);
         return;
     }
     if (m_newReminderDue <= now) {
-        setFlash(u"Choisis un moment à venir."_s);
+        m_state.setFlash(u"Choisis un moment à venir."_s);
         return;
     }
     if (m_services.assistant.addReminder(text, m_newReminderDue))
-        close();
+        m_state.close();
 }
 
-void LauncherModel::startNewLink()
+void LauncherForms::startNewLink()
 {
     const QString copied = m_services.pasteboard.text().value_or(QString()).trimmed();
     setNewURL(copied.startsWith(u"http"_s) ? copied : QString());
-    setMode(Mode::newLink);
-    setQuery(QString());
-    setFlash(std::nullopt);
+    m_state.setMode(LauncherMode::newLink);
+    m_state.setQuery(QString());
+    m_state.setFlash(std::nullopt);
 }
 
-void LauncherModel::saveNewLink()
+void LauncherForms::saveNewLink()
 {
-    const QString name = m_query.trimmed();
+    const QString name = m_state.query().trimmed();
     const QString address = m_newURL.trimmed();
     if (name.isEmpty()) {
-        setFlash(u"Donne un nom au lien."_s);
+        m_state.setFlash(u"Donne un nom au lien."_s);
         return;
     }
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty()) {
-        setFlash(u"L'adresse doit commencer par https:// (ou une autre app://)."_s);
+        m_state.setFlash(u"L'adresse doit commencer par https:// (ou une autre app://)."_s);
         return;
     }
     LinkStore::MergeResult merged;
     try {
         merged = LinkStore::standard().merge({ QuickLink { name, address, std::nullopt } });
     } catch (const Failure& failure) {
-        setFlash(u"links.json illisible, rien n'a été écrit : "_s + failure.description());
+        m_state.setFlash(u"links.json illisible, rien n'a été écrit : "_s + failure.description());
         return;
     }
-    m_links = LinkStore::standard().load();
-    foldSources();
+    Q_EMIT linksChanged();
     backToSearch();
-    setFlash(merged.added == 1 ? u"Lien « "_s + name + u" » ajouté."_s : u"Ce lien existe déjà."_s);
+    m_state.setFlash(
+        merged.added == 1 ? u"Lien « "_s + name + u" » ajouté."_s : u"Ce lien existe déjà."_s);
 }
 
-void LauncherModel::deleteSelectedLink()
-{
-    const LauncherItem* row = selected();
-    if (!row || !row->link)
-        return;
-    const QuickLink link = *row->link;
-    try {
-        LinkStore::standard().remove(link.name, link.url);
-    } catch (const Failure&) {
-        setFlash(u"links.json illisible, rien n'a été supprimé."_s);
-        return;
-    }
-    m_links = LinkStore::standard().load();
-    foldSources();
-    setFlash(u"Lien « "_s + link.name + u" » supprimé."_s);
-    rebuild();
-}
-
-bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments, bool closing)
+bool LauncherForms::openLink(const QuickLink& link, const QStringList& arguments, bool closing)
 {
     Workspace& workspace = m_services.workspace;
     const std::optional<QString> clipboard = m_services.pasteboard.text();
@@ -142,19 +189,15 @@ bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments
     const std::optional<QuickLink::Target> target = link.target(arguments, clipboard, now,
         [&workspace](const QString& name) { return workspace.application(name); });
     if (!target) {
-        setFlash(u"Adresse invalide : "_s + text);
+        m_state.setFlash(u"Adresse invalide : "_s + text);
         return false;
     }
     if (m_services.usage)
         m_services.usage->openedLink(text);
     // The application by its displayed name, accents and case aside, else by its desktop id.
     std::optional<QString> entry;
-    if (link.app) {
-        const QString wanted = fold(*link.app);
-        for (qsizetype i = 0; i < m_apps.size() && !entry; ++i)
-            if (m_foldedApps[i] == wanted)
-                entry = m_apps[i].url.toLocalFile();
-    }
+    if (link.app)
+        entry = m_apps.entry(*link.app);
     if (!entry)
         entry = target->application;
     const bool opened = entry ? workspace.open(target->url, *entry) : workspace.open(target->url);
@@ -163,13 +206,13 @@ bool LauncherModel::openLink(const QuickLink& link, const QStringList& arguments
         return false;
     }
     if (closing)
-        close();
+        m_state.close();
     return true;
 }
 
-void LauncherModel::importRaycast()
+void LauncherForms::importRaycast()
 {
-    close();
+    m_state.close();
     auto* dialog = new QFileDialog(nullptr, u"Importer des liens Raycast"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Our own dialog, so that the explanation below shows whatever the desktop.
@@ -185,20 +228,48 @@ void LauncherModel::importRaycast()
         message->setObjectName(u"importMessage"_s);
         grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
     }
-    connect(dialog, &QFileDialog::filesSelected, this, &LauncherModel::importLinks);
+    connect(dialog, &QFileDialog::filesSelected, this, &LauncherForms::importLinks);
     dialog->open();
     dialog->raise();
     dialog->activateWindow();
 }
 
-void LauncherModel::importLinks(const QStringList& files)
+void LauncherForms::importLinks(const QStringList& files)
 {
     const LinkStore store = LinkStore::standard();
     const LinkStore::ImportResult imported = store.importFiles(files);
-    m_links = store.load();
-    foldSources();
+    Q_EMIT linksChanged();
     m_services.assistant.inform(QString::number(imported.added) + u" liens importés"_s,
         imported.failed.isEmpty() ? QString::number(imported.skipped) + u" doublons ignorés"_s
                                   : u"Illisible : "_s + imported.failed.join(u", "_s),
         false);
+}
+
+void LauncherForms::makeNote(const QString& title, const QString& body)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    try {
+        notes.create(title, body);
+    } catch (const Failure& failure) {
+        m_state.setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    m_state.close();
+}
+
+void LauncherForms::makeOdrinNote(const QString& title)
+{
+    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
+    std::optional<QString> made;
+    try {
+        made = notes.createInOdrin(title, QString());
+    } catch (const Failure& failure) {
+        m_state.setFlash(u"Note non créée : "_s + failure.description());
+        return;
+    }
+    if (!made) {
+        m_state.setFlash(u"Odrin n'est pas installé sur cet ordinateur."_s);
+        return;
+    }
+    m_state.close();
 }

@@ -1,7 +1,9 @@
 // The rows of the launcher's list and what each does when chosen.
 
 #include "Tavio/Launch/Pins.h"
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+#include "Tavio/Launcher/LauncherState.h"
 
 #include "Assistant/Shortcut.h"
 #include "Base/Clock.h"
@@ -11,7 +13,6 @@
 #include "Family/FamilyAnswer.h"
 #include "Launch/AppShortcutList.h"
 #include "Platform/Pasteboard.h"
-#include "Platform/WorkspaceDesktop.h"
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
@@ -19,14 +20,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSet>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -99,7 +97,7 @@ QString clipSymbol(ClipEntry::Kind kind)
 
 } // namespace
 
-QString LauncherModel::age(const QDateTime& date) const
+QString LauncherSearch::age(const QDateTime& date) const
 {
     const QDateTime now = m_services.clock.now();
     if (date > now.addSecs(-60))
@@ -107,7 +105,7 @@ QString LauncherModel::age(const QDateTime& date) const
     return recentAge(date, now);
 }
 
-LauncherItem LauncherModel::appItem(const LauncherApp& app)
+LauncherItem LauncherSearch::appItem(const LauncherApp& app)
 {
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
     item.symbol.reset();
@@ -118,12 +116,12 @@ LauncherItem LauncherModel::appItem(const LauncherApp& app)
         if (model->m_services.usage)
             model->m_services.usage->openedApp(name);
         model->m_services.workspace.open(QUrl(), entry);
-        model->close();
+        model->m_state.close();
     };
     return item;
 }
 
-LauncherItem LauncherModel::linkItem(const QuickLink& link)
+LauncherItem LauncherSearch::linkItem(const QuickLink& link)
 {
     const bool pinned = pins().contains(link);
     const bool asks = !link.argumentNames().isEmpty();
@@ -137,17 +135,17 @@ LauncherItem LauncherModel::linkItem(const QuickLink& link)
         if (!model)
             return;
         if (!asks) {
-            model->openLink(link, {}, true);
+            model->m_forms.openLink(link, {}, true);
             return;
         }
-        model->setPendingLink(link);
-        model->setMode(Mode::argument);
-        model->setQuery(QString());
+        model->m_forms.setPendingLink(link);
+        model->m_state.setMode(LauncherMode::argument);
+        model->m_state.setQuery(QString());
     };
     return item;
 }
 
-LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
+LauncherItem LauncherSearch::clipItem(const ClipEntry& entry)
 {
     const bool pinned = entry.isPinned();
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::clip, clipTitle(entry),
@@ -157,18 +155,19 @@ LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
     item.run = [model = QPointer(this), &history = m_services.clipboard, entry] {
         if (!history.restore(entry)) {
             if (model)
-                model->setFlash(u"Impossible de remettre cet élément (fichier disparu ?)."_s);
+                model->m_state.setFlash(
+                    u"Impossible de remettre cet élément (fichier disparu ?)."_s);
             return;
         }
         if (!model)
             return;
-        model->close();
+        model->m_state.close();
         model->m_services.assistant.flash(u"Copié, Ctrl+V pour coller"_s, QString());
     };
     return item;
 }
 
-LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
+LauncherItem LauncherSearch::bookmarkItem(const BrowserBookmarks::Item& bookmark)
 {
     const QUrl address(bookmark.bookmark.url);
     const QString host
@@ -181,17 +180,17 @@ LauncherItem LauncherModel::bookmarkItem(const BrowserBookmarks::Item& bookmark)
             model->m_services.usage->openedLink(bookmark.bookmark.url);
         bookmarks.open(bookmark);
         if (model)
-            model->close();
+            model->m_state.close();
     };
     return item;
 }
 
-void LauncherModel::openRecent(const RecentRef& recent)
+void LauncherSearch::openRecent(const RecentRef& recent)
 {
     const VunApp app = appOf(recent);
     if (!m_services.workspace.open(recent.url())) {
         QApplication::beep();
-        setFlash(title(app) + u" n’est pas installé sur cet ordinateur."_s);
+        m_state.setFlash(title(app) + u" n’est pas installé sur cet ordinateur."_s);
         return;
     }
     try {
@@ -201,10 +200,10 @@ void LauncherModel::openRecent(const RecentRef& recent)
         // The reference was opened; only its place in the list is lost.
         qCWarning(lcLauncher) << "recent reference not recorded:" << error.what();
     }
-    close();
+    m_state.close();
 }
 
-LauncherItem LauncherModel::recentItem(
+LauncherItem LauncherSearch::recentItem(
     const RecentRef& recent, const std::optional<QString>& title_, const QString& symbol)
 {
     const QString text = recent.ref.description();
@@ -218,7 +217,7 @@ LauncherItem LauncherModel::recentItem(
     return item;
 }
 
-LauncherItem LauncherModel::resumeItem(const RecentRef& recent)
+LauncherItem LauncherSearch::resumeItem(const RecentRef& recent)
 {
     const QString app = title(appOf(recent));
     LauncherItem item = recentItem(recent,
@@ -228,7 +227,7 @@ LauncherItem LauncherModel::resumeItem(const RecentRef& recent)
     return item;
 }
 
-LauncherItem LauncherModel::taskItem(const OdrinTasks::Item& task)
+LauncherItem LauncherSearch::taskItem(const OdrinTasks::Item& task)
 {
     const QStringList parts = task.note.split(u'/', Qt::SkipEmptyParts);
     const QString note = parts.isEmpty() ? task.vault : parts.last();
@@ -243,12 +242,12 @@ LauncherItem LauncherModel::taskItem(const OdrinTasks::Item& task)
             QApplication::beep();
             return;
         }
-        model->close();
+        model->m_state.close();
     };
     return item;
 }
 
-LauncherItem LauncherModel::fileItem(const QUrl& url)
+LauncherItem LauncherSearch::fileItem(const QUrl& url)
 {
     const QFileInfo file(url.toLocalFile());
     QString folder = file.absolutePath();
@@ -265,48 +264,9 @@ LauncherItem LauncherModel::fileItem(const QUrl& url)
             workspace.open(url);
         else if (!workspace.reveal(url))
             workspace.open(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()));
-        model->close();
+        model->m_state.close();
     };
     return item;
-}
-
-QList<LauncherApp> LauncherModel::scanApps()
-{
-    return scanApps(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation));
-}
-
-QList<LauncherApp> LauncherModel::scanApps(const QStringList& folders)
-{
-    const QLocale french(QLocale::French, QLocale::France);
-    // The first folder holding a desktop id wins, even when it hides or withdraws the entry.
-    QSet<QString> ids;
-    QSet<QString> names;
-    QList<LauncherApp> apps;
-    for (const QString& folder : folders) {
-        const QDir root(folder);
-        QList<QString> files;
-        QDirIterator walk(folder, { u"*.desktop"_s }, QDir::Files, QDirIterator::Subdirectories);
-        while (walk.hasNext())
-            files.append(walk.next());
-        std::sort(files.begin(), files.end());
-        for (const QString& path : std::as_const(files)) {
-            const QString id = root.relativeFilePath(path).replace(u'/', u'-');
-            if (ids.contains(id))
-                continue;
-            ids.insert(id);
-            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
-            if (!entry || entry->hidden || entry->noDisplay)
-                continue;
-            const QString name = entry->localizedName(french);
-            if (name.isEmpty() || names.contains(name))
-                continue;
-            names.insert(name);
-            apps.append({ name, QUrl::fromLocalFile(path), entry->icon });
-        }
-    }
-    std::sort(apps.begin(), apps.end(),
-        [](const LauncherApp& a, const LauncherApp& b) { return a.name < b.name; });
-    return apps;
 }
 
 namespace {
@@ -318,7 +278,7 @@ Shortcut recorded(const Defaults& defaults, const QString& key, const Shortcut& 
 
 } // namespace
 
-QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
+QList<LauncherItem> LauncherSearch::shortcutItems(const ShortcutsQuery& query)
 {
     const auto row = [](const QString& title, const QString& subtitle) {
         return LauncherItem::make(LauncherItem::Kind::shortcut, title, subtitle, u"keyboard"_s);
@@ -344,33 +304,4 @@ QList<LauncherItem> LauncherModel::shortcutItems(const ShortcutsQuery& query)
         rows.append(
             row(entry.title, entry.keys + (entry.group ? separator + *entry.group : QString())));
     return rows;
-}
-
-void LauncherModel::makeNote(const QString& title, const QString& body)
-{
-    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
-    try {
-        notes.create(title, body);
-    } catch (const Failure& failure) {
-        setFlash(u"Note non créée : "_s + failure.description());
-        return;
-    }
-    close();
-}
-
-void LauncherModel::makeOdrinNote(const QString& title)
-{
-    Notes notes(m_services.workspace, m_services.defaults, m_services.clock);
-    std::optional<QString> made;
-    try {
-        made = notes.createInOdrin(title, QString());
-    } catch (const Failure& failure) {
-        setFlash(u"Note non créée : "_s + failure.description());
-        return;
-    }
-    if (!made) {
-        setFlash(u"Odrin n'est pas installé sur cet ordinateur."_s);
-        return;
-    }
-    close();
 }

@@ -16,83 +16,83 @@ bool LauncherModel::handle(const QKeyEvent& event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Modifiers are never looked at: Ctrl+Return and Maj+Return act like Return.
-        switch (m_mode) {
+        switch (mode()) {
         case Mode::search:
         case Mode::clipboard:
         case Mode::bookmarks:
-            if (const LauncherItem* row = selected()) {
+            if (const LauncherItem* row = m_search.selected()) {
                 const std::function<void()> run = row->run;
                 run();
             }
             return true;
         case Mode::ask:
-            ask(false);
+            m_chat.ask(false);
             return true;
         case Mode::argument:
-            if (m_pendingScript) {
-                const ScriptCommand script = *m_pendingScript;
-                fillScript(script);
-            } else if (m_pendingLink) {
-                const QuickLink link = *m_pendingLink;
+            if (m_forms.pendingScript()) {
+                const ScriptCommand script = *m_forms.pendingScript();
+                m_forms.fillScript(script);
+            } else if (m_forms.pendingLink()) {
+                const QuickLink link = *m_forms.pendingLink();
                 const QStringList arguments = link.argumentNames().size() < 2
-                    ? QStringList { m_query }
-                    : m_query.split(u" | "_s);
-                openLink(link, arguments, true);
+                    ? QStringList { query() }
+                    : query().split(u" | "_s);
+                m_forms.openLink(link, arguments, true);
             }
             return true;
         case Mode::confirmScript:
-            confirmScript();
+            m_forms.confirmScript();
             return true;
         case Mode::newLink:
-            saveNewLink();
+            m_forms.saveNewLink();
             return true;
         case Mode::newReminder:
-            saveNewReminder();
+            m_forms.saveNewReminder();
             return true;
         }
         return true;
     case Qt::Key_Tab:
-        if (m_mode != Mode::search && m_mode != Mode::ask)
+        if (mode() != Mode::search && mode() != Mode::ask)
             return false;
-        toggleMode();
+        m_search.toggleMode();
         return true;
     case Qt::Key_Escape:
-        if (m_services.voice && m_services.voice->speaking()) {
-            m_services.voice->stopSpeaking();
+        if (m_voice && m_voice->speaking()) {
+            m_voice->stopSpeaking();
             return true;
         }
-        switch (m_mode) {
+        switch (mode()) {
         case Mode::ask:
-            toggleMode();
+            m_search.toggleMode();
             break;
         case Mode::search:
-            if (m_query.isEmpty())
+            if (query().isEmpty())
                 close();
             else
                 setQuery(QString());
             break;
         default:
-            backToSearch();
+            m_forms.backToSearch();
             break;
         }
         return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
-        if (!isList() || m_items.isEmpty())
+        if (!isList() || m_search.items().isEmpty())
             return false;
-        setSelection(event.key() == Qt::Key_Down
-                ? std::min(int(m_items.size()) - 1, m_selection + 1)
-                : std::max(0, m_selection - 1));
+        m_search.setSelection(event.key() == Qt::Key_Down
+                ? std::min(int(m_search.items().size()) - 1, m_search.selection() + 1)
+                : std::max(0, m_search.selection() - 1));
         return true;
     case Qt::Key_S:
-        if (command && m_mode == Mode::clipboard) {
-            togglePinSelectedClip();
+        if (command && mode() == Mode::clipboard) {
+            m_search.togglePinSelectedClip();
             return true;
         }
         break;
     case Qt::Key_P:
-        if (command && m_mode == Mode::search) {
-            togglePinSelectedLink();
+        if (command && mode() == Mode::search) {
+            m_search.togglePinSelectedLink();
             return true;
         }
         break;
@@ -100,12 +100,12 @@ bool LauncherModel::handle(const QKeyEvent& event)
     case Qt::Key_Delete:
         if (!command)
             return false;
-        if (m_mode == Mode::clipboard) {
-            removeSelectedClip();
+        if (mode() == Mode::clipboard) {
+            m_search.removeSelectedClip();
             return true;
         }
-        if (m_mode == Mode::search) {
-            deleteSelectedLink();
+        if (mode() == Mode::search) {
+            m_search.deleteSelectedLink();
             return true;
         }
         return false;
@@ -117,11 +117,11 @@ bool LauncherModel::handle(const QKeyEvent& event)
     if (!command)
         return false;
     if (event.key() == Qt::Key_1) {
-        setProvider(Provider::local);
+        m_chat.setProvider(Provider::local);
         return true;
     }
     if (event.key() == Qt::Key_2) {
-        setProvider(Provider::claude);
+        m_chat.setProvider(Provider::claude);
         return true;
     }
     return false;

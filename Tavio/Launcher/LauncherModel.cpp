@@ -1,338 +1,81 @@
 #include "Tavio/Launcher/LauncherModel.h"
 
-#include "Base/Calendar.h"
-#include "Base/Clock.h"
-#include "Base/Defaults.h"
-#include "Base/Failure.h"
-#include "Base/Fold.h"
-#include "Launch/ClipHistory.h"
-#include "Launch/PinnedLinks.h"
-#include "Platform/FileSearch.h"
-#include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Chat/Capture.h"
-#include "Tavio/Chat/LocalSession.h"
-#include "Tavio/Launch/ClipboardHistory.h"
-#include "Tavio/Launch/Pins.h"
-#include "Tavio/Voice/Voice.h"
-#include "VunLinks/LinkStore.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTimer>
+#include <QMap>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
-LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
-    : ActionPerformer(parent)
-    , m_services(services)
-    , m_newReminderDue(services.clock.now())
-    , m_apps(scanApps())
-    , m_searchTimer(new QTimer(this))
+namespace {
+
+// A tool call of a model: the executor's answer, or a refusal once the launcher is gone.
+QCoro::Task<QString> runTool(
+    QPointer<LauncherModel> model, QString name, QMap<QString, QString> arguments)
 {
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(fileSearchDelayMs);
-    connect(m_searchTimer, &QTimer::timeout, this, &LauncherModel::searchFiles);
-    for (const LauncherApp& app : std::as_const(m_apps))
-        m_foldedApps.append(fold(app.name));
+    if (!model)
+        co_return u"Tavio est fermé."_s;
+    QCoro::Task<QString> running = model->executor().perform(name, arguments);
+    const QString result = co_await running;
+    co_return result;
+}
+
+} // namespace
+
+LauncherModel::LauncherModel(LauncherServices services, QObject* parent)
+    : LauncherState(parent)
+    , m_voice(services.voice)
+    , m_apps(LauncherApps::scan())
+    , m_forms(*this, m_apps,
+          { services.assistant, services.workspace, services.pasteboard, services.defaults,
+              services.clock, services.scripts, services.usage })
+    , m_chat(*this, m_forms,
+          { services.assistant, services.workspace, services.pasteboard, services.defaults,
+              services.clock, services.hub, services.voice, services.secrets, services.localModel,
+              services.calendar, services.runner, services.claudeBase },
+          [model = QPointer<LauncherModel>(this)](QString name, QMap<QString, QString> arguments) {
+              return runTool(model, std::move(name), std::move(arguments));
+          })
+    , m_search(*this, m_apps, m_forms, m_chat,
+          { services.assistant, services.workspace, services.pasteboard, services.files,
+              services.defaults, services.clock, services.clipboard, services.bookmarks,
+              services.codes, services.pins, services.windows, services.usage })
+    , m_executor(*this, m_apps, m_search, m_forms, m_chat,
+          { services.assistant, services.workspace, services.defaults, services.clock, services.hub,
+              services.day, services.windows, services.runner })
+{
+    connect(&m_forms, &LauncherForms::linksChanged, &m_search, &LauncherSearch::reloadLinks);
 }
 
 LauncherModel::~LauncherModel() = default;
 
-void LauncherModel::setQuery(const QString& query)
+void LauncherModel::queryAssigned()
 {
-    // The observer runs on every assignment, the model's own resets included.
-    if (m_query != query) {
-        m_query = query;
-        Q_EMIT queryChanged();
-    }
-    onQueryChanged();
-}
-
-void LauncherModel::setMode(Mode mode)
-{
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    Q_EMIT modeChanged();
-}
-
-void LauncherModel::setProvider(Provider provider)
-{
-    if (m_provider == provider)
-        return;
-    m_provider = provider;
-    Q_EMIT providerChanged();
-}
-
-void LauncherModel::setItems(QList<LauncherItem> items)
-{
-    // Rows carry fresh ids at each build: a rebuild is always a change.
-    m_items = std::move(items);
-    Q_EMIT itemsChanged();
-}
-
-void LauncherModel::setSelection(int selection)
-{
-    if (m_selection == selection)
-        return;
-    m_selection = selection;
-    Q_EMIT selectionChanged();
-}
-
-void LauncherModel::setParsed(const ParsedQuery& parsed)
-{
-    if (m_parsed == parsed)
-        return;
-    m_parsed = parsed;
-    Q_EMIT parsedChanged();
-}
-
-bool isDisposableCapture(const QUrl& url, const QString& captureFolder)
-{
-    if (!url.isLocalFile())
-        return false;
-    const QFileInfo file(url.toLocalFile());
-    if (!file.fileName().startsWith(u"tavio-"_s) || file.isSymLink() || !file.isFile())
-        return false;
-    const QString folder = QFileInfo(captureFolder).canonicalFilePath();
-    const QString path = file.canonicalFilePath();
-    // The folder plus "/": a sibling folder sharing its name as a prefix is outside.
-    return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + u'/');
-}
-
-void LauncherModel::setAttachment(const std::optional<QUrl>& attachment)
-{
-    if (m_attachment == attachment)
-        return;
-    const std::optional<QUrl> previous = m_attachment;
-    m_attachment = attachment;
-    if (previous) {
-        const QString captures = QFileInfo(Capture::tempURL().toLocalFile()).absolutePath();
-        if (isDisposableCapture(*previous, captures))
-            QFile::remove(QFileInfo(previous->toLocalFile()).canonicalFilePath());
-    }
-    Q_EMIT attachmentChanged();
-}
-
-void LauncherModel::setTurns(const QList<Turn>& turns)
-{
-    if (m_turns == turns)
-        return;
-    m_turns = turns;
-    Q_EMIT turnsChanged();
-}
-
-void LauncherModel::setAsking(bool asking)
-{
-    if (m_asking == asking)
-        return;
-    m_asking = asking;
-    Q_EMIT askingChanged();
-}
-
-void LauncherModel::setAskError(const std::optional<QString>& error)
-{
-    if (m_askError == error)
-        return;
-    m_askError = error;
-    Q_EMIT askErrorChanged();
-}
-
-void LauncherModel::setPendingLink(const std::optional<QuickLink>& link)
-{
-    if (m_pendingLink == link)
-        return;
-    m_pendingLink = link;
-    Q_EMIT pendingLinkChanged();
-}
-
-void LauncherModel::setPendingScript(const std::optional<ScriptCommand>& script)
-{
-    if (!m_pendingScript && !script)
-        return;
-    m_pendingScript = script;
-    m_pendingScriptArgs.clear();
-    Q_EMIT pendingScriptChanged();
-}
-
-void LauncherModel::setNewURL(const QString& url)
-{
-    if (m_newURL == url)
-        return;
-    m_newURL = url;
-    Q_EMIT newURLChanged();
-}
-
-void LauncherModel::setNewReminderDue(const QDateTime& due)
-{
-    if (m_newReminderDue == due)
-        return;
-    m_newReminderDue = due;
-    Q_EMIT newReminderDueChanged();
-}
-
-void LauncherModel::setFlash(const std::optional<QString>& flash)
-{
-    if (m_flash == flash)
-        return;
-    m_flash = flash;
-    Q_EMIT flashChanged();
-}
-
-void LauncherModel::setLastFromVoice(bool fromVoice)
-{
-    if (m_lastFromVoice == fromVoice)
-        return;
-    m_lastFromVoice = fromVoice;
-    Q_EMIT lastFromVoiceChanged();
-}
-
-bool LauncherModel::isList() const
-{
-    return m_mode == Mode::search || m_mode == Mode::clipboard || m_mode == Mode::bookmarks;
+    m_search.onQueryChanged();
+    m_forms.onQueryChanged();
 }
 
 Mood LauncherModel::faceMood() const
 {
-    if (m_asking)
-        return m_provider == Provider::claude ? Mood::cloud : Mood::think;
-    if (m_mode == Mode::ask && m_provider == Provider::claude)
+    if (m_chat.asking())
+        return m_chat.provider() == Provider::claude ? Mood::cloud : Mood::think;
+    if (mode() == Mode::ask && m_chat.provider() == Provider::claude)
         return Mood::cloud;
     return Mood::idle;
 }
 
 void LauncherModel::reset(Mode mode)
 {
-    m_links = LinkStore::standard().load();
-    m_scripts = ScriptCommand::scan(ScriptCommand::folders(m_services.defaults));
-    m_recents = RecentRefs::standard().load();
-    m_tasks.clear();
-    const QDateTime now = m_services.clock.now();
-    if (const std::optional<OdrinTasks> export_ = OdrinTasks::load(OdrinTasks::fileURL());
-        export_ && export_->isCurrent(now, Calendar::current().zone))
-        m_tasks = export_->tasks;
-    foldSources();
-    clearConversation();
+    m_search.loadSources();
+    m_chat.clearConversation();
     if (mode == Mode::search)
-        setAttachment(std::nullopt);
-    setPendingLink(std::nullopt);
-    setPendingScript(std::nullopt);
+        m_chat.setAttachment(std::nullopt);
+    m_forms.setPendingLink(std::nullopt);
+    m_forms.setPendingScript(std::nullopt);
     setFlash(std::nullopt);
     frontSite.reset();
     setMode(mode);
     setQuery(QString());
-    setSelection(0);
+    m_search.setSelection(0);
     if (mode == Mode::clipboard)
-        pruneClipboard();
-    refresh();
-}
-
-void LauncherModel::pruneClipboard()
-{
-    ClipboardHistory& history = m_services.clipboard;
-    const ClipHistory::Change pruned
-        = ClipHistory::prune(history.entries(), history.maxAge(), m_services.clock.now());
-    if (!pruned.dropped.isEmpty())
-        history.commit(pruned.list, pruned.dropped);
-}
-
-void LauncherModel::enterList(Mode mode)
-{
-    if (mode == Mode::clipboard)
-        pruneClipboard();
-    setMode(mode);
-    setQuery(QString());
-    setSelection(0);
-    setFlash(std::nullopt);
-    refresh();
-}
-
-void LauncherModel::toggleMode()
-{
-    setMode(m_mode == Mode::search ? Mode::ask : Mode::search);
-    if (m_mode == Mode::search)
-        refresh();
-}
-
-void LauncherModel::backToSearch()
-{
-    setPendingLink(std::nullopt);
-    setPendingScript(std::nullopt);
-    setMode(Mode::search);
-    setQuery(QString());
-}
-
-void LauncherModel::clearConversation()
-{
-    if (m_services.voice)
-        m_services.voice->stopSpeaking();
-    setLastFromVoice(false);
-    ++m_askToken;
-    if (const QPointer<Cancellation> task = m_askTask) {
-        m_askTask = nullptr;
-        task->cancel();
-        task->deleteLater();
-    }
-    if (m_asking) {
-        m_services.assistant.setActivity(std::nullopt);
-        m_services.assistant.refreshMood();
-    }
-    setAsking(false);
-    setAskError(std::nullopt);
-    setTurns({});
-    m_localSession.reset();
-}
-
-Pins& LauncherModel::pins() const
-{
-    return m_services.pins;
-}
-
-const LauncherItem* LauncherModel::selected() const
-{
-    if (m_selection < 0 || m_selection >= m_items.size())
-        return nullptr;
-    return &m_items[m_selection];
-}
-
-void LauncherModel::togglePinSelectedClip()
-{
-    const LauncherItem* row = selected();
-    if (!row || !row->clip)
-        return;
-    m_services.clipboard.togglePin(*row->clip);
-    rebuild();
-}
-
-void LauncherModel::removeSelectedClip()
-{
-    const LauncherItem* row = selected();
-    if (!row || !row->clip)
-        return;
-    m_services.clipboard.remove(*row->clip);
-    rebuild();
-}
-
-void LauncherModel::togglePinSelectedLink()
-{
-    const LauncherItem* row = selected();
-    if (!row || !row->link)
-        return;
-    const QuickLink link = *row->link;
-    if (!link.argumentNames().isEmpty()) {
-        setFlash(u"Ce lien demande un texte : il ne s’épingle pas."_s);
-        return;
-    }
-    bool pinned = false;
-    try {
-        pinned = pins().store().toggle(link);
-    } catch (const Failure& failure) {
-        setFlash(u"Pas épinglé : "_s + failure.description());
-        return;
-    }
-    pins().setLinks(pins().store().load());
-    setFlash(pinned ? u"« "_s + link.name + u" » épinglé à l’encoche."_s
-                    : u"« "_s + link.name + u" » retiré de l’encoche."_s);
-    rebuild();
+        m_search.pruneClipboard();
+    m_search.refresh();
 }

@@ -1,68 +1,48 @@
 #pragma once
 
-#include "Actions/Provider.h"
-#include "Actions/Turn.h"
 #include "Assistant/Mood.h"
-#include "Family/OdrinTasks.h"
-#include "Launch/AppShortcutList.h"
-#include "Launch/ClipEntry.h"
-#include "Launch/Fuzzy.h"
-#include "Launch/Query.h"
-#include "Launch/RecentRefs.h"
-#include "Platform/Workspace.h"
-#include "Tavio/Launch/BrowserBookmarks.h"
-#include "Tavio/Launcher/LauncherItem.h"
-#include "Tavio/Launcher/LauncherPresenter.h"
-#include "Tools/ScriptCommand.h"
-#include "VunLinks/QuickLink.h"
+#include "Tavio/Launcher/LauncherApps.h"
+#include "Tavio/Launcher/LauncherChat.h"
+#include "Tavio/Launcher/LauncherExecutor.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherSearch.h"
+#include "Tavio/Launcher/LauncherState.h"
 
-#include "Actions/LocalAnswer.h"
-#include "Base/Cancellation.h"
-#include "Family/FamilyAnswer.h"
-#include "Tavio/Chat/TavioTool.h"
-#include "Tavio/Connector/ActionPerformer.h"
-
-#include <QMap>
-#include <QPointer>
-
-#include <QCoroTask>
-
-#include <memory>
-
-#include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QSet>
-#include <QString>
-#include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class Assistant;
-struct Calendar;
+class CalendarSource;
 class Clock;
+class DayEndModel;
+class DayModel;
 class Defaults;
 class FileSearch;
+class HubClient;
+class LocalModel;
 class Pasteboard;
+class Pins;
 class QKeyEvent;
-class QTimer;
+class SecretStore;
 class UsageRecorder;
 class Voice;
 class Windows;
 
+class BrowserBookmarks;
 class CalendarSource;
 class ClipboardHistory;
 class DayModel;
 class HubClient;
 class LocalModel;
-class LocalSession;
 class MacCodes;
 class Pins;
 class RunnerClient;
 class ScriptRunner;
 class SecretStore;
+class Workspace;
 
 // What the launcher's model is given: its platform services, made once by the shell.
 struct LauncherServices {
@@ -96,342 +76,46 @@ struct LauncherServices {
     std::optional<QUrl> claudeBase = std::nullopt; // only tests give another API address
 };
 
-// An installed application the launcher lists: its displayed name and its desktop entry file.
-struct LauncherApp {
-    QString name;
-    QUrl url;
-    QString icon; // the entry's icon name, or its image's path
-
-    bool operator==(const LauncherApp&) const = default;
-};
-
-// The launcher panel's one state object, on the GUI thread: the query and its ranked rows, the
-// mode, the chat, the short forms and the sources loaded at each opening. Every published field
-// has its own signal, emitted only on a change.
-class LauncherModel : public ActionPerformer {
+// The launcher panel's model, on the GUI thread: the shared state of one opening (the mode, the
+// query, the flash line) and the parts that own the rest, each given only what it uses: the
+// list, the short forms, the chat and the executor of the actions. It wires them together,
+// prepares each opening and takes the panel's keys.
+class LauncherModel : public LauncherState {
     Q_OBJECT
 public:
-    using Mode = LauncherMode;
-
-    // Calm after the last keystroke before the file search starts.
-    static constexpr int fileSearchDelayMs = 150;
-
     explicit LauncherModel(LauncherServices services, QObject* parent = nullptr);
     ~LauncherModel() override;
 
-    // Published state.
-    const QString& query() const { return m_query; }
-    // Runs the query observer: the list is rebuilt at once, the file search after a calm.
-    void setQuery(const QString& query);
-    Mode mode() const { return m_mode; }
-    Provider provider() const { return m_provider; }
-    void setProvider(Provider provider);
-    const QList<LauncherItem>& items() const { return m_items; }
-    int selection() const { return m_selection; }
-    void setSelection(int selection);
-    const ParsedQuery& parsed() const { return m_parsed; }
-    const std::optional<QUrl>& attachment() const { return m_attachment; }
-    // Deletes the capture it replaces when that was one of ours in the session's runtime folder.
-    void setAttachment(const std::optional<QUrl>& attachment);
-    const QList<Turn>& turns() const { return m_turns; }
-    bool asking() const { return m_asking; }
-    const std::optional<QString>& askError() const { return m_askError; }
-    const std::optional<QuickLink>& pendingLink() const { return m_pendingLink; }
-    const std::optional<ScriptCommand>& pendingScript() const { return m_pendingScript; }
-    const QStringList& pendingScriptArgs() const { return m_pendingScriptArgs; }
-    const QString& newURL() const { return m_newURL; }
-    void setNewURL(const QString& url);
-    const QDateTime& newReminderDue() const { return m_newReminderDue; }
-    void setNewReminderDue(const QDateTime& due);
-    const std::optional<QString>& flash() const { return m_flash; }
-    void setFlash(const std::optional<QString>& flash);
-    bool lastFromVoice() const { return m_lastFromVoice; }
-    void setLastFromVoice(bool fromVoice);
-
-    // The application in front when the panel opened; the controller remembers it.
-    std::optional<FrontApplication> previousApp;
-    // The front window's site hint, found once per opening by the code rows.
-    std::optional<QString> frontSite;
-    // Hides the panel; the controller replaces it.
-    std::function<void()> close = [] {};
-    // Starts a screen-zone capture (then asks when true); the controller replaces it.
-    std::function<void(bool)> capture = [](bool) {};
-    // Receives a hands-free transcript.
-    std::function<void(const QString&)> onVoice;
-
-    Assistant& assistant() const { return m_services.assistant; }
+    // The list: the query's ranked rows, the sources, the clipboard history and the bookmarks.
+    LauncherSearch& search() { return m_search; }
+    const LauncherSearch& search() const { return m_search; }
+    // The short forms, the notes and the scripts.
+    LauncherForms& forms() { return m_forms; }
+    const LauncherForms& forms() const { return m_forms; }
+    // The chat: remote, local and spoken questions, and the read questions' answers.
+    LauncherChat& chat() { return m_chat; }
+    const LauncherChat& chat() const { return m_chat; }
+    // The executor of the catalogue's actions, for the chat's tools and the agent connector.
+    LauncherExecutor& executor() { return m_executor; }
     // Scanned once, when the model is made.
-    const QList<LauncherApp>& apps() const { return m_apps; }
-    const QList<QuickLink>& links() const { return m_links; }
-    const QList<ScriptCommand>& scripts() const { return m_scripts; }
-    const QList<RecentRef>& recents() const { return m_recents; }
-    const QList<OdrinTasks::Item>& tasks() const { return m_tasks; }
-    const QList<QUrl>& fileResults() const { return m_fileResults; }
-    // Bumped by every change of conversation: a reply started under an older value is ignored.
-    int askToken() const { return m_askToken; }
-    // Whether a debounced file search waits for calm.
-    bool fileSearchPending() const;
+    const QList<LauncherApp>& apps() const { return m_apps.list(); }
 
-    // True in the three list modes: search, clipboard and bookmarks.
-    bool isList() const;
     // The face of the panel's avatar.
     Mood faceMood() const;
-
     // Prepares a fresh opening: sources reloaded, conversation and forms forgotten.
     void reset(Mode mode);
-    // Switches to a list mode without reloading the sources.
-    void enterList(Mode mode);
-    // Search and ask, back and forth; any other mode goes to search.
-    void toggleMode();
-    // Leaves a form for the search list.
-    void backToSearch();
-    // Forgets the chat; a reply still arriving is then ignored.
-    void clearConversation();
-
-    // Rows. Each run holds the model by QPointer and does nothing once it is gone.
-    LauncherItem appItem(const LauncherApp& app);
-    LauncherItem linkItem(const QuickLink& link);
-    LauncherItem clipItem(const ClipEntry& entry);
-    LauncherItem bookmarkItem(const BrowserBookmarks::Item& item);
-    LauncherItem resumeItem(const RecentRef& recent);
-    LauncherItem recentItem(
-        const RecentRef& recent, const std::optional<QString>& title, const QString& symbol);
-    LauncherItem taskItem(const OdrinTasks::Item& task);
-    LauncherItem fileItem(const QUrl& url);
-    // The rows of a family app's keyboard sheet, or one row saying why there is none.
-    QList<LauncherItem> shortcutItems(const ShortcutsQuery& query);
-
-    // Keeps or releases the selected clipboard entry; removeSelectedClip deletes it.
-    void togglePinSelectedClip();
-    void removeSelectedClip();
-    // Pins the selected quick link in the notch, or unpins it; the outcome goes to flash.
-    void togglePinSelectedLink();
-
-    // Writes a Markdown note and closes the panel; the failure goes to flash.
-    void makeNote(const QString& title, const QString& body);
-    // Writes a note into the notes app's sandbox vault and closes the panel; the failure, or
-    // the notes app's absence, goes to flash.
-    void makeOdrinNote(const QString& title);
-
-    // Forms. The first time at minute 0 strictly after now + 30 minutes, in the calendar.
-    QDateTime nextHour() const;
-    static QDateTime nextHour(const QDateTime& now, const Calendar& calendar);
-    void startNewReminder(const std::optional<QString>& note = std::nullopt);
-    void saveNewReminder();
-    // Prefilled with the clipboard's address when it holds one.
-    void startNewLink();
-    void saveNewLink();
-    void deleteSelectedLink();
-    // Fills and opens a quick link; false, with the reason in flash or a beep, when it went
-    // nowhere.
-    bool openLink(const QuickLink& link, const QStringList& arguments, bool closing);
-    // Hides the panel and asks for link export files in the Downloads folder.
-    void importRaycast();
-    // Merges the links of each file into the store and tells the totals.
-    void importLinks(const QStringList& files);
-
-    // Scripts: the row, then the argument form and the confirmation.
-    LauncherItem scriptItem(const ScriptCommand& script);
-    void launchScript(const QStringList& arguments, bool confirmed);
-    void confirmScript();
-    void fillScript(const ScriptCommand& script);
-
     // The launcher's keys while its panel has the focus: true when the key was taken.
     bool handle(const QKeyEvent& event);
 
-    // Built-in rows: the catalogue, the two login-code imports, the login codes and the window
-    // placements.
-    QList<LauncherItem> actions();
-    QList<LauncherItem> codeActions();
-    QList<LauncherItem> codeItems(const QString& query);
-    QList<LauncherItem> windowActions();
-
-    // The applications of the desktop entries in the applications folders of $XDG_DATA_HOME,
-    // then of $XDG_DATA_DIRS, by their French names, each name once, in code point order.
-    static QList<LauncherApp> scanApps();
-    static QList<LauncherApp> scanApps(const QStringList& folders);
-    // The first list, then the second's elements whose id is not yet seen, each once.
-    template<typename T, typename Id>
-    static QList<T> union_(const QList<T>& first, const QList<T>& second, Id id)
-    {
-        QSet<QString> seen;
-        for (const T& element : first)
-            seen.insert(id(element));
-        QList<T> merged = first;
-        for (const T& element : second) {
-            const QString key = id(element);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            merged.append(element);
-        }
-        return merged;
-    }
-
-    // Actions. Runs the catalogue action of that name with its arguments and answers the French
-    // result; every failure is a text. Several calls may run at once. A call that ends while a
-    // question is asked puts its trace line and new buttons on the last assistant turn.
-    QCoro::Task<QString> perform(QString name, QMap<QString, QString> arguments);
-    // The agent connector's way in: perform, its result through done.
-    void perform(const QString& action, const QMap<QString, QString>& arguments,
-        TavioActionsUpstream::PerformDone done) override;
-    // The seven read questions as action rows.
-    QList<LauncherItem> familyReads();
-    // Shows the title as the question and the result of the read action as its answer, without
-    // a model; nothing while a question is asked.
-    void quickAnswer(const QString& title, const QString& action);
-
-    // Chat. Asks the query: answered here when it is a question about the day, else by the
-    // provider's model.
-    void ask(bool fromVoice);
-    // Asks a spoken transcript, abandoning the question still being answered.
-    void askByVoice(const QString& text);
-    // Starts a hands-free dictation whose transcript goes to onVoice, or ends the running one.
-    void toggleVoice();
-    // Forgets the conversation and the capture.
-    void newConversation();
-    // Writes the conversation as a Markdown note.
-    void saveConversationAsNote();
-    // Copies the last non-empty answer.
-    void copyAnswer();
-    // Opens an answer's button in its family app; closes the panel when it opened.
-    void open(const FamilyButton& button);
-    // Runs the first app or link row; false when there is none.
-    bool openFirstMatch();
-    // The Stop button: breaks off the running answer and the speech, the token kept.
-    void stopAnswer();
-    // Whether a question's task runs.
-    bool answering() const { return !m_askTask.isNull(); }
-    // The local model's session kept for the conversation's next local question.
-    const LocalSession* localSession() const { return m_localSession.get(); }
-
-    // The model's clock, for the views that show moments against it.
-    Clock& clock() const { return m_services.clock; }
-
-Q_SIGNALS:
-    void queryChanged();
-    void modeChanged();
-    void providerChanged();
-    void itemsChanged();
-    void selectionChanged();
-    void parsedChanged();
-    void attachmentChanged();
-    void turnsChanged();
-    void askingChanged();
-    void askErrorChanged();
-    void pendingLinkChanged();
-    void pendingScriptChanged();
-    void newURLChanged();
-    void newReminderDueChanged();
-    void flashChanged();
-    void lastFromVoiceChanged();
+protected:
+    void queryAssigned() override;
 
 private:
-    void setMode(Mode mode);
-    void setItems(QList<LauncherItem> items);
-    void setParsed(const ParsedQuery& parsed);
-    void setPendingLink(const std::optional<QuickLink>& link);
-    void setPendingScript(const std::optional<ScriptCommand>& script);
-    void setTurns(const QList<Turn>& turns);
-    void setAsking(bool asking);
-    void setAskError(const std::optional<QString>& error);
-    void onQueryChanged();
-    void pruneClipboard();
-    void refresh();
-    void rebuild();
-    void searchFiles();
-    void clampSelection();
-    QList<LauncherItem> searchRows();
-    QList<LauncherItem> listRows();
-    void openRecent(const RecentRef& recent);
-    QString age(const QDateTime& date) const;
-    void foldSources();
-    Pins& pins() const;
-    const LauncherItem* selected() const;
-
-    LauncherServices m_services;
-    QString m_query;
-    Mode m_mode = Mode::search;
-    Provider m_provider = Provider::local;
-    QList<LauncherItem> m_items;
-    int m_selection = 0;
-    ParsedQuery m_parsed;
-    std::optional<QUrl> m_attachment;
-    QList<Turn> m_turns;
-    bool m_asking = false;
-    std::optional<QString> m_askError;
-    std::optional<QuickLink> m_pendingLink;
-    std::optional<ScriptCommand> m_pendingScript;
-    QStringList m_pendingScriptArgs;
-    QString m_newURL;
-    QDateTime m_newReminderDue;
-    std::optional<QString> m_flash;
-    bool m_lastFromVoice = false;
-    QList<LauncherApp> m_apps;
-    QList<QuickLink> m_links;
-    QList<ScriptCommand> m_scripts;
-    QList<RecentRef> m_recents;
-    QList<OdrinTasks::Item> m_tasks;
-    QList<QUrl> m_fileResults;
-    // The sources' keys folded once per reset, so that a keystroke only compares.
-    QStringList m_foldedApps;
-    QStringList m_foldedURLs;
-    FuzzyKeys m_linkKeys;
-    FuzzyKeys m_taskKeys;
-    FuzzyKeys m_recentKeys;
-    FuzzyKeys m_scriptKeys;
-    QStringList m_foldedScriptWords; // package, file name and "script", folded
-    QTimer* m_searchTimer = nullptr;
-    ParsedQuery m_searchQuery; // what the pending file search will look for
-    int m_askToken = 0;
-
-    // What one action call gives: its result, its trace line and its buttons.
-    struct ActionResult {
-        QString text;
-        std::optional<QString> trace = std::nullopt;
-        QList<FamilyButton> buttons = {};
-    };
-    HubClient& hub() const;
-    void reloadLinks();
-    QCoro::Task<ActionResult> act(QString name, QMap<QString, QString> arguments);
-    ActionResult openLinkAction(const QString& name);
-    ActionResult timerAction(const QString& action);
-    ActionResult reminderAction(const QString& text, const QString& when);
-    ActionResult noteAction(const QString& title, const QString& body, bool odrin);
-    QCoro::Task<ActionResult> windowAction(QString position);
-    QCoro::Task<ActionResult> createProject(QString name, QString client);
-    void complete(const ActionResult& result);
-    // The read actions; nothing for another name.
-    QCoro::Task<std::optional<ActionResult>> read(QString name, QMap<QString, QString> arguments);
-    QCoro::Task<ActionResult> myDay();
-    QCoro::Task<ActionResult> openTickets();
-    QCoro::Task<ActionResult> figures(QString name);
-    QCoro::Task<ActionResult> aiCost();
-    QCoro::Task<ActionResult> openProject(QString name, QString app);
-    QCoro::Task<ActionResult> companyCard(QString client);
-    // The chat.
-    struct Reply;
-    QCoro::Task<> generate(QString question, QList<Turn> history, QUuid user, QUuid reply,
-        Provider provider, std::optional<QUrl> image, int token, bool speak);
-    void update(Reply& reply, const QString& text);
-    RunAction toolRunner();
-    bool speaksReply(bool fromVoice) const;
-    // Starts a question's task: its cancellation is askTask.
-    Cancellation* startAsk();
-    void endAsk(int token, bool face);
-    void abandonAsk();
-    void answerLocally(const QString& text, const LocalQuestion& question);
-    QCoro::Task<LocalFacts> facts(
-        LocalQuestion question, QList<TavioNotification> inbox, bool servers);
-    QCoro::Task<> answerQuick(QString action, QUuid reply, int token);
-    QCoro::Task<> answerLocal(LocalQuestion question, QList<TavioNotification> inbox, bool servers,
-        QUuid reply, int token);
-
-    QPointer<Cancellation> m_askTask;
-    // Shared with the question that runs in it, which must not see it go mid-answer.
-    std::shared_ptr<LocalSession> m_localSession;
+    Voice* m_voice = nullptr; // absent: nothing to stop
+    LauncherApps m_apps;
+    LauncherForms m_forms;
+    LauncherChat m_chat;
+    LauncherSearch m_search;
+    // Last: its calls reach every other part.
+    LauncherExecutor m_executor;
 };
-
-// Whether a replaced attachment is a capture of ours that may go: a "tavio-…" file, no link,
-// whose canonical path lies inside the canonical capture folder.
-bool isDisposableCapture(const QUrl& url, const QString& captureFolder);

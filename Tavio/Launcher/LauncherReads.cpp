@@ -1,4 +1,4 @@
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherExecutor.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
@@ -58,7 +58,7 @@ FamilyButton appButton(const QString& title, VunApp app)
 
 } // namespace
 
-QCoro::Task<std::optional<LauncherModel::ActionResult>> LauncherModel::read(
+QCoro::Task<std::optional<LauncherExecutor::ActionResult>> LauncherExecutor::read(
     QString name, QMap<QString, QString> arguments)
 {
     const auto argument
@@ -129,7 +129,7 @@ QCoro::Task<std::optional<LauncherModel::ActionResult>> LauncherModel::read(
     co_return std::nullopt;
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::myDay()
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::myDay()
 {
     DayModel& day = m_services.day;
     // Both start now; what waits is read while the day is built.
@@ -146,7 +146,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::myDay()
     co_return ActionResult { text, u"↳ lu : ma journée"_s, buttons };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::openTickets()
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::openTickets()
 {
     HubClient& client = hub();
     try {
@@ -172,7 +172,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::openTickets()
         { appButton(u"Ouvrir Nyra"_s, VunApp::nyra) } };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::figures(QString name)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::figures(QString name)
 {
     const bool quotes = name == u"devis_a_relancer"_s;
     std::optional<QJsonObject> figures;
@@ -203,7 +203,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::figures(QString name)
     co_return ActionResult { u"Chiffres illisibles : "_s + failure };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::aiCost()
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::aiCost()
 {
     QCoro::Task<MCPOutcome<QJsonObject>> calling = callRunner(this, m_services.runner, u"couts"_s);
     const MCPOutcome<QJsonObject> outcome = co_await calling;
@@ -222,14 +222,14 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::aiCost()
     co_return ActionResult { answer.text, u"↳ lu : coût IA du mois"_s, answer.buttons };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::openProject(QString name, QString app)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::openProject(QString name, QString app)
 {
     const std::optional<VunApp> target = fromString<VunApp>(fold(app));
     if (!target || !projectApps().contains(*target))
         co_return ActionResult { u"App inconnue : choisis marjolet, elvane ou quennel."_s };
     if (name.isEmpty())
         co_return ActionResult { u"Il me faut le nom du projet."_s };
-    QPointer<LauncherModel> self(this);
+    QPointer<LauncherExecutor> self(this);
 
     QList<RuddoProject> ruddo;
     if (*target != VunApp::marjolet) {
@@ -272,7 +272,7 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::openProject(QString name
         u"↳ ouvert : "_s + match->name + u" · "_s + appTitle };
 }
 
-QCoro::Task<LauncherModel::ActionResult> LauncherModel::companyCard(QString client)
+QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::companyCard(QString client)
 {
     if (client.isEmpty())
         co_return ActionResult { u"Il me faut le nom du client."_s };
@@ -294,86 +294,4 @@ QCoro::Task<LauncherModel::ActionResult> LauncherModel::companyCard(QString clie
             u"Aucun client ne s'appelle « "_s + client + u" » dans Orbeline."_s, trace
         };
     co_return ActionResult { **card, trace };
-}
-
-namespace {
-
-// A read question: its title, its action, its search words and its symbol.
-struct ReadQuestion {
-    QString title;
-    QString action;
-    QString words;
-    QString symbol;
-};
-
-const QList<ReadQuestion>& readQuestions()
-{
-    static const QList<ReadQuestion> questions {
-        { u"Tâches du jour"_s, u"taches_du_jour"_s,
-            u"tâches odrin aujourd'hui retard à faire todo"_s, u"checklist"_s },
-        { u"Mes messages en attente"_s, u"messages_en_attente"_s,
-            u"messages nyra whatsapp instagram répondre"_s, u"bubble.left.and.bubble.right"_s },
-        { u"Tickets ouverts"_s, u"tickets_ouverts"_s, u"tickets support nyra clients"_s,
-            u"lifepreserver"_s },
-        { u"Bugs à traiter"_s, u"bugs_a_traiter"_s, u"bugs quennel signalements"_s, u"ant"_s },
-        { u"Devis à relancer"_s, u"devis_a_relancer"_s, u"devis relancer garno chiffres"_s,
-            u"doc.text"_s },
-        { u"Factures en retard"_s, u"factures_en_retard"_s,
-            u"factures retard impayés garno chiffres"_s, u"eurosign"_s },
-        { u"Coût IA du mois"_s, u"cout_ia_du_mois"_s, u"coût ia ruddo agents tokens euros"_s,
-            u"cpu"_s },
-    };
-    return questions;
-}
-
-} // namespace
-
-QList<LauncherItem> LauncherModel::familyReads()
-{
-    QList<LauncherItem> rows;
-    for (const ReadQuestion& question : readQuestions()) {
-        LauncherItem item = LauncherItem::make(
-            LauncherItem::Kind::action, question.title, question.words, question.symbol);
-        item.run = [model = QPointer(this), title = question.title, action = question.action] {
-            if (model)
-                model->quickAnswer(title, action);
-        };
-        rows.append(item);
-    }
-    return rows;
-}
-
-void LauncherModel::quickAnswer(const QString& title, const QString& action)
-{
-    if (m_asking)
-        return;
-    const Turn reply(Turn::Role::assistant);
-    setMode(Mode::ask);
-    setQuery(QString());
-    setAskError(std::nullopt);
-    setTurns(m_turns + QList<Turn> { Turn(Turn::Role::user, title), reply });
-    m_localSession.reset();
-    setAsking(true);
-    const int token = ++m_askToken;
-    startAsk();
-    // Awaited nowhere: it ends the question itself, and throws nothing.
-    answerQuick(action, reply.id(), token);
-}
-
-QCoro::Task<> LauncherModel::answerQuick(QString action, QUuid reply, int token)
-{
-    const QPointer<LauncherModel> self(this);
-    QCoro::Task<QString> running = perform(action, {});
-    const QString text = co_await running;
-    // A newer question or a reset drops the result.
-    if (!self || token != m_askToken)
-        co_return;
-    QList<Turn> turns = m_turns;
-    for (Turn& turn : turns)
-        if (turn.id() == reply) {
-            turn.text = text;
-            break;
-        }
-    setTurns(turns);
-    endAsk(token, false);
 }

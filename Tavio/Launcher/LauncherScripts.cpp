@@ -1,9 +1,10 @@
 // Script commands in the launcher: the row, the argument form in the search field, the
 // confirmation, and the hand-over to the script runner.
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherForms.h"
 
 #include "Base/Text.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tavio/Tools/ScriptRunner.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-LauncherItem LauncherModel::scriptItem(const ScriptCommand& script)
+LauncherItem LauncherForms::scriptItem(const ScriptCommand& script)
 {
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::script, script.title,
         script.packageName ? u"Script · "_s + *script.packageName : u"Script"_s, u"terminal"_s);
@@ -32,42 +33,42 @@ LauncherItem LauncherModel::scriptItem(const ScriptCommand& script)
         if (!model)
             return;
         model->setPendingScript(script);
-        model->setQuery(QString());
+        model->m_state.setQuery(QString());
         if (script.arguments.isEmpty())
             model->launchScript({}, false);
         else
-            model->setMode(Mode::argument);
+            model->m_state.setMode(LauncherMode::argument);
     };
     return item;
 }
 
-void LauncherModel::fillScript(const ScriptCommand& script)
+void LauncherForms::fillScript(const ScriptCommand& script)
 {
-    const ScriptCommand::Filled filled = script.fill(m_query);
+    const ScriptCommand::Filled filled = script.fill(m_state.query());
     if (const auto* values = std::get_if<QStringList>(&filled)) {
         launchScript(*values, false);
         return;
     }
     // The form stays as it is, so that the text can be corrected.
-    setFlash(std::get<ScriptCommand::FillError>(filled).text());
+    m_state.setFlash(std::get<ScriptCommand::FillError>(filled).text());
 }
 
-void LauncherModel::launchScript(const QStringList& arguments, bool confirmed)
+void LauncherForms::launchScript(const QStringList& arguments, bool confirmed)
 {
     if (!m_pendingScript)
         return;
     if (!confirmed && ScriptRunner::asks(*m_pendingScript, m_services.defaults)) {
         m_pendingScriptArgs = arguments;
-        setMode(Mode::confirmScript);
+        m_state.setMode(LauncherMode::confirmScript);
         return;
     }
     const ScriptCommand script = *m_pendingScript;
     m_services.scripts.run(script, arguments);
     setPendingScript(std::nullopt);
-    close();
+    m_state.close();
 }
 
-void LauncherModel::confirmScript()
+void LauncherForms::confirmScript()
 {
     if (!m_pendingScript)
         return;
@@ -75,5 +76,5 @@ void LauncherModel::confirmScript()
     const QStringList arguments = m_pendingScriptArgs;
     m_services.scripts.run(script, arguments);
     setPendingScript(std::nullopt);
-    close();
+    m_state.close();
 }

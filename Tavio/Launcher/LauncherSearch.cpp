@@ -1,10 +1,11 @@
 // From the typed query to the ranked rows: rebuilt at once on every keystroke from the sources
 // in memory, the file search started after a calm.
 
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherSearch.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
+#include "Base/Failure.h"
 #include "Base/Fold.h"
 #include "Base/Text.h"
 #include "Launch/AppShortcutList.h"
@@ -16,6 +17,10 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
+#include "Tavio/Launch/Pins.h"
+#include "Tavio/Launcher/LauncherForms.h"
+#include "Tavio/Launcher/LauncherState.h"
+#include "VunLinks/LinkStore.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -48,7 +53,88 @@ bool holds(const QString& folded, const QStringList& terms)
 
 } // namespace
 
-void LauncherModel::foldSources()
+LauncherSearch::LauncherSearch(LauncherState& state, const LauncherApps& apps, LauncherForms& forms,
+    LauncherChat& chat, Services services, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_apps(apps)
+    , m_forms(forms)
+    , m_chat(chat)
+    , m_services(services)
+    , m_searchTimer(new QTimer(this))
+{
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(fileSearchDelayMs);
+    connect(m_searchTimer, &QTimer::timeout, this, &LauncherSearch::searchFiles);
+}
+
+LauncherSearch::~LauncherSearch() = default;
+
+void LauncherSearch::setItems(QList<LauncherItem> items)
+{
+    // Rows carry fresh ids at each build: a rebuild is always a change.
+    m_items = std::move(items);
+    Q_EMIT itemsChanged();
+}
+
+void LauncherSearch::setSelection(int selection)
+{
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    Q_EMIT selectionChanged();
+}
+
+void LauncherSearch::setParsed(const ParsedQuery& parsed)
+{
+    if (m_parsed == parsed)
+        return;
+    m_parsed = parsed;
+    Q_EMIT parsedChanged();
+}
+
+void LauncherSearch::loadSources()
+{
+    m_links = LinkStore::standard().load();
+    m_scripts = ScriptCommand::scan(ScriptCommand::folders(m_services.defaults));
+    m_recents = RecentRefs::standard().load();
+    m_tasks.clear();
+    const QDateTime now = m_services.clock.now();
+    if (const std::optional<OdrinTasks> export_ = OdrinTasks::load(OdrinTasks::fileURL());
+        export_ && export_->isCurrent(now, Calendar::current().zone))
+        m_tasks = export_->tasks;
+    foldSources();
+}
+
+void LauncherSearch::pruneClipboard()
+{
+    ClipboardHistory& history = m_services.clipboard;
+    const ClipHistory::Change pruned
+        = ClipHistory::prune(history.entries(), history.maxAge(), m_services.clock.now());
+    if (!pruned.dropped.isEmpty())
+        history.commit(pruned.list, pruned.dropped);
+}
+
+void LauncherSearch::enterList(LauncherMode mode)
+{
+    if (mode == LauncherMode::clipboard)
+        pruneClipboard();
+    m_state.setMode(mode);
+    m_state.setQuery(QString());
+    setSelection(0);
+    m_state.setFlash(std::nullopt);
+    refresh();
+}
+
+void LauncherSearch::toggleMode()
+{
+    m_state.setMode(
+        m_state.mode() == LauncherMode::search ? LauncherMode::ask : LauncherMode::search);
+    if (m_state.mode() == LauncherMode::search)
+        refresh();
+}
+
+void LauncherSearch::foldSources()
 {
     m_foldedURLs.clear();
     for (const QuickLink& link : std::as_const(m_links))
@@ -66,39 +152,41 @@ void LauncherModel::foldSources()
     });
 }
 
-void LauncherModel::onQueryChanged()
+void LauncherSearch::reloadLinks()
 {
-    if (isList()) {
+    m_links = LinkStore::standard().load();
+    // The search ranks the links by keys folded with them.
+    foldSources();
+}
+
+void LauncherSearch::onQueryChanged()
+{
+    if (m_state.isList()) {
         setSelection(0);
         refresh();
     }
-    if (m_mode == Mode::newReminder) {
-        if (const std::optional<ParsedReminder> reminder
-            = parseReminder(m_query, m_services.clock.now(), Calendar::current()))
-            setNewReminderDue(reminder->due);
-    }
 }
 
-bool LauncherModel::fileSearchPending() const
+bool LauncherSearch::fileSearchPending() const
 {
     return m_searchTimer->isActive();
 }
 
-void LauncherModel::refresh()
+void LauncherSearch::refresh()
 {
-    setParsed(parseQuery(m_query));
+    setParsed(parseQuery(m_state.query()));
     m_fileResults.clear();
     rebuild();
     m_searchTimer->stop();
     m_services.files.stop();
-    if (m_mode == Mode::search && !m_parsed.isEmpty() && Text::length(m_query) >= 2
-        && !shortcutsQuery(m_query)) {
+    if (m_state.mode() == LauncherMode::search && !m_parsed.isEmpty()
+        && Text::length(m_state.query()) >= 2 && !shortcutsQuery(m_state.query())) {
         m_searchQuery = m_parsed;
         m_searchTimer->start();
     }
 }
 
-void LauncherModel::searchFiles()
+void LauncherSearch::searchFiles()
 {
     m_services.files.run(m_searchQuery, [model = QPointer(this)](const QList<QUrl>& urls) {
         if (!model)
@@ -108,23 +196,25 @@ void LauncherModel::searchFiles()
     });
 }
 
-void LauncherModel::rebuild()
+void LauncherSearch::rebuild()
 {
-    setItems(m_mode == Mode::clipboard || m_mode == Mode::bookmarks ? listRows() : searchRows());
+    setItems(m_state.mode() == LauncherMode::clipboard || m_state.mode() == LauncherMode::bookmarks
+            ? listRows()
+            : searchRows());
     clampSelection();
 }
 
-void LauncherModel::clampSelection()
+void LauncherSearch::clampSelection()
 {
     setSelection(std::min(m_selection, std::max(int(m_items.size()) - 1, 0)));
 }
 
-QList<LauncherItem> LauncherModel::listRows()
+QList<LauncherItem> LauncherSearch::listRows()
 {
     // The kind and date words are plain words here.
-    const QStringList terms = words(fold(m_query));
+    const QStringList terms = words(fold(m_state.query()));
     QList<LauncherItem> rows;
-    if (m_mode == Mode::clipboard) {
+    if (m_state.mode() == LauncherMode::clipboard) {
         for (const ClipEntry& entry : ClipHistory::ordered(m_services.clipboard.entries())) {
             QString text
                 = entry.kind == ClipEntry::Kind::image ? u"image"_s : entry.value.left(2000);
@@ -139,21 +229,21 @@ QList<LauncherItem> LauncherModel::listRows()
     return rows;
 }
 
-QList<LauncherItem> LauncherModel::searchRows()
+QList<LauncherItem> LauncherSearch::searchRows()
 {
     QList<LauncherItem> rows;
     const QDateTime now = m_services.clock.now();
-    const QString q = fold(m_query).trimmed();
+    const QString q = fold(m_state.query()).trimmed();
 
     std::optional<LauncherItem> reminder;
     if (const std::optional<ParsedReminder> parsed
-        = parseReminder(m_query, now, Calendar::current())) {
+        = parseReminder(m_state.query(), now, Calendar::current())) {
         reminder
             = LauncherItem::make(LauncherItem::Kind::action, u"Me le rappeler — "_s + parsed->text,
                 reminderWhen(parsed->due, now, Calendar::current()), u"bell"_s);
         reminder->run = [model = QPointer(this), text = parsed->text, due = parsed->due] {
             if (model && model->m_services.assistant.addReminder(text, due))
-                model->close();
+                model->m_state.close();
         };
         if (q.startsWith(u"rappel"_s)) {
             rows.append(*reminder);
@@ -161,7 +251,7 @@ QList<LauncherItem> LauncherModel::searchRows()
         }
     }
 
-    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_query))
+    if (const std::optional<ShortcutsQuery> sheet = shortcutsQuery(m_state.query()))
         return shortcutItems(*sheet);
 
     // Login codes alone, those matching the words after "code" when there are any.
@@ -172,7 +262,7 @@ QList<LauncherItem> LauncherModel::searchRows()
 
     // The text after the query's first word, as typed.
     const auto rest = [this] {
-        const QString typed = m_query.trimmed();
+        const QString typed = m_state.query().trimmed();
         const qsizetype space = typed.indexOf(QRegularExpression(u"\\s"_s));
         return space < 0 ? QString() : typed.mid(space + 1).trimmed();
     };
@@ -187,7 +277,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 u"fichier .md · "_s + QFileInfo(folder).fileName(), u"square.and.pencil"_s);
             note.run = [model = QPointer(this), title] {
                 if (model)
-                    model->makeNote(title, QString());
+                    model->m_forms.makeNote(title, QString());
             };
             rows.append(note);
         }
@@ -199,7 +289,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 u"note.text.badge.plus"_s);
             note.run = [model = QPointer(this), title] {
                 if (model)
-                    model->makeOdrinNote(title);
+                    model->m_forms.makeOdrinNote(title);
             };
             rows.append(note);
         }
@@ -239,7 +329,7 @@ QList<LauncherItem> LauncherModel::searchRows()
             rows.append(linkItem(link));
     } else if (!terms.isEmpty()) {
         qsizetype apps = 0;
-        for (const LauncherApp& app : m_apps) {
+        for (const LauncherApp& app : m_apps.list()) {
             if (apps == 5)
                 break;
             if (matches(app.name, terms)) {
@@ -275,7 +365,7 @@ QList<LauncherItem> LauncherModel::searchRows()
                 shownScripts.append(i);
             }
         for (const qsizetype row : std::as_const(shownScripts))
-            rows.append(scriptItem(m_scripts[row]));
+            rows.append(m_forms.scriptItem(m_scripts[row]));
 
         for (const qsizetype row : m_taskKeys.rank(text).mid(0, 4))
             rows.append(taskItem(m_tasks[row]));
@@ -297,4 +387,88 @@ QList<LauncherItem> LauncherModel::searchRows()
     if (reminder)
         rows.append(*reminder);
     return rows;
+}
+
+bool LauncherSearch::openFirstMatch()
+{
+    for (const LauncherItem& item : std::as_const(m_items))
+        if (item.kind == LauncherItem::Kind::app || item.kind == LauncherItem::Kind::link) {
+            // The row's run may rebuild the rows: it is called on a copy.
+            const std::function<void()> run = item.run;
+            if (run)
+                run();
+            return true;
+        }
+    return false;
+}
+
+Pins& LauncherSearch::pins() const
+{
+    return m_services.pins;
+}
+
+const LauncherItem* LauncherSearch::selected() const
+{
+    if (m_selection < 0 || m_selection >= m_items.size())
+        return nullptr;
+    return &m_items[m_selection];
+}
+
+void LauncherSearch::togglePinSelectedClip()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->clip)
+        return;
+    m_services.clipboard.togglePin(*row->clip);
+    rebuild();
+}
+
+void LauncherSearch::removeSelectedClip()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->clip)
+        return;
+    m_services.clipboard.remove(*row->clip);
+    rebuild();
+}
+
+void LauncherSearch::togglePinSelectedLink()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->link)
+        return;
+    const QuickLink link = *row->link;
+    if (!link.argumentNames().isEmpty()) {
+        m_state.setFlash(u"Ce lien demande un texte : il ne s’épingle pas."_s);
+        return;
+    }
+    bool pinned = false;
+    try {
+        pinned = pins().store().toggle(link);
+    } catch (const Failure& failure) {
+        m_state.setFlash(u"Pas épinglé : "_s + failure.description());
+        return;
+    }
+    pins().setLinks(pins().store().load());
+    m_state.setFlash(pinned ? u"« "_s + link.name + u" » épinglé à l’encoche."_s
+                            : u"« "_s + link.name + u" » retiré de l’encoche."_s);
+    rebuild();
+}
+
+void LauncherSearch::deleteSelectedLink()
+{
+    const LauncherItem* row = selected();
+    if (!row || !row->link)
+        return;
+    const QuickLink link = *row->link;
+    try {
+        LinkStore::standard().remove(link.name, link.url);
+    } catch (const Failure&) {
+        m_state.setFlash(u"links.json illisible, rien n'a été supprimé."_s);
+        return;
+    }
+    m_links = LinkStore::standard().load();
+    foldSources();
+    m_state.setFlash(u"Lien « "_s + link.name + u" » supprimé."_s);
+    rebuild();
 }

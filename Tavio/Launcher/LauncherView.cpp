@@ -243,14 +243,16 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
 
     connect(&m_model, &LauncherModel::modeChanged, this, &LauncherView::onModeChanged);
     connect(&m_model, &LauncherModel::queryChanged, this, &LauncherView::onQueryChanged);
-    connect(&m_model, &LauncherModel::itemsChanged, this, &LauncherView::rebuildList);
-    connect(&m_model, &LauncherModel::selectionChanged, this,
-        [this] { m_list->setSelection(m_model.selection(), true); });
-    for (const auto signal : { &LauncherModel::turnsChanged, &LauncherModel::providerChanged,
-             &LauncherModel::attachmentChanged, &LauncherModel::lastFromVoiceChanged,
-             &LauncherModel::pendingScriptChanged, &LauncherModel::pendingLinkChanged,
-             &LauncherModel::askingChanged })
-        connect(&m_model, signal, this, &LauncherView::updateTexts);
+    connect(&m_model.search(), &LauncherSearch::itemsChanged, this, &LauncherView::rebuildList);
+    connect(&m_model.search(), &LauncherSearch::selectionChanged, this,
+        [this] { m_list->setSelection(m_model.search().selection(), true); });
+    for (const auto signal : { &LauncherChat::turnsChanged, &LauncherChat::providerChanged,
+             &LauncherChat::attachmentChanged, &LauncherChat::lastFromVoiceChanged,
+             &LauncherChat::askingChanged })
+        connect(&m_model.chat(), signal, this, &LauncherView::updateTexts);
+    for (const auto signal :
+        { &LauncherForms::pendingScriptChanged, &LauncherForms::pendingLinkChanged })
+        connect(&m_model.forms(), signal, this, &LauncherView::updateTexts);
     connect(&m_model, &LauncherModel::flashChanged, this, [this] {
         m_flash->setText(m_model.flash().value_or(QString()));
         m_flash->setVisible(m_model.flash().has_value());
@@ -260,14 +262,14 @@ LauncherView::LauncherView(LauncherModel& model, Voice& voice, QWidget* parent)
     connect(&m_voice, &Voice::partialChanged, this, &LauncherView::onVoiceChanged);
 
     // The four forms and the chat, each shown in its own mode.
-    setBody(LauncherMode::argument, new ArgumentBody(m_model));
-    setBody(LauncherMode::confirmScript, new ConfirmBody(m_model));
-    auto* newLink = new NewLinkBody(m_model);
+    setBody(LauncherMode::argument, new ArgumentBody(m_model.forms()));
+    setBody(LauncherMode::confirmScript, new ConfirmBody(m_model.forms()));
+    auto* newLink = new NewLinkBody(m_model.forms());
     setBody(LauncherMode::newLink, newLink);
     // Tab is left to the field in this form: it goes on to the address.
     QWidget::setTabOrder(m_query, newLink->field());
-    setBody(LauncherMode::newReminder, new NewReminderBody(m_model));
-    auto* ask = new AskBody(m_model, m_voice);
+    setBody(LauncherMode::newReminder, new NewReminderBody(m_model.forms()));
+    auto* ask = new AskBody(m_model.chat(), m_voice);
     connect(ask, &AskBody::queryFocusWanted, m_query, qOverload<>(&QWidget::setFocus));
     setBody(LauncherMode::ask, ask);
 
@@ -301,7 +303,8 @@ QWidget* LauncherView::makeHeader()
     row->addWidget(m_query, 1, Qt::AlignVCenter);
 
     m_voiceButton = new LauncherVoiceButton(header);
-    connect(m_voiceButton, &QAbstractButton::clicked, this, [this] { m_model.toggleVoice(); });
+    connect(
+        m_voiceButton, &QAbstractButton::clicked, this, [this] { m_model.chat().toggleVoice(); });
     row->addWidget(m_voiceButton, 0, Qt::AlignVCenter);
 
     m_tabHint = label(u"tabHint"_s, 11, LauncherPalette::quiet, header);
@@ -396,7 +399,7 @@ void LauncherView::onModeChanged()
             it.value()->setVisible(!list && it.key() == int(mode));
     updateTexts();
     // The empty list's text depends on the mode.
-    if (m_model.items().isEmpty())
+    if (m_model.search().items().isEmpty())
         rebuildList();
     m_outline->raise();
     fitHeight();
@@ -406,7 +409,7 @@ void LauncherView::onQueryChanged()
 {
     if (m_query->text() != m_model.query())
         m_query->setText(m_model.query());
-    if (m_model.items().isEmpty())
+    if (m_model.search().items().isEmpty())
         rebuildList();
 }
 
@@ -437,7 +440,7 @@ void LauncherView::updateTexts()
 
 void LauncherView::rebuildList()
 {
-    m_list->setItems(m_model.items(), m_model.selection(),
+    m_list->setItems(m_model.search().items(), m_model.search().selection(),
         m_model.mode() == LauncherMode::clipboard && m_model.query().isEmpty()
             ? u"Rien de copié pour l'instant."_s
             : u"Rien trouvé"_s);
@@ -460,16 +463,16 @@ QString LauncherView::placeholder(const LauncherModel& model)
     case LauncherMode::search:
         return u"Rechercher une app, un fichier, un lien…"_s;
     case LauncherMode::ask:
-        return model.turns().isEmpty() ? u"Pose ta question…"_s : u"Ta réponse…"_s;
+        return model.chat().turns().isEmpty() ? u"Pose ta question…"_s : u"Ta réponse…"_s;
     case LauncherMode::argument: {
-        if (const auto& script = model.pendingScript()) {
+        if (const auto& script = model.forms().pendingScript()) {
             QStringList pieces;
             for (const ScriptArgument& argument : script->arguments)
                 pieces.append(
                     argument.placeholder + (argument.optional ? u" (facultatif)"_s : QString()));
             return script->title + u" : "_s + pieces.join(u" | "_s);
         }
-        if (const auto& link = model.pendingLink())
+        if (const auto& link = model.forms().pendingLink())
             return link->name + u" : "_s + link->argumentNames().join(u" | "_s);
         return {};
     }
@@ -496,11 +499,11 @@ QString LauncherView::footerLeft(const LauncherModel& model)
         return u"Favoris de tes navigateurs, lus sur cet ordinateur"_s;
     case LauncherMode::ask: {
         const QString prefix
-            = model.lastFromVoice() ? u"Voix transcrite sur cet ordinateur · "_s : QString();
-        if (model.provider() == Provider::local)
+            = model.chat().lastFromVoice() ? u"Voix transcrite sur cet ordinateur · "_s : QString();
+        if (model.chat().provider() == Provider::local)
             return prefix + u"Sur cet ordinateur : rien ne sort"_s;
         return prefix
-            + (model.attachment()
+            + (model.chat().attachment()
                     ? u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s
                     : u"Envoyé à Claude : le texte de la conversation, rien d'autre"_s);
     }
@@ -516,10 +519,11 @@ QString LauncherView::footerRight(const LauncherModel& model)
         return u"↑↓ · ↵ ouvrir · Ctrl+↵ gestionnaire de fichiers · Ctrl+P épingler le lien"
                " · Ctrl+⌫ supprimer · esc"_s;
     case LauncherMode::ask:
-        return (model.turns().isEmpty() ? u"↵ envoyer"_s : u"↵ relancer"_s)
+        return (model.chat().turns().isEmpty() ? u"↵ envoyer"_s : u"↵ relancer"_s)
             + u" · maintiens Alt+Maj+Espace pour parler · Ctrl+1 Ctrl+2 modèle · esc"_s;
     case LauncherMode::argument:
-        return model.pendingScript() ? u"↵ lancer · esc retour"_s : u"↵ ouvrir · esc retour"_s;
+        return model.forms().pendingScript() ? u"↵ lancer · esc retour"_s
+                                             : u"↵ ouvrir · esc retour"_s;
     case LauncherMode::confirmScript:
         return u"↵ lancer · esc annuler"_s;
     case LauncherMode::newLink:

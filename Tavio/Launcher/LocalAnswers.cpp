@@ -1,4 +1,4 @@
-#include "Tavio/Launcher/LauncherModel.h"
+#include "Tavio/Launcher/LauncherChat.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
@@ -9,6 +9,7 @@
 #include "Summaries/RuddoTiming.h"
 #include "Summaries/SummaryQueries.h"
 #include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Launcher/LauncherState.h"
 #include "Tavio/Summaries/MorningModel.h"
 
 #include <QFileInfo>
@@ -22,10 +23,15 @@ namespace {
 Q_LOGGING_CATEGORY(lcLauncher, "fr.vun.tavio.launcher")
 } // namespace
 
-void LauncherModel::answerLocally(const QString& text, const LocalQuestion& question)
+HubClient& LauncherChat::hub() const
+{
+    return m_services.hub;
+}
+
+void LauncherChat::answerLocally(const QString& text, const LocalQuestion& question)
 {
     const Turn reply(Turn::Role::assistant);
-    setQuery(QString());
+    m_state.setQuery(QString());
     setAskError(std::nullopt);
     setTurns(m_turns + QList<Turn> { Turn(Turn::Role::user, text), reply });
     // The local model's session does not know this exchange: the next question builds another.
@@ -39,10 +45,10 @@ void LauncherModel::answerLocally(const QString& text, const LocalQuestion& ques
     answerLocal(question, inbox, servers, reply.id(), token);
 }
 
-QCoro::Task<> LauncherModel::answerLocal(
+QCoro::Task<> LauncherChat::answerLocal(
     LocalQuestion question, QList<TavioNotification> inbox, bool servers, QUuid reply, int token)
 {
-    const QPointer<LauncherModel> self(this);
+    const QPointer<LauncherChat> self(this);
     QCoro::Task<LocalFacts> gathering = facts(question, inbox, servers);
     const LocalFacts found = co_await gathering;
     if (!self || token != m_askToken)
@@ -61,7 +67,7 @@ QCoro::Task<> LauncherModel::answerLocal(
     endAsk(token, false);
 }
 
-QCoro::Task<LocalFacts> LauncherModel::facts(
+QCoro::Task<LocalFacts> LauncherChat::facts(
     LocalQuestion question, QList<TavioNotification> inbox, bool servers)
 {
     // Taken before any wait: they outlive the model, which may go meanwhile.
@@ -139,4 +145,39 @@ QCoro::Task<LocalFacts> LauncherModel::facts(
         break;
     }
     co_return facts;
+}
+
+void LauncherChat::quickAnswer(const QString& title, const QString& action)
+{
+    if (m_asking)
+        return;
+    const Turn reply(Turn::Role::assistant);
+    m_state.setMode(LauncherMode::ask);
+    m_state.setQuery(QString());
+    setAskError(std::nullopt);
+    setTurns(m_turns + QList<Turn> { Turn(Turn::Role::user, title), reply });
+    m_localSession.reset();
+    setAsking(true);
+    const int token = ++m_askToken;
+    startAsk();
+    // Awaited nowhere: it ends the question itself, and throws nothing.
+    answerQuick(action, reply.id(), token);
+}
+
+QCoro::Task<> LauncherChat::answerQuick(QString action, QUuid reply, int token)
+{
+    const QPointer<LauncherChat> self(this);
+    QCoro::Task<QString> running = m_run(action, {});
+    const QString text = co_await running;
+    // A newer question or a reset drops the result.
+    if (!self || token != m_askToken)
+        co_return;
+    QList<Turn> turns = m_turns;
+    for (Turn& turn : turns)
+        if (turn.id() == reply) {
+            turn.text = text;
+            break;
+        }
+    setTurns(turns);
+    endAsk(token, false);
 }

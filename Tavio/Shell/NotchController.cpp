@@ -187,7 +187,7 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     m_services.windowKeys.setAssistant(m_assistant.get());
     m_services.windowKeys.apply();
     // The agent connector, with the launcher's executor.
-    m_connector->attach(&m_launcher->model(), &m_assistant->connectorSide());
+    m_connector->attach(&m_launcher->model().executor(), &m_assistant->connectorSide());
     // The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, m_services.scripts);
     m_sizer->setExpandedContent([this](NotchView& view) {

@@ -55,7 +55,7 @@ private Q_SLOTS:
         ChatRig rig;
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::ask);
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         const QImage image = grabBody(body, u"launcher-chat-empty"_s);
         QVERIFY(shows(body, u"askHint"_s));
         QCOMPARE(body.findChild<QLabel*>(u"askHint"_s)->text(),
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(inClaude), QColor(42, 36, 32));
 
         QTest::mouseClick(claude, Qt::LeftButton);
-        QVERIFY(model.provider() == Provider::claude);
+        QVERIFY(model.chat().provider() == Provider::claude);
         QVERIFY(claude->isChecked() && !local->isChecked());
         QCOMPARE(claude->font().weight(), QFont::DemiBold);
         // Clicking the chosen segment keeps it.
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         rig.holdQuestion();
         grabBody(body, u"launcher-chat-asking-claude"_s);
         QCOMPARE(texts(body, u"turnText"_s), QStringList { u"Aide-moi"_s });
@@ -107,15 +107,15 @@ private Q_SLOTS:
         const auto* turns = body.findChild<QWidget*>(u"turns"_s);
         QCOMPARE(user->mapTo(turns, QPoint(user->width(), 0)).x(), turns->width());
 
-        model.setProvider(Provider::local);
+        model.chat().setProvider(Provider::local);
         QCOMPARE(texts(body, u"thinkingLine"_s), QStringList { u"Je réfléchis…"_s });
-        QVERIFY(model.asking());
+        QVERIFY(model.chat().asking());
         grabBody(body, u"launcher-chat-asking-local"_s);
 
         // Stop breaks the answer off: the question that got nothing goes, and the hint is back.
         body.findChild<Pill*>(u"stopButton"_s)->click();
-        QTRY_VERIFY(!model.asking());
-        QVERIFY(model.turns().isEmpty());
+        QTRY_VERIFY(!model.chat().asking());
+        QVERIFY(model.chat().turns().isEmpty());
         QVERIFY(shows(body, u"askHint"_s));
         QVERIFY(!shows(body, u"transcript"_s));
         QCOMPARE(controls(body), QStringList());
@@ -125,8 +125,8 @@ private Q_SLOTS:
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        AskBody body(model, *rig.voice);
-        model.setProvider(Provider::claude);
+        AskBody body(model.chat(), *rig.voice);
+        model.chat().setProvider(Provider::claude);
         model.reset(LauncherMode::ask);
         rig.launcher.rig.defaults.set(u"notes.folder"_s, rig.env().path(u"notes"_s));
         const QString note = u"{\"titre\": \"Idée\", \"contenu\": \"x\"}"_s;
@@ -134,7 +134,7 @@ private Q_SLOTS:
         rig.claudeSays({ u"C'est "_s, u"fait."_s });
         rig.ask(u"Note deux fois l'idée"_s);
         QVERIFY(rig.waitAnswered());
-        const QStringList traces = model.turns().last().actions;
+        const QStringList traces = model.chat().turns().last().actions;
         QCOMPARE(traces.size(), 2);
         QCOMPARE(traces.at(0), traces.at(1));
         QCOMPARE(texts(body, u"traceLine"_s), traces);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         bool focused = false;
         connect(&body, &AskBody::queryFocusWanted, this, [&] { focused = true; });
         body.findChild<Pill*>(u"newConversationButton"_s)->click();
-        QVERIFY(model.turns().isEmpty());
+        QVERIFY(model.chat().turns().isEmpty());
         QVERIFY(focused);
         QVERIFY(shows(body, u"askHint"_s));
         QVERIFY(!shows(body, u"transcript"_s));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         rig.connectHub();
         rig.hub.always("GET", figuresPath, HttpServer::Reply::fixed(404));
         LauncherModel& model = rig.make();
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         rig.holdQuestion();
         rig.perform(u"factures_en_retard"_s);
         const QList<Pill*> buttons = body.findChildren<Pill*>(u"answerButton"_s);
@@ -185,11 +185,11 @@ private Q_SLOTS:
 
         // Garno is not installed: the chat says so under the transcript.
         body.findChild<Pill*>(u"answerButton"_s)->click();
-        QVERIFY(model.askError());
+        QVERIFY(model.chat().askError());
         QVERIFY(shows(body, u"askError"_s));
         QVERIFY(shows(body, u"transcript"_s));
         const auto* error = body.findChild<QLabel*>(u"askError"_s);
-        QCOMPARE(error->text(), *model.askError());
+        QCOMPARE(error->text(), *model.chat().askError());
         QVERIFY(error->text().endsWith(u"n'est pas installé sur cet ordinateur."_s));
         QCOMPARE(error->palette().color(QPalette::WindowText), QColor(255, 107, 94));
         QVERIFY(error->textInteractionFlags() & Qt::TextSelectableByMouse);
@@ -201,12 +201,12 @@ private Q_SLOTS:
         ChatRig rig;
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::ask);
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         QImage picture(80, 40, QImage::Format_RGB32);
         picture.fill(QColor(0, 160, 255));
         const QString png = rig.env().path(u"capture.png"_s);
         QVERIFY(picture.save(png));
-        model.setAttachment(QUrl::fromLocalFile(png));
+        model.chat().setAttachment(QUrl::fromLocalFile(png));
         auto* chip = body.findChild<CaptureChip*>(u"captureChip"_s);
         QVERIFY(shows(body, u"captureChip"_s));
         QVERIFY(chip->hasThumbnail());
@@ -215,8 +215,8 @@ private Q_SLOTS:
 
         // The local model takes no picture: the error shows alone, without the hint.
         rig.ask(u"Que vois-tu ?"_s);
-        QVERIFY(model.askError());
-        QVERIFY(model.turns().isEmpty());
+        QVERIFY(model.chat().askError());
+        QVERIFY(model.chat().turns().isEmpty());
         QVERIFY(shows(body, u"askError"_s));
         QVERIFY(!shows(body, u"askHint"_s));
         QVERIFY(!shows(body, u"transcript"_s));
@@ -229,12 +229,12 @@ private Q_SLOTS:
         // A file that is no image: the chip without its thumbnail.
         const QString text = rig.env().path(u"capture.txt"_s);
         QVERIFY(rig.env().writeFile(text, "pas une image"));
-        model.setAttachment(QUrl::fromLocalFile(text));
+        model.chat().setAttachment(QUrl::fromLocalFile(text));
         QVERIFY(shows(body, u"captureChip"_s));
         QVERIFY(!chip->hasThumbnail());
 
         QTest::mouseClick(body.findChild<QWidget*>(u"removeCapture"_s), Qt::LeftButton);
-        QCOMPARE(model.attachment(), std::nullopt);
+        QCOMPARE(model.chat().attachment(), std::nullopt);
         QVERIFY(!shows(body, u"captureChip"_s));
     }
 
@@ -245,12 +245,12 @@ private Q_SLOTS:
         rig.calendar.setAccess(CalendarSource::Access::fullAccess);
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::ask);
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         rig.ask(u"Des réunions demain ?"_s);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(texts(body, u"sourceLine"_s), QStringList { u"Source : Agenda"_s });
         QCOMPARE(body.findChild<QLabel*>(u"sourceLine"_s)->font().pixelSize(), 11);
-        QCOMPARE(texts(body, u"turnText"_s).last(), model.turns().last().text);
+        QCOMPARE(texts(body, u"turnText"_s).last(), model.chat().turns().last().text);
         grabBody(body, u"launcher-chat-source"_s);
     }
 
@@ -259,14 +259,14 @@ private Q_SLOTS:
         ChatRig rig;
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::ask);
-        AskBody body(model, *rig.voice);
+        AskBody body(model.chat(), *rig.voice);
         body.resize(680, 600);
         body.show();
         for (int i = 0; i < 8; ++i) {
-            model.quickAnswer(u"Liens %1"_s.arg(i), u"liste_liens"_s);
+            model.chat().quickAnswer(u"Liens %1"_s.arg(i), u"liste_liens"_s);
             QVERIFY(rig.waitAnswered());
         }
-        QCOMPARE(model.turns().size(), 16);
+        QCOMPARE(model.chat().turns().size(), 16);
         auto* transcript = body.findChild<QScrollArea*>(u"transcript"_s);
         QCOMPARE(transcript->height(), AskBody::transcriptHeight);
         QScrollBar* bar = transcript->verticalScrollBar();
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
         // A new change jumps back to the end.
         bar->setValue(0);
-        model.quickAnswer(u"Encore"_s, u"liste_liens"_s);
+        model.chat().quickAnswer(u"Encore"_s, u"liste_liens"_s);
         QVERIFY(rig.waitAnswered());
         QTRY_COMPARE(bar->value(), bar->maximum());
         QVERIFY(bar->maximum() > 0);

@@ -123,7 +123,8 @@ struct ChatRig {
     // Runs an action to its end.
     QString perform(const QString& name, const QMap<QString, QString>& arguments = {})
     {
-        const TaskOutcome<QString> outcome = Tasks::run(model().perform(name, arguments));
+        const TaskOutcome<QString> outcome
+            = Tasks::run(model().executor().perform(name, arguments));
         return outcome.value.value_or(QStringLiteral("(rien)"));
     }
 
@@ -131,12 +132,12 @@ struct ChatRig {
     void holdQuestion()
     {
         claude.always("POST", QStringLiteral("/v1/messages"), HttpServer::Reply::hold());
-        model().setProvider(Provider::claude);
+        model().chat().setProvider(Provider::claude);
         model().reset(LauncherMode::ask);
         model().setQuery(QStringLiteral("Aide-moi"));
-        model().ask(false);
+        model().chat().ask(false);
         QVERIFY(claude.waitForRequests(1));
-        QVERIFY(model().asking());
+        QVERIFY(model().chat().asking());
     }
 
     // Lets the question still running end, so that nothing outlives the rig.
@@ -144,9 +145,9 @@ struct ChatRig {
     {
         if (!launcher.model)
             return;
-        if (launcher.model->answering())
-            launcher.model->stopAnswer();
-        if (!QTest::qWaitFor([this] { return !launcher.model->answering(); }, 5000))
+        if (launcher.model->chat().answering())
+            launcher.model->chat().stopAnswer();
+        if (!QTest::qWaitFor([this] { return !launcher.model->chat().answering(); }, 5000))
             qWarning("A question of the launcher did not end.");
     }
 
@@ -195,7 +196,7 @@ struct ChatRig {
     QStringList texts() const
     {
         QStringList all;
-        for (const Turn& turn : launcher.model->turns())
+        for (const Turn& turn : launcher.model->chat().turns())
             all.append(turn.text);
         return all;
     }
@@ -203,11 +204,11 @@ struct ChatRig {
     void ask(const QString& text)
     {
         model().setQuery(text);
-        model().ask(false);
+        model().chat().ask(false);
     }
     bool waitAnswered()
     {
-        return QTest::qWaitFor([this] { return !model().asking(); }, 5000);
+        return QTest::qWaitFor([this] { return !model().chat().asking(); }, 5000);
     }
 
     QJsonArray claudeMessages(int request) const

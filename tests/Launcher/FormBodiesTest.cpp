@@ -33,7 +33,7 @@ class FormBodiesTest : public QObject {
     }
     const ScriptCommand& script(LauncherModel& model, const QString& title)
     {
-        for (const ScriptCommand& found : model.scripts())
+        for (const ScriptCommand& found : model.search().scripts())
             if (found.title == title)
                 return found;
         qFatal("no script %s", qPrintable(title));
@@ -65,9 +65,9 @@ private Q_SLOTS:
         LauncherModel& model = made(rig,
             { { u"one.sh"_s, BodyFixtures::oneArgument },
                 { u"two.sh"_s, BodyFixtures::twoArguments } });
-        ArgumentBody body(model);
+        ArgumentBody body(model.forms());
         QCOMPARE(shownTexts(body), QStringList());
-        model.scriptItem(script(model, title)).run();
+        model.forms().scriptItem(script(model, title)).run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
         QTEST(shownTexts(body), "texts");
         const QImage image = grabBody(
@@ -82,7 +82,7 @@ private Q_SLOTS:
             QCOMPARE(line->palette().color(QPalette::WindowText), QColor(201, 191, 178));
 
         // Back in the search, the pending script goes and so do its lines.
-        model.backToSearch();
+        model.forms().backToSearch();
         QCOMPARE(shownTexts(body), QStringList());
     }
 
@@ -103,8 +103,8 @@ private Q_SLOTS:
         QFETCH(bool, hint);
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        ArgumentBody body(model);
-        model.linkItem({ u"Recherche"_s, url, std::nullopt }).run();
+        ArgumentBody body(model.forms());
+        model.search().linkItem({ u"Recherche"_s, url, std::nullopt }).run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
         QCOMPARE(body.findChild<QLabel*>(u"formTitle"_s)->text(), u"Recherche"_s);
         QCOMPARE(body.findChild<QLabel*>(u"formHint"_s) != nullptr, hint);
@@ -129,8 +129,8 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        ArgumentBody argument(model);
-        ConfirmBody confirm(model);
+        ArgumentBody argument(model.forms());
+        ConfirmBody confirm(model.forms());
         for (QWidget* body :
             { static_cast<QWidget*>(&argument), static_cast<QWidget*>(&confirm) }) {
             const QImage image = grabBody(*body, body->objectName() + u"-empty"_s);
@@ -154,8 +154,8 @@ private Q_SLOTS:
         LauncherModel& model = made(rig, { { u"deploy.sh"_s, BodyFixtures::deploy } });
         const ScriptCommand& deploy = script(model, u"Déployer le site"_s);
         ScriptRunner::setAsks(deploy, true, rig.rig.defaults);
-        ConfirmBody body(model);
-        model.scriptItem(deploy).run();
+        ConfirmBody body(model.forms());
+        model.forms().scriptItem(deploy).run();
         QVERIFY(model.mode() == LauncherModel::Mode::confirmScript);
         QCOMPARE(shownTexts(body),
             QStringList({ u"Ça déploie en production : lancer ?"_s, u"Déployer le site"_s }));
@@ -189,8 +189,8 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         rig.pasteboard.preset(u"https://wiki.vun.fr/page"_s);
-        model.startNewLink();
-        NewLinkBody body(model);
+        model.forms().startNewLink();
+        NewLinkBody body(model.forms());
         QLineEdit* field = body.field();
         QCOMPARE(field->objectName(), u"newURLField"_s);
         QCOMPARE(field->text(), u"https://wiki.vun.fr/page"_s);
@@ -200,11 +200,11 @@ private Q_SLOTS:
 
         field->clear();
         QTest::keyClicks(field, u"https://a.fr/?q={argument}"_s);
-        QCOMPARE(model.newURL(), u"https://a.fr/?q={argument}"_s);
-        model.setNewURL(u"https://b.fr/"_s);
+        QCOMPARE(model.forms().newURL(), u"https://a.fr/?q={argument}"_s);
+        model.forms().setNewURL(u"https://b.fr/"_s);
         QCOMPARE(field->text(), u"https://b.fr/"_s);
 
-        model.setNewURL(QString());
+        model.forms().setNewURL(QString());
         const QImage image = grabBody(body, u"launcher-form-new-link"_s);
         checkDivider(body, image);
         // The field surface behind the prompt, inside its rounded corners.
@@ -217,11 +217,11 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.startNewReminder();
+        model.forms().startNewReminder();
         // Monday 2 June 2025 at 10:00 UTC: the next hour is 11:00.
         const QDateTime now = rig.rig.clock.now();
-        QCOMPARE(model.newReminderDue(), now.addSecs(3600));
-        NewReminderBody body(model);
+        QCOMPARE(model.forms().newReminderDue(), now.addSecs(3600));
+        NewReminderBody body(model.forms());
         QDateTimeEdit* picker = body.picker();
         QCOMPARE(picker->dateTime().toMSecsSinceEpoch(), now.addSecs(3600).toMSecsSinceEpoch());
         auto* preview = body.findChild<QLabel*>(u"reminderPreview"_s);
@@ -232,17 +232,18 @@ private Q_SLOTS:
 
         // The picker moves the model, and the preview follows.
         picker->setDateTime(now.addDays(1));
-        QCOMPARE(model.newReminderDue().toMSecsSinceEpoch(), now.addDays(1).toMSecsSinceEpoch());
+        QCOMPARE(
+            model.forms().newReminderDue().toMSecsSinceEpoch(), now.addDays(1).toMSecsSinceEpoch());
         QCOMPARE(preview->text(), u"→ demain 10:00"_s);
 
         // Nothing before the moment the form was shown.
         picker->setDateTime(now.addSecs(-3600));
         QCOMPARE(picker->dateTime().toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
-        QVERIFY(model.newReminderDue() >= now);
+        QVERIFY(model.forms().newReminderDue() >= now);
 
         // A time typed in the reminder's text moves both.
         model.setQuery(u"Appeler Léa demain 8h30"_s);
-        const QDateTime typed = model.newReminderDue();
+        const QDateTime typed = model.forms().newReminderDue();
         QCOMPARE(typed.toUTC().time(), QTime(8, 30));
         QCOMPARE(picker->dateTime().toMSecsSinceEpoch(), typed.toMSecsSinceEpoch());
         QCOMPARE(preview->text(), u"→ demain 08:30"_s);

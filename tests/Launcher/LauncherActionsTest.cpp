@@ -63,20 +63,20 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        QCOMPARE(titlesOf(model.actions()), catalogue);
-        for (const LauncherItem& item : model.actions())
+        QCOMPARE(titlesOf(model.search().actions()), catalogue);
+        for (const LauncherItem& item : model.search().actions())
             QVERIFY(item.kind == LauncherItem::Kind::action && item.symbol && !item.link);
-        QCOMPARE(model.actions()[20].subtitle,
+        QCOMPARE(model.search().actions()[20].subtitle,
             u"presse-papiers clipboard copier coller historique · Alt+Maj+V"_s);
 
-        model.actions()[3].run();
+        model.search().actions()[3].run();
         QCOMPARE(rig.closed, 1);
         QVERIFY(rig.rig.assistant->tracker().isRunning());
         model.reset(LauncherModel::Mode::search);
-        QCOMPARE(model.actions()[3].title, u"Arrêter le minuteur"_s);
-        model.actions()[3].run();
+        QCOMPARE(model.search().actions()[3].title, u"Arrêter le minuteur"_s);
+        model.search().actions()[3].run();
         QVERIFY(!rig.rig.assistant->tracker().isRunning());
-        QCOMPARE(model.actions()[3].title, u"Lancer le minuteur"_s);
+        QCOMPARE(model.search().actions()[3].title, u"Lancer le minuteur"_s);
     }
 
     void runs_data()
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        const QList<LauncherItem> rows = model.actions();
+        const QList<LauncherItem> rows = model.search().actions();
         const LauncherItem* chosen = row(rows, title);
         QVERIFY(chosen);
         chosen->run();
@@ -118,8 +118,8 @@ private Q_SLOTS:
         LauncherModel& model = made(rig);
         QList<bool> asked;
         model.capture = [&asked](bool ask) { asked.append(ask); };
-        row(model.actions(), u"Capturer une zone"_s)->run();
-        row(model.actions(), u"Capturer et demander"_s)->run();
+        row(model.search().actions(), u"Capturer une zone"_s)->run();
+        row(model.search().actions(), u"Capturer et demander"_s)->run();
         QCOMPARE(asked, (QList<bool> { false, true }));
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         const QString folder = rig.rig.env.path(u"notes"_s);
         rig.rig.defaults.set(u"notes.folder"_s, folder);
         LauncherModel& model = made(rig);
-        row(model.actions(), u"Note .md du presse-papiers"_s)->run();
+        row(model.search().actions(), u"Note .md du presse-papiers"_s)->run();
         QCOMPARE(rig.closed, 1);
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         LauncherModel& model = made(rig);
         model.setQuery(query);
         QStringList titles;
-        for (const LauncherItem& item : model.items())
+        for (const LauncherItem& item : model.search().items())
             if (item.kind == LauncherItem::Kind::action)
                 titles.append(item.title);
         QTEST(titles, "titles");
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        const QList<LauncherItem> rows = model.windowActions();
+        const QList<LauncherItem> rows = model.search().windowActions();
         const QList<WindowAction> placements = allWindowActions();
         QCOMPARE(rows.size(), placements.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -206,10 +206,10 @@ private Q_SLOTS:
         QCOMPARE(rig.titles(),
             (QStringList { u"GitHub · moi"_s, u"Google · moi@gmail.com"_s, u"Vun · hub"_s,
                 u"Scanner le QR à l’écran"_s, u"Ajouter un code depuis le presse-papiers"_s }));
-        QCOMPARE(model.items()[0].subtitle, u"pour ce site · ↵ copie le code"_s);
-        QCOMPARE(model.items()[1].subtitle, u"↵ copie le code"_s);
-        QCOMPARE(model.items()[0].symbol, std::optional(u"key.viewfinder"_s));
-        QVERIFY(model.items()[0].kind == LauncherItem::Kind::code);
+        QCOMPARE(model.search().items()[0].subtitle, u"pour ce site · ↵ copie le code"_s);
+        QCOMPARE(model.search().items()[1].subtitle, u"↵ copie le code"_s);
+        QCOMPARE(model.search().items()[0].symbol, std::optional(u"key.viewfinder"_s));
+        QVERIFY(model.search().items()[0].kind == LauncherItem::Kind::code);
         QVERIFY(model.frontSite && model.frontSite->contains(u"GitHub"_s, Qt::CaseInsensitive));
 
         // The site found stays for this opening, whatever comes to the front.
@@ -222,10 +222,10 @@ private Q_SLOTS:
         QCOMPARE(rig.titles(),
             (QStringList { u"Google · moi@gmail.com"_s, u"Scanner le QR à l’écran"_s,
                 u"Ajouter un code depuis le presse-papiers"_s }));
-        QCOMPARE(model.items()[0].subtitle, u"↵ copie le code"_s);
+        QCOMPARE(model.search().items()[0].subtitle, u"↵ copie le code"_s);
 
         // Copying closes the panel first, then tells the code is there.
-        model.items()[0].run();
+        model.search().items()[0].run();
         QCOMPARE(rig.closed, 1);
         QTRY_VERIFY(rig.rig.assistant->glance());
         QCOMPARE(rig.rig.assistant->glance()->title, u"Code de Google · moi@gmail.com copié"_s);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         model.setQuery(u"code"_s);
         QCOMPARE(model.frontSite, std::optional(QString()));
         QCOMPARE(rig.titles().mid(0, 2), (QStringList { u"Atlas · moi"_s, u"GitHub · moi"_s }));
-        QCOMPARE(model.items()[0].subtitle, u"↵ copie le code"_s);
+        QCOMPARE(model.search().items()[0].subtitle, u"↵ copie le code"_s);
         // A reset forgets the site.
         model.reset(LauncherModel::Mode::search);
         QCOMPARE(model.frontSite, std::nullopt);
@@ -257,7 +257,7 @@ private Q_SLOTS:
 
         // From the clipboard: the outcome in a glance, the account stored.
         codes.pasteboard.setText(u"otpauth://totp/GitHub:moi?secret=JBSWY3DPEHPK3PXP"_s);
-        row(model.codeActions(), u"Ajouter un code depuis le presse-papiers"_s)->run();
+        row(model.search().codeActions(), u"Ajouter un code depuis le presse-papiers"_s)->run();
         QCOMPARE(rig.closed, 1);
         QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);
         QVERIFY(!rig.rig.assistant->glance()->body.isEmpty());
@@ -268,7 +268,7 @@ private Q_SLOTS:
         const int grabs = codes.grabber.grabs();
         rig.rig.assistant->dismissGlance(false);
         QVERIFY(!rig.rig.assistant->glance());
-        row(model.codeActions(), u"Scanner le QR à l’écran"_s)->run();
+        row(model.search().codeActions(), u"Scanner le QR à l’écran"_s)->run();
         QCOMPARE(rig.closed, 2);
         QTRY_VERIFY(rig.rig.assistant->glance());
         QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);

@@ -67,7 +67,7 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         rig.ask(question);
         QVERIFY(rig.waitAnswered());
-        const Turn& reply = model.turns().last();
+        const Turn& reply = model.chat().turns().last();
         QVERIFY2(reply.text.startsWith(answer), qPrintable(reply.text));
         QCOMPARE(reply.source, std::optional(u"Agenda"_s));
         QTEST(rig.hub.requestCount(), "hubCalls");
@@ -80,7 +80,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(rig.calendar.asked.isEmpty());
         }
-        QVERIFY(!model.asking());
+        QVERIFY(!model.chat().asking());
         QCOMPARE(rig.claude.requestCount() + rig.ollama.requestCount(), 0);
     }
 
@@ -95,13 +95,13 @@ private Q_SLOTS:
         // The runner without its key file: no request, the runs unknown.
         rig.ask(u"Combien de runs aujourd'hui ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(model.turns().last().text.startsWith(u"Je ne sais pas"_s));
+        QVERIFY(model.chat().turns().last().text.startsWith(u"Je ne sais pas"_s));
         QCOMPARE(rig.runner.requestCount(), 0);
         // With it, one request for the day's runs, counted from an empty reply.
         rig.writeKey();
         rig.ask(u"Combien de runs aujourd'hui ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(!model.turns().last().text.startsWith(u"Je ne sais pas"_s));
+        QVERIFY(!model.chat().turns().last().text.startsWith(u"Je ne sais pas"_s));
         QCOMPARE(rig.runner.requestCount(), 1);
         QCOMPARE(rig.runner.lastRequest().queryValue(u"limit"_s), u"100"_s);
         QCOMPARE(rig.runner.lastRequest().queryValue(u"since"_s), u"2025-06-02T00:00:00Z"_s);
@@ -110,8 +110,8 @@ private Q_SLOTS:
         // The servers, not followed here: unknown, whatever the inbox holds; nothing asked.
         rig.ask(u"le VPS ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(model.turns().last().text.startsWith(u"Je ne sais pas"_s));
-        QCOMPARE(model.turns().last().source, std::optional(u"surveillance des serveurs"_s));
+        QVERIFY(model.chat().turns().last().text.startsWith(u"Je ne sais pas"_s));
+        QCOMPARE(model.chat().turns().last().source, std::optional(u"surveillance des serveurs"_s));
 
         // The inbox's messages: the hub's two reads, one after the other.
         rig.ask(u"Des messages WhatsApp ?"_s);
@@ -137,16 +137,17 @@ private Q_SLOTS:
         // Today's missed calls come from the inbox, hub or not.
         rig.ask(u"Des appels manqués ?"_s);
         QVERIFY(rig.waitAnswered());
-        QCOMPARE(model.turns().last().source, std::optional(u"Nyra · messages, tickets, appels"_s));
-        QVERIFY2(model.turns().last().text.contains(u"Camille Roux"_s),
-            qPrintable(model.turns().last().text));
+        QCOMPARE(model.chat().turns().last().source,
+            std::optional(u"Nyra · messages, tickets, appels"_s));
+        QVERIFY2(model.chat().turns().last().text.contains(u"Camille Roux"_s),
+            qPrintable(model.chat().turns().last().text));
         QCOMPARE(rig.hub.requestCount(), 0);
 
         // The servers are not followed here: unknown, though the inbox holds an alert.
         rig.ask(u"le VPS ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(model.turns().last().text.startsWith(u"Je ne sais pas"_s));
-        QVERIFY(!model.turns().last().text.contains(u"VPS saturé"_s));
+        QVERIFY(model.chat().turns().last().text.startsWith(u"Je ne sais pas"_s));
+        QVERIFY(!model.chat().turns().last().text.contains(u"VPS saturé"_s));
     }
 
     void aNewConversationDropsTheGathering()
@@ -156,14 +157,14 @@ private Q_SLOTS:
         rig.hub.enqueue("GET", homePath, Reply::json(200, ChatFixtures::home).delayed(300));
         LauncherModel& model = rig.make();
         rig.ask(u"mon planning"_s);
-        QVERIFY(model.asking());
-        QCOMPARE(model.turns().size(), 2);
+        QVERIFY(model.chat().asking());
+        QCOMPARE(model.chat().turns().size(), 2);
         QVERIFY(rig.hub.waitForRequests(1));
-        model.newConversation();
-        QVERIFY(!model.asking());
+        model.chat().newConversation();
+        QVERIFY(!model.chat().asking());
         QTest::qWait(600);
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.asking());
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().asking());
     }
 
     void quickAnswers()
@@ -171,7 +172,7 @@ private Q_SLOTS:
         ChatRig rig;
         rig.connectHub();
         LauncherModel& model = rig.make();
-        const QList<LauncherItem> reads = model.familyReads();
+        const QList<LauncherItem> reads = model.search().familyReads();
         QStringList titles;
         for (const LauncherItem& item : reads)
             titles.append(item.title);
@@ -186,25 +187,25 @@ private Q_SLOTS:
         reads.first().run();
         QVERIFY(model.mode() == LauncherMode::ask);
         QVERIFY(rig.waitAnswered());
-        QCOMPARE(model.turns().size(), 2);
-        QCOMPARE(model.turns().first().text, u"Tâches du jour"_s);
-        QVERIFY(!model.turns().last().text.isEmpty());
-        QCOMPARE(model.turns().last().actions, QStringList { u"↳ lu : tâches du jour"_s });
+        QCOMPARE(model.chat().turns().size(), 2);
+        QCOMPARE(model.chat().turns().first().text, u"Tâches du jour"_s);
+        QVERIFY(!model.chat().turns().last().text.isEmpty());
+        QCOMPARE(model.chat().turns().last().actions, QStringList { u"↳ lu : tâches du jour"_s });
 
         // While an answer is pending, another is ignored.
         rig.hub.enqueue(
             "GET", ticketsPath, Reply::json(200, QByteArray(R"({"data": []})")).delayed(300));
-        model.quickAnswer(u"Tickets ouverts"_s, u"tickets_ouverts"_s);
-        QVERIFY(model.asking());
-        model.quickAnswer(u"Factures en retard"_s, u"factures_en_retard"_s);
-        QCOMPARE(model.turns().size(), 4);
-        QVERIFY(model.turns().last().text.isEmpty());
+        model.chat().quickAnswer(u"Tickets ouverts"_s, u"tickets_ouverts"_s);
+        QVERIFY(model.chat().asking());
+        model.chat().quickAnswer(u"Factures en retard"_s, u"factures_en_retard"_s);
+        QCOMPARE(model.chat().turns().size(), 4);
+        QVERIFY(model.chat().turns().last().text.isEmpty());
         // A reset before the result: the late result touches nothing.
         model.reset(LauncherMode::search);
         QVERIFY(rig.hub.waitForRequests(1));
         QTest::qWait(600);
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.asking());
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().asking());
     }
 
     void conversationCommands()
@@ -213,8 +214,8 @@ private Q_SLOTS:
         const QString folder = rig.env().path(u"notes"_s);
         rig.launcher.rig.defaults.set(u"notes.folder"_s, folder);
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
-        model.saveConversationAsNote();
+        model.chat().setProvider(Provider::claude);
+        model.chat().saveConversationAsNote();
         QVERIFY(!QDir(folder).exists());
 
         rig.claudeSays({ u"Voici."_s });
@@ -223,7 +224,7 @@ private Q_SLOTS:
         rig.claudeSays({ u"De rien."_s });
         rig.ask(u"Merci"_s);
         QVERIFY(rig.waitAnswered());
-        model.saveConversationAsNote();
+        model.chat().saveConversationAsNote();
         const QStringList notes = QDir(folder).entryList(QDir::Files);
         QCOMPARE(notes.size(), 1);
         QFile note(folder + u'/' + notes.first());
@@ -235,21 +236,21 @@ private Q_SLOTS:
         rig.claude.enqueue("POST", u"/v1/messages"_s, Reply::hold());
         rig.ask(u"Encore ?"_s);
         QVERIFY(rig.claude.waitForRequests(3));
-        model.copyAnswer();
+        model.chat().copyAnswer();
         QCOMPARE(rig.launcher.pasteboard.text(), std::optional(u"De rien."_s));
 
         // A button whose app is missing says so; the panel stays.
-        model.open(FamilyButton { u"Ouvrir Garno"_s, VunApp::garno });
-        QCOMPARE(
-            model.askError(), std::optional(u"Garno n'est pas installé sur cet ordinateur."_s));
+        model.chat().open(FamilyButton { u"Ouvrir Garno"_s, VunApp::garno });
+        QCOMPARE(model.chat().askError(),
+            std::optional(u"Garno n'est pas installé sur cet ordinateur."_s));
         QCOMPARE(rig.launcher.closed, 1);
         rig.workspace().install(u"fr.vun.garno"_s);
-        model.open(FamilyButton { u"Ouvrir Garno"_s, VunApp::garno });
+        model.chat().open(FamilyButton { u"Ouvrir Garno"_s, VunApp::garno });
         QCOMPARE(rig.launcher.closed, 2);
 
-        model.newConversation();
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.answering());
+        model.chat().newConversation();
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().answering());
     }
 
     void openFirstMatch()
@@ -260,9 +261,9 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         model.reset(LauncherMode::search);
         model.setQuery(u"zzzz"_s);
-        QVERIFY(!model.openFirstMatch());
+        QVERIFY(!model.search().openFirstMatch());
         model.setQuery(u"wiki"_s);
-        QVERIFY(model.openFirstMatch());
+        QVERIFY(model.search().openFirstMatch());
         QCOMPARE(rig.workspace().opened().last().url, QUrl(u"https://wiki.vun.fr/"_s));
     }
 };

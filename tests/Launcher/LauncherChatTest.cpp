@@ -34,18 +34,18 @@ private Q_SLOTS:
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         model.reset(LauncherMode::ask);
         const QString capture = rig.env().path(u"capture.jpg"_s);
         QVERIFY(rig.env().writeFile(capture, "jpeg"));
-        model.setAttachment(QUrl::fromLocalFile(capture));
+        model.chat().setAttachment(QUrl::fromLocalFile(capture));
         // Questions 1 to 16: 30 turns before the last one.
         for (int round = 1; round <= 16; ++round) {
             rig.claudeSays({ u"Réponse %1"_s.arg(round) });
             rig.ask(u"Question %1"_s.arg(round));
             QVERIFY(rig.waitAnswered());
         }
-        QCOMPARE(model.turns().size(), 32);
+        QCOMPARE(model.chat().turns().size(), 32);
         const auto sentImage = [&rig](int request) {
             return rig.claudeMessages(request)
                        .first()
@@ -87,7 +87,7 @@ private Q_SLOTS:
                      .value(u"text"_s)
                      .toString(),
             u"Question 16"_s);
-        QCOMPARE(model.attachment(), std::optional(QUrl::fromLocalFile(capture)));
+        QCOMPARE(model.chat().attachment(), std::optional(QUrl::fromLocalFile(capture)));
     }
 
     void toolCallsLeaveTheirTraceInOrder()
@@ -95,28 +95,28 @@ private Q_SLOTS:
         ChatRig rig;
         LauncherModel& model = rig.make();
         rig.launcher.rig.defaults.set(u"notes.folder"_s, rig.env().path(u"notes"_s));
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         model.reset(LauncherMode::ask);
         rig.claudeCalls({ { u"minuteur"_s, timerCall() },
             { u"note"_s, u"{\"titre\": \"Idée\", \"contenu\": \"x\"}"_s } });
         rig.claudeSays({ u"C'est "_s, u"fait."_s });
         rig.ask(u"Lance le minuteur et note une idée"_s);
         QVERIFY(rig.waitAnswered());
-        const Turn& reply = model.turns().last();
+        const Turn& reply = model.chat().turns().last();
         QCOMPARE(reply.text, u"C'est fait."_s);
         QCOMPARE(reply.actions, QStringList({ u"↳ minuteur démarré"_s, u"↳ note : Idée"_s }));
         QVERIFY(rig.launcher.rig.assistant->tracker().isRunning());
         // The results went back to the model.
         QVERIFY(rig.claude.requests().at(1).body.contains("Minuteur démarré."));
-        QCOMPARE(model.askError(), std::nullopt);
-        QVERIFY(!model.answering());
+        QCOMPARE(model.chat().askError(), std::nullopt);
+        QVERIFY(!model.chat().answering());
     }
 
     void returnInAskModeAsks()
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         model.reset(LauncherMode::ask);
         rig.claudeSays({ u"Oui."_s });
         model.setQuery(u"Ça marche ?"_s);
@@ -132,24 +132,24 @@ private Q_SLOTS:
         {
             ChatRig rig;
             LauncherModel& model = rig.make();
-            model.setProvider(Provider::claude);
+            model.chat().setProvider(Provider::claude);
             rig.claudeCalls({ { u"minuteur"_s, timerCall() } });
             rig.claudeSays({});
             rig.ask(u"Lance le minuteur"_s);
             QVERIFY(rig.waitAnswered());
             QCOMPARE(rig.texts(), QStringList({ u"Lance le minuteur"_s, u"↳ minuteur démarré"_s }));
-            QCOMPARE(model.askError(), std::nullopt);
+            QCOMPARE(model.chat().askError(), std::nullopt);
         }
         // Nothing at all: both turns go, the question comes back.
         {
             ChatRig rig;
             LauncherModel& model = rig.make();
-            model.setProvider(Provider::claude);
+            model.chat().setProvider(Provider::claude);
             rig.claudeSays({});
             rig.ask(u"Rien ?"_s);
             QVERIFY(rig.waitAnswered());
-            QVERIFY(model.turns().isEmpty());
-            QCOMPARE(model.askError(), std::optional(u"Réponse vide."_s));
+            QVERIFY(model.chat().turns().isEmpty());
+            QCOMPARE(model.chat().askError(), std::optional(u"Réponse vide."_s));
             QCOMPARE(model.query(), u"Rien ?"_s);
         }
     }
@@ -159,7 +159,7 @@ private Q_SLOTS:
         ChatRig rig;
         LauncherModel& model = rig.make();
         Assistant& assistant = *rig.launcher.rig.assistant;
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         rig.claudeSays({ u"Bonjour."_s });
         rig.ask(u"Salut"_s);
         QVERIFY(rig.waitAnswered());
@@ -168,12 +168,12 @@ private Q_SLOTS:
         rig.claude.enqueue("POST", messagesPath,
             Reply::json(500, QByteArray(R"({"error": {"message": "surchargé"}})")));
         rig.ask(u"Encore"_s);
-        QVERIFY(model.asking());
+        QVERIFY(model.chat().asking());
         QVERIFY(assistant.activity() == Mood::cloud);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(rig.texts(), QStringList({ u"Salut"_s, u"Bonjour."_s }));
         QCOMPARE(model.query(), u"Encore"_s);
-        QCOMPARE(model.askError(), AskError::http(500, u"surchargé"_s).description());
+        QCOMPARE(model.chat().askError(), AskError::http(500, u"surchargé"_s).description());
         QCOMPARE(assistant.activity(), std::nullopt);
 
         // A failure after a tool acted: both turns stay with the trace, the error shows, the
@@ -182,10 +182,10 @@ private Q_SLOTS:
         rig.claude.enqueue("POST", messagesPath, Reply::text(500, u"panne"_s));
         rig.ask(u"Lance le minuteur"_s);
         QVERIFY(rig.waitAnswered());
-        QCOMPARE(model.turns().size(), 4);
-        QCOMPARE(model.turns().last().actions, QStringList { u"↳ minuteur démarré"_s });
-        QCOMPARE(model.turns().last().text, u"↳ minuteur démarré"_s);
-        QVERIFY(model.askError());
+        QCOMPARE(model.chat().turns().size(), 4);
+        QCOMPARE(model.chat().turns().last().actions, QStringList { u"↳ minuteur démarré"_s });
+        QCOMPARE(model.chat().turns().last().text, u"↳ minuteur démarré"_s);
+        QVERIFY(model.chat().askError());
         QCOMPARE(model.query(), QString());
         QVERIFY(assistant.tracker().isRunning());
     }
@@ -194,15 +194,15 @@ private Q_SLOTS:
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         // Stopped before any text: the pair goes, no error.
         rig.claude.enqueue("POST", messagesPath, Reply::hold());
         rig.ask(u"Première"_s);
         QVERIFY(rig.claude.waitForRequests(1));
-        model.stopAnswer();
+        model.chat().stopAnswer();
         QVERIFY(rig.waitAnswered());
-        QVERIFY(model.turns().isEmpty());
-        QCOMPARE(model.askError(), std::nullopt);
+        QVERIFY(model.chat().turns().isEmpty());
+        QCOMPARE(model.chat().askError(), std::nullopt);
         QCOMPARE(model.query(), u"Première"_s);
 
         // Stopped mid-answer: the partial answer stays, no error, the request is broken off.
@@ -219,11 +219,11 @@ private Q_SLOTS:
             Reply::streamed(200, { { 0, first }, { 30000, rest } }, Reply::Framing::Chunked,
                 "text/event-stream"));
         rig.ask(u"Deuxième"_s);
-        QVERIFY(QTest::qWaitFor([&] { return model.turns().last().text == u"Début"_s; }));
-        model.stopAnswer();
+        QVERIFY(QTest::qWaitFor([&] { return model.chat().turns().last().text == u"Début"_s; }));
+        model.chat().stopAnswer();
         QVERIFY(rig.waitAnswered());
         QCOMPARE(rig.texts(), QStringList({ u"Deuxième"_s, u"Début"_s }));
-        QCOMPARE(model.askError(), std::nullopt);
+        QCOMPARE(model.chat().askError(), std::nullopt);
         QVERIFY(QTest::qWaitFor([&] { return rig.claude.openConnections() == 0; }));
     }
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         ChatRig rig;
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         const auto slowReply = [&rig] {
             rig.claude.enqueue("POST", messagesPath,
                 Reply::lines(200, ClaudeStream::textReply({ u"Un"_s, u" deux"_s }), 300,
@@ -239,22 +239,22 @@ private Q_SLOTS:
         };
         slowReply();
         rig.ask(u"Compte"_s);
-        QVERIFY(QTest::qWaitFor([&] { return model.turns().last().text == u"Un"_s; }));
-        model.clearConversation();
+        QVERIFY(QTest::qWaitFor([&] { return model.chat().turns().last().text == u"Un"_s; }));
+        model.chat().clearConversation();
         QTest::qWait(800);
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.asking());
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().asking());
 
         // A spoken question abandons the unanswered one and is answered itself.
         rig.claude.enqueue("POST", messagesPath, Reply::hold());
         rig.claudeSays({ u"Voilà."_s });
         rig.ask(u"Oubliée"_s);
         QVERIFY(rig.claude.waitForRequests(2));
-        model.askByVoice(u"Celle-ci"_s);
+        model.chat().askByVoice(u"Celle-ci"_s);
         QVERIFY(model.mode() == LauncherMode::ask);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(rig.texts(), QStringList({ u"Celle-ci"_s, u"Voilà."_s }));
-        QVERIFY(model.lastFromVoice());
+        QVERIFY(model.chat().lastFromVoice());
     }
 
     void localSessionLife()
@@ -262,12 +262,12 @@ private Q_SLOTS:
         ChatRig rig;
         rig.ollamaReady();
         LauncherModel& model = rig.make();
-        QVERIFY(model.provider() == Provider::local);
+        QVERIFY(model.chat().provider() == Provider::local);
         rig.ollamaSays({ u"Bon"_s, u"jour"_s });
         rig.ask(u"Salut"_s);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(rig.texts(), QStringList({ u"Salut"_s, u"Bonjour"_s }));
-        QVERIFY(model.localSession());
+        QVERIFY(model.chat().localSession());
 
         // Kept for the next question: the model is not looked up again.
         rig.ollamaSays({ u"Oui."_s });
@@ -282,26 +282,26 @@ private Q_SLOTS:
         rig.ollama.enqueue("POST", chatPath, Reply::text(500, u"boom"_s));
         rig.ask(u"Et là ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(!model.localSession());
-        QVERIFY(model.askError());
+        QVERIFY(!model.chat().localSession());
+        QVERIFY(model.chat().askError());
         rig.ollamaSays({ u"Re."_s });
         rig.ask(u"Et là ?"_s);
         QVERIFY(rig.waitAnswered());
         QCOMPARE(rig.requestsTo(rig.ollama, tagsPath), 2);
-        QVERIFY(model.localSession());
+        QVERIFY(model.chat().localSession());
 
         // A local answer drops it too.
         rig.ask(u"le VPS ?"_s);
         QVERIFY(rig.waitAnswered());
-        QVERIFY(!model.localSession());
+        QVERIFY(!model.chat().localSession());
 
         // A capture is refused on the local model, the question kept.
         QVERIFY(rig.env().writeFile(rig.env().path(u"c.jpg"_s), "jpeg"));
-        model.setAttachment(QUrl::fromLocalFile(rig.env().path(u"c.jpg"_s)));
+        model.chat().setAttachment(QUrl::fromLocalFile(rig.env().path(u"c.jpg"_s)));
         rig.ask(u"mon planning"_s);
-        QCOMPARE(model.askError(), AskError::of(AskError::Kind::imageOnLocal).description());
+        QCOMPARE(model.chat().askError(), AskError::of(AskError::Kind::imageOnLocal).description());
         QCOMPARE(model.query(), u"mon planning"_s);
-        QVERIFY(!model.asking());
+        QVERIFY(!model.chat().asking());
     }
 
     void localToolCallReachesTheExecutor()
@@ -317,8 +317,8 @@ private Q_SLOTS:
         rig.ollamaSays({ u"Minuteur lancé."_s });
         rig.ask(u"Lance le minuteur"_s);
         QVERIFY(rig.waitAnswered());
-        QCOMPARE(model.turns().last().actions, QStringList { u"↳ minuteur démarré"_s });
-        QCOMPARE(model.turns().last().text, u"Minuteur lancé."_s);
+        QCOMPARE(model.chat().turns().last().actions, QStringList { u"↳ minuteur démarré"_s });
+        QCOMPARE(model.chat().turns().last().text, u"Minuteur lancé."_s);
     }
 
     void spokenReplies_data()
@@ -343,10 +343,10 @@ private Q_SLOTS:
         if (!setting.isEmpty())
             rig.launcher.rig.defaults.set(u"voice.reply"_s, setting);
         LauncherModel& model = rig.make();
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         rig.claudeSays({ u"Première phrase. "_s, u"Seconde"_s });
         if (fromVoice) {
-            model.askByVoice(u"Parle-moi"_s);
+            model.chat().askByVoice(u"Parle-moi"_s);
         } else {
             rig.ask(u"Parle-moi"_s);
         }
@@ -361,12 +361,12 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         QStringList heard;
         model.onVoice = [&heard](const QString& text) { heard.append(text); };
-        model.toggleVoice();
+        model.chat().toggleVoice();
         rig.launcher.rig.clock.advance(0);
         rig.voice->scheduler().runDue();
         QVERIFY(rig.voice->listening());
         // The button again ends the capture; its transcript goes to onVoice.
-        model.toggleVoice();
+        model.chat().toggleVoice();
         QVERIFY(!rig.voice->listening());
         rig.recognizer.report(u"ouvre le wiki"_s, RecognitionResult::End::done);
         QCOMPARE(heard, QStringList { u"ouvre le wiki"_s });

@@ -235,7 +235,7 @@ private Q_SLOTS:
             QCOMPARE(int(r.model().mode()), mode);
             // A question is asked of the local model, absent here: it stays in the field.
             QCOMPARE(r.model().query(), query);
-            QCOMPARE(r.model().askError().has_value(), mode == int(LauncherMode::ask));
+            QCOMPARE(r.model().chat().askError().has_value(), mode == int(LauncherMode::ask));
         }
         QCOMPARE(r.assistant().tracker().isRunning(), runsAfter);
         QStringList opened;
@@ -255,7 +255,7 @@ private Q_SLOTS:
         controller.voice(u"ouvre gedit"_s);
         // Opened without showing the launcher.
         QVERIFY(!controller.isVisible());
-        QVERIFY(r.model().turns().isEmpty());
+        QVERIFY(r.model().chat().turns().isEmpty());
         QStringList entries;
         for (const FakeWorkspace::Opened& opened : r.launcher.rig.workspace.opened())
             entries.append(opened.desktopEntry.value_or(QString()));
@@ -310,9 +310,9 @@ private Q_SLOTS:
         QVERIFY(!controller.isVisible());
         QTRY_VERIFY(controller.isVisible());
         QVERIFY(r.model().mode() == LauncherMode::ask);
-        QVERIFY(r.model().provider() == Provider::claude);
-        QVERIFY(r.model().attachment());
-        const QString path = r.model().attachment()->toLocalFile();
+        QVERIFY(r.model().chat().provider() == Provider::claude);
+        QVERIFY(r.model().chat().attachment());
+        const QString path = r.model().chat().attachment()->toLocalFile();
         QVERIFY(QFileInfo(path).size() > 0);
         QCOMPARE(QFileInfo(path).absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
         QCOMPARE(tools.runs().size(), 1);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTRY_COMPARE(tools.runs().size(), 1);
         QTest::qWait(100);
         QVERIFY(!controller.isVisible());
-        QVERIFY(!r.model().attachment());
+        QVERIFY(!r.model().chat().attachment());
         const QDir desktop
             = QFileInfo(Capture::desktopURL(r.launcher.rig.clock).toLocalFile()).dir();
         QCOMPARE(desktop.entryList({ u"Capture Tavio *.png"_s }, QDir::Files).size(), desktopFiles);

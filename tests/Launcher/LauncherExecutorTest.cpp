@@ -180,7 +180,7 @@ private Q_SLOTS:
         rig.holdQuestion();
 
         QTEST(rig.perform(name, arguments), "result");
-        const Turn& reply = model.turns().last();
+        const Turn& reply = model.chat().turns().last();
         QCOMPARE(reply.actions, trace.isEmpty() ? QStringList() : QStringList { trace });
         QVERIFY(reply.buttons.isEmpty());
     }
@@ -201,12 +201,12 @@ private Q_SLOTS:
 
         rig.perform(u"ouvrir_lien"_s, { { u"nom"_s, u"recherche"_s } });
         QVERIFY(model.mode() == LauncherMode::argument);
-        QCOMPARE(model.pendingLink()->name, u"Recherche"_s);
+        QCOMPARE(model.forms().pendingLink()->name, u"Recherche"_s);
 
         rig.perform(u"chercher_fichiers"_s, { { u"texte"_s, u"rapport"_s } });
         QVERIFY(model.mode() == LauncherMode::search);
         QCOMPARE(model.query(), u"rapport"_s);
-        QCOMPARE(model.pendingLink(), std::nullopt);
+        QCOMPARE(model.forms().pendingLink(), std::nullopt);
         rig.perform(u"presse_papiers"_s);
         QVERIFY(model.mode() == LauncherMode::clipboard);
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(result,
             u"Rappel « appeler la banque à 15h » créé pour "_s + reminderSpoken(due, now, calendar)
                 + u"."_s);
-        QCOMPARE(model.turns().last().actions,
+        QCOMPARE(model.chat().turns().last().actions,
             QStringList {
                 u"↳ rappel : appeler la banque à 15h · "_s + reminderWhen(due, now, calendar) });
     }
@@ -263,7 +263,7 @@ private Q_SLOTS:
         // Not asking: the text comes back, the transcript stays.
         QCOMPARE(
             rig.perform(u"minuteur"_s, { { u"action"_s, u"demarrer"_s } }), u"Minuteur démarré."_s);
-        QVERIFY(model.turns().isEmpty());
+        QVERIFY(model.chat().turns().isEmpty());
 
         rig.hub.enqueue("GET", figuresPath, Reply::text(404, u"non"_s));
         rig.hub.enqueue("GET", figuresPath, Reply::text(404, u"non"_s));
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(rig.perform(u"devis_a_relancer"_s), missing);
         QCOMPARE(rig.perform(u"factures_en_retard"_s), missing);
         // The same button once, however many calls bring it.
-        const Turn& reply = model.turns().last();
+        const Turn& reply = model.chat().turns().last();
         QCOMPARE(reply.buttons.size(), 1);
         QCOMPARE(reply.buttons.first().title, u"Ouvrir Garno"_s);
         QVERIFY(reply.buttons.first().app == VunApp::garno);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         ChatRig rig;
         prepare(rig, {});
         LauncherModel& model = rig.make();
-        ActionPerformer& performer = model;
+        ActionPerformer& performer = model.executor();
         std::optional<QString> answered;
         bool called = false;
         performer.perform(u"liste_liens"_s, {}, [&](std::optional<QString> result) {
@@ -343,7 +343,7 @@ private Q_SLOTS:
         rig.holdQuestion();
 
         QCOMPARE(rig.perform(u"tickets_ouverts"_s), u"1 ticket ouvert :\n- #T-3 · Imprimante"_s);
-        const Turn& reply = model.turns().last();
+        const Turn& reply = model.chat().turns().last();
         QCOMPARE(reply.actions, QStringList { u"↳ lu : tickets ouverts"_s });
         const QList<FamilyButton> nyra { FamilyButton { u"Ouvrir Nyra"_s, VunApp::nyra } };
         QCOMPARE(reply.buttons, nyra);
@@ -380,8 +380,8 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         rig.holdQuestion();
         QTEST(rig.perform(u"factures_en_retard"_s), "result");
-        QCOMPARE(model.turns().last().buttons.size(), buttons);
-        QVERIFY(model.turns().last().actions.isEmpty());
+        QCOMPARE(model.chat().turns().last().buttons.size(), buttons);
+        QVERIFY(model.chat().turns().last().actions.isEmpty());
     }
 
     void aiCostFromTheRunner()
@@ -401,7 +401,8 @@ private Q_SLOTS:
         rig.runner.enqueue("GET", costsPath, Reply::json(200, ChatFixtures::costs));
         rig.holdQuestion();
         QVERIFY(rig.perform(u"cout_ia_du_mois"_s).startsWith(u"Coût IA estimé ce mois-ci : "_s));
-        QCOMPARE(rig.model().turns().last().actions, QStringList { u"↳ lu : coût IA du mois"_s });
+        QCOMPARE(
+            rig.model().chat().turns().last().actions, QStringList { u"↳ lu : coût IA du mois"_s });
     }
 
     void openProjectAsksOnlyItsSources_data()
@@ -457,7 +458,7 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         rig.holdQuestion();
         QVERIFY(rig.perform(u"ma_journee"_s).contains(u"Point équipe"_s));
-        QCOMPARE(model.turns().last().actions, QStringList { u"↳ lu : ma journée"_s });
+        QCOMPARE(model.chat().turns().last().actions, QStringList { u"↳ lu : ma journée"_s });
         // The digest and the first of the waiting reads went out together.
         QVERIFY(rig.hub.requestCount() >= 2);
         const QList<HttpServer::Request>& sent = rig.hub.requests();
@@ -483,7 +484,7 @@ private Q_SLOTS:
         rig.holdQuestion();
         QVERIFY(rig.perform(u"fiche_client"_s, { { u"client"_s, u"Acme"_s } })
                     .startsWith(u"Fiche illisible : "_s));
-        QVERIFY(model.turns().last().actions.isEmpty());
+        QVERIFY(model.chat().turns().last().actions.isEmpty());
     }
 };
 

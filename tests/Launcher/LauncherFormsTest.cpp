@@ -86,32 +86,32 @@ private Q_SLOTS:
         Calendar calendar;
         calendar.zone = QTimeZone(zone.toUtf8());
         QVERIFY(calendar.zone.isValid());
-        QCOMPARE(LauncherModel::nextHour(utc(now), calendar), utc(due));
+        QCOMPARE(LauncherForms::nextHour(utc(now), calendar), utc(due));
     }
 
     void reminderForm()
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.startNewReminder(u"Pour plus tard"_s);
+        model.forms().startNewReminder(u"Pour plus tard"_s);
         QVERIFY(model.mode() == LauncherModel::Mode::newReminder);
-        QCOMPARE(model.newReminderDue(), model.nextHour());
+        QCOMPARE(model.forms().newReminderDue(), model.forms().nextHour());
         QCOMPARE(model.flash(), std::optional(u"Pour plus tard"_s));
 
-        model.saveNewReminder();
+        model.forms().saveNewReminder();
         QCOMPARE(model.flash(), std::optional(u"Écris de quoi te rappeler."_s));
 
         // A phrase with a time moves the due time; the user may still move it back.
         model.setQuery(u"demain 9h acheter du pain"_s);
         const QDateTime now = rig.rig.clock.now();
-        QCOMPARE(model.newReminderDue(), Assistant::tomorrowNine(now));
-        model.setNewReminderDue(now.addSecs(-60));
-        model.saveNewReminder();
+        QCOMPARE(model.forms().newReminderDue(), Assistant::tomorrowNine(now));
+        model.forms().setNewReminderDue(now.addSecs(-60));
+        model.forms().saveNewReminder();
         QCOMPARE(model.flash(), std::optional(u"Choisis un moment à venir."_s));
         QCOMPARE(rig.closed, 0);
 
-        model.setNewReminderDue(now.addSecs(3600));
-        model.saveNewReminder();
+        model.forms().setNewReminderDue(now.addSecs(3600));
+        model.forms().saveNewReminder();
         QCOMPARE(rig.closed, 1);
         const QList<Reminder> stored = rig.rig.assistant->reminders();
         QCOMPARE(stored.size(), 1);
@@ -133,9 +133,9 @@ private Q_SLOTS:
         LauncherModel& model = made(rig);
         model.setFlash(u"vieux"_s);
         rig.pasteboard.setText(copied);
-        model.startNewLink();
+        model.forms().startNewLink();
         QVERIFY(model.mode() == LauncherModel::Mode::newLink);
-        QTEST(model.newURL(), "url");
+        QTEST(model.forms().newURL(), "url");
         QCOMPARE(model.flash(), std::nullopt);
     }
 
@@ -164,14 +164,14 @@ private Q_SLOTS:
         QFETCH(bool, back);
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.startNewLink();
+        model.forms().startNewLink();
         model.setQuery(name);
-        model.setNewURL(url);
-        model.saveNewLink();
+        model.forms().setNewURL(url);
+        model.forms().saveNewLink();
         QTEST(model.flash().value_or(QString()), "flash");
         QCOMPARE(model.mode() == LauncherModel::Mode::search, back);
         QTEST(int(LinkStore::standard().loadStrict().size()), "stored");
-        QTEST(int(model.links().size()), "stored");
+        QTEST(int(model.search().links().size()), "stored");
     }
 
     void anUnreadableLinksFileIsKept()
@@ -179,10 +179,10 @@ private Q_SLOTS:
         LauncherRig rig;
         const QByteArray damaged = "[{\"name\": \"Wiki\", ";
         LauncherModel& model = made(rig, damaged);
-        model.startNewLink();
+        model.forms().startNewLink();
         model.setQuery(u"Ex"_s);
-        model.setNewURL(u"https://ex.fr"_s);
-        model.saveNewLink();
+        model.forms().setNewURL(u"https://ex.fr"_s);
+        model.forms().saveNewLink();
         QVERIFY(model.flash()->startsWith(u"links.json illisible, rien n'a été écrit : "_s));
         QVERIFY(model.mode() == LauncherModel::Mode::newLink);
         QCOMPARE(rig.rig.env.readFile(linksFile(rig)), damaged);
@@ -199,13 +199,13 @@ private Q_SLOTS:
         QCOMPARE(rig.kinds().mid(0, 2), (QStringList { u"Apps"_s, u"Liens"_s }));
 
         // An application row carries no link.
-        model.setSelection(0);
-        model.deleteSelectedLink();
+        model.search().setSelection(0);
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::nullopt);
         QCOMPARE(LinkStore::standard().loadStrict().size(), 5);
 
-        model.setSelection(1);
-        model.deleteSelectedLink();
+        model.search().setSelection(1);
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"Lien « Wiki » supprimé."_s));
         QCOMPARE(LinkStore::standard().loadStrict().size(), 4);
         QVERIFY(!rig.kinds().contains(u"Liens"_s));
@@ -215,8 +215,8 @@ private Q_SLOTS:
         model.setQuery(u"hub"_s);
         const qsizetype row = rig.kinds().indexOf(u"Liens"_s);
         QVERIFY(row >= 0);
-        model.setSelection(int(row));
-        model.deleteSelectedLink();
+        model.search().setSelection(int(row));
+        model.search().deleteSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"links.json illisible, rien n'a été supprimé."_s));
         QCOMPARE(rig.rig.env.readFile(linksFile(rig)), damaged);
     }
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
         // The argument is query-encoded; the application is found by its folded name.
         const QuickLink search { u"Cherche"_s, u"https://ex.fr/?q={argument}"_s, u"EDITEUR"_s };
-        QVERIFY(model.openLink(search, { u"deux mots&plus"_s }, true));
+        QVERIFY(model.forms().openLink(search, { u"deux mots&plus"_s }, true));
         QCOMPARE(rig.rig.workspace.opened().size(), 1);
         const FakeWorkspace::Opened opened = rig.rig.workspace.opened().last();
         QCOMPARE(opened.url.toString(QUrl::FullyEncoded), u"https://ex.fr/?q=deux%20mots%26plus"_s);
@@ -243,14 +243,16 @@ private Q_SLOTS:
         QCOMPARE(rig.openedToday().value(u"ex.fr"_s), 1);
 
         // Not closing: the panel stays; an unknown application leaves the default handler.
-        QVERIFY(model.openLink({ u"Wiki"_s, u"https://wiki.vun.fr/"_s, u"absent"_s }, {}, false));
+        QVERIFY(model.forms().openLink(
+            { u"Wiki"_s, u"https://wiki.vun.fr/"_s, u"absent"_s }, {}, false));
         QCOMPARE(rig.rig.workspace.opened().last().desktopEntry, std::nullopt);
         QCOMPARE(rig.closed, 1);
 
-        QVERIFY(!model.openLink(
+        QVERIFY(!model.forms().openLink(
             { u"Rien"_s, u"{argument}"_s, std::nullopt }, { u"pas une adresse"_s }, true));
         QCOMPARE(model.flash(), std::optional(u"Adresse invalide : pas%20une%20adresse"_s));
-        QVERIFY(!model.openLink({ u"Fichier"_s, u"file:///etc/passwd"_s, std::nullopt }, {}, true));
+        QVERIFY(!model.forms().openLink(
+            { u"Fichier"_s, u"file:///etc/passwd"_s, std::nullopt }, {}, true));
         QCOMPARE(model.flash(), std::optional(u"Adresse invalide : file:///etc/passwd"_s));
         QCOMPARE(rig.rig.workspace.opened().size(), 2);
         QCOMPARE(rig.closed, 1);
@@ -265,12 +267,12 @@ private Q_SLOTS:
         env.writeFile(good, raycastExport);
         const QString bad = env.path(u"Téléchargements/notes.txt"_s);
         env.writeFile(bad, "pas du JSON");
-        model.importLinks({ good, bad });
-        QCOMPARE(model.links().size(), 6);
+        model.forms().importLinks({ good, bad });
+        QCOMPARE(model.search().links().size(), 6);
         QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"1 liens importés"_s);
         QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"Illisible : notes.txt"_s);
 
-        model.importLinks({ good });
+        model.forms().importLinks({ good });
         QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"0 liens importés"_s);
         QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"2 doublons ignorés"_s);
     }
@@ -283,7 +285,7 @@ private Q_SLOTS:
             = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         QVERIFY(downloads.startsWith(rig.rig.env.root()));
         QDir().mkpath(downloads);
-        model.importRaycast();
+        model.forms().importRaycast();
         QCOMPARE(rig.closed, 1);
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog);

@@ -60,7 +60,7 @@ private Q_SLOTS:
         env.writeFile(system + u"/vendor/alpha.desktop"_s, entry("Alpha"));
         env.writeFile(system + u"/broken.desktop"_s, "not an entry");
 
-        const QList<LauncherApp> apps = LauncherModel::scanApps({ user, system, u"/nowhere"_s });
+        const QList<LauncherApp> apps = LauncherApps::scan({ user, system, u"/nowhere"_s });
         QStringList names;
         for (const LauncherApp& app : apps)
             names.append(app.name);
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
         // An app row opens its entry, counts the opening and closes the panel.
         rig.usage->setEnabled(true);
-        const LauncherItem row = model.appItem(model.apps()[1]);
+        const LauncherItem row = model.search().appItem(model.apps()[1]);
         QCOMPARE(row.subtitle, u"App"_s);
         row.run();
         QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"Alpha Home"_s, 1 } }));
@@ -89,9 +89,10 @@ private Q_SLOTS:
     void unionKeepsTheFirstListWhole()
     {
         const auto id = [](const QString& s) { return s; };
-        QCOMPARE(LauncherModel::union_<QString>({ u"a"_s, u"b"_s }, { u"b"_s, u"c"_s, u"c"_s }, id),
+        QCOMPARE(
+            LauncherSearch::union_<QString>({ u"a"_s, u"b"_s }, { u"b"_s, u"c"_s, u"c"_s }, id),
             (QStringList { u"a"_s, u"b"_s, u"c"_s }));
-        QCOMPARE(LauncherModel::union_<QString>({ u"a"_s, u"a"_s }, { u"a"_s }, id),
+        QCOMPARE(LauncherSearch::union_<QString>({ u"a"_s, u"a"_s }, { u"a"_s }, id),
             (QStringList { u"a"_s, u"a"_s }));
     }
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         const ClipEntry entry
             = clip(ClipEntry::Kind(kind), value, rig.rig.clock.now().addSecs(-secondsAgo),
                 app.isEmpty() ? std::nullopt : std::optional(app), pinned);
-        const LauncherItem row = model.clipItem(entry);
+        const LauncherItem row = model.search().clipItem(entry);
         QTEST(row.title, "title");
         QTEST(row.subtitle, "subtitle");
         QTEST(row.symbol.value_or(QString()), "symbol");
@@ -152,7 +153,7 @@ private Q_SLOTS:
         model.reset(LauncherModel::Mode::search);
 
         const LauncherItem pinned
-            = model.linkItem({ u"Hub"_s, u"https://hub.vun.fr/"_s, std::nullopt });
+            = model.search().linkItem({ u"Hub"_s, u"https://hub.vun.fr/"_s, std::nullopt });
         QCOMPARE(pinned.subtitle, u"épinglé · https://hub.vun.fr/"_s);
         QCOMPARE(pinned.symbol, std::optional(u"pin.fill"_s));
         pinned.run();
@@ -160,13 +161,13 @@ private Q_SLOTS:
         QCOMPARE(rig.closed, 1);
 
         const QuickLink search { u"Cherche"_s, u"https://ex.fr/?q={argument}"_s, std::nullopt };
-        const LauncherItem asking = model.linkItem(search);
+        const LauncherItem asking = model.search().linkItem(search);
         QCOMPARE(asking.symbol, std::optional(u"text.cursor"_s));
         QCOMPARE(asking.link, std::optional(search));
         model.setQuery(u"abc"_s);
         asking.run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
-        QCOMPARE(model.pendingLink(), std::optional(search));
+        QCOMPARE(model.forms().pendingLink(), std::optional(search));
         QCOMPARE(model.query(), QString());
         QCOMPARE(rig.closed, 1);
     }
@@ -180,7 +181,7 @@ private Q_SLOTS:
         const RecentRef recent(note, std::nullopt, u"Courses"_s, rig.rig.clock.now().addSecs(-600));
         RecentRef stray = recent;
         stray.appName = u"inconnue"_s;
-        const LauncherItem resume = model.resumeItem(stray);
+        const LauncherItem resume = model.search().resumeItem(stray);
         QCOMPARE(resume.title, u"Reprendre dans Odrin\u00A0: Courses"_s);
         QCOMPARE(resume.subtitle, u"Odrin · vun:note/N1 · il y a 10 min"_s);
         QCOMPARE(resume.symbol, std::optional(u"arrow.uturn.forward.circle"_s));
@@ -191,13 +192,14 @@ private Q_SLOTS:
 
         BrowserBookmarks::Item odd { { u"Intranet"_s, u"pas une adresse"_s, QString() },
             u"Firefox"_s, u"firefox"_s, QString() };
-        QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · pas une adresse"_s);
+        QCOMPARE(model.search().bookmarkItem(odd).subtitle, u"Firefox · pas une adresse"_s);
         odd.bookmark = { u"Docs"_s, u"https://docs.vun.fr/x"_s, u"Travail › Outils"_s };
-        QCOMPARE(model.bookmarkItem(odd).subtitle, u"Firefox · Travail › Outils · docs.vun.fr"_s);
+        QCOMPARE(model.search().bookmarkItem(odd).subtitle,
+            u"Firefox · Travail › Outils · docs.vun.fr"_s);
 
         // Opening a bookmark counts its site.
         rig.usage->setEnabled(true);
-        model.bookmarkItem(odd).run();
+        model.search().bookmarkItem(odd).run();
         QCOMPARE(rig.closed, 2);
         QCOMPARE(rig.openedToday(), (QMap<QString, qint64> { { u"docs.vun.fr"_s, 1 } }));
     }
@@ -208,7 +210,7 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         const QString path = rig.rig.env.path(u"Documents/Rapport.pdf"_s);
         const QUrl file = QUrl::fromLocalFile(path);
-        const LauncherItem row = model.fileItem(file);
+        const LauncherItem row = model.search().fileItem(file);
         QCOMPARE(row.title, u"Rapport.pdf"_s);
         FakeWorkspace& workspace = rig.rig.workspace;
 

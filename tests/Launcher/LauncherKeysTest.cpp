@@ -123,30 +123,31 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         if (setup.startsWith(u"claude "_s)) {
-            model.setProvider(Provider::claude);
+            model.chat().setProvider(Provider::claude);
             setup = setup.mid(7);
         }
         if (setup == u"nothing"_s)
             model.setQuery(u"zzqx"_s);
         else if (setup == u"last"_s)
-            model.setSelection(int(model.items().size()) - 1);
+            model.search().setSelection(int(model.search().items().size()) - 1);
         else if (setup == u"ask"_s)
             model.reset(LauncherModel::Mode::ask);
         else if (setup == u"newLink"_s)
-            model.startNewLink();
+            model.forms().startNewLink();
         else if (setup == u"clipboard"_s)
-            model.enterList(LauncherModel::Mode::clipboard);
-        QVERIFY(model.items().size() > 2 || setup != u"list"_s);
+            model.search().enterList(LauncherModel::Mode::clipboard);
+        QVERIFY(model.search().items().size() > 2 || setup != u"list"_s);
 
         QTEST(model.handle(press(key, Qt::KeyboardModifiers(modifiers))), "consumed");
-        const QString selection = model.selection() == int(model.items().size()) - 1
-                && model.items().size() > 1 && setup == u"last"_s
+        const QString selection
+            = model.search().selection() == int(model.search().items().size()) - 1
+                && model.search().items().size() > 1 && setup == u"last"_s
             ? u"last"_s
-            : QString::number(model.selection());
+            : QString::number(model.search().selection());
         const QString after = modeName(model.mode()) + u' '
             + (model.query().isEmpty() ? u"-"_s : model.query()) + u' ' + selection + u' '
             + (rig.closed ? u"closed"_s : u"open"_s) + u' '
-            + (model.provider() == Provider::claude ? u"claude"_s : u"local"_s);
+            + (model.chat().provider() == Provider::claude ? u"claude"_s : u"local"_s);
         QTEST(after, "after");
     }
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         model.setQuery(u"docs"_s);
         const QStringList titles = rig.titles();
         QVERIFY(titles.contains(u"Docs"_s));
-        model.setSelection(int(titles.indexOf(u"Docs"_s)));
+        model.search().setSelection(int(titles.indexOf(u"Docs"_s)));
         // Ctrl does not change Return.
         QVERIFY(model.handle(press(Qt::Key_Return, Qt::ControlModifier)));
         QCOMPARE(rig.rig.workspace.opened().last().url, QUrl(u"https://docs.vun.fr/"_s));
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.linkItem({ u"Lien"_s, url, std::nullopt }).run();
+        model.search().linkItem({ u"Lien"_s, url, std::nullopt }).run();
         QVERIFY(model.mode() == LauncherModel::Mode::argument);
         model.setQuery(u"un | deux"_s);
         QVERIFY(model.handle(press(Qt::Key_Return)));
@@ -190,10 +191,10 @@ private Q_SLOTS:
     {
         LauncherRig rig;
         LauncherModel& model = made(rig);
-        model.startNewLink();
+        model.forms().startNewLink();
         QVERIFY(model.handle(press(Qt::Key_Return)));
         QCOMPARE(model.flash(), std::optional(u"Donne un nom au lien."_s));
-        model.startNewReminder();
+        model.forms().startNewReminder();
         QVERIFY(model.handle(press(Qt::Key_Enter)));
         QCOMPARE(model.flash(), std::optional(u"Écris de quoi te rappeler."_s));
         model.reset(LauncherModel::Mode::search);

@@ -29,7 +29,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, exportDay);
         LauncherRig rig;
         LauncherModel& model = rig.make();
-        QVERIFY(model.links().isEmpty());
+        QVERIFY(model.search().links().isEmpty());
         TempEnv& env = rig.rig.env;
         env.writeFile(env.data() + u"/Tavio/links.json"_s, oneLink);
         if (!exportDay.isEmpty())
@@ -39,13 +39,13 @@ private Q_SLOTS:
         model.frontSite = u"vun.fr"_s;
 
         model.reset(LauncherModel::Mode::search);
-        QCOMPARE(model.links().size(), 1);
-        QCOMPARE(model.links().first().name, u"Wiki"_s);
-        QTEST(int(model.tasks().size()), "tasks");
+        QCOMPARE(model.search().links().size(), 1);
+        QCOMPARE(model.search().links().first().name, u"Wiki"_s);
+        QTEST(int(model.search().tasks().size()), "tasks");
         QCOMPARE(model.flash(), std::nullopt);
         QCOMPARE(model.query(), QString());
         QCOMPARE(model.frontSite, std::nullopt);
-        QCOMPARE(model.selection(), 0);
+        QCOMPARE(model.search().selection(), 0);
     }
 
     void replacedCapturesGoOnlyFromTheCaptureFolder_data()
@@ -76,13 +76,13 @@ private Q_SLOTS:
             QVERIFY(QFile::link(env.path(linkTo), path));
         }
         LauncherModel& model = rig.make();
-        QSignalSpy changed(&model, &LauncherModel::attachmentChanged);
-        model.setAttachment(QUrl::fromLocalFile(path));
-        model.setAttachment(QUrl::fromLocalFile(path)); // the same address deletes nothing
+        QSignalSpy changed(&model.chat(), &LauncherChat::attachmentChanged);
+        model.chat().setAttachment(QUrl::fromLocalFile(path));
+        model.chat().setAttachment(QUrl::fromLocalFile(path)); // the same address deletes nothing
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(changed.size(), 1);
 
-        model.setAttachment(QUrl::fromLocalFile(env.path(u"run/tavio-next.jpg"_s)));
+        model.chat().setAttachment(QUrl::fromLocalFile(env.path(u"run/tavio-next.jpg"_s)));
         QFETCH(bool, deleted);
         QCOMPARE(!QFileInfo::exists(path), deleted);
         if (!linkTo.isEmpty())
@@ -95,12 +95,12 @@ private Q_SLOTS:
         const QString capture = rig.rig.env.path(u"run/tavio-ask.jpg"_s);
         QVERIFY(rig.rig.env.writeFile(capture, "jpeg"));
         LauncherModel& model = rig.make();
-        model.setAttachment(QUrl::fromLocalFile(capture));
+        model.chat().setAttachment(QUrl::fromLocalFile(capture));
         model.reset(LauncherModel::Mode::ask);
-        QCOMPARE(model.attachment(), std::optional(QUrl::fromLocalFile(capture)));
+        QCOMPARE(model.chat().attachment(), std::optional(QUrl::fromLocalFile(capture)));
         QVERIFY(QFileInfo::exists(capture));
         model.reset(LauncherModel::Mode::search);
-        QCOMPARE(model.attachment(), std::nullopt);
+        QCOMPARE(model.chat().attachment(), std::nullopt);
         QVERIFY(!QFileInfo::exists(capture));
     }
 
@@ -110,36 +110,36 @@ private Q_SLOTS:
         LauncherModel& model = rig.make();
         model.reset(LauncherModel::Mode::newLink);
         QVERIFY(!model.isList());
-        QSignalSpy items(&model, &LauncherModel::itemsChanged);
+        QSignalSpy items(&model.search(), &LauncherSearch::itemsChanged);
         QSignalSpy modes(&model, &LauncherModel::modeChanged);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.mode() == LauncherModel::Mode::search);
         QCOMPARE(items.size(), 1);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.mode() == LauncherModel::Mode::ask);
         QCOMPARE(items.size(), 1);
         QCOMPARE(modes.size(), 2);
 
-        model.enterList(LauncherModel::Mode::bookmarks);
+        model.search().enterList(LauncherModel::Mode::bookmarks);
         QVERIFY(model.isList());
         model.setQuery(u"x"_s);
-        model.backToSearch();
+        model.forms().backToSearch();
         QVERIFY(model.mode() == LauncherModel::Mode::search);
         QCOMPARE(model.query(), QString());
-        QCOMPARE(model.pendingLink(), std::nullopt);
+        QCOMPARE(model.forms().pendingLink(), std::nullopt);
     }
 
     void clearConversationStartsAFreshToken()
     {
         LauncherRig rig;
         LauncherModel& model = rig.make();
-        model.setLastFromVoice(true);
-        const int token = model.askToken();
-        model.clearConversation();
-        QCOMPARE(model.askToken(), token + 1);
-        QVERIFY(!model.lastFromVoice());
-        QVERIFY(model.turns().isEmpty());
-        QVERIFY(!model.asking());
+        model.chat().setLastFromVoice(true);
+        const int token = model.chat().askToken();
+        model.chat().clearConversation();
+        QCOMPARE(model.chat().askToken(), token + 1);
+        QVERIFY(!model.chat().lastFromVoice());
+        QVERIFY(model.chat().turns().isEmpty());
+        QVERIFY(!model.chat().asking());
     }
 
     void faceMood()
@@ -149,9 +149,9 @@ private Q_SLOTS:
         QVERIFY(model.faceMood() == Mood::idle);
         model.reset(LauncherModel::Mode::ask);
         QVERIFY(model.faceMood() == Mood::idle);
-        model.setProvider(Provider::claude);
+        model.chat().setProvider(Provider::claude);
         QVERIFY(model.faceMood() == Mood::cloud);
-        model.toggleMode();
+        model.search().toggleMode();
         QVERIFY(model.faceMood() == Mood::idle);
     }
 };

@@ -106,7 +106,7 @@ struct LauncherRig {
     QStringList kinds() const
     {
         QStringList out;
-        for (const LauncherItem& item : model->items())
+        for (const LauncherItem& item : model->search().items())
             out.append(toString(item.kind));
         return out;
     }
@@ -122,7 +122,7 @@ struct LauncherRig {
     QStringList titles() const
     {
         QStringList out;
-        for (const LauncherItem& item : model->items())
+        for (const LauncherItem& item : model->search().items())
             out.append(item.title);
         return out;
     }

@@ -40,7 +40,7 @@ class LauncherScriptsTest : public QObject {
 
     const ScriptCommand* script(LauncherModel& model, const QString& title)
     {
-        for (const ScriptCommand& found : model.scripts())
+        for (const ScriptCommand& found : model.search().scripts())
             if (found.title == title)
                 return &found;
         return nullptr;
@@ -77,15 +77,15 @@ private Q_SLOTS:
         for (const Expected& row : expected) {
             const ScriptCommand* found = script(model, row.title);
             QVERIFY2(found, qPrintable(row.title));
-            const LauncherItem item = model.scriptItem(*found);
+            const LauncherItem item = model.forms().scriptItem(*found);
             QCOMPARE(item.kind == LauncherItem::Kind::script, true);
             QCOMPARE(item.subtitle, u"Script"_s);
             QCOMPARE(item.symbol, std::optional(u"terminal"_s));
             QCOMPARE(!item.icon.isNull(), row.icon);
             QCOMPARE(item.emoji, row.emoji);
         }
-        QCOMPARE(
-            model.scriptItem(*script(model, u"Noter la trace"_s)).subtitle, u"Script · Outils"_s);
+        QCOMPARE(model.forms().scriptItem(*script(model, u"Noter la trace"_s)).subtitle,
+            u"Script · Outils"_s);
     }
 
     void searchFindsScripts_data()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         model.setQuery(query);
         QStringList titles;
-        for (const LauncherItem& item : model.items())
+        for (const LauncherItem& item : model.search().items())
             if (item.kind == LauncherItem::Kind::script)
                 titles.append(item.title);
         QTEST(titles, "titles");
@@ -146,18 +146,18 @@ private Q_SLOTS:
         ScriptRunner::setAsks(chosen, confirm, rig.rig.defaults);
         const bool asks = !chosen.arguments.isEmpty();
 
-        model.scriptItem(chosen).run();
+        model.forms().scriptItem(chosen).run();
         if (asks) {
             QVERIFY(model.mode() == LauncherModel::Mode::argument);
-            QCOMPARE(model.pendingScript(), std::optional(chosen));
+            QCOMPARE(model.forms().pendingScript(), std::optional(chosen));
             model.setQuery(typed);
-            model.fillScript(*model.pendingScript());
+            model.forms().fillScript(*model.forms().pendingScript());
         }
         if (!flash.isEmpty()) {
             QCOMPARE(model.flash(), std::optional(flash));
             QVERIFY(model.mode() == LauncherModel::Mode::argument);
             QCOMPARE(model.query(), typed);
-            QVERIFY(model.pendingScript());
+            QVERIFY(model.forms().pendingScript());
             QCOMPARE(rig.closed, 0);
             return;
         }
@@ -166,15 +166,15 @@ private Q_SLOTS:
             QCOMPARE(rig.closed, 0);
             QTest::qWait(100);
             QVERIFY(rig.scripts->running().isEmpty());
-            model.confirmScript();
+            model.forms().confirmScript();
         }
         QCOMPARE(rig.closed, 1);
-        QCOMPARE(model.pendingScript(), std::nullopt);
+        QCOMPARE(model.forms().pendingScript(), std::nullopt);
         const QString out = folder(rig) + (asks ? u"/greet.out"_s : u"/plain.out"_s);
         QTRY_COMPARE(QString::fromUtf8(rig.rig.env.readFile(out)), output);
         // Nothing pending: nothing more starts.
-        model.confirmScript();
-        model.launchScript({}, true);
+        model.forms().confirmScript();
+        model.forms().launchScript({}, true);
         QTRY_VERIFY(rig.scripts->running().isEmpty());
         QCOMPARE(QString::fromUtf8(rig.rig.env.readFile(out)), output);
         QCOMPARE(rig.closed, 1);
@@ -185,10 +185,10 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         ScriptRunner::setAsks(*script(model, u"Saluer"_s), false, rig.rig.defaults);
-        model.scriptItem(*script(model, u"Saluer"_s)).run();
-        model.backToSearch();
-        QCOMPARE(model.pendingScript(), std::nullopt);
-        model.confirmScript();
+        model.forms().scriptItem(*script(model, u"Saluer"_s)).run();
+        model.forms().backToSearch();
+        QCOMPARE(model.forms().pendingScript(), std::nullopt);
+        model.forms().confirmScript();
         QTest::qWait(100);
         QVERIFY(!QFile::exists(folder(rig) + u"/greet.out"_s));
     }

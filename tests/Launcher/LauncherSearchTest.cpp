@@ -82,9 +82,9 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         model.setQuery(u"raccourcis"_s);
-        QVERIFY(!model.items().isEmpty());
-        QVERIFY(rig.kinds().count(u"Raccourcis"_s) == model.items().size());
-        QVERIFY(!model.fileSearchPending());
+        QVERIFY(!model.search().items().isEmpty());
+        QVERIFY(rig.kinds().count(u"Raccourcis"_s) == model.search().items().size());
+        QVERIFY(!model.search().fileSearchPending());
     }
 
     void pinsOfTheSelectedRow()
@@ -93,17 +93,17 @@ private Q_SLOTS:
         LauncherModel& model = made(rig);
         model.setQuery(u"hub"_s);
         QCOMPARE(rig.titles(), QStringList { u"Hub"_s });
-        model.togglePinSelectedLink();
+        model.search().togglePinSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"« Hub » épinglé à l’encoche."_s));
-        QCOMPARE(model.items().first().subtitle, u"épinglé · https://hub.vun.fr/"_s);
-        model.togglePinSelectedLink();
+        QCOMPARE(model.search().items().first().subtitle, u"épinglé · https://hub.vun.fr/"_s);
+        model.search().togglePinSelectedLink();
         QCOMPARE(model.flash(), std::optional(u"« Hub » retiré de l’encoche."_s));
-        QCOMPARE(model.items().first().subtitle, u"https://hub.vun.fr/"_s);
+        QCOMPARE(model.search().items().first().subtitle, u"https://hub.vun.fr/"_s);
 
         // A file that cannot be read is kept as it is.
         const QString pins = TavioHome::file(u"pinned-links.json"_s);
         rig.rig.env.writeFile(pins, "pas du JSON");
-        model.togglePinSelectedLink();
+        model.search().togglePinSelectedLink();
         QVERIFY(model.flash().value_or(QString()).startsWith(u"Pas épinglé : "_s));
         QCOMPARE(rig.rig.env.readFile(pins), QByteArray("pas du JSON"));
 
@@ -112,8 +112,8 @@ private Q_SLOTS:
         model.reset(LauncherModel::Mode::search);
         model.setQuery(u"cherche"_s);
         QVERIFY(rig.titles().contains(u"Cherche"_s));
-        model.setSelection(int(rig.titles().indexOf(u"Cherche"_s)));
-        model.togglePinSelectedLink();
+        model.search().setSelection(int(rig.titles().indexOf(u"Cherche"_s)));
+        model.search().togglePinSelectedLink();
         QCOMPARE(
             model.flash(), std::optional(u"Ce lien demande un texte : il ne s’épingle pas."_s));
         QCOMPARE(rig.rig.env.readFile(pins), QByteArray("pas du JSON"));
@@ -121,12 +121,12 @@ private Q_SLOTS:
         const ClipEntry text = ClipEntry::make(QUuid::createUuid(), ClipEntry::Kind::text,
             u"à garder"_s, std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc());
         rig.clipboard->commit({ text }, {});
-        model.enterList(LauncherModel::Mode::clipboard);
-        model.togglePinSelectedClip();
-        QVERIFY(model.items().first().subtitle.startsWith(u"Gardé"_s));
-        model.removeSelectedClip();
-        QVERIFY(model.items().isEmpty());
-        model.togglePinSelectedClip(); // no row: nothing
+        model.search().enterList(LauncherModel::Mode::clipboard);
+        model.search().togglePinSelectedClip();
+        QVERIFY(model.search().items().first().subtitle.startsWith(u"Gardé"_s));
+        model.search().removeSelectedClip();
+        QVERIFY(model.search().items().isEmpty());
+        model.search().togglePinSelectedClip(); // no row: nothing
     }
 
     void noteFailuresFlash()
@@ -134,9 +134,9 @@ private Q_SLOTS:
         LauncherRig rig;
         LauncherModel& model = made(rig);
         rig.rig.defaults.set(u"notes.folder"_s, u"relatif/notes"_s);
-        model.makeNote(u"Idée"_s, QString());
+        model.forms().makeNote(u"Idée"_s, QString());
         QVERIFY(model.flash().value_or(QString()).startsWith(u"Note non créée : "_s));
-        model.makeOdrinNote(u"Idée"_s);
+        model.forms().makeOdrinNote(u"Idée"_s);
         QCOMPARE(model.flash(), std::optional(u"Odrin n'est pas installé sur cet ordinateur."_s));
         QCOMPARE(rig.closed, 0);
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(rig.kinds(), (QStringList { u"Fichiers"_s, u"Actions"_s }));
         QCOMPARE(rig.titles().last(), u"Me le rappeler — sortir la poubelle"_s);
         const qsizetype reminders = rig.rig.assistant->reminders().size();
-        model.items().last().run();
+        model.search().items().last().run();
         QCOMPARE(rig.rig.assistant->reminders().size(), reminders + 1);
         QCOMPARE(rig.closed, 1);
     }
@@ -162,35 +162,35 @@ private Q_SLOTS:
         LauncherModel& model = made(rig);
         // One character rebuilds the list but starts no search.
         model.setQuery(u"d"_s);
-        QVERIFY(!model.fileSearchPending());
+        QVERIFY(!model.search().fileSearchPending());
         // Quick edits: one search, for the last query.
         for (const QString& typed : { u"do"_s, u"doc"_s, u"docs"_s })
             model.setQuery(typed);
-        QVERIFY(model.fileSearchPending());
+        QVERIFY(model.search().fileSearchPending());
         QVERIFY(rig.files.runs().isEmpty());
         QTRY_COMPARE(rig.files.runs().size(), 1);
         QCOMPARE(rig.files.runs().first().terms, QStringList { u"docs"_s });
 
-        model.setSelection(1);
+        model.search().setSelection(1);
         const QString home = QDir::homePath();
         QVERIFY(rig.files.deliver({ QUrl::fromLocalFile(home + u"/Documents/docs.odt"_s),
             QUrl::fromLocalFile(u"/srv/docs.txt"_s) }));
         QCOMPARE(rig.kinds(), (QStringList { u"Liens"_s, u"Fichiers"_s, u"Fichiers"_s }));
-        QCOMPARE(model.items()[1].subtitle, u"~/Documents"_s);
-        QCOMPARE(model.selection(), 1); // the user's place survives the files' arrival
+        QCOMPARE(model.search().items()[1].subtitle, u"~/Documents"_s);
+        QCOMPARE(model.search().selection(), 1); // the user's place survives the files' arrival
 
         // A kind word alone searches files.
         model.setQuery(u"pdf"_s);
-        QCOMPARE(model.selection(), 0);
+        QCOMPARE(model.search().selection(), 0);
         QTRY_COMPARE(rig.files.runs().size(), 2);
         QVERIFY(rig.files.runs().last().kind == FileKind::pdf);
 
         // A new keystroke drops the pending search before it delivers.
         model.setQuery(u"pdf r"_s);
         QVERIFY(!rig.files.isRunning());
-        QVERIFY(model.fileSearchPending());
-        model.enterList(LauncherModel::Mode::clipboard);
-        QVERIFY(!model.fileSearchPending());
+        QVERIFY(model.search().fileSearchPending());
+        model.search().enterList(LauncherModel::Mode::clipboard);
+        QVERIFY(!model.search().fileSearchPending());
     }
 
     void clipboardAndBookmarksModes()
@@ -204,19 +204,19 @@ private Q_SLOTS:
             QUuid::createUuid(), ClipEntry::Kind::image, u"ab.png"_s, u"ab"_s, std::nullopt, now);
         image.pinned = true;
         rig.clipboard->commit({ text, image }, {});
-        model.enterList(LauncherModel::Mode::clipboard);
+        model.search().enterList(LauncherModel::Mode::clipboard);
         // Pinned first; the kind words are plain words here.
         QCOMPARE(rig.titles(), (QStringList { u"Image"_s, u"un texte"_s }));
         model.setQuery(u"image"_s);
         QCOMPARE(rig.titles(), QStringList { u"Image"_s });
         model.setQuery(u"firefox texte"_s);
         QCOMPARE(rig.titles(), QStringList { u"un texte"_s });
-        QVERIFY(!model.fileSearchPending());
+        QVERIFY(!model.search().fileSearchPending());
         rig.clipboard->commit({}, {});
 
-        model.enterList(LauncherModel::Mode::bookmarks);
-        QCOMPARE(model.items().size(), 0);
-        QCOMPARE(model.selection(), 0);
+        model.search().enterList(LauncherModel::Mode::bookmarks);
+        QCOMPARE(model.search().items().size(), 0);
+        QCOMPARE(model.search().selection(), 0);
     }
 };
 

@@ -173,20 +173,21 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         if (mode == u"newLink")
-            model.startNewLink();
+            model.forms().startNewLink();
         else if (mode == u"newReminder")
-            model.startNewReminder();
+            model.forms().startNewReminder();
         else if (mode == u"argument" || mode == u"confirmScript") {
-            QCOMPARE(model.scripts().size(), 1);
-            ScriptRunner::setAsks(model.scripts().first(), true, rig.launcher.rig.defaults);
-            model.scriptItem(model.scripts().first()).run();
+            QCOMPARE(model.search().scripts().size(), 1);
+            ScriptRunner::setAsks(
+                model.search().scripts().first(), true, rig.launcher.rig.defaults);
+            model.forms().scriptItem(model.search().scripts().first()).run();
             if (mode == u"confirmScript") {
                 model.setQuery(u"tavio"_s);
-                model.fillScript(*model.pendingScript());
+                model.forms().fillScript(*model.forms().pendingScript());
             }
         } else if (mode == u"linkArgument") {
-            QCOMPARE(model.links().size(), 1);
-            model.linkItem(model.links().first()).run();
+            QCOMPARE(model.search().links().size(), 1);
+            model.search().linkItem(model.search().links().first()).run();
         } else
             model.reset(modeNamed(mode));
         QVERIFY(model.mode() == modeNamed(mode == u"linkArgument" ? u"argument"_s : mode));
@@ -218,25 +219,26 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         model.reset(LauncherModel::Mode::ask);
-        model.setLastFromVoice(true);
+        model.chat().setLastFromVoice(true);
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Voix transcrite sur cet ordinateur · Sur cet ordinateur : rien ne sort"_s);
-        model.setLastFromVoice(false);
-        model.setProvider(Provider::claude);
+        model.chat().setLastFromVoice(false);
+        model.chat().setProvider(Provider::claude);
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation, rien d'autre"_s);
-        model.setAttachment(QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
+        model.chat().setAttachment(
+            QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s);
 
         // The face follows the provider.
         QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::cloud);
-        model.setProvider(Provider::local);
+        model.chat().setProvider(Provider::local);
         QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::idle);
 
         // A first answer turns the prompt and the Return hint into a follow-up's.
-        model.quickAnswer(u"Mon agenda"_s, u"my_day"_s);
-        QTRY_VERIFY(!model.turns().isEmpty());
+        model.chat().quickAnswer(u"Mon agenda"_s, u"my_day"_s);
+        QTRY_VERIFY(!model.chat().turns().isEmpty());
         QCOMPARE(rig.child<QLineEdit>(u"query"_s)->placeholderText(), u"Ta réponse…"_s);
         QVERIFY(rig.text(u"footerRight"_s).startsWith(u"↵ relancer · "_s));
     }
@@ -246,8 +248,8 @@ private Q_SLOTS:
         ViewRig rig;
         LauncherModel& model = rig.model();
         model.setQuery(u"outil"_s);
-        QVERIFY(model.items().size() >= 2);
-        QCOMPARE(model.selection(), 0);
+        QVERIFY(model.search().items().size() >= 2);
+        QCOMPARE(model.search().selection(), 0);
         const QImage image = rig.grab(u"search"_s);
         QCOMPARE(rig.view->width(), 720);
         QCOMPARE(image.width(), 720);
@@ -324,7 +326,7 @@ private Q_SLOTS:
         ViewRig rig;
         rig.model().reset(modeNamed(mode));
         rig.model().setQuery(query);
-        QVERIFY(rig.model().items().isEmpty());
+        QVERIFY(rig.model().search().items().isEmpty());
         rig.settle();
         QTEST(rig.visibleTexts(u"emptyList"_s).join(u"/"_s), "text");
     }
@@ -375,7 +377,7 @@ private Q_SLOTS:
         rig.settle();
         const QList<LauncherRow*> rows = rig.view->findChildren<LauncherRow*>();
         QVERIFY(rows.size() >= 3);
-        model.setSelection(2);
+        model.search().setSelection(2);
         QVERIFY(rows.at(2)->selected());
         QVERIFY(!rows.at(0)->selected());
         // A list under the height cap shows every row without scrolling.
@@ -412,7 +414,7 @@ private Q_SLOTS:
         LauncherModel& model = rig.model();
         rig.view->activateWindow();
         model.setQuery(u"rapport pdf cette semaine"_s);
-        QCOMPARE(model.parsed().kind, std::optional(FileKind::pdf));
+        QCOMPARE(model.search().parsed().kind, std::optional(FileKind::pdf));
         rig.grab(u"chips"_s);
         QCOMPARE(rig.visibleTexts(u"chip"_s),
             (QStringList { u"Type : PDF"_s, u"Date : cette semaine"_s }));
@@ -432,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(model.query(), u"rapport pdf cette semaine"_s);
         QTest::mouseClick(chips.first(), Qt::LeftButton, {}, chips.first()->rect().center());
         QCOMPARE(model.query(), u"rapport cette semaine"_s);
-        QVERIFY(!model.parsed().kind);
+        QVERIFY(!model.search().parsed().kind);
         rig.settle();
         QCOMPARE(rig.visibleTexts(u"chip"_s), QStringList { u"Date : cette semaine"_s });
         QCOMPARE(rig.child<QLineEdit>(u"query"_s)->text(), u"rapport cette semaine"_s);
@@ -474,13 +476,13 @@ private Q_SLOTS:
                 action->trigger();
         menu->close();
         QCOMPARE(model.query(), u"rapport "_s + QueryFilter::kind(FileKind::image).word());
-        QVERIFY(model.parsed().kind == FileKind::image);
+        QVERIFY(model.search().parsed().kind == FileKind::image);
         QVERIFY(rig.view->focused());
         for (QAction* action : menu->actions())
             if (action->text() == u"Hier")
                 action->trigger();
-        QVERIFY(model.parsed().date == DateFilter::yesterday);
-        QVERIFY(model.parsed().kind == FileKind::image);
+        QVERIFY(model.search().parsed().date == DateFilter::yesterday);
+        QVERIFY(model.search().parsed().kind == FileKind::image);
         rig.settle();
         QCOMPARE(
             rig.visibleTexts(u"chip"_s), (QStringList { u"Type : Image"_s, u"Date : hier"_s }));
@@ -548,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(rig.view->height(), rig.child(u"footer"_s)->geometry().bottom() + 1);
 
         // A form without a body of its own yet shows nothing between header and footer.
-        model.startNewLink();
+        model.forms().startNewLink();
         rig.settle();
         QVERIFY(!ask->isVisibleTo(rig.view.get()));
         QVERIFY(!rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()));
