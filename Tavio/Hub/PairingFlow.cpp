@@ -32,7 +32,7 @@ QString statusText(int status)
     return u"Orbeline a répondu %1. Réessaie dans un instant."_s.arg(status);
 }
 
-bool acceptableTestBase(const QUrl& base)
+bool acceptableExchange(const QUrl& base)
 {
     if (!base.isValid() || base.host().isEmpty())
         return false;
@@ -51,12 +51,14 @@ std::optional<QString> shownName(const std::optional<QString>& user)
 } // namespace
 
 PairingFlow::PairingFlow(SecretStore& secrets, Defaults& defaults,
-    InternalNotifications& notifications, PairingWindow& window, QObject* parent)
+    InternalNotifications& notifications, PairingWindow& window, std::optional<QUrl> exchange,
+    QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
     , m_defaults(defaults)
     , m_notifications(notifications)
     , m_window(window)
+    , m_exchange(std::move(exchange))
 {
 }
 
@@ -87,7 +89,7 @@ QCoro::Task<> PairingFlow::pair(QString link, QPointer<Informer> assistant, Rest
 
 QUrl PairingFlow::exchangeAddress(const QUrl& hub) const
 {
-    QUrl url = m_testExchange && acceptableTestBase(*m_testExchange) ? *m_testExchange : hub;
+    QUrl url = m_exchange && acceptableExchange(*m_exchange) ? *m_exchange : hub;
     QString path = url.path();
     while (path.endsWith(u'/'))
         path.chop(1);

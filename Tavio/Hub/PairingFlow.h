@@ -36,9 +36,12 @@ public:
     static constexpr int exchangeTimeoutMs = 15000;
 
     // The outcome is announced through notifications; a link carrying the state the window
-    // expects pairs without a question, and closes it.
+    // expects pairs without a question, and closes it. An exchange address, which only tests
+    // give, receives the exchange in place of the link's hub; it must be https, or http to
+    // 127.0.0.1 or ::1, else the link's hub is used.
     PairingFlow(SecretStore& secrets, Defaults& defaults, InternalNotifications& notifications,
-        PairingWindow& window, QObject* parent = nullptr);
+        PairingWindow& window, std::optional<QUrl> exchange = std::nullopt,
+        QObject* parent = nullptr);
     ~PairingFlow() override;
 
     // Starts the pairing of one link and returns at once; the outcome is a glance through the
@@ -47,9 +50,6 @@ public:
     // The task run() starts; it never throws.
     QCoro::Task<> pair(QString link, QPointer<Informer> assistant, RestartNtfy restartNtfy);
 
-    // A hub that receives the exchange in place of the link's; only tests set it. It must be
-    // https, or http to 127.0.0.1 or ::1, else the link's hub is used.
-    void setTestExchange(std::optional<QUrl> base) { m_testExchange = std::move(base); }
     // Tests answer the confirmation themselves.
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
 
@@ -69,6 +69,6 @@ private:
     InternalNotifications& m_notifications;
     PairingWindow& m_window;
     QNetworkAccessManager m_network;
-    std::optional<QUrl> m_testExchange;
+    std::optional<QUrl> m_exchange;
     Answer m_answer;
 };

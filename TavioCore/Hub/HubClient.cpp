@@ -32,11 +32,13 @@ bool acceptableBase(const QUrl& base)
 
 } // namespace
 
-HubClient::HubClient(SecretStore& secrets, Clock& clock, Locator locator, QObject* parent)
+HubClient::HubClient(
+    SecretStore& secrets, Clock& clock, Locator locator, int timeoutMs, QObject* parent)
     : QObject(parent)
     , m_secrets(secrets)
     , m_clock(clock)
     , m_locator(std::move(locator))
+    , m_timeoutMs(timeoutMs)
 {
     // Redirects stay on the hub's scheme, host and port, so the token never leaves it.
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);

@@ -51,9 +51,9 @@ public:
     static constexpr qint64 readCacheMs = 120000;
 
     // Reads the token from the secret store, finds the hub with the locator and times the read
-    // cache with the clock.
+    // cache with the clock; tests shorten the time-out to see a silent server end in it.
     explicit HubClient(SecretStore& secrets, Clock& clock, Locator locator = &HubClient::pairedHub,
-        QObject* parent = nullptr);
+        int timeoutMs = defaultTimeoutMs, QObject* parent = nullptr);
     ~HubClient() override;
 
     // A hub address is configured and trusted, and a token is there (it is not tried). A token
@@ -141,9 +141,6 @@ public:
     // Nothing without a trusted hub or a readable token; sends nothing.
     std::optional<McpEndpoint> mcpEndpoint() const;
 
-    // Tests shorten it to see a silent server end in the time-out.
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-
 private:
     struct CachedRead {
         qint64 atMs;
@@ -173,5 +170,5 @@ private:
     QHash<QString, CachedRead> m_reads;
     std::optional<CachedRead> m_home;
     std::optional<CachedTargets> m_targets;
-    int m_timeoutMs = defaultTimeoutMs;
+    int m_timeoutMs;
 };

@@ -436,7 +436,7 @@ private Q_SLOTS:
     void silentServerTimesOut()
     {
         useServer();
-        client().setTimeoutMs(300);
+        m_rig->shortenTimeout(300);
         server().always("", QString(), Reply::hold());
         const TaskOutcome<QByteArray> outcome = get(u"work/home"_s);
         const std::optional<TransportFailure> failure = outcome.failure<TransportFailure>();

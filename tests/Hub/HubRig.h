@@ -30,4 +30,10 @@ struct HubRig {
         clock = std::make_unique<TestClock>(start);
         client = std::make_unique<HubClient>(secrets, *clock, hub.locator());
     }
+    // A new client with that time-out (caches empty, the same hub and clock).
+    void shortenTimeout(int timeoutMs)
+    {
+        client.reset();
+        client = std::make_unique<HubClient>(secrets, *clock, hub.locator(), timeoutMs);
+    }
 };

@@ -35,11 +35,10 @@ struct PairingRig {
     };
 
     explicit PairingRig(SecretStore& store)
-        : flow(store, defaults, notifications, window)
+        : flow(store, defaults, notifications, window, hub.baseUrl())
         , paired(&notifications, &InternalNotifications::tavioPaired)
         , failed(&notifications, &InternalNotifications::tavioPairingFailed)
     {
-        flow.setTestExchange(hub.baseUrl());
         flow.setAnswer([this](QMessageBox& box) {
             Question question { box.text(), box.informativeText(), {}, {},
                 box.isModal() && box.windowModality() == Qt::ApplicationModal,

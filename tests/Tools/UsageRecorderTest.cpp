@@ -66,7 +66,8 @@ struct Recorder {
     MemorySecretStore secrets;
     HttpServer server;
     TestHub hubAt { secrets };
-    HubClient hub { secrets, clock, hubAt.locator() };
+    // Short enough that a hub holding its answer ends in the time-out within a test.
+    HubClient hub { secrets, clock, hubAt.locator(), 2000 };
     RecordingInformer assistant;
     int beeps = 0;
     QString journalPath = env.path(u"support/usage.json"_s);
@@ -323,7 +324,6 @@ private Q_SLOTS:
     {
         Recorder r;
         r.setup(std::nullopt, 7);
-        r.hub.setTimeoutMs(2000);
         r.server.enqueue(
             "POST", u"/api/index.php/v1/notes"_s, HttpServer::Reply::text(503, u"busy"_s));
         const auto refused = Tasks::run(r.recorder->postNote());
