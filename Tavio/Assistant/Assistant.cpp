@@ -48,6 +48,21 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     : Informer(parent)
     , m_services(std::move(services))
     , m_scheduler(m_services.clock)
+    , m_notices({ m_services.workspace, m_services.focus, m_services.sounds, m_services.defaults,
+                    m_services.clock, m_services.voice },
+          m_scheduler,
+          { .timing = [this] { return m_tracker.session().has_value(); },
+              .concentrating = [this] { return concentrating(); },
+              .holding = [this] { return m_call.holding(now()); },
+              .hold
+              = [this](const TavioNotification& notification) { holdDuringCall(notification); },
+              .asksWaiting = [this] { return m_asks.count() > 0; },
+              .refreshMood = [this] { refreshMood(); },
+              .openNotch =
+                  [this] {
+                      m_hoverTask.cancel();
+                      setExpanded(true);
+                  } })
     , m_reminderStore(ReminderStore::standard())
     , m_store(SessionStore::standard())
 {
@@ -55,11 +70,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     approvalKeyPath = ZulkApproval::keyPath();
     // 1. The fields' loads.
     m_canReadTitles = m_services.workspace.canReadTitles();
-    m_inbox = Inbox::load(Inbox::url());
     m_concentration = restoredConcentration(m_services.defaults);
     m_themes = ThemeStore::standard().load();
-    m_rules = SourcesConfig::load(SourcesConfig::url()).rules.value_or(QList<NotificationRule>());
-    m_sourceConfig = SourcesConfig::load(SourcesConfig::url());
     m_hubConnected = m_services.hub.isConnected();
     m_googleSignedIn = readGoogleSignedIn();
     m_odrinReminders = OdrinReminders::read(m_services.defaults);
@@ -81,9 +93,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
         [this] { activated(m_services.workspace.frontApplication()); });
 
-    // 4 and 5. Rules, openers and themes follow their files without a restart.
-    connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
-        &Assistant::reloadSources);
+    // 4 and 5. Themes follow their file without a restart.
     connect(&InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged, this,
         [this] { m_themes = ThemeStore::standard().load(); });
 
@@ -171,13 +181,6 @@ void Assistant::clockTick()
         m_services.tools->check(*this);
 }
 
-void Assistant::reloadSources()
-{
-    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
-    m_rules = config.rules.value_or(QList<NotificationRule>());
-    m_sourceConfig = config;
-}
-
 void Assistant::activated(const std::optional<FrontApplication>& front)
 {
     // Our own windows and nameless ones say nothing of what the user works in.
@@ -221,21 +224,6 @@ void Assistant::setMouthOpen(bool open)
     publish(m_mouthOpen, open, &Assistant::mouthOpenChanged);
 }
 
-void Assistant::setInboxFilter(const std::optional<InboxGroup>& group)
-{
-    publish(m_inboxFilter, group, &Assistant::inboxFilterChanged);
-}
-
-void Assistant::setToasts(ToastStack toasts)
-{
-    publish(m_toasts, std::move(toasts), &Assistant::toastsChanged);
-}
-
-void Assistant::setToastHovering(bool hovering)
-{
-    m_toastHovering = hovering;
-}
-
 // Published fields that change the face.
 
 void Assistant::setPreview(const std::optional<Mood>& mood)
@@ -261,39 +249,13 @@ void Assistant::setMood(Mood mood)
     publish(m_mood, mood, &Assistant::moodChanged);
 }
 
-void Assistant::setInbox(Inbox inbox)
-{
-    m_inbox = std::move(inbox);
-    Q_EMIT inboxChanged();
-    scheduleSave();
-    ToastStack kept = m_toasts;
-    kept.keep(m_inbox.unread);
-    setToasts(std::move(kept));
-}
-
-void Assistant::scheduleSave()
-{
-    // A burst of changes is written once, a second after the last, with its value.
-    m_saveTask.start(saveMs, [this, copy = m_inbox] {
-        try {
-            copy.save(Inbox::url());
-        } catch (const Failure&) {
-            // The inbox in memory stays as it is; the next change tries again.
-        }
-    });
-}
-
 void Assistant::prepareForQuit()
 {
     // A running session is stopped and stored; a waiting agent is refused, not left hanging.
     if (m_tracker.session())
         stopTimer();
     refuseAllMCP();
-    m_saveTask.cancel();
-    try {
-        m_inbox.save(Inbox::url());
-    } catch (const Failure&) {
-    }
+    m_notices.saveNow();
 }
 
 bool Assistant::readGoogleSignedIn() const
@@ -372,7 +334,7 @@ void Assistant::attach(NotificationSource& source)
     QPointer<Assistant> self(this);
     source.start([self](const TavioNotification& notification) {
         if (self)
-            self->receive(notification);
+            self->m_notices.receive(notification);
     });
 }
 
@@ -384,13 +346,60 @@ void Assistant::detach(NotificationSource& source)
 
 void Assistant::emptyInbox()
 {
-    m_glanceTask.cancel();
-    setGlance(std::nullopt);
-    setInbox(Inbox());
+    m_notices.cancelGlanceExpiry();
+    m_notices.setGlance(std::nullopt);
+    m_notices.setInbox(Inbox());
     showAsk();
 }
 
 void Assistant::cancelHover()
 {
     m_hoverTask.cancel();
+}
+
+void Assistant::receive(const TavioNotification& notification)
+{
+    m_notices.receive(notification);
+}
+
+void Assistant::inform(const QString& title, const QString& body, bool evenWhenQuiet)
+{
+    m_notices.inform(title, body, evenWhenQuiet);
+}
+
+void Assistant::refreshMood()
+{
+    Mood next;
+    if (m_preview)
+        next = *m_preview;
+    else if (m_listening)
+        next = Mood::listen;
+    else if (m_notices.glance() && m_notices.glance()->level == Level::interrupt)
+        next = Mood::alert;
+    else if (m_call.heldInterrupt)
+        next = Mood::alert;
+    else if (m_activity)
+        next = *m_activity;
+    else if (!m_tracker.session())
+        next = now() < m_happyUntil   ? Mood::happy
+            : m_notices.isQuietHour() ? Mood::sleep
+                                      : Mood::idle;
+    else
+        next = m_tracker.isPaused() ? Mood::sleep : Mood::rec;
+    setMood(next);
+}
+
+void Assistant::hover(bool inside)
+{
+    m_hoverTask.cancel();
+    // The pointer never opens the notch over an interrupt.
+    if (inside && !m_expanded && m_notices.glance()
+        && m_notices.glance()->level == Level::interrupt)
+        return;
+    m_hoverTask.start(inside ? hoverInMs : hoverOutMs, [this, inside] {
+        setExpanded(inside);
+        if (inside)
+            publish(m_canReadTitles, m_services.workspace.canReadTitles(),
+                &Assistant::canReadTitlesChanged);
+    });
 }

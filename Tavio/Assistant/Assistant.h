@@ -10,18 +10,13 @@
 #include "MCP/MCPAsk.h"
 #include "MCP/MCPHub.h"
 #include "Notifications/CallHold.h"
-#include "Notifications/GlanceFolder.h"
-#include "Notifications/Inbox.h"
-#include "Notifications/InboxGroup.h"
-#include "Notifications/NotificationRule.h"
-#include "Notifications/SourcesConfig.h"
-#include "Notifications/ToastStack.h"
 #include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
 #include "Summaries/Concentration.h"
 #include "Summaries/DayEnd.h"
 #include "Summaries/Morning.h"
 #include "Tavio/Assistant/Informer.h"
+#include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/NotificationIntake.h"
 #include "Tavio/Launch/WindowInfo.h"
 #include "Time/Category.h"
@@ -102,19 +97,14 @@ public:
     using AskQueue = MCPAskQueue<std::function<void(bool)>>;
 
     // The delays of the core, in milliseconds.
-    static constexpr qint64 glanceMs = 6000;
-    static constexpr qint64 saveMs = 1000;
     static constexpr qint64 hoverInMs = 150;
     static constexpr qint64 hoverOutMs = 350;
-    static constexpr qint64 toastMinimumMs = 50;
     static constexpr int clockMs = 60000;
     static constexpr int microphoneMs = 3000;
     // The longest the reminder timer waits before it looks at the clock again.
     static constexpr qint64 reminderAimMs = 3600000;
     // The longest the focus period's end waits before it looks at the clock again.
     static constexpr qint64 concentrationAimMs = 60000;
-    // The work hub's page that sample notifications open.
-    static inline const QUrl sampleURL = QUrl(QStringLiteral("https://hub.vun.fr/"));
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
     ~Assistant() override;
@@ -147,20 +137,6 @@ public:
     void setListening(bool listening);
     bool mouthOpen() const { return m_mouthOpen; }
     void setMouthOpen(bool open);
-    const Inbox& inbox() const { return m_inbox; }
-    // Stores the inbox, schedules its save and drops the cards no longer unread.
-    void setInbox(Inbox inbox);
-    const ToastStack& toasts() const { return m_toasts; }
-    void setToasts(ToastStack toasts);
-    bool toastHovering() const { return m_toastHovering; }
-    // The toast cards' view: the pointer is over the cards, which then do not expire.
-    void setToastHovering(bool hovering);
-    // The toast cards' view cancels the pending expiry while the pointer is over the cards.
-    void cancelToastExpiry() { m_toastTask.cancel(); }
-    const std::optional<TavioNotification>& glance() const { return m_glance; }
-    const std::optional<InboxGroup>& inboxFilter() const { return m_inboxFilter; }
-    void setInboxFilter(const std::optional<InboxGroup>& group);
-    const QStringList& glanceMembers() const { return m_glanceMembers; }
     const QList<WorkBlock>& blocks() const { return m_blocks; }
     const QList<WorkTarget>& targets() const { return m_targets; }
     const std::optional<QString>& hubStatus() const { return m_hubStatus; }
@@ -169,8 +145,6 @@ public:
     const CallHold& call() const { return m_call; }
     const QList<Reminder>& reminders() const { return m_reminders; }
     const QList<ThemeRule>& themes() const { return m_themes; }
-    const QList<NotificationRule>& rules() const { return m_rules; }
-    const SourcesConfig& sourceConfig() const { return m_sourceConfig; }
     const QList<NotificationSource*>& sources() const { return m_sources; }
     const Tracker& tracker() const { return m_tracker; }
     const QString& launchID() const { return m_launchID; }
@@ -185,6 +159,9 @@ public:
     std::function<void()> onFaceTap = [] {};
 
     Scheduler& scheduler() { return m_scheduler; }
+    // The notifications' intake and presentation.
+    Notices& notices() { return m_notices; }
+    const Notices& notices() const { return m_notices; }
 
     // State and lifecycle.
     void refreshConnections();
@@ -197,25 +174,12 @@ public:
     void attach(NotificationSource& source);
     void detach(NotificationSource& source);
 
-    // Intake and presentation.
+    // What the notices do, for the sources and subsystems that hold the assistant.
     void receive(const TavioNotification& notification) override;
     void inform(const QString& title, const QString& body, bool evenWhenQuiet) override;
-    void sendTest(Level level);
     void refreshMood();
-    void show(const TavioNotification& notification, bool sticky,
-        const std::optional<QStringList>& members, bool replacing);
-    bool quiet() const;
-    bool isQuietHour() const;
-    void armToasts();
-
-    // Opening and dismissing.
+    // The pointer enters or leaves the notch, which opens or closes a moment later.
     void hover(bool inside);
-    void dismissGlance(bool open);
-    void open(const TavioNotification& notification);
-    std::optional<QUrl> target(const TavioNotification& notification) const;
-    void dismissToast(const QString& id);
-    void showFoldedToasts();
-    void markAllRead(std::optional<InboxGroup> group);
 
     // Own reminders: each change goes through "reminders.json", then settles the reminder's
     // notifications, only when the file took it.
@@ -281,8 +245,6 @@ public:
     void refuseAllMCP();
     // Sends the decision on the runner's approval and shows its outcome in a short glance.
     void answerApproval(const TavioNotification& notification, const QString& id, bool approve);
-    // A short glance, kept out of the inbox.
-    void flash(const QString& title, const QString& body);
     // What the agent connector holds: this assistant's asks and flashes, while it lives.
     ConnectorAssistant& connectorSide();
     // The runner's approval API and key file; only tests change them.
@@ -325,10 +287,6 @@ Q_SIGNALS:
     void activityChanged();
     void listeningChanged();
     void mouthOpenChanged();
-    void inboxChanged();
-    void toastsChanged();
-    void glanceChanged();
-    void inboxFilterChanged();
     void blocksChanged();
     void targetsChanged();
     void hubStatusChanged();
@@ -349,7 +307,6 @@ private:
         field = std::move(value);
         Q_EMIT(this->*changed)();
     }
-    void setGlance(std::optional<TavioNotification> glance);
     void setMood(Mood mood);
     void activated(const std::optional<FrontApplication>& front);
     void tickFired();
@@ -364,17 +321,10 @@ private:
     void withdrawAsk(const QString& id);
     QCoro::Task<> sendApproval(
         QNetworkRequest request, TavioNotification notification, bool approve);
-    void scheduleSave();
-    void reloadSources();
     bool readGoogleSignedIn() const;
     QCoro::Task<> signInGoogle(GoogleChatConfig config);
     void holdDuringCall(const TavioNotification& notification);
-    void playLevelSound(const QString& key);
-    // Marks the ids read on a copy of the inbox, assigned back.
-    void markRead(const QStringList& ids);
     QDateTime now() const;
-    // The hour of the day (0 to 23) of a moment, in the user's calendar.
-    static int hourOf(const QDateTime& moment);
     bool concentrating() const;
     void fire(const Reminder& reminder);
     bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
@@ -388,12 +338,11 @@ private:
     void concentrationEnded();
     bool summaryHeld() const;
     void showSummaryGlance(const QString& prefix, const QString& title, const QString& body);
-    // Clears the glance when it is the one of that id.
-    void dropGlance(const QString& id);
 
     AssistantServices m_services;
     // Before every delay below, which cancel their task on it when they go.
     Scheduler m_scheduler;
+    Notices m_notices;
 
     Mood m_mood = Mood::idle;
     bool m_expanded = false;
@@ -414,14 +363,6 @@ private:
     std::optional<Mood> m_activity;
     bool m_listening = false;
     bool m_mouthOpen = false;
-    Inbox m_inbox;
-    ToastStack m_toasts;
-    Delay m_toastTask { m_scheduler };
-    bool m_toastHovering = false;
-    std::optional<TavioNotification> m_glance;
-    std::optional<InboxGroup> m_inboxFilter;
-    QStringList m_glanceMembers;
-    GlanceFolder m_folder;
     QList<WorkBlock> m_blocks;
     QList<WorkTarget> m_targets;
     std::optional<QString> m_hubStatus;
@@ -432,11 +373,7 @@ private:
     QTimer m_callTimer;
     QList<Reminder> m_reminders;
     QList<ThemeRule> m_themes;
-    QList<NotificationRule> m_rules;
-    SourcesConfig m_sourceConfig;
     QList<NotificationSource*> m_sources;
-    Delay m_glanceTask { m_scheduler };
-    Delay m_saveTask { m_scheduler };
     ReminderStore m_reminderStore;
     // Aimed at the next due reminder, an hour at most ahead: a timer stops in a suspend.
     Delay m_reminderTimer { m_scheduler };

@@ -35,7 +35,7 @@ public:
     }
     void flash(const QString& title, const QString& body) override
     {
-        m_assistant.flash(title, body);
+        m_assistant.notices().flash(title, body);
     }
 
 private:
@@ -91,17 +91,15 @@ void Assistant::showAsk()
 {
     const AskQueue::Item* head = m_asks.head();
     if (!head) {
-        if (m_glance && m_glance->id.startsWith(NotificationIds::mcp))
-            setGlance(std::nullopt);
+        if (m_notices.glance() && m_notices.glance()->id.startsWith(NotificationIds::mcp))
+            m_notices.setGlance(std::nullopt);
         refreshMood();
         return;
     }
     TavioNotification glance { head->id, m_asks.sourceLine(), std::nullopt,
         head->ask.client + u" veut utiliser "_s + head->ask.tool, head->ask.summary,
         Level::interrupt, std::nullopt, now() };
-    setGlance(std::move(glance));
-    m_glanceMembers = QStringList { head->id };
-    m_glanceTask.cancel();
+    m_notices.show(glance, true, std::nullopt, true);
     refreshMood();
 }
 
@@ -130,14 +128,6 @@ void Assistant::refuseAllMCP()
     showAsk();
 }
 
-void Assistant::flash(const QString& title, const QString& body)
-{
-    const TavioNotification glance { u"tavio:"_s + Uuid::text(QUuid::createUuid()), u"Tavio"_s,
-        std::nullopt, title, body, Level::glance, std::nullopt, now() };
-    show(glance, false, QStringList(), false);
-    refreshMood();
-}
-
 void Assistant::answerApproval(
     const TavioNotification& notification, const QString& id, bool approve)
 {
@@ -149,7 +139,8 @@ void Assistant::answerApproval(
     if (!key.isEmpty())
         request = ZulkApproval::request(id, approve, key, by, approvalBase);
     if (!request) {
-        flash(u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
+        m_notices.flash(
+            u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
         return;
     }
     // The key stays on loopback: a redirect is an answer like any other.
@@ -170,13 +161,13 @@ QCoro::Task<> Assistant::sendApproval(
     reply->deleteLater();
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The approval's own glance gives way to its outcome, which would not show over it.
-    const bool onItsGlance = m_glance && m_glance->id == notification.id;
+    const bool onItsGlance = m_notices.glance() && m_notices.glance()->id == notification.id;
     const auto tell = [&](const QString& title, const QString& body) {
         if (onItsGlance) {
-            setGlance(std::nullopt);
-            m_glanceTask.cancel();
+            m_notices.setGlance(std::nullopt);
+            m_notices.cancelGlanceExpiry();
         }
-        flash(title, body);
+        m_notices.flash(title, body);
     };
     if (reply->error() != QNetworkReply::NoError && !statusValue.isValid()) {
         tell(u"Ruddo ne répond pas"_s, u"Vérifie qu’Ruddo tourne, puis réessaie."_s);
@@ -184,7 +175,7 @@ QCoro::Task<> Assistant::sendApproval(
     }
     const int status = statusValue.isValid() ? statusValue.toInt() : 0;
     if (status >= 200 && status <= 299) {
-        markRead({ notification.id });
+        m_notices.markRead({ notification.id });
         tell(approve ? u"Approuvé"_s : u"Refusé"_s, notification.title);
     } else if (status == 401) {
         tell(u"Ruddo refuse la clé"_s, u"Vérifie ~/.config/zulk/api_key."_s);

@@ -46,13 +46,13 @@ void Assistant::holdChanged(bool wasHolding)
     if (holding == wasHolding)
         return;
     if (holding) {
-        ToastStack cards = m_toasts;
+        ToastStack cards = m_notices.toasts();
         cards.removeAll();
-        setToasts(std::move(cards));
+        m_notices.setToasts(std::move(cards));
         // An agent's ask stays: the notch is the only place to answer it.
-        if (!m_glance || !m_glance->id.startsWith(NotificationIds::mcp)) {
-            setGlance(std::nullopt);
-            m_glanceTask.cancel();
+        if (!m_notices.glance() || !m_notices.glance()->id.startsWith(NotificationIds::mcp)) {
+            m_notices.setGlance(std::nullopt);
+            m_notices.cancelGlanceExpiry();
         }
     } else {
         callEnded();
@@ -89,10 +89,11 @@ void Assistant::callEnded()
 {
     // The last interrupt held is shown again while it is still unread; else the count.
     std::optional<TavioNotification> replay;
-    if (m_call.heldInterrupt && m_inbox.unread.contains(*m_call.heldInterrupt)) {
-        const auto found = std::find_if(m_inbox.items.cbegin(), m_inbox.items.cend(),
-            [&](const TavioNotification& item) { return item.id == *m_call.heldInterrupt; });
-        if (found != m_inbox.items.cend())
+    if (m_call.heldInterrupt && m_notices.inbox().unread.contains(*m_call.heldInterrupt)) {
+        const auto found
+            = std::find_if(m_notices.inbox().items.cbegin(), m_notices.inbox().items.cend(),
+                [&](const TavioNotification& item) { return item.id == *m_call.heldInterrupt; });
+        if (found != m_notices.inbox().items.cend())
             replay = *found;
     }
     const std::optional<QString> summary = m_call.summary();
@@ -101,12 +102,13 @@ void Assistant::callEnded()
     publish(m_call, std::move(call), &Assistant::callChanged);
 
     if (replay) {
-        show(*replay, true, std::nullopt, false);
+        m_notices.show(*replay, true, std::nullopt, false);
     } else if (summary) {
         const QDateTime moment = now();
-        show(TavioNotification { u"tavio:call-"_s + QString::number(moment.toSecsSinceEpoch()),
-                 u"Tavio"_s, std::nullopt, u"Notifications en attente"_s, *summary, Level::glance,
-                 std::nullopt, moment },
+        m_notices.show(
+            TavioNotification { u"tavio:call-"_s + QString::number(moment.toSecsSinceEpoch()),
+                u"Tavio"_s, std::nullopt, u"Notifications en attente"_s, *summary, Level::glance,
+                std::nullopt, moment },
             false, std::nullopt, false);
     }
     checkOdrinReminders();

@@ -18,10 +18,10 @@ void Assistant::startConcentration(int minutes)
     publish(m_concentration, period, &Assistant::concentrationChanged);
     m_services.defaults.set(
         QString(Concentration::untilKey), double(period.until->toMSecsSinceEpoch()) / 1000.0);
-    ToastStack cards = m_toasts;
+    ToastStack cards = m_notices.toasts();
     cards.removeAll(
         [](const ToastStack::Card& card) { return card.item.level < Level::interrupt; });
-    setToasts(std::move(cards));
+    m_notices.setToasts(std::move(cards));
     armConcentration();
 }
 
@@ -64,7 +64,7 @@ void Assistant::stopConcentration()
 
 void Assistant::concentrationEnded()
 {
-    const int waiting = m_inbox.unreadCount(m_services.clock);
+    const int waiting = m_notices.inbox().unreadCount(m_services.clock);
     const QString body = waiting == 0 ? u"Rien ne t’attend."_s
         : waiting == 1                ? u"1 notification t’attend."_s
                        : QString::number(waiting) + u" notifications t’attendent."_s;
@@ -76,14 +76,14 @@ void Assistant::concentrationEnded()
 
 bool Assistant::summaryHeld() const
 {
-    return concentrating() || m_call.holding(now()) || isQuietHour();
+    return concentrating() || m_call.holding(now()) || m_notices.isQuietHour();
 }
 
 void Assistant::showSummaryGlance(const QString& prefix, const QString& title, const QString& body)
 {
     const QDateTime moment = now();
-    show(TavioNotification { prefix + QString::number(moment.toSecsSinceEpoch()), u"Tavio"_s,
-             std::nullopt, title, body, Level::glance, std::nullopt, moment },
+    m_notices.show(TavioNotification { prefix + QString::number(moment.toSecsSinceEpoch()),
+                       u"Tavio"_s, std::nullopt, title, body, Level::glance, std::nullopt, moment },
         false, std::nullopt, false);
 }
 
@@ -123,9 +123,9 @@ void Assistant::moneyReady(qint64 quotes, qint64 invoices)
 
 void Assistant::openDayEnd()
 {
-    setGlance(std::nullopt);
-    m_glanceTask.cancel();
-    setInboxFilter(std::nullopt);
+    m_notices.setGlance(std::nullopt);
+    m_notices.cancelGlanceExpiry();
+    m_notices.setInboxFilter(std::nullopt);
     m_hoverTask.cancel();
     setExpanded(true);
 }

@@ -87,16 +87,17 @@ void Assistant::fire(const Reminder& reminder)
             + QString::number(reminder.due.toSecsSinceEpoch()) + u':' + m_launchID,
         u"Rappel"_s, std::nullopt, reminder.text, shortTime(reminder.due), Level::interrupt,
         std::nullopt, reminder.due };
-    Inbox copy = m_inbox;
-    const std::optional<TavioNotification> filed = copy.add(notification, {}, false, hourOf(now()));
-    setInbox(std::move(copy));
+    Inbox copy = m_notices.inbox();
+    const std::optional<TavioNotification> filed
+        = copy.add(notification, {}, false, Notices::hourOf(now()));
+    m_notices.setInbox(std::move(copy));
     if (!filed)
         return;
     if (m_call.holding(now())) {
         holdDuringCall(*filed);
         return;
     }
-    show(*filed, true, std::nullopt, false);
+    m_notices.show(*filed, true, std::nullopt, false);
     if (!m_services.defaults.boolean(u"sound.muted"_s).value_or(false))
         m_services.sounds.play(m_services.sounds.chosen(Level::interrupt));
     if (m_services.defaults.boolean(u"voice.announce"_s).value_or(false) && m_services.voice)
@@ -195,22 +196,14 @@ void Assistant::settleReminderNotifications(const QUuid& id)
 {
     // Every unread notification of that reminder, earlier launches' too.
     QStringList ids;
-    for (const TavioNotification& item : m_inbox.items)
-        if (m_inbox.unread.contains(item.id) && reminderID(item.id) == id)
+    for (const TavioNotification& item : m_notices.inbox().items)
+        if (m_notices.inbox().unread.contains(item.id) && reminderID(item.id) == id)
             ids.append(item.id);
     if (!ids.isEmpty())
-        markRead(ids);
-    if (m_glance && reminderID(m_glance->id) == id)
-        dropGlance(m_glance->id);
+        m_notices.markRead(ids);
+    if (m_notices.glance() && reminderID(m_notices.glance()->id) == id)
+        m_notices.dropGlance(m_notices.glance()->id);
     refreshMood();
-}
-
-void Assistant::dropGlance(const QString& id)
-{
-    if (!m_glance || m_glance->id != id)
-        return;
-    setGlance(std::nullopt);
-    m_glanceTask.cancel();
 }
 
 QDateTime Assistant::tomorrowNine(const QDateTime& date, const Calendar& calendar)
@@ -234,15 +227,15 @@ void Assistant::checkOdrinReminders()
             std::nullopt, task.text, at ? u"à "_s + shortTime(*at) : u"rappel"_s, Level::glance,
             std::nullopt, moment };
         m_odrinReminderItems.insert(notification.id, task);
-        Inbox copy = m_inbox;
+        Inbox copy = m_notices.inbox();
         const std::optional<TavioNotification> filed
-            = copy.add(notification, {}, false, hourOf(moment));
-        setInbox(std::move(copy));
+            = copy.add(notification, {}, false, Notices::hourOf(moment));
+        m_notices.setInbox(std::move(copy));
         if (!filed)
             continue;
-        show(*filed, true, std::nullopt, false);
-        if (!isQuietHour())
-            playLevelSound(u"sound.glance"_s);
+        m_notices.show(*filed, true, std::nullopt, false);
+        if (!m_notices.isQuietHour())
+            m_notices.playLevelSound(u"sound.glance"_s);
     }
     if (!due.isEmpty())
         refreshMood();
@@ -279,7 +272,7 @@ void Assistant::postponeOdrinReminder(const TavioNotification& notification)
 void Assistant::settleOdrinReminder(const TavioNotification& notification)
 {
     m_odrinReminderItems.remove(notification.id);
-    markRead({ notification.id });
-    dropGlance(notification.id);
+    m_notices.markRead({ notification.id });
+    m_notices.dropGlance(notification.id);
     refreshMood();
 }

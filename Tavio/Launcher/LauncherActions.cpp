@@ -25,7 +25,7 @@ QCoro::Task<> scanScreenForCodes(QPointer<Assistant> assistant)
     QCoro::Task<QString> scan = MacCodes::shared().scanScreen();
     const QString message = co_await scan;
     if (assistant)
-        assistant->flash(u"Codes"_s, message);
+        assistant->notices().flash(u"Codes"_s, message);
 }
 
 QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
@@ -33,7 +33,7 @@ QCoro::Task<> copyCode(QUuid id, QString name, QPointer<Assistant> assistant)
     QCoro::Task<bool> copying = MacCodes::shared().copy(id);
     const bool copied = co_await copying;
     if (copied && assistant)
-        assistant->flash(u"Code de "_s + name + u" copié"_s,
+        assistant->notices().flash(u"Code de "_s + name + u" copié"_s,
             u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
 }
 
@@ -131,7 +131,8 @@ QList<LauncherItem> LauncherModel::codeActions()
             u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
             [](LauncherModel& model) {
                 model.close();
-                model.m_services.assistant.flash(u"Codes"_s, MacCodes::shared().addFromClipboard());
+                model.m_services.assistant.notices().flash(
+                    u"Codes"_s, MacCodes::shared().addFromClipboard());
             }),
     };
 }

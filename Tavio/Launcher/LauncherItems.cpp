@@ -160,7 +160,7 @@ LauncherItem LauncherModel::clipItem(const ClipEntry& entry)
         if (!model)
             return;
         model->close();
-        model->m_services.assistant.flash(u"Copié, Ctrl+V pour coller"_s, QString());
+        model->m_services.assistant.notices().flash(u"Copié, Ctrl+V pour coller"_s, QString());
     };
     return item;
 }

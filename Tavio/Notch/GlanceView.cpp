@@ -85,7 +85,7 @@ GlanceView::Kind GlanceView::kind(const Assistant& assistant, const TavioNotific
 QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioNotification& item)
 {
     Assistant* a = &assistant;
-    const auto dismiss = [a](bool open) { return [a, open] { a->dismissGlance(open); }; };
+    const auto dismiss = [a](bool open) { return [a, open] { a->notices().dismissGlance(open); }; };
     switch (kind(assistant, item)) {
     case Kind::approvalAsk: {
         // Each answers the ask of this glance's id only: one answered, withdrawn or timed out
@@ -149,7 +149,7 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
     for (const NotificationAction& action : own) {
         Button button { action.title(), list.isEmpty() ? firstFill : std::nullopt };
         if (action.kind == NotificationAction::Kind::open)
-            button.action = [a, item] { a->open(item); };
+            button.action = [a, item] { a->notices().open(item); };
         else
             button.action = [a, item, id = action.payload,
                                 approve = action.kind == NotificationAction::Kind::approve] {
@@ -157,7 +157,7 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
             };
         list.append(button);
     }
-    if (own.isEmpty() && assistant.target(item))
+    if (own.isEmpty() && assistant.notices().target(item))
         list.append({ u"Ouvrir"_s, firstFill, {}, dismiss(true) });
     list.append({ interrupt ? u"Plus tard"_s : u"OK"_s, std::nullopt, {}, dismiss(false) });
     return list;
@@ -201,7 +201,7 @@ GlanceView::GlanceView(Assistant& assistant, TavioNotification item, QWidget* pa
     texts->setContentsMargins(0, 0, 0, 0);
     m_title = line(m_item.title, 13, true, 0.96, this);
     m_title->setObjectName(u"glanceTitle"_s);
-    m_detail = line(detail(m_item, assistant.sourceConfig()), 11, false, 0.55, this);
+    m_detail = line(detail(m_item, assistant.notices().sourceConfig()), 11, false, 0.55, this);
     m_detail->setObjectName(u"glanceDetail"_s);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);

@@ -176,7 +176,7 @@ NowList::NowList(Assistant& assistant, Clock& clock, Models models, std::functio
 
     // Changes come in bursts (a click marks read and saves): one rebuild after them.
     const auto later = [this] { m_rebuild.request(); };
-    connect(&assistant, &Assistant::inboxChanged, this, later);
+    connect(&assistant.notices(), &Notices::inboxChanged, this, later);
     connect(&assistant, &Assistant::remindersChanged, this, later);
     connect(&assistant, &Assistant::lastChanged, this, later);
     connect(&assistant, &Assistant::isHeldChanged, this, later);
@@ -205,7 +205,8 @@ void NowList::rebuild()
         m_models.money && m_models.money->alerts().has_value(),
         m_models.dayEnd && m_models.dayEnd->summary().has_value() };
     m_running = m_assistant.tracker().session().has_value();
-    m_lines = lines(m_assistant.upcomingReminders(), m_assistant.inbox(), m_clock.now(), cards);
+    m_lines = lines(
+        m_assistant.upcomingReminders(), m_assistant.notices().inbox(), m_clock.now(), cards);
 
     QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 2);
     m_body->setObjectName(u"nowBody"_s);
@@ -252,8 +253,9 @@ QWidget* NowList::reminderLine(const Reminder& reminder)
 QWidget* NowList::notificationLine(const InboxRow& inboxRow)
 {
     const TavioNotification& first = inboxRow.items.first();
-    const RowText shown = rowText(inboxRow, approvalOrigin(first, m_assistant.sourceConfig()),
-        m_clock.now(), Calendar::current());
+    const RowText shown
+        = rowText(inboxRow, approvalOrigin(first, m_assistant.notices().sourceConfig()),
+            m_clock.now(), Calendar::current());
 
     auto* line = new QWidget;
     line->setObjectName(u"nowLine"_s);
@@ -273,7 +275,7 @@ QWidget* NowList::notificationLine(const InboxRow& inboxRow)
     label->addSpacing(4);
     for (QLabel* child : open->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    open->clicked = [this, first] { m_assistant.open(first); };
+    open->clicked = [this, first] { m_assistant.notices().open(first); };
     row->addWidget(open, 1);
     if (shown.approval) {
         auto* answer = new Pill(shown.approval->title(), line);

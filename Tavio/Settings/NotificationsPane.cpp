@@ -466,7 +466,8 @@ QWidget* NotificationsPane::tests()
     row->setContentsMargins(0, 0, 0, 0);
     for (const Level level : { Level::dot, Level::glance, Level::interrupt }) {
         QPushButton* test = button(levelTitle(level), u"test:"_s + QString::number(int(level)));
-        connect(test, &QPushButton::clicked, this, [this, level] { m_assistant.sendTest(level); });
+        connect(test, &QPushButton::clicked, this,
+            [this, level] { m_assistant.notices().sendTest(level); });
         row->addWidget(test);
     }
     section->addRow(
@@ -615,7 +616,7 @@ QCoro::Task<> showSummary(Summaries* summaries, QPointer<Assistant> assistant, i
     }
     if (!assistant)
         co_return;
-    assistant->setInboxFilter(std::nullopt);
+    assistant->notices().setInboxFilter(std::nullopt);
     assistant->setExpanded(true);
 }
 

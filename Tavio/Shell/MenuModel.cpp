@@ -95,10 +95,10 @@ QList<MenuRow> MenuModel::rows() const
               .display();
     rows.append(launcher);
 
-    const int unread = assistant.inbox().unreadCount(m_services->clock);
+    const int unread = assistant.notices().inbox().unreadCount(m_services->clock);
     if (unread > 0)
         rows.append(entry(u"Tout marquer comme lu (%1)"_s.arg(unread),
-            [&assistant] { assistant.markAllRead(std::nullopt); }));
+            [&assistant] { assistant.notices().markAllRead(std::nullopt); }));
     else
         rows.append(disabled(u"Aucune notification en attente"_s));
 
@@ -141,9 +141,9 @@ MenuRow MenuModel::samplesItem() const
     Assistant& assistant = m_services->assistant;
     MenuRow samples { .title = u"Notification de test"_s };
     samples.children = {
-        entry(u"Point (résumé)"_s, [&assistant] { assistant.sendTest(Level::dot); }),
-        entry(u"Coup d'œil"_s, [&assistant] { assistant.sendTest(Level::glance); }),
-        entry(u"Interruption"_s, [&assistant] { assistant.sendTest(Level::interrupt); }),
+        entry(u"Point (résumé)"_s, [&assistant] { assistant.notices().sendTest(Level::dot); }),
+        entry(u"Coup d'œil"_s, [&assistant] { assistant.notices().sendTest(Level::glance); }),
+        entry(u"Interruption"_s, [&assistant] { assistant.notices().sendTest(Level::interrupt); }),
     };
     return samples;
 }
@@ -281,7 +281,7 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
         (clip.isPinned() ? u"📌 "_s : QString()) + menuTitle(clip), [&history, &assistant, clip] {
             // A failed restore shows nothing.
             if (history.restore(clip))
-                assistant.flash(u"Copié"_s, u"Ctrl+V pour coller"_s);
+                assistant.notices().flash(u"Copié"_s, u"Ctrl+V pour coller"_s);
         });
     row.toolTip = clipToolTip(clip);
     return row;

@@ -53,36 +53,36 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         assistant.receive(note(u"avant"_s, Level::glance));
-        QVERIFY(assistant.glance() && !assistant.toasts().cards.isEmpty());
+        QVERIFY(assistant.notices().glance() && !assistant.notices().toasts().cards.isEmpty());
         samples(rig, "b");
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
         samples(rig, "b");
         // Entered on the second busy sample: cards and glance go at once.
         QVERIFY(assistant.call().inCall);
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.toasts().cards.isEmpty());
-        QVERIFY(assistant.quiet());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
+        QVERIFY(assistant.notices().quiet());
 
         rig.player.clear();
         assistant.receive(note(u"urgent"_s, Level::interrupt, u"Serveur tombé"_s));
         assistant.receive(note(u"muet"_s, Level::muted));
         assistant.receive(note(u"coup"_s, Level::glance));
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
         QVERIFY(rig.player.played().isEmpty());
         QCOMPARE(assistant.call().held, QStringList({ u"urgent"_s, u"coup"_s }));
         QVERIFY(assistant.mood() == Mood::alert);
         // Filed all the same (the muted one read).
-        QCOMPARE(assistant.inbox().items.size(), 4);
-        QCOMPARE(assistant.inbox().unread.size(), 3);
+        QCOMPARE(assistant.notices().inbox().items.size(), 4);
+        QCOMPARE(assistant.notices().inbox().unread.size(), 3);
 
         samples(rig, "..");
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         samples(rig, ".");
         QVERIFY(!assistant.call().inCall);
-        QCOMPARE(assistant.glance()->id, u"urgent"_s);
-        rig.advance(Assistant::glanceMs * 10);
-        QCOMPARE(assistant.glance()->id, u"urgent"_s);
+        QCOMPARE(assistant.notices().glance()->id, u"urgent"_s);
+        rig.advance(Notices::glanceMs * 10);
+        QCOMPARE(assistant.notices().glance()->id, u"urgent"_s);
         QVERIFY(assistant.call().held.isEmpty());
     }
 
@@ -104,22 +104,22 @@ private Q_SLOTS:
             assistant.receive(note(QString::fromLatin1(id), Level::glance));
         if (interruptRead) {
             assistant.receive(note(u"urgent"_s, Level::interrupt));
-            assistant.markAllRead(std::nullopt);
+            assistant.notices().markAllRead(std::nullopt);
         }
         // A timed hold ends at the first sample after its date.
         rig.advance(30 * 60000 - 3000);
         samples(rig, ".");
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(assistant.call().manualUntil);
         samples(rig, ".");
         QVERIFY(!assistant.call().manualUntil);
-        QCOMPARE(assistant.glance()->title, u"Notifications en attente"_s);
-        QCOMPARE(assistant.glance()->body, summary);
-        QCOMPARE(assistant.glance()->source, u"Tavio"_s);
-        QVERIFY(assistant.glance()->id.startsWith(u"tavio:call-"_s));
-        QVERIFY(!assistant.inbox().unread.contains(assistant.glance()->id));
-        rig.advance(Assistant::glanceMs);
-        QVERIFY(!assistant.glance());
+        QCOMPARE(assistant.notices().glance()->title, u"Notifications en attente"_s);
+        QCOMPARE(assistant.notices().glance()->body, summary);
+        QCOMPARE(assistant.notices().glance()->source, u"Tavio"_s);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"tavio:call-"_s));
+        QVERIFY(!assistant.notices().inbox().unread.contains(assistant.notices().glance()->id));
+        rig.advance(Notices::glanceMs);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void ownListeningAndTheSettingAreNoCall_data()
@@ -150,7 +150,7 @@ private Q_SLOTS:
         samples(rig, "...");
         assistant.startMeetingHold(60);
         assistant.receive(note(u"pendant"_s, Level::glance));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         rig.advance(59 * 60000);
         samples(rig, ".");
         QVERIFY(assistant.call().holding(rig.clock.now()));
@@ -170,10 +170,10 @@ private Q_SLOTS:
         QVERIFY(assistant.call().holding(rig.clock.now()));
         // Stopped while the call goes on: nothing yet.
         assistant.stopMeetingHold();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(assistant.call().inCall);
         samples(rig, "...");
-        QCOMPARE(assistant.glance()->body, u"2 notifications t’attendent."_s);
+        QCOMPARE(assistant.notices().glance()->body, u"2 notifications t’attendent."_s);
 
         // Until stopped, without a call.
         assistant.startMeetingHold(std::nullopt);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         samples(rig, "...");
         QVERIFY(assistant.call().holding(rig.clock.now()));
         assistant.stopMeetingHold();
-        QCOMPARE(assistant.glance()->body, u"1 notification t’attend."_s);
+        QCOMPARE(assistant.notices().glance()->body, u"1 notification t’attend."_s);
     }
 
     void remindersWaitForTheHold()
@@ -195,7 +195,7 @@ private Q_SLOTS:
         rig.player.clear();
         rig.advance(60000);
         // Filed and held: no glance, sound or voice.
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(rig.player.played().isEmpty());
         QVERIFY(rig.voice.said.isEmpty());
         QVERIFY(assistant.call().heldInterrupt);
@@ -211,13 +211,14 @@ private Q_SLOTS:
         QVERIFY(rig.env.writeFile(
             OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()));
         assistant.clockTick();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
 
         assistant.stopMeetingHold();
         // The reminder is replayed; the notes app's task, checked after, shows over it only as
         // a lesser glance would: the interrupt stays.
-        QCOMPARE(assistant.glance()->title, u"Appeler Lisa"_s);
-        QVERIFY(std::any_of(assistant.inbox().items.cbegin(), assistant.inbox().items.cend(),
+        QCOMPARE(assistant.notices().glance()->title, u"Appeler Lisa"_s);
+        QVERIFY(std::any_of(assistant.notices().inbox().items.cbegin(),
+            assistant.notices().inbox().items.cend(),
             [](const TavioNotification& n) { return n.title == u"Relire"_s; }));
     }
 };

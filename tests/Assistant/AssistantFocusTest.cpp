@@ -32,7 +32,8 @@ void writeTaskDueNow(AssistantRig& rig)
 
 bool hasOdrinReminder(const Assistant& assistant)
 {
-    return std::any_of(assistant.inbox().items.cbegin(), assistant.inbox().items.cend(),
+    return std::any_of(assistant.notices().inbox().items.cbegin(),
+        assistant.notices().inbox().items.cend(),
         [](const TavioNotification& item) { return item.source == u"Odrin"_s; });
 }
 
@@ -49,14 +50,14 @@ private Q_SLOTS:
         ToastStack cards;
         for (const Level level : { Level::dot, Level::interrupt, Level::glance })
             cards.push(note(u"n"_s + QString::number(toInt(level)), level), 0, rig.clock.now());
-        assistant.setToasts(cards);
+        assistant.notices().setToasts(cards);
         assistant.startConcentration(25);
-        QCOMPARE(assistant.toasts().cards.size(), 1);
-        QCOMPARE(assistant.toasts().cards.first().id(), u"n3"_s);
+        QCOMPARE(assistant.notices().toasts().cards.size(), 1);
+        QCOMPARE(assistant.notices().toasts().cards.first().id(), u"n3"_s);
         QCOMPARE(assistant.concentration().until, std::optional(rig.clock.now().addSecs(1500)));
         QCOMPARE(*rig.defaults.number(u"concentration.until"_s),
             double(rig.clock.now().toSecsSinceEpoch() + 1500));
-        QVERIFY(assistant.quiet());
+        QVERIFY(assistant.notices().quiet());
     }
 
     void earlyStopTellsWhatWaits_data()
@@ -89,13 +90,13 @@ private Q_SLOTS:
         QVERIFY(!assistant.concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
         // The end glance came first; the reminder held back follows it, then the money check.
-        const TavioNotification reminder = *assistant.glance();
+        const TavioNotification reminder = *assistant.notices().glance();
         QCOMPARE(reminder.source, u"Odrin"_s);
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
         assistant.postponeOdrinReminder(reminder);
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         assistant.stopConcentration();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
 
         // The end glance's own text, without the reminder over it.
@@ -105,13 +106,13 @@ private Q_SLOTS:
             other.receive(note(u"n"_s + QString::number(i), Level::dot));
         other.startConcentration(50);
         other.stopConcentration();
-        QCOMPARE(other.glance()->title, u"Concentration finie"_s);
-        QCOMPARE(other.glance()->body, body);
-        QCOMPARE(other.glance()->id,
+        QCOMPARE(other.notices().glance()->title, u"Concentration finie"_s);
+        QCOMPARE(other.notices().glance()->body, body);
+        QCOMPARE(other.notices().glance()->id,
             u"tavio:concentration-"_s + QString::number(plain.clock.now().toSecsSinceEpoch()));
-        QVERIFY(other.inbox().items.size() == unread);
-        plain.advance(Assistant::glanceMs);
-        QVERIFY(!other.glance());
+        QVERIFY(other.notices().inbox().items.size() == unread);
+        plain.advance(Notices::glanceMs);
+        QVERIFY(!other.notices().glance());
     }
 
     void periodResumesAfterRestartAndItsEndIsTold()
@@ -126,11 +127,11 @@ private Q_SLOTS:
         rig.summaries.calls.clear();
         rig.advance(15 * 60000 - 1);
         QVERIFY(assistant.concentration().until);
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         rig.advance(1);
         QVERIFY(!assistant.concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
-        QCOMPARE(assistant.glance()->title, u"Concentration finie"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Concentration finie"_s);
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
     }
 
@@ -141,7 +142,7 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         QVERIFY(!assistant.concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QCOMPARE(rig.summaries.calls, QStringList({ u"morning"_s, u"money"_s }));
     }
 
@@ -170,11 +171,11 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         setup(rig);
         assistant.morningReady(Morning(rig.clock.now()));
-        QCOMPARE(assistant.glance().has_value(), shown);
+        QCOMPARE(assistant.notices().glance().has_value(), shown);
         assistant.moneyReady(1, 1);
         assistant.dayEndReady(DayEnd(rig.clock.now()));
-        QCOMPARE(assistant.glance().has_value(), shown);
-        QVERIFY(assistant.inbox().items.isEmpty());
+        QCOMPARE(assistant.notices().glance().has_value(), shown);
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
         QVERIFY(rig.player.played().isEmpty());
     }
 
@@ -230,28 +231,28 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         announce(assistant);
-        QCOMPARE(
-            assistant.glance()->id, prefix + QString::number(rig.clock.now().toSecsSinceEpoch()));
-        QCOMPARE(assistant.glance()->source, u"Tavio"_s);
-        QCOMPARE(assistant.glance()->title, title);
-        QCOMPARE(assistant.glance()->body, body);
-        QVERIFY(assistant.glance()->level == Level::glance);
-        QVERIFY(assistant.inbox().items.isEmpty());
-        rig.advance(Assistant::glanceMs);
-        QVERIFY(!assistant.glance());
+        QCOMPARE(assistant.notices().glance()->id,
+            prefix + QString::number(rig.clock.now().toSecsSinceEpoch()));
+        QCOMPARE(assistant.notices().glance()->source, u"Tavio"_s);
+        QCOMPARE(assistant.notices().glance()->title, title);
+        QCOMPARE(assistant.notices().glance()->body, body);
+        QVERIFY(assistant.notices().glance()->level == Level::glance);
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
+        rig.advance(Notices::glanceMs);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void openDayEndOpensTheNotch()
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.setInboxFilter(InboxGroup::chat);
+        assistant.notices().setInboxFilter(InboxGroup::chat);
         assistant.dayEndReady(DayEnd(rig.clock.now()));
         assistant.openDayEnd();
-        QVERIFY(!assistant.glance());
-        QVERIFY(!assistant.inboxFilter());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(!assistant.notices().inboxFilter());
         QVERIFY(assistant.expanded());
-        rig.advance(Assistant::glanceMs);
+        rig.advance(Notices::glanceMs);
         QVERIFY(assistant.expanded());
     }
 };

@@ -23,7 +23,7 @@ QString remindersFile(const AssistantRig& rig)
 QStringList firedTitles(const Assistant& assistant)
 {
     QStringList titles;
-    for (const TavioNotification& item : assistant.inbox().items)
+    for (const TavioNotification& item : assistant.notices().inbox().items)
         if (item.id.startsWith(u"rappel:"_s))
             titles.prepend(item.title);
     return titles;
@@ -32,8 +32,9 @@ QStringList firedTitles(const Assistant& assistant)
 QStringList unreadReminderIDs(const Assistant& assistant, const QUuid& id)
 {
     QStringList ids;
-    for (const TavioNotification& item : assistant.inbox().items)
-        if (assistant.inbox().unread.contains(item.id) && Assistant::reminderID(item.id) == id)
+    for (const TavioNotification& item : assistant.notices().inbox().items)
+        if (assistant.notices().inbox().unread.contains(item.id)
+            && Assistant::reminderID(item.id) == id)
             ids.append(item.id);
     return ids;
 }
@@ -75,10 +76,10 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         const QDateTime start = rig.clock.now();
         QVERIFY(!assistant.addReminder(u"  \n "_s, start.addSecs(60)));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(assistant.addReminder(u" Appeler Lisa "_s, start.addSecs(60)));
-        QCOMPARE(assistant.glance()->title, u"C'est noté"_s);
-        QCOMPARE(assistant.glance()->body, u"Appeler Lisa · aujourd'hui 10:01"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"C'est noté"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"Appeler Lisa · aujourd'hui 10:01"_s);
         QVERIFY(assistant.addReminder(u"Banque"_s, start.addSecs(60)));
         // Beyond what one timer holds.
         QVERIFY(assistant.addReminder(u"Loin"_s, start.addDays(26)));
@@ -89,12 +90,12 @@ private Q_SLOTS:
         rig.advance(1);
         // Same second: file order, each once, with sound and voice.
         QCOMPARE(firedTitles(assistant), QStringList({ u"Appeler Lisa"_s, u"Banque"_s }));
-        QCOMPARE(assistant.glance()->title, u"Banque"_s);
-        QCOMPARE(assistant.glance()->body, u"10:01"_s);
-        QCOMPARE(assistant.glance()->source, u"Rappel"_s);
-        QVERIFY(assistant.glance()->level == Level::interrupt);
-        QVERIFY(assistant.glance()->id.endsWith(u':' + assistant.launchID()));
-        QCOMPARE(Assistant::reminderID(assistant.glance()->id),
+        QCOMPARE(assistant.notices().glance()->title, u"Banque"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"10:01"_s);
+        QCOMPARE(assistant.notices().glance()->source, u"Rappel"_s);
+        QVERIFY(assistant.notices().glance()->level == Level::interrupt);
+        QVERIFY(assistant.notices().glance()->id.endsWith(u':' + assistant.launchID()));
+        QCOMPARE(Assistant::reminderID(assistant.notices().glance()->id),
             std::optional(assistant.upcomingReminders().at(1).id));
         QCOMPARE(rig.player.names(),
             QStringList({ u"message-new-instant"_s, u"message-new-instant"_s }));
@@ -125,26 +126,26 @@ private Q_SLOTS:
         Assistant& assistant = restart(rig);
         // This launch's notification and the earlier one's.
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 2);
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
 
         // A re-date settles nothing.
         const QDateTime redated = rig.clock.now().addSecs(3600);
         assistant.setReminderDue(id, redated);
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 2);
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
         QVERIFY(!assistant.reminders().first().snoozedFrom);
 
         assistant.snoozeReminder(id, rig.clock.now().addSecs(600));
         QVERIFY(unreadReminderIDs(assistant, id).isEmpty());
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QCOMPARE(assistant.reminders().first().snoozedFrom, std::optional(redated));
         rig.advance(600000);
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 1);
-        QCOMPARE(Assistant::reminderID(assistant.glance()->id), std::optional(id));
+        QCOMPARE(Assistant::reminderID(assistant.notices().glance()->id), std::optional(id));
 
         assistant.completeReminder(id);
         QVERIFY(unreadReminderIDs(assistant, id).isEmpty());
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(assistant.reminders().first().done);
         QVERIFY(assistant.upcomingReminders().isEmpty());
         QVERIFY(assistant.mood() == Mood::idle);
@@ -185,8 +186,8 @@ private Q_SLOTS:
             u"reminders.json est illisible : les rappels ne seront pas modifiés."_s);
 
         QVERIFY(!assistant.addReminder(u"Pain"_s, rig.clock.now().addSecs(60)));
-        QCOMPARE(assistant.glance()->title, u"Rappel non enregistré"_s);
-        QCOMPARE(assistant.glance()->body, u"reminders.json est illisible."_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Rappel non enregistré"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"reminders.json est illisible."_s);
         QVERIFY(assistant.saveError()->startsWith(
             u"reminders.json est illisible : rien n'a été modifié ("_s));
 
@@ -197,8 +198,8 @@ private Q_SLOTS:
         assistant.completeReminder(id);
         assistant.snoozeReminder(id, rig.clock.now().addSecs(600));
         assistant.deleteReminder(id);
-        QCOMPARE(assistant.glance()->id, shown);
-        QVERIFY(assistant.inbox().unread.contains(shown));
+        QCOMPARE(assistant.notices().glance()->id, shown);
+        QVERIFY(assistant.notices().inbox().unread.contains(shown));
         QCOMPARE(rig.env.readFile(remindersFile(rig)), damaged);
 
         // A later success clears a reminder error, and only such an error.
@@ -241,49 +242,49 @@ private Q_SLOTS:
         rig.workspace.setHandler(u"odrin"_s, u"odrin.desktop"_s);
         Assistant& assistant = rig.make();
         // The two due within ten minutes, at start.
-        QCOMPARE(assistant.glance()->title, u"Sans lien"_s);
-        QCOMPARE(assistant.glance()->body, u"à 10:05"_s);
-        QCOMPARE(assistant.glance()->source, u"Odrin"_s);
-        QVERIFY(assistant.isOdrinReminder(*assistant.glance()));
+        QCOMPARE(assistant.notices().glance()->title, u"Sans lien"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"à 10:05"_s);
+        QCOMPARE(assistant.notices().glance()->source, u"Odrin"_s);
+        QVERIFY(assistant.isOdrinReminder(*assistant.notices().glance()));
         QCOMPARE(rig.player.names(), QStringList({ u"bip"_s, u"bip"_s }));
         QVERIFY(rig.defaults.contains(u"odrin.reminders"_s));
-        const TavioNotification unlinked = *assistant.glance();
-        const TavioNotification linked = assistant.inbox().items.at(1);
+        const TavioNotification unlinked = *assistant.notices().glance();
+        const TavioNotification linked = assistant.notices().inbox().items.at(1);
         QCOMPARE(linked.title, u"Relire le devis"_s);
 
         assistant.openOdrinReminder(unlinked);
         QVERIFY(rig.workspace.opened().isEmpty());
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         assistant.openOdrinReminder(linked);
         QCOMPARE(rig.workspace.opened().size(), 1);
         QCOMPARE(rig.workspace.opened().first().url, QUrl(u"odrin://note/devis"_s));
-        QVERIFY(!assistant.inbox().unread.contains(linked.id));
+        QVERIFY(!assistant.notices().inbox().unread.contains(linked.id));
         QVERIFY(!assistant.isOdrinReminder(linked));
 
         // The third on the clock's check ten minutes before it; postponed, back 15 min later.
         rig.advance(20 * 60000);
         assistant.clockTick();
-        QCOMPARE(assistant.glance()->title, u"Plus tard"_s);
-        const TavioNotification later = *assistant.glance();
+        QCOMPARE(assistant.notices().glance()->title, u"Plus tard"_s);
+        const TavioNotification later = *assistant.notices().glance();
         assistant.postponeOdrinReminder(later);
-        QVERIFY(!assistant.glance());
-        QVERIFY(!assistant.inbox().unread.contains(later.id));
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(!assistant.notices().inbox().unread.contains(later.id));
         rig.advance(14 * 60000);
         assistant.clockTick();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         rig.advance(60000);
         assistant.clockTick();
-        QCOMPARE(assistant.glance()->title, u"Plus tard"_s);
-        QVERIFY(assistant.glance()->id != later.id);
+        QCOMPARE(assistant.notices().glance()->title, u"Plus tard"_s);
+        QVERIFY(assistant.notices().glance()->id != later.id);
 
         // After a restart an old glance finds no task: it only settles.
-        const TavioNotification old = *assistant.glance();
+        const TavioNotification old = *assistant.notices().glance();
         Assistant& again = restart(rig);
         QVERIFY(!again.isOdrinReminder(old));
         again.openOdrinReminder(old);
         again.postponeOdrinReminder(old);
         QCOMPARE(rig.workspace.opened().size(), 1);
-        QVERIFY(!again.inbox().unread.contains(old.id));
+        QVERIFY(!again.notices().inbox().unread.contains(old.id));
     }
 
     void odrinReminderSounds_data()
@@ -311,7 +312,7 @@ private Q_SLOTS:
         rig.defaults.set(u"sound.muted"_s, muted);
         writeExport(rig, { task(u"Appel"_s, u"2025-06-02T10:00:00Z"_s, u"odrin://a"_s) });
         Assistant& assistant = rig.make();
-        QCOMPARE(assistant.glance()->title, u"Appel"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Appel"_s);
         QCOMPARE(rig.player.names(), played);
     }
 };

@@ -220,9 +220,9 @@ private Q_SLOTS:
         QCOMPARE(rig.hubServer.requestCount(), before + 1);
         QCOMPARE(assistant.blocks(), QList<WorkBlock> { blocks[1] });
         QCOMPARE(assistant.hubStatus(), std::optional(u"4 min envoyés, 1 refusés (refusé)."_s));
-        QVERIFY(assistant.glance());
-        QCOMPARE(assistant.glance()->title, u"Temps envoyé à Orbeline"_s);
-        QCOMPARE(assistant.glance()->body, u"4 min"_s);
+        QVERIFY(assistant.notices().glance());
+        QCOMPARE(assistant.notices().glance()->title, u"Temps envoyé à Orbeline"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"4 min"_s);
     }
 
     void refusedLogIsPostedAtTheNextStart()

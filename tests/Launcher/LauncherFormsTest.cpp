@@ -267,12 +267,13 @@ private Q_SLOTS:
         env.writeFile(bad, "pas du JSON");
         model.importLinks({ good, bad });
         QCOMPARE(model.links().size(), 6);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"1 liens importés"_s);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"Illisible : notes.txt"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().title, u"1 liens importés"_s);
+        QCOMPARE(
+            rig.rig.assistant->notices().inbox().items.first().body, u"Illisible : notes.txt"_s);
 
         model.importLinks({ good });
-        QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"0 liens importés"_s);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"2 doublons ignorés"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().title, u"0 liens importés"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().body, u"2 doublons ignorés"_s);
     }
 
     void importAsksInTheDownloads()
@@ -295,10 +296,10 @@ private Q_SLOTS:
         QVERIFY(message);
         QCOMPARE(
             message->text(), u"Choisis le fichier créé par « Export Quicklinks » dans Raycast."_s);
-        const qsizetype told = rig.rig.assistant->inbox().items.size();
+        const qsizetype told = rig.rig.assistant->notices().inbox().items.size();
         dialog->reject();
         QTRY_VERIFY(!openDialog());
-        QCOMPARE(rig.rig.assistant->inbox().items.size(), told);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.size(), told);
     }
 };
 

@@ -105,7 +105,7 @@ private Q_SLOTS:
         r.assistant.setNotchHeight(height);
         if (glance)
             r.assistant.receive(note(u"g1"_s, Level::glance, u"Point"_s));
-        QCOMPARE(r.assistant.glance().has_value(), glance);
+        QCOMPARE(r.assistant.notices().glance().has_value(), glance);
         r.assistant.setExpanded(expanded);
 
         // Hanging from the top, centred in the room the view has.
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         // A click on "OK" lets it go.
         QTest::mouseClick(first->pills().last(), Qt::LeftButton);
-        QVERIFY(!r.assistant.glance());
+        QVERIFY(!r.assistant.notices().glance());
         QVERIFY(!r.view.glanceView());
         QCOMPARE(r.view.shapeRect().toRect().size(), QSize(320, 37));
     }

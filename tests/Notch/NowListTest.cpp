@@ -197,7 +197,7 @@ private Q_SLOTS:
         rig.env.writeFile(rig.env.support() + u"/Tavio/sources.json"_s,
             "{\"ntfy\": {\"server\": \"https://push.vun.fr\", \"topics\": [\"tavio\"]}}");
         Assistant& assistant = rig.make();
-        assistant.setInbox(inboxOf(items));
+        assistant.notices().setInbox(inboxOf(items));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         // An empty headline stands for the row's burst label.
@@ -233,7 +233,7 @@ private Q_SLOTS:
         // Interrupts are never gathered: one row each.
         for (int i = 0; i < rows; ++i)
             items.append(item(u"n%1"_s.arg(i), 10 * (i + 1), Level::interrupt));
-        assistant.setInbox(inboxOf(items));
+        assistant.notices().setInbox(inboxOf(items));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         const QStringList shown = drawn(list);
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(empty > 0);
         QCOMPARE(view.measuredHeight(), empty);
 
-        assistant.setInbox(inboxOf({ item(u"a"_s, 10, Level::interrupt),
+        assistant.notices().setInbox(inboxOf({ item(u"a"_s, 10, Level::interrupt),
             item(u"b"_s, 20, Level::interrupt), item(u"c"_s, 30, Level::interrupt) }));
         settle(view);
         const double three = assistant.notchHeight();

@@ -118,9 +118,9 @@ private Q_SLOTS:
     void aTestInterruptionShowsACard()
     {
         Assistant& assistant = m_delegate->controller()->assistant();
-        assistant.sendTest(Level::interrupt);
-        QCOMPARE(assistant.toasts().cards.size(), 1);
-        const QString id = assistant.toasts().cards.constFirst().id();
+        assistant.notices().sendTest(Level::interrupt);
+        QCOMPARE(assistant.notices().toasts().cards.size(), 1);
+        const QString id = assistant.notices().toasts().cards.constFirst().id();
         QWidget* panel = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == u"toastPanel"_s)
@@ -128,8 +128,8 @@ private Q_SLOTS:
         QVERIFY(panel);
         QTRY_VERIFY(panel->isVisible());
         QVERIFY(panel->findChild<QWidget*>(u"card:"_s + id));
-        assistant.dismissToast(id);
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        assistant.notices().dismissToast(id);
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
     }
 
     void theInstallGuardWaitsForTheTimer()

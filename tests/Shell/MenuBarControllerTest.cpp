@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!controller.menu());
         controller.rebuild();
         menu.assistant.receive(note(u"n"_s, Level::dot));
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 1);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 1);
         QCOMPARE(controller.shownCount(), -1);
 
         // A tray that comes up later gets the item, with the count of that moment.
@@ -187,9 +187,9 @@ private Q_SLOTS:
         QVERIFY(controller.trayIcon()->icon().cacheKey() != bare);
 
         // An inbox change that leaves the count draws nothing.
-        Inbox same = menu.assistant.inbox();
+        Inbox same = menu.assistant.notices().inbox();
         same.items.append(note(u"lu"_s, Level::dot));
-        menu.assistant.setInbox(same);
+        menu.assistant.notices().setInbox(same);
         QCOMPARE(redrawn.size(), 12);
 
         // The menu is built when it opens, from the state of that moment.

@@ -116,13 +116,13 @@ private Q_SLOTS:
         MenuModel model(menu.services());
         for (int i = 0; i < 12; ++i)
             menu.assistant.receive(note(u"n%1"_s.arg(i), Level::dot));
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 12);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 12);
         const MenuRow row = model.rows()[3];
         QCOMPARE(row.title, u"Tout marquer comme lu (12)"_s);
         QVERIFY(row.enabled);
         row.action();
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 0);
-        QCOMPARE(menu.assistant.inbox().items.size(), 12);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 0);
+        QCOMPARE(menu.assistant.notices().inbox().items.size(), 12);
         QCOMPARE(model.rows()[3].title, u"Aucune notification en attente"_s);
         QVERIFY(!model.rows()[3].enabled);
     }
@@ -350,12 +350,12 @@ private Q_SLOTS:
         MenuModel model(menu.services());
         // The image's file is gone: nothing is shown.
         choose(model.clipboardItem().children, u"Image · 09:05"_s);
-        QVERIFY(!menu.assistant.glance());
+        QVERIFY(!menu.assistant.notices().glance());
         choose(model.clipboardItem().children, u"à coller"_s);
         QCOMPARE(menu.pasteboard.text(), std::optional(u"à coller"_s));
-        QVERIFY(menu.assistant.glance());
-        QCOMPARE(menu.assistant.glance()->title, u"Copié"_s);
-        QCOMPARE(menu.assistant.glance()->body, u"Ctrl+V pour coller"_s);
+        QVERIFY(menu.assistant.notices().glance());
+        QCOMPARE(menu.assistant.notices().glance()->title, u"Copié"_s);
+        QCOMPARE(menu.assistant.notices().glance()->body, u"Ctrl+V pour coller"_s);
     }
 
     void connections_data()
@@ -479,10 +479,10 @@ private Q_SLOTS:
         QCOMPARE(menu.beeps, 0);
 
         choose(rows, u"Interruption"_s);
-        QCOMPARE(menu.assistant.inbox().items.size(), 1);
-        QVERIFY(menu.assistant.inbox().items.first().level == Level::interrupt);
+        QCOMPARE(menu.assistant.notices().inbox().items.size(), 1);
+        QVERIFY(menu.assistant.notices().inbox().items.first().level == Level::interrupt);
         choose(rows, u"Point (résumé)"_s);
-        QVERIFY(menu.assistant.inbox().items.first().level == Level::dot);
+        QVERIFY(menu.assistant.notices().inbox().items.first().level == Level::dot);
 
         choose(rows, u"Quoi de neuf…"_s);
         QWidget* window = WhatsNewWindow::current();

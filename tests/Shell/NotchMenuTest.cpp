@@ -78,9 +78,9 @@ private Q_SLOTS:
         QVERIFY(menu.assistant.mood() != Mood::alert);
 
         row(rows, u"Coup d'œil"_s).action();
-        QVERIFY(menu.assistant.glance());
-        QVERIFY(menu.assistant.glance()->level == Level::glance);
-        QVERIFY(menu.assistant.glance()->id.startsWith(u"test:"_s));
+        QVERIFY(menu.assistant.notices().glance());
+        QVERIFY(menu.assistant.notices().glance()->level == Level::glance);
+        QVERIFY(menu.assistant.notices().glance()->id.startsWith(u"test:"_s));
 
         row(rows, u"Quitter"_s).action();
         QCOMPARE(menu.quits, 1);
