@@ -28,8 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ownID = u"fr.vun.tavio"_s;
-const QString googleService = u"tavio"_s;
-const QString googleAccount = u"google"_s;
 
 // The end of a focus period kept in the defaults: a number of seconds since 1970, else none.
 Concentration restoredConcentration(const Defaults& defaults)
@@ -63,6 +61,10 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
                       m_hoverTask.cancel();
                       setExpanded(true);
                   } })
+    , m_connections({ m_services.workspace, m_services.secrets, m_services.hub, m_services.defaults,
+                        m_services.clock, m_services.google, m_services.browser },
+          m_notices,
+          { .setSaveError = [this](const std::optional<QString>& error) { setSaveError(error); } })
     , m_reminderStore(ReminderStore::standard())
     , m_store(SessionStore::standard())
 {
@@ -72,8 +74,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     m_canReadTitles = m_services.workspace.canReadTitles();
     m_concentration = restoredConcentration(m_services.defaults);
     m_themes = ThemeStore::standard().load();
-    m_hubConnected = m_services.hub.isConnected();
-    m_googleSignedIn = readGoogleSignedIn();
     m_odrinReminders = OdrinReminders::read(m_services.defaults);
     m_launchID = Uuid::text(QUuid::createUuid()).left(8);
     m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
@@ -256,92 +256,6 @@ void Assistant::prepareForQuit()
         stopTimer();
     refuseAllMCP();
     m_notices.saveNow();
-}
-
-bool Assistant::readGoogleSignedIn() const
-{
-    try {
-        for (const SecretStore::Entry& item : m_services.secrets.entries(googleService))
-            if (item.account == googleAccount)
-                return true;
-        return false;
-    } catch (const SecretStoreFailure&) {
-        // A keyring that is locked or silent cannot tell: no sign-out on its word.
-        return m_googleSignedIn;
-    }
-}
-
-void Assistant::refreshConnections()
-{
-    publish(m_hubConnected, m_services.hub.isConnected(), &Assistant::hubConnectedChanged);
-    publish(m_googleSignedIn, readGoogleSignedIn(), &Assistant::googleSignedInChanged);
-}
-
-void Assistant::connectGoogleChat()
-{
-    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
-    if (config.googleChat && !config.googleChat->clientID.isEmpty()) {
-        [[maybe_unused]] QCoro::Task<> signingIn = signInGoogle(*config.googleChat);
-        return;
-    }
-    setSaveError(u"Google Chat : ajoute d'abord clientID dans sources.json (voir "
-                 u"docs/google-chat-setup.md)."_s);
-    m_services.workspace.open(QUrl::fromLocalFile(SourcesConfig::url()));
-}
-
-QCoro::Task<> Assistant::signInGoogle(GoogleChatConfig config)
-{
-    QPointer<Assistant> self(this);
-    GoogleChatSource::Opener browser = m_services.browser;
-    if (!browser)
-        browser = [self](const QUrl& url) {
-            if (self)
-                self->m_services.workspace.open(url);
-        };
-    GoogleChatSource::SignInContext context { m_services.secrets, browser, m_services.defaults,
-        m_services.google };
-    std::optional<QString> failure;
-    try {
-        co_await GoogleChatSource::signIn(config, context);
-    } catch (const Failure& error) {
-        failure = error.description();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setSaveError(u"Google Chat : "_s + *failure);
-        co_return;
-    }
-    // One Google Chat source: the ones attached before, stopped by the new one, go.
-    const QList<NotificationSource*> attached = m_sources;
-    for (NotificationSource* source : attached)
-        if (dynamic_cast<GoogleChatSource*>(source))
-            detach(*source);
-    std::erase_if(m_ownSources, [this](const std::unique_ptr<GoogleChatSource>& source) {
-        return !m_sources.contains(source.get());
-    });
-    auto source = std::make_unique<GoogleChatSource>(config, m_services.secrets,
-        m_services.defaults, m_services.clock, Sleeper::timer(), m_services.google);
-    attach(*source);
-    m_ownSources.push_back(std::move(source));
-    refreshConnections();
-    setSaveError(std::nullopt);
-}
-
-void Assistant::attach(NotificationSource& source)
-{
-    m_sources.append(&source);
-    QPointer<Assistant> self(this);
-    source.start([self](const TavioNotification& notification) {
-        if (self)
-            self->m_notices.receive(notification);
-    });
-}
-
-void Assistant::detach(NotificationSource& source)
-{
-    source.stop();
-    m_sources.removeAll(&source);
 }
 
 void Assistant::emptyInbox()

@@ -15,6 +15,7 @@
 #include "Summaries/Concentration.h"
 #include "Summaries/DayEnd.h"
 #include "Summaries/Morning.h"
+#include "Tavio/Assistant/Connections.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/NotificationIntake.h"
@@ -145,12 +146,9 @@ public:
     const CallHold& call() const { return m_call; }
     const QList<Reminder>& reminders() const { return m_reminders; }
     const QList<ThemeRule>& themes() const { return m_themes; }
-    const QList<NotificationSource*>& sources() const { return m_sources; }
     const Tracker& tracker() const { return m_tracker; }
     const QString& launchID() const { return m_launchID; }
     std::optional<qint64> frontPID() const { return m_frontPID; }
-    bool hubConnected() const { return m_hubConnected; }
-    bool googleSignedIn() const { return m_googleSignedIn; }
     const AskQueue& asks() const { return m_asks; }
     const OdrinReminders& odrinReminders() const { return m_odrinReminders; }
     // Seconds since the last input of the session; a field so that it can be replaced.
@@ -162,17 +160,14 @@ public:
     // The notifications' intake and presentation.
     Notices& notices() { return m_notices; }
     const Notices& notices() const { return m_notices; }
+    // The sources and the connections to the work hub and Google Chat.
+    Connections& connections() { return m_connections; }
+    const Connections& connections() const { return m_connections; }
 
     // State and lifecycle.
-    void refreshConnections();
-    void connectGoogleChat();
     void prepareForQuit();
     // What the 60-second clock runs.
     void clockTick();
-
-    // Sources.
-    void attach(NotificationSource& source);
-    void detach(NotificationSource& source);
 
     // What the notices do, for the sources and subsystems that hold the assistant.
     void receive(const TavioNotification& notification) override;
@@ -294,8 +289,6 @@ Q_SIGNALS:
     void concentrationChanged();
     void callChanged();
     void remindersChanged();
-    void hubConnectedChanged();
-    void googleSignedInChanged();
     // A work session started or stopped.
     void sessionChanged();
 
@@ -321,8 +314,6 @@ private:
     void withdrawAsk(const QString& id);
     QCoro::Task<> sendApproval(
         QNetworkRequest request, TavioNotification notification, bool approve);
-    bool readGoogleSignedIn() const;
-    QCoro::Task<> signInGoogle(GoogleChatConfig config);
     void holdDuringCall(const TavioNotification& notification);
     QDateTime now() const;
     bool concentrating() const;
@@ -343,6 +334,7 @@ private:
     // Before every delay below, which cancel their task on it when they go.
     Scheduler m_scheduler;
     Notices m_notices;
+    Connections m_connections;
 
     Mood m_mood = Mood::idle;
     bool m_expanded = false;
@@ -373,7 +365,6 @@ private:
     QTimer m_callTimer;
     QList<Reminder> m_reminders;
     QList<ThemeRule> m_themes;
-    QList<NotificationSource*> m_sources;
     ReminderStore m_reminderStore;
     // Aimed at the next due reminder, an hour at most ahead: a timer stops in a suspend.
     Delay m_reminderTimer { m_scheduler };
@@ -387,14 +378,9 @@ private:
     QDateTime m_happyUntil;
     Delay m_hoverTask { m_scheduler };
     std::optional<qint64> m_frontPID;
-    bool m_hubConnected = false;
-    bool m_googleSignedIn = false;
     AskQueue m_asks;
     QNetworkAccessManager m_approvals;
     ConnectorAssistant* m_connectorSide = nullptr;
     OdrinReminders m_odrinReminders;
     QHash<QString, OdrinTasks::Item> m_odrinReminderItems;
-
-    // The Google Chat sources this assistant made after a sign-in.
-    std::vector<std::unique_ptr<GoogleChatSource>> m_ownSources;
 };

@@ -139,7 +139,7 @@ void Assistant::prepareBlocks(const Session& session)
         setHubStatus(u"Rien à envoyer à Orbeline : moins d'une minute de travail."_s);
         return;
     }
-    if (!m_hubConnected)
+    if (!m_connections.hubConnected())
         return;
     [[maybe_unused]] QCoro::Task<> fetching = fetchTargets();
 }

@@ -35,10 +35,11 @@ HubSendView::HubSendView(
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(6);
-    for (auto signal :
-        { &Assistant::blocksChanged, &Assistant::targetsChanged, &Assistant::hubConnectedChanged,
-            &Assistant::sendingChanged, &Assistant::hubStatusChanged })
+    for (auto signal : { &Assistant::blocksChanged, &Assistant::targetsChanged,
+             &Assistant::sendingChanged, &Assistant::hubStatusChanged })
         connect(&assistant, signal, this, &HubSendView::rebuild);
+    connect(
+        &assistant.connections(), &Connections::hubConnectedChanged, this, &HubSendView::rebuild);
     rebuild();
 }
 
@@ -63,7 +64,7 @@ void HubSendView::rebuild()
     Layouts::clear(*m_stack);
     const QList<WorkBlock>& blocks = m_assistant.blocks();
     if (!blocks.isEmpty()) {
-        if (!m_assistant.hubConnected()) {
+        if (!m_assistant.connections().hubConnected()) {
             auto* hub = new Pill(u"Connecter Orbeline pour envoyer ce temps"_s, this);
             hub->setObjectName(u"hubConnect"_s);
             connect(hub, &QPushButton::clicked, this, &HubSendView::connectHub);

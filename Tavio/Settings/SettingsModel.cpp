@@ -409,7 +409,7 @@ void SettingsModel::reloadSources()
     m_sources = SourcesConfig::load(SourcesConfig::url());
     m_hubUser = m_services.defaults.string(hubUserKey);
     Q_EMIT changed();
-    m_assistant.refreshConnections();
+    m_assistant.connections().refreshConnections();
 }
 
 void SettingsModel::reloadLinks()
@@ -502,5 +502,5 @@ void SettingsModel::refreshStatus()
     m_trusted = m_services.workspace.canReadTitles();
     m_hubUser = m_services.defaults.string(hubUserKey);
     Q_EMIT changed();
-    m_assistant.refreshConnections();
+    m_assistant.connections().refreshConnections();
 }

@@ -290,8 +290,9 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
 QString MenuModel::connections() const
 {
     const Assistant& assistant = m_services->assistant;
-    QString line = assistant.hubConnected() ? u"Orbeline connecté"_s : u"Orbeline non connecté"_s;
-    if (assistant.googleSignedIn())
+    QString line = assistant.connections().hubConnected() ? u"Orbeline connecté"_s
+                                                          : u"Orbeline non connecté"_s;
+    if (assistant.connections().googleSignedIn())
         line += u" · Google Chat"_s;
     return line;
 }

@@ -230,7 +230,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
         startNtfy(*config.ntfy);
     if (config.googleChat && hasGoogleItem(backends.secrets())) {
         m_googleChat = std::make_unique<GoogleChatSource>(*config.googleChat, backends.secrets());
-        m_assistant->attach(*m_googleChat);
+        m_assistant->connections().attach(*m_googleChat);
     }
     // 19. The sources follow their file; the sizer follows the state and the screens.
     connect(&InternalNotifications::shared(), &InternalNotifications::tavioSourcesChanged, this,
@@ -242,7 +242,7 @@ NotchController::~NotchController()
     // The sources stop before the assistant that receives from them goes.
     stopNtfy();
     if (m_googleChat)
-        m_assistant->detach(*m_googleChat);
+        m_assistant->connections().detach(*m_googleChat);
 }
 
 void NotchController::registerShortcuts(bool announce)
@@ -269,14 +269,14 @@ void NotchController::startNtfy(const NtfyConfig& config)
 {
     stopNtfy();
     m_ntfy = std::make_unique<NtfySource>(config, m_backends.secrets());
-    m_assistant->attach(*m_ntfy);
+    m_assistant->connections().attach(*m_ntfy);
 }
 
 void NotchController::stopNtfy()
 {
     if (!m_ntfy)
         return;
-    m_assistant->detach(*m_ntfy);
+    m_assistant->connections().detach(*m_ntfy);
     m_ntfy.reset();
 }
 
@@ -287,7 +287,7 @@ void NotchController::reloadSources()
         startNtfy(*config.ntfy);
     else
         stopNtfy();
-    m_assistant->refreshConnections();
+    m_assistant->connections().refreshConnections();
 }
 
 void NotchController::handle(const QUrl& url)
@@ -311,7 +311,7 @@ void NotchController::handle(const QUrl& url)
         m_pairing->run(url.toString(), m_assistant.get(), [self](const NtfyConfig& config) {
             if (self) {
                 self->startNtfy(config);
-                self->m_assistant->refreshConnections();
+                self->m_assistant->connections().refreshConnections();
             }
             if (HubClient::shared().isConnected())
                 PersonSetup::refresh();

@@ -590,14 +590,14 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         ManualSource source;
-        assistant.attach(source);
-        assistant.attach(source);
+        assistant.connections().attach(source);
+        assistant.connections().attach(source);
         QCOMPARE(source.starts, 2);
         source.send(note(u"s1"_s, Level::glance));
         QCOMPARE(assistant.notices().inbox().items.first().id, u"s1"_s);
         // Both entries of a source attached twice go.
-        assistant.detach(source);
-        QVERIFY(assistant.sources().isEmpty());
+        assistant.connections().detach(source);
+        QVERIFY(assistant.connections().sources().isEmpty());
         QCOMPARE(source.stops, 1);
     }
 };

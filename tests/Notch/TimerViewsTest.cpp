@@ -230,7 +230,7 @@ private Q_SLOTS:
         Assistant& assistant = rig.start();
         rig.workIn({ u"Inkscape"_s, u"Firefox"_s });
         QCOMPARE(assistant.blocks().size(), 2);
-        QVERIFY(!assistant.hubConnected());
+        QVERIFY(!assistant.connections().hubConnected());
         FakeOnboarding onboarding;
         HubSendView view(assistant, &onboarding, rig.beep());
         settle(view);

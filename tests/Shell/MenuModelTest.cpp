@@ -379,7 +379,7 @@ private Q_SLOTS:
                 HubClient::TestTarget { QUrl(u"http://127.0.0.1:9/"_s), u"jeton"_s });
         if (google)
             menu.rig.secrets.write(u"tavio"_s, u"google"_s, "1//r", u"Tavio"_s);
-        menu.assistant.refreshConnections();
+        menu.assistant.connections().refreshConnections();
         const QList<MenuRow> rows = MenuModel(menu.services()).rows();
         QCOMPARE(rows[9].title, line);
         QVERIFY(!rows[9].enabled);
