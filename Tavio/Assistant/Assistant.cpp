@@ -29,17 +29,6 @@ namespace {
 
 const QString ownID = u"fr.vun.tavio"_s;
 
-// The end of a focus period kept in the defaults: a number of seconds since 1970, else none.
-Concentration restoredConcentration(const Defaults& defaults)
-{
-    const QVariant stored = defaults.value(QString(Concentration::untilKey));
-    const auto type = stored.typeId();
-    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
-        return {};
-    return Concentration { QDateTime::fromMSecsSinceEpoch(
-        qint64(stored.toDouble() * 1000), QTimeZone::utc()) };
-}
-
 } // namespace
 
 Assistant::Assistant(AssistantServices services, QObject* parent)
@@ -50,21 +39,30 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
                     m_services.clock, m_services.voice },
           m_scheduler,
           { .timing = [this] { return m_tracker.session().has_value(); },
-              .concentrating = [this] { return concentrating(); },
-              .holding = [this] { return m_call.holding(now()); },
-              .hold
-              = [this](const TavioNotification& notification) { holdDuringCall(notification); },
+              .concentrating = [this] { return m_availability.concentrating(); },
+              .holding = [this] { return m_availability.call().holding(now()); },
+              .hold =
+                  [this](const TavioNotification& notification) {
+                      m_availability.holdDuringCall(notification);
+                  },
               .asksWaiting = [this] { return m_asks.count() > 0; },
               .refreshMood = [this] { refreshMood(); },
-              .openNotch =
-                  [this] {
-                      m_hoverTask.cancel();
-                      setExpanded(true);
-                  } })
+              .openNotch = [this] { openNotch(); } })
     , m_connections({ m_services.workspace, m_services.secrets, m_services.hub, m_services.defaults,
                         m_services.clock, m_services.google, m_services.browser },
           m_notices,
           { .setSaveError = [this](const std::optional<QString>& error) { setSaveError(error); } })
+    , m_availability({ m_services.defaults, m_services.clock, m_services.microphone }, m_scheduler,
+          m_notices,
+          { .listening = [this] { return m_listening; },
+              .refreshMood = [this] { refreshMood(); },
+              .checkOdrinReminders = [this] { checkOdrinReminders(); },
+              .moneyCheck =
+                  [this] {
+                      if (m_services.summaries)
+                          m_services.summaries->moneyCheck(*this);
+                  },
+              .openNotch = [this] { openNotch(); } })
     , m_reminderStore(ReminderStore::standard())
     , m_store(SessionStore::standard())
 {
@@ -72,7 +70,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     approvalKeyPath = ZulkApproval::keyPath();
     // 1. The fields' loads.
     m_canReadTitles = m_services.workspace.canReadTitles();
-    m_concentration = restoredConcentration(m_services.defaults);
     m_themes = ThemeStore::standard().load();
     m_odrinReminders = OdrinReminders::read(m_services.defaults);
     m_launchID = Uuid::text(QUuid::createUuid()).left(8);
@@ -101,11 +98,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     m_clockTimer.setInterval(clockMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
     m_clockTimer.start();
-
-    // 7. The microphone, for the life of the process.
-    m_callTimer.setInterval(microphoneMs);
-    connect(&m_callTimer, &QTimer::timeout, this, &Assistant::sampleMicrophone);
-    m_callTimer.start();
 
     // 8. The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
@@ -136,7 +128,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // 14. What came due while the application was not running.
     armReminders();
-    armConcentration();
+    m_availability.armConcentration();
     checkOdrinReminders();
 
     // 15. The tools settings, when coding agents are about.
@@ -164,11 +156,6 @@ Assistant::~Assistant()
 QDateTime Assistant::now() const
 {
     return m_services.clock.now();
-}
-
-bool Assistant::concentrating() const
-{
-    return m_concentration.isOn(now());
 }
 
 void Assistant::clockTick()
@@ -266,6 +253,12 @@ void Assistant::emptyInbox()
     showAsk();
 }
 
+void Assistant::openNotch()
+{
+    m_hoverTask.cancel();
+    setExpanded(true);
+}
+
 void Assistant::cancelHover()
 {
     m_hoverTask.cancel();
@@ -290,7 +283,7 @@ void Assistant::refreshMood()
         next = Mood::listen;
     else if (m_notices.glance() && m_notices.glance()->level == Level::interrupt)
         next = Mood::alert;
-    else if (m_call.heldInterrupt)
+    else if (m_availability.call().heldInterrupt)
         next = Mood::alert;
     else if (m_activity)
         next = *m_activity;

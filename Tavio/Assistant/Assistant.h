@@ -15,6 +15,7 @@
 #include "Summaries/Concentration.h"
 #include "Summaries/DayEnd.h"
 #include "Summaries/Morning.h"
+#include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/Connections.h"
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Assistant/Notices.h"
@@ -101,11 +102,8 @@ public:
     static constexpr qint64 hoverInMs = 150;
     static constexpr qint64 hoverOutMs = 350;
     static constexpr int clockMs = 60000;
-    static constexpr int microphoneMs = 3000;
     // The longest the reminder timer waits before it looks at the clock again.
     static constexpr qint64 reminderAimMs = 3600000;
-    // The longest the focus period's end waits before it looks at the clock again.
-    static constexpr qint64 concentrationAimMs = 60000;
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
     ~Assistant() override;
@@ -142,8 +140,6 @@ public:
     const QList<WorkTarget>& targets() const { return m_targets; }
     const std::optional<QString>& hubStatus() const { return m_hubStatus; }
     bool sending() const { return m_sending; }
-    const Concentration& concentration() const { return m_concentration; }
-    const CallHold& call() const { return m_call; }
     const QList<Reminder>& reminders() const { return m_reminders; }
     const QList<ThemeRule>& themes() const { return m_themes; }
     const Tracker& tracker() const { return m_tracker; }
@@ -163,6 +159,9 @@ public:
     // The sources and the connections to the work hub and Google Chat.
     Connections& connections() { return m_connections; }
     const Connections& connections() const { return m_connections; }
+    // Focus periods, calls and meeting holds, and the summary glances they hold back.
+    Availability& availability() { return m_availability; }
+    const Availability& availability() const { return m_availability; }
 
     // State and lifecycle.
     void prepareForQuit();
@@ -196,23 +195,6 @@ public:
     bool isOdrinReminder(const TavioNotification& notification) const;
     void openOdrinReminder(const TavioNotification& notification);
     void postponeOdrinReminder(const TavioNotification& notification);
-
-    // Calls and meeting holds: notifications are filed but not presented while either runs.
-    // What the 3-second timer runs: one microphone sample.
-    void sampleMicrophone();
-    // For that many minutes, or until stopped when absent.
-    void startMeetingHold(std::optional<int> minutes);
-    void stopMeetingHold();
-
-    // Focus periods: the end survives a restart, and reaching it is announced like a stop.
-    void startConcentration(int minutes);
-    void stopConcentration();
-    // The summary glances, unless the user is focused, in a call or hold, or in quiet hours.
-    void dayEndReady(const DayEnd& summary);
-    void morningReady(const Morning& summary);
-    void moneyReady(qint64 quotes, qint64 invoices);
-    // Opens the notch on the summaries.
-    void openDayEnd();
 
     // The work timer: a stopped session is stored, its work blocks prepared for the hub and
     // its time log sent to the agent runner.
@@ -286,8 +268,6 @@ Q_SIGNALS:
     void targetsChanged();
     void hubStatusChanged();
     void sendingChanged();
-    void concentrationChanged();
-    void callChanged();
     void remindersChanged();
     // A work session started or stopped.
     void sessionChanged();
@@ -301,6 +281,8 @@ private:
         Q_EMIT(this->*changed)();
     }
     void setMood(Mood mood);
+    // The notch opens, a pending open or close from the pointer dropped.
+    void openNotch();
     void activated(const std::optional<FrontApplication>& front);
     void tickFired();
     void recordFront();
@@ -314,27 +296,18 @@ private:
     void withdrawAsk(const QString& id);
     QCoro::Task<> sendApproval(
         QNetworkRequest request, TavioNotification notification, bool approve);
-    void holdDuringCall(const TavioNotification& notification);
     QDateTime now() const;
-    bool concentrating() const;
     void fire(const Reminder& reminder);
     bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
     void settleReminderNotifications(const QUuid& id);
     void settleOdrinReminder(const TavioNotification& notification);
-    void armConcentration();
-    void holdChanged(bool wasHolding);
-    void callEnded();
-    // The end of a meeting hold that lasts until stopped.
-    static QDateTime untilStopped();
-    void concentrationEnded();
-    bool summaryHeld() const;
-    void showSummaryGlance(const QString& prefix, const QString& title, const QString& body);
 
     AssistantServices m_services;
     // Before every delay below, which cancel their task on it when they go.
     Scheduler m_scheduler;
     Notices m_notices;
     Connections m_connections;
+    Availability m_availability;
 
     Mood m_mood = Mood::idle;
     bool m_expanded = false;
@@ -359,10 +332,6 @@ private:
     QList<WorkTarget> m_targets;
     std::optional<QString> m_hubStatus;
     bool m_sending = false;
-    Concentration m_concentration;
-    Delay m_concentrationTask { m_scheduler };
-    CallHold m_call;
-    QTimer m_callTimer;
     QList<Reminder> m_reminders;
     QList<ThemeRule> m_themes;
     ReminderStore m_reminderStore;

@@ -59,7 +59,7 @@ MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done
     QMetaObject::invokeMethod(this, [this, id, ask, done = std::move(done)]() mutable {
         m_asks.add(id, ask, std::move(done));
         const bool muted = m_services.defaults.boolean(u"sound.muted"_s).value_or(false);
-        if (!m_call.holding(now()) && !muted)
+        if (!m_availability.call().holding(now()) && !muted)
             m_services.sounds.play(
                 m_services.sounds.chosen(m_asks.count() == 1 ? Level::interrupt : Level::glance));
         showAsk();

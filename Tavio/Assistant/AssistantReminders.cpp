@@ -93,8 +93,8 @@ void Assistant::fire(const Reminder& reminder)
     m_notices.setInbox(std::move(copy));
     if (!filed)
         return;
-    if (m_call.holding(now())) {
-        holdDuringCall(*filed);
+    if (m_availability.call().holding(now())) {
+        m_availability.holdDuringCall(*filed);
         return;
     }
     m_notices.show(*filed, true, std::nullopt, false);
@@ -216,7 +216,7 @@ void Assistant::checkOdrinReminders()
 {
     const std::optional<OdrinTasks> tasks = OdrinTasks::load(OdrinTasks::fileURL());
     const QDateTime moment = now();
-    const bool held = concentrating() || m_call.holding(moment);
+    const bool held = m_availability.concentrating() || m_availability.call().holding(moment);
     const QList<OdrinTasks::Item> due
         = m_odrinReminders.take(tasks, held, moment, Calendar::current().zone);
     m_odrinReminders.write(m_services.defaults);

@@ -129,7 +129,7 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
         };
     case Kind::summary:
         return {
-            { u"Voir"_s, NotchColors::amber, {}, [a] { a->openDayEnd(); } },
+            { u"Voir"_s, NotchColors::amber, {}, [a] { a->availability().openDayEnd(); } },
             { u"OK"_s, std::nullopt, {}, dismiss(false) },
         };
     case Kind::fold:

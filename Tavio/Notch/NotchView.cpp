@@ -198,7 +198,8 @@ NotchView::NotchView(
     connect(&assistant, &Assistant::notchHeightChanged, this, &NotchView::relayout);
     // The status slot follows the scripts, the focus period, the work timer and the inbox.
     connect(&scripts, &ScriptRunner::runningChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::concentrationChanged, this, &NotchView::refreshEar);
+    connect(&assistant.availability(), &Availability::concentrationChanged, this,
+        &NotchView::refreshEar);
     connect(&assistant, &Assistant::elapsedChanged, this, &NotchView::refreshEar);
     connect(&assistant, &Assistant::lastChanged, this, &NotchView::refreshEar);
     connect(&assistant, &Assistant::moodChanged, this, &NotchView::refreshEar);
@@ -258,7 +259,7 @@ void NotchView::refreshEar()
     Ear ear = Ear::empty;
     if (!running.isEmpty())
         ear = Ear::scripts;
-    else if (m_assistant.concentration().until)
+    else if (m_assistant.availability().concentration().until)
         ear = Ear::focus;
     else if (m_assistant.tracker().session())
         ear = Ear::timer;
@@ -280,7 +281,8 @@ void NotchView::refreshEar()
     }
     if (ear == Ear::focus) {
         // An end that gives no countdown leaves the text empty, the slot still taken.
-        m_countdown->setText(m_assistant.concentration().countdown(now).value_or(QString()));
+        m_countdown->setText(
+            m_assistant.availability().concentration().countdown(now).value_or(QString()));
         // Redrawn each second, only while a focus period is shown.
         m_countdownTick.start(countdownMs, [this] { refreshEar(); });
     } else {

@@ -210,12 +210,12 @@ MenuRow MenuModel::remindersItem() const
 MenuRow MenuModel::meetingItem() const
 {
     Assistant& assistant = m_services->assistant;
-    const CallHold& call = assistant.call();
+    const CallHold& call = assistant.availability().call();
     if (call.manual(m_services->clock.now())) {
         QString title = u"Arrêter « Réunion ou démo »"_s;
         if (call.manualUntil && !isDistantFuture(*call.manualUntil))
             title += u" jusqu’à "_s + shortTime(*call.manualUntil);
-        MenuRow stop = entry(title, [&assistant] { assistant.stopMeetingHold(); });
+        MenuRow stop = entry(title, [&assistant] { assistant.availability().stopMeetingHold(); });
         stop.checked = true;
         return stop;
     }
@@ -227,8 +227,8 @@ MenuRow MenuModel::meetingItem() const
         { u"Jusqu’à ce que je l’arrête"_s, std::nullopt },
     };
     for (const auto& [title, minutes] : lengths)
-        item.children.append(
-            entry(title, [&assistant, minutes] { assistant.startMeetingHold(minutes); }));
+        item.children.append(entry(
+            title, [&assistant, minutes] { assistant.availability().startMeetingHold(minutes); }));
     return item;
 }
 

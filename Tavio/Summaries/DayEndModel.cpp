@@ -153,7 +153,7 @@ QCoro::Task<> DayEndModel::show(Assistant& assistant, bool glance)
     Q_EMIT summaryChanged();
     setLoading(false);
     if (glance && guard)
-        guard->dayEndReady(summary);
+        guard->availability().dayEndReady(summary);
 }
 
 QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)

@@ -72,7 +72,7 @@ QCoro::Task<> MorningModel::show(Assistant& assistant, bool glance)
     Q_EMIT summaryChanged();
     setLoading(false);
     if (glance && guard)
-        guard->morningReady(summary);
+        guard->availability().morningReady(summary);
 }
 
 QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool servers)

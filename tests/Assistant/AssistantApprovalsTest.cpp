@@ -154,7 +154,7 @@ private Q_SLOTS:
         assistant.confirmMCP(ask(u"fs_ecrire"_s), agent.done());
         QCOMPARE(rig.player.played().size(), 1);
         // A hold that starts leaves the ask on screen: it is the only place to answer it.
-        assistant.startMeetingHold(30);
+        assistant.availability().startMeetingHold(30);
         QVERIFY(assistant.notices().glance());
         QVERIFY(assistant.notices().glance()->id.startsWith(u"mcp:"_s));
         Agent quiet;

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(assistant.today().isEmpty());
         QVERIFY(assistant.reminders().isEmpty());
         QCOMPARE(assistant.saveError().value_or(QString()), saveError);
-        QCOMPARE(assistant.concentration().isOn(rig.clock.now()), concentrating);
+        QCOMPARE(assistant.availability().concentration().isOn(rig.clock.now()), concentrating);
         QVERIFY(assistant.mood() == Mood::idle);
         // The damaged files stay as they were.
         if (!sessions.isEmpty())

@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         GlanceRig rig;
         // A summary's "Voir" opens the notch on it.
-        rig.assistant.moneyReady(2, 1);
+        rig.assistant.availability().moneyReady(2, 1);
         QVERIFY(rig.assistant.notices().glance());
         {
             GlanceView view(rig.assistant, *rig.assistant.notices().glance());

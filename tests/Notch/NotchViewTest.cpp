@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(r.view.timerClock()->text(), u"0:00"_s);
 
         // A focus period wins over the timer, and its countdown moves each second.
-        r.assistant.startConcentration(25);
+        r.assistant.availability().startConcentration(25);
         QVERIFY(r.view.ear() == NotchView::Ear::focus);
         QVERIFY(r.view.countdown()->isVisibleTo(&r.view));
         QVERIFY(!r.view.timerClock()->isVisibleTo(&r.view));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QTRY_VERIFY(r.view.ear() == NotchView::Ear::focus);
 
         // The countdown's ticks stop with the period.
-        r.assistant.stopConcentration();
+        r.assistant.availability().stopConcentration();
         QVERIFY(r.view.ear() == NotchView::Ear::timer);
         const int pending = r.assistant.scheduler().pendingCount();
         r.rig.advance(NotchView::countdownMs);

@@ -210,7 +210,7 @@ private Q_SLOTS:
             MenuBarController::faceImage(0, 22));
 
         menu.rig.clock.set(QDateTime(QDate(2025, 6, 2), QTime(14, 0), QTimeZone::utc()));
-        menu.assistant.startMeetingHold(60);
+        menu.assistant.availability().startMeetingHold(60);
         Q_EMIT controller.menu()->aboutToShow();
         opened = entries(*controller.menu());
         QCOMPARE(opened.size(), 18);

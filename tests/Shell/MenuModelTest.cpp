@@ -197,14 +197,14 @@ private Q_SLOTS:
         QCOMPARE(titles(offer.children),
             QStringList({ u"30 min"_s, u"1 h"_s, u"2 h"_s, u"Jusqu’à ce que je l’arrête"_s }));
         choose(offer.children, length);
-        QVERIFY(menu.assistant.call().manual(menu.rig.clock.now()));
+        QVERIFY(menu.assistant.availability().call().manual(menu.rig.clock.now()));
 
         const MenuRow stop = model.meetingItem();
         QCOMPARE(stop.title, title);
         QVERIFY(stop.checked);
         QVERIFY(stop.children.isEmpty());
         stop.action();
-        QVERIFY(!menu.assistant.call().manual(menu.rig.clock.now()));
+        QVERIFY(!menu.assistant.availability().call().manual(menu.rig.clock.now()));
         QCOMPARE(model.meetingItem().title, u"Réunion ou démo (rien ne s’affiche)"_s);
     }
 
@@ -213,8 +213,8 @@ private Q_SLOTS:
         MenuRig menu;
         menu.rig.microphone.busy = true;
         for (int i = 0; i < CallHold::startSamples; ++i)
-            menu.assistant.sampleMicrophone();
-        QVERIFY(menu.assistant.call().inCall);
+            menu.assistant.availability().sampleMicrophone();
+        QVERIFY(menu.assistant.availability().call().inCall);
         const MenuRow item = MenuModel(menu.services()).meetingItem();
         QCOMPARE(item.title, u"Réunion ou démo (rien ne s’affiche)"_s);
         QVERIFY(!item.checked);

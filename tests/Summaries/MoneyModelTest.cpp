@@ -105,10 +105,10 @@ private Q_SLOTS:
     {
         {
             MoneyRig rig(at(15, 8));
-            rig.base.assistant->startConcentration(30);
+            rig.base.assistant->availability().startConcentration(30);
             rig.model->check(*rig.base.assistant);
             QVERIFY(!rig.last());
-            rig.base.assistant->stopConcentration();
+            rig.base.assistant->availability().stopConcentration();
             rig.model->check(*rig.base.assistant);
             QCOMPARE(rig.last(), double(at(15, 8).toSecsSinceEpoch()));
             QVERIFY(rig.settled());
