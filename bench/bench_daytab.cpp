@@ -38,7 +38,7 @@ void BM_dayTab(benchmark::State& state)
     rig.defaults.set(Welcome::sinceKey, double(rig.clock.now().toSecsSinceEpoch() - 3600));
     Assistant& assistant = rig.start();
     for (int i = 0; i < 20; ++i)
-        assistant.addReminder(
+        assistant.reminders().add(
             u"Rappel numéro %1"_s.arg(i), rig.clock.now().addSecs(3600 + i * 600));
     // Six sessions today, the last with three blocks.
     for (int i = 0; i < 5; ++i)

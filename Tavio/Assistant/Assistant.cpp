@@ -56,14 +56,20 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
           m_notices,
           { .listening = [this] { return m_listening; },
               .refreshMood = [this] { refreshMood(); },
-              .checkOdrinReminders = [this] { checkOdrinReminders(); },
+              .checkOdrinReminders = [this] { m_reminders.checkOdrinReminders(); },
               .moneyCheck =
                   [this] {
                       if (m_services.summaries)
                           m_services.summaries->moneyCheck(*this);
                   },
               .openNotch = [this] { openNotch(); } })
-    , m_reminderStore(ReminderStore::standard())
+    , m_reminders({ m_services.workspace, m_services.sounds, m_services.defaults, m_services.clock,
+                      m_services.voice },
+          m_scheduler, m_notices, m_availability,
+          { .refreshMood = [this] { refreshMood(); },
+              .saveError = [this]() -> const std::optional<QString>& { return m_saveError; },
+              .setSaveError
+              = [this](const std::optional<QString>& error) { setSaveError(error); } })
     , m_store(SessionStore::standard())
 {
     approvalBase = ZulkApproval::baseURL();
@@ -71,8 +77,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     // 1. The fields' loads.
     m_canReadTitles = m_services.workspace.canReadTitles();
     m_themes = ThemeStore::standard().load();
-    m_odrinReminders = OdrinReminders::read(m_services.defaults);
-    m_launchID = Uuid::text(QUuid::createUuid()).left(8);
     m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
     idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
 
@@ -103,13 +107,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     if (const auto front = m_services.workspace.frontApplication())
         activated(front);
 
-    // 9. Reminders.
-    try {
-        publish(m_reminders, m_reminderStore.load(), &Assistant::remindersChanged);
-    } catch (const Failure& failure) {
-        setSaveError(failure.description());
-    }
-
     // 10, 11 and 12. The morning and money checks at wake, unlock and launch.
     const auto summaryChecks = [this] {
         if (!m_services.summaries)
@@ -119,17 +116,17 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     };
     // A wake fires what came due during the sleep first.
     connect(&m_services.workspace, &Workspace::woke, this, [this, summaryChecks] {
-        armReminders();
-        checkOdrinReminders();
+        m_reminders.arm();
+        m_reminders.checkOdrinReminders();
         summaryChecks();
     });
     connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
     summaryChecks();
 
     // 14. What came due while the application was not running.
-    armReminders();
+    m_reminders.arm();
     m_availability.armConcentration();
-    checkOdrinReminders();
+    m_reminders.checkOdrinReminders();
 
     // 15. The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
@@ -163,7 +160,7 @@ void Assistant::clockTick()
     refreshMood();
     if (m_services.summaries)
         m_services.summaries->dayEndTick(*this);
-    checkOdrinReminders();
+    m_reminders.checkOdrinReminders();
     if (m_services.tools)
         m_services.tools->check(*this);
 }

@@ -20,6 +20,7 @@
 #include "Tavio/Assistant/Informer.h"
 #include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/NotificationIntake.h"
+#include "Tavio/Assistant/Reminders.h"
 #include "Tavio/Launch/WindowInfo.h"
 #include "Time/Category.h"
 #include "Time/Session.h"
@@ -102,8 +103,6 @@ public:
     static constexpr qint64 hoverInMs = 150;
     static constexpr qint64 hoverOutMs = 350;
     static constexpr int clockMs = 60000;
-    // The longest the reminder timer waits before it looks at the clock again.
-    static constexpr qint64 reminderAimMs = 3600000;
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
     ~Assistant() override;
@@ -140,13 +139,10 @@ public:
     const QList<WorkTarget>& targets() const { return m_targets; }
     const std::optional<QString>& hubStatus() const { return m_hubStatus; }
     bool sending() const { return m_sending; }
-    const QList<Reminder>& reminders() const { return m_reminders; }
     const QList<ThemeRule>& themes() const { return m_themes; }
     const Tracker& tracker() const { return m_tracker; }
-    const QString& launchID() const { return m_launchID; }
     std::optional<qint64> frontPID() const { return m_frontPID; }
     const AskQueue& asks() const { return m_asks; }
-    const OdrinReminders& odrinReminders() const { return m_odrinReminders; }
     // Seconds since the last input of the session; a field so that it can be replaced.
     std::function<double()> idleSeconds;
     // Run when the face is tapped; the notch controller makes it the launcher toggle.
@@ -162,6 +158,9 @@ public:
     // Focus periods, calls and meeting holds, and the summary glances they hold back.
     Availability& availability() { return m_availability; }
     const Availability& availability() const { return m_availability; }
+    // Own reminders and the notes app's tasks due now.
+    Reminders& reminders() { return m_reminders; }
+    const Reminders& reminders() const { return m_reminders; }
 
     // State and lifecycle.
     void prepareForQuit();
@@ -174,27 +173,6 @@ public:
     void refreshMood();
     // The pointer enters or leaves the notch, which opens or closes a moment later.
     void hover(bool inside);
-
-    // Own reminders: each change goes through "reminders.json", then settles the reminder's
-    // notifications, only when the file took it.
-    QList<Reminder> upcomingReminders() const;
-    // The reminder behind a "rappel:" notification id; nothing for any other.
-    static std::optional<QUuid> reminderID(const QString& notificationID);
-    bool addReminder(const QString& text, const QDateTime& due);
-    void completeReminder(const QUuid& id);
-    void snoozeReminder(const QUuid& id, const QDateTime& until);
-    void setReminderDue(const QUuid& id, const QDateTime& due);
-    void deleteReminder(const QUuid& id);
-    // 09:00 on the day after the date, in the calendar's zone.
-    static QDateTime tomorrowNine(
-        const QDateTime& date, const Calendar& calendar = Calendar::current());
-    // Fires the reminders that came due, once each in this run, and aims at the next one.
-    void armReminders();
-    // The notes app's tasks due now, shown as sticky glances.
-    void checkOdrinReminders();
-    bool isOdrinReminder(const TavioNotification& notification) const;
-    void openOdrinReminder(const TavioNotification& notification);
-    void postponeOdrinReminder(const TavioNotification& notification);
 
     // The work timer: a stopped session is stored, its work blocks prepared for the hub and
     // its time log sent to the agent runner.
@@ -268,7 +246,6 @@ Q_SIGNALS:
     void targetsChanged();
     void hubStatusChanged();
     void sendingChanged();
-    void remindersChanged();
     // A work session started or stopped.
     void sessionChanged();
 
@@ -297,21 +274,27 @@ private:
     QCoro::Task<> sendApproval(
         QNetworkRequest request, TavioNotification notification, bool approve);
     QDateTime now() const;
-    void fire(const Reminder& reminder);
-    bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
-    void settleReminderNotifications(const QUuid& id);
-    void settleOdrinReminder(const TavioNotification& notification);
 
     AssistantServices m_services;
     // Before every delay below, which cancel their task on it when they go.
     Scheduler m_scheduler;
-    Notices m_notices;
-    Connections m_connections;
-    Availability m_availability;
-
+    // The assistant's own state, before its parts: they may report to it while they load.
     Mood m_mood = Mood::idle;
     bool m_expanded = false;
     double m_notchHeight = 0;
+    std::optional<QString> m_saveError;
+    std::optional<Mood> m_preview;
+    std::optional<Mood> m_activity;
+    bool m_listening = false;
+    bool m_mouthOpen = false;
+    QTimer m_clockTimer;
+    Delay m_hoverTask { m_scheduler };
+
+    Notices m_notices;
+    Connections m_connections;
+    Availability m_availability;
+    Reminders m_reminders;
+
     double m_elapsed = 0;
     QString m_currentApp;
     std::optional<QString> m_currentTitle;
@@ -322,34 +305,19 @@ private:
     QList<Project> m_ruddoProjects;
     bool m_isHeld = false;
     bool m_sendingTimings = false;
-    std::optional<QString> m_saveError;
     bool m_canReadTitles = false;
-    std::optional<Mood> m_preview;
-    std::optional<Mood> m_activity;
-    bool m_listening = false;
-    bool m_mouthOpen = false;
     QList<WorkBlock> m_blocks;
     QList<WorkTarget> m_targets;
     std::optional<QString> m_hubStatus;
     bool m_sending = false;
-    QList<Reminder> m_reminders;
     QList<ThemeRule> m_themes;
-    ReminderStore m_reminderStore;
-    // Aimed at the next due reminder, an hour at most ahead: a timer stops in a suspend.
-    Delay m_reminderTimer { m_scheduler };
-    QSet<QString> m_firedReminders;
-    QString m_launchID;
     Tracker m_tracker;
     SessionStore m_store;
     Delay m_tick { m_scheduler };
     Delay m_happyTask { m_scheduler };
-    QTimer m_clockTimer;
     QDateTime m_happyUntil;
-    Delay m_hoverTask { m_scheduler };
     std::optional<qint64> m_frontPID;
     AskQueue m_asks;
     QNetworkAccessManager m_approvals;
     ConnectorAssistant* m_connectorSide = nullptr;
-    OdrinReminders m_odrinReminders;
-    QHash<QString, OdrinTasks::Item> m_odrinReminderItems;
 };

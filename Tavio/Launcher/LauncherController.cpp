@@ -213,7 +213,7 @@ void LauncherController::remind(const QString& text)
             u"Je n'ai pas compris quand. Écris le rappel, choisis le moment, puis ↵."_s);
         return;
     }
-    if (!m_services.assistant.addReminder(parsed->text, parsed->due))
+    if (!m_services.assistant.reminders().add(parsed->text, parsed->due))
         return;
     if (m_services.defaults.string(u"voice.reply"_s) == u"never"_s || !m_services.voice)
         return;

@@ -210,7 +210,7 @@ LauncherModel::ActionResult LauncherModel::reminderAction(const QString& text, c
     const Calendar calendar = Calendar::current();
     const std::optional<ParsedReminder> parsed = parseReminder(when + u' ' + text, now, calendar);
     if (parsed && !text.isEmpty()) {
-        if (!m_services.assistant.addReminder(text, parsed->due))
+        if (!m_services.assistant.reminders().add(text, parsed->due))
             return { u"Rappel non enregistré (reminders.json illisible)."_s };
         return { u"Rappel « "_s + text + u" » créé pour "_s
                 + reminderSpoken(parsed->due, now, calendar) + u"."_s,

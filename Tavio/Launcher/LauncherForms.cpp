@@ -75,7 +75,7 @@ void LauncherModel::saveNewReminder()
         setFlash(u"Choisis un moment à venir."_s);
         return;
     }
-    if (m_services.assistant.addReminder(text, m_newReminderDue))
+    if (m_services.assistant.reminders().add(text, m_newReminderDue))
         close();
 }
 

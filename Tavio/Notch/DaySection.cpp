@@ -113,7 +113,7 @@ QString DaySection::when(const DayItem& item, const QTimeZone& zone)
 void DaySection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_day.open(m_assistant.reminders());
+    m_day.open(m_assistant.reminders().all());
 }
 
 void DaySection::scheduleRebuild()

@@ -71,9 +71,9 @@ GlanceView::Kind GlanceView::kind(const Assistant& assistant, const TavioNotific
 {
     if (item.id.startsWith(NotificationIds::mcp))
         return Kind::approvalAsk;
-    if (Assistant::reminderID(item.id))
+    if (Reminders::reminderID(item.id))
         return Kind::reminder;
-    if (assistant.isOdrinReminder(item))
+    if (assistant.reminders().isOdrinReminder(item))
         return Kind::odrinTask;
     if (isSummary(item.id))
         return Kind::summary;
@@ -110,22 +110,22 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
     case Kind::reminder: {
         // The assistant settles the reminder's notifications only once the file took the
         // change; a refused save keeps the glance, and saveError says why.
-        const QUuid id = *Assistant::reminderID(item.id);
+        const QUuid id = *Reminders::reminderID(item.id);
         const auto now = [a] { return a->scheduler().clock().now(); };
         return {
-            { u"Fait"_s, NotchColors::warmRed, {}, [a, id] { a->completeReminder(id); } },
+            { u"Fait"_s, NotchColors::warmRed, {}, [a, id] { a->reminders().complete(id); } },
             { u"Dans 10 min"_s, std::nullopt, {},
-                [a, id, now] { a->snoozeReminder(id, now().addSecs(600)); } },
+                [a, id, now] { a->reminders().snooze(id, now().addSecs(600)); } },
             { u"Demain 9h"_s, std::nullopt, {},
-                [a, id, now] { a->snoozeReminder(id, Assistant::tomorrowNine(now())); } },
+                [a, id, now] { a->reminders().snooze(id, Reminders::tomorrowNine(now())); } },
         };
     }
     case Kind::odrinTask:
         return {
             { u"Ouvrir dans Odrin"_s, NotchColors::amber, {},
-                [a, item] { a->openOdrinReminder(item); } },
+                [a, item] { a->reminders().openOdrinReminder(item); } },
             { u"Reporter 15 min"_s, std::nullopt, {},
-                [a, item] { a->postponeOdrinReminder(item); } },
+                [a, item] { a->reminders().postponeOdrinReminder(item); } },
         };
     case Kind::summary:
         return {

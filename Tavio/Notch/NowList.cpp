@@ -177,7 +177,7 @@ NowList::NowList(Assistant& assistant, Clock& clock, Models models, std::functio
     // Changes come in bursts (a click marks read and saves): one rebuild after them.
     const auto later = [this] { m_rebuild.request(); };
     connect(&assistant.notices(), &Notices::inboxChanged, this, later);
-    connect(&assistant, &Assistant::remindersChanged, this, later);
+    connect(&assistant.reminders(), &Reminders::remindersChanged, this, later);
     connect(&assistant, &Assistant::lastChanged, this, later);
     connect(&assistant, &Assistant::isHeldChanged, this, later);
     connect(&assistant, &Assistant::timerProjectChanged, this, later);
@@ -206,7 +206,7 @@ void NowList::rebuild()
         m_models.dayEnd && m_models.dayEnd->summary().has_value() };
     m_running = m_assistant.tracker().session().has_value();
     m_lines = lines(
-        m_assistant.upcomingReminders(), m_assistant.notices().inbox(), m_clock.now(), cards);
+        m_assistant.reminders().upcoming(), m_assistant.notices().inbox(), m_clock.now(), cards);
 
     QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 2);
     m_body->setObjectName(u"nowBody"_s);
@@ -245,7 +245,7 @@ QWidget* NowList::reminderLine(const Reminder& reminder)
     done->setObjectName(u"lineDone"_s);
     // Through the assistant's own completion: a refused save settles nothing and says why.
     connect(done, &QPushButton::clicked, this,
-        [this, id = reminder.id] { m_assistant.completeReminder(id); });
+        [this, id = reminder.id] { m_assistant.reminders().complete(id); });
     row->addWidget(done);
     return line;
 }

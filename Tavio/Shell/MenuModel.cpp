@@ -188,7 +188,7 @@ QString MenuModel::header() const
 
 MenuRow MenuModel::remindersItem() const
 {
-    const QList<Reminder> upcoming = m_services->assistant.upcomingReminders();
+    const QList<Reminder> upcoming = m_services->assistant.reminders().upcoming();
     MenuRow item { .title
         = upcoming.isEmpty() ? u"Rappels"_s : u"Rappels (%1)"_s.arg(upcoming.size()) };
     const QDateTime now = m_services->clock.now();

@@ -191,7 +191,7 @@ private Q_SLOTS:
         rig.defaults.set(u"voice.announce"_s, true);
         Assistant& assistant = rig.make();
         assistant.availability().startMeetingHold(60);
-        QVERIFY(assistant.addReminder(u"Appeler Lisa"_s, rig.clock.now().addSecs(60)));
+        QVERIFY(assistant.reminders().add(u"Appeler Lisa"_s, rig.clock.now().addSecs(60)));
         rig.player.clear();
         rig.advance(60000);
         // Filed and held: no glance, sound or voice.

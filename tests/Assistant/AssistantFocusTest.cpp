@@ -94,7 +94,7 @@ private Q_SLOTS:
         const TavioNotification reminder = *assistant.notices().glance();
         QCOMPARE(reminder.source, u"Odrin"_s);
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
-        assistant.postponeOdrinReminder(reminder);
+        assistant.reminders().postponeOdrinReminder(reminder);
         QVERIFY(!assistant.notices().glance());
         assistant.availability().stopConcentration();
         QVERIFY(!assistant.notices().glance());

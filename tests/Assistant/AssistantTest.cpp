@@ -103,7 +103,7 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         QCOMPARE(assistant.last().has_value(), hasLast);
         QVERIFY(assistant.today().isEmpty());
-        QVERIFY(assistant.reminders().isEmpty());
+        QVERIFY(assistant.reminders().all().isEmpty());
         QCOMPARE(assistant.saveError().value_or(QString()), saveError);
         QCOMPARE(assistant.availability().concentration().isOn(rig.clock.now()), concentrating);
         QVERIFY(assistant.mood() == Mood::idle);

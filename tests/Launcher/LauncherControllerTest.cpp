@@ -279,8 +279,8 @@ private Q_SLOTS:
             r.launcher.rig.defaults.set(u"voice.reply"_s, reply);
         LauncherController& controller = r.make();
         controller.voice(u"rappelle-moi demain à 9h d'appeler la banque"_s);
-        QCOMPARE(r.assistant().reminders().size(), 1);
-        QCOMPARE(r.assistant().reminders().constFirst().text, u"appeler la banque"_s);
+        QCOMPARE(r.assistant().reminders().all().size(), 1);
+        QCOMPARE(r.assistant().reminders().all().constFirst().text, u"appeler la banque"_s);
         QTRY_COMPARE(r.spoken(), spoken);
         QVERIFY(!controller.isVisible());
     }
@@ -290,7 +290,7 @@ private Q_SLOTS:
         ControllerRig r;
         LauncherController& controller = r.make();
         controller.voice(u"rappelle-moi d'appeler la banque"_s);
-        QVERIFY(r.assistant().reminders().isEmpty());
+        QVERIFY(r.assistant().reminders().all().isEmpty());
         QVERIFY(controller.isVisible());
         QVERIFY(r.model().mode() == LauncherMode::newReminder);
         QCOMPARE(r.model().flash(),

@@ -231,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(model.mode() == LauncherModel::Mode::newReminder);
         QCOMPARE(model.flash(),
             std::optional(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s));
-        QVERIFY(assistant.reminders().isEmpty());
+        QVERIFY(assistant.reminders().all().isEmpty());
     }
 
     void remindersReadWhenThenText()
@@ -244,8 +244,8 @@ private Q_SLOTS:
         // "quand" empty: the time inside "texte" still counts.
         const QString result = rig.perform(u"rappel"_s,
             { { u"texte"_s, u"appeler la banque à 15h"_s }, { u"quand"_s, QString() } });
-        QCOMPARE(rig.launcher.rig.assistant->reminders().size(), 1);
-        const QDateTime due = rig.launcher.rig.assistant->reminders().first().due;
+        QCOMPARE(rig.launcher.rig.assistant->reminders().all().size(), 1);
+        const QDateTime due = rig.launcher.rig.assistant->reminders().all().first().due;
         QCOMPARE(due.toUTC().time(), QTime(15, 0));
         QCOMPARE(result,
             u"Rappel « appeler la banque à 15h » créé pour "_s + reminderSpoken(due, now, calendar)

@@ -104,7 +104,7 @@ private Q_SLOTS:
         // A phrase with a time moves the due time; the user may still move it back.
         model.setQuery(u"demain 9h acheter du pain"_s);
         const QDateTime now = rig.rig.clock.now();
-        QCOMPARE(model.newReminderDue(), Assistant::tomorrowNine(now));
+        QCOMPARE(model.newReminderDue(), Reminders::tomorrowNine(now));
         model.setNewReminderDue(now.addSecs(-60));
         model.saveNewReminder();
         QCOMPARE(model.flash(), std::optional(u"Choisis un moment à venir."_s));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         model.setNewReminderDue(now.addSecs(3600));
         model.saveNewReminder();
         QCOMPARE(rig.closed, 1);
-        const QList<Reminder> stored = rig.rig.assistant->reminders();
+        const QList<Reminder> stored = rig.rig.assistant->reminders().all();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].text, u"acheter du pain"_s);
         QCOMPARE(stored[0].due, now.addSecs(3600));

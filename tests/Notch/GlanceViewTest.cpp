@@ -252,18 +252,18 @@ private Q_SLOTS:
     {
         GlanceRig rig;
         const QDateTime start = rig.clock.now();
-        QVERIFY(rig.assistant.addReminder(u"Pain"_s, start.addSecs(60)));
-        const QUuid id = rig.assistant.reminders().first().id;
+        QVERIFY(rig.assistant.reminders().add(u"Pain"_s, start.addSecs(60)));
+        const QUuid id = rig.assistant.reminders().all().first().id;
         rig.advance(61000);
         QVERIFY(rig.assistant.notices().glance());
-        QCOMPARE(Assistant::reminderID(rig.assistant.notices().glance()->id), id);
+        QCOMPARE(Reminders::reminderID(rig.assistant.notices().glance()->id), id);
         {
             GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"Dans 10 min"_s), Qt::LeftButton);
         }
         QVERIFY(!rig.assistant.notices().glance());
-        QCOMPARE(rig.assistant.reminders().first().due, rig.clock.now().addSecs(600));
+        QCOMPARE(rig.assistant.reminders().all().first().due, rig.clock.now().addSecs(600));
 
         rig.advance(601000);
         QVERIFY(rig.assistant.notices().glance());
@@ -272,7 +272,8 @@ private Q_SLOTS:
             layOut(view);
             QTest::mouseClick(button(view, u"Demain 9h"_s), Qt::LeftButton);
         }
-        QCOMPARE(rig.assistant.reminders().first().due, Assistant::tomorrowNine(rig.clock.now()));
+        QCOMPARE(
+            rig.assistant.reminders().all().first().due, Reminders::tomorrowNine(rig.clock.now()));
         QVERIFY(!rig.assistant.notices().glance());
     }
 

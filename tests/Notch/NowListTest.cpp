@@ -227,8 +227,8 @@ private Q_SLOTS:
         QFETCH(QString, more);
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.addReminder(u"un"_s, start.addSecs(-120)));
-        QVERIFY(assistant.addReminder(u"deux"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"un"_s, start.addSecs(-120)));
+        QVERIFY(assistant.reminders().add(u"deux"_s, start.addSecs(-60)));
         QList<TavioNotification> items;
         // Interrupts are never gathered: one row each.
         for (int i = 0; i < rows; ++i)
@@ -301,8 +301,8 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.addReminder(u"appeler"_s, start.addSecs(-60)));
-        QVERIFY(assistant.addReminder(u"écrire"_s, start.addSecs(-30)));
+        QVERIFY(assistant.reminders().add(u"appeler"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"écrire"_s, start.addSecs(-30)));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         // Each due reminder has fired: its line, then its notification's row.
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(rig.env.readFile(file) == "{ pas du json");
 
         QVERIFY(QFile::remove(file));
-        QVERIFY(assistant.addReminder(u"appeler"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"appeler"_s, start.addSecs(-60)));
         settle(list);
         QCOMPARE(reminderLines().size(), 1);
         // Done: the reminder goes, and its notification is settled with it.

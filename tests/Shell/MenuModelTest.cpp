@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // Added out of order: the menu lists them by due time.
         for (int hour : { 17, 11, 12, 13, 14, 15, 16 })
-            QVERIFY(menu.assistant.addReminder(u"Rappel %1 h"_s.arg(hour), utc(hour, 30)));
+            QVERIFY(menu.assistant.reminders().add(u"Rappel %1 h"_s.arg(hour), utc(hour, 30)));
         const MenuRow item = model.remindersItem();
         QCOMPARE(item.title, u"Rappels (7)"_s);
         QVERIFY(!item.action);
