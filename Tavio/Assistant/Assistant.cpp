@@ -27,8 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ownID = u"fr.vun.tavio"_s;
-
 } // namespace
 
 Assistant::Assistant(AssistantServices services, QObject* parent)
@@ -38,7 +36,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     , m_notices({ m_services.workspace, m_services.focus, m_services.sounds, m_services.defaults,
                     m_services.clock, m_services.voice },
           m_scheduler,
-          { .timing = [this] { return m_tracker.session().has_value(); },
+          { .timing = [this] { return m_timer.tracker().session().has_value(); },
               .concentrating = [this] { return m_availability.concentrating(); },
               .holding = [this] { return m_availability.call().holding(now()); },
               .hold =
@@ -70,34 +68,15 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
               .saveError = [this]() -> const std::optional<QString>& { return m_saveError; },
               .setSaveError
               = [this](const std::optional<QString>& error) { setSaveError(error); } })
-    , m_store(SessionStore::standard())
+    , m_timer({ m_services.workspace, m_services.idle, m_services.hub, m_services.defaults,
+                  m_services.clock, m_services.windows, m_services.runner },
+          m_scheduler, m_notices, m_connections,
+          { .refreshMood = [this] { refreshMood(); },
+              .setSaveError
+              = [this](const std::optional<QString>& error) { setSaveError(error); } })
 {
     approvalBase = ZulkApproval::baseURL();
     approvalKeyPath = ZulkApproval::keyPath();
-    // 1. The fields' loads.
-    m_canReadTitles = m_services.workspace.canReadTitles();
-    m_themes = ThemeStore::standard().load();
-    m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
-    idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
-
-    // 2. Sessions: an unreadable file gives none.
-    QList<Session> sessions;
-    try {
-        sessions = m_store.loadAll();
-    } catch (const Failure&) {
-    }
-    if (!sessions.isEmpty())
-        m_last = sessions.last();
-    m_today = ::sessions(sessions, now(), Calendar::current());
-
-    // 3. The front application.
-    connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
-        [this] { activated(m_services.workspace.frontApplication()); });
-
-    // 4 and 5. Themes follow their file without a restart.
-    connect(&InternalNotifications::shared(), &InternalNotifications::tavioThemesChanged, this,
-        [this] { m_themes = ThemeStore::standard().load(); });
-
     // 6. The clock.
     m_clockTimer.setInterval(clockMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
@@ -105,7 +84,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // 8. The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
-        activated(front);
+        m_timer.activated(front);
 
     // 10, 11 and 12. The morning and money checks at wake, unlock and launch.
     const auto summaryChecks = [this] {
@@ -139,7 +118,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     refreshMood();
 
     // Time logs refused before are offered to the runner again.
-    [[maybe_unused]] QCoro::Task<> logs = sendTimings();
+    [[maybe_unused]] QCoro::Task<> logs = m_timer.sendTimings();
 }
 
 // The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
@@ -165,17 +144,6 @@ void Assistant::clockTick()
         m_services.tools->check(*this);
 }
 
-void Assistant::activated(const std::optional<FrontApplication>& front)
-{
-    // Our own windows and nameless ones say nothing of what the user works in.
-    if (!front || front->id == ownID || front->name.isEmpty())
-        return;
-    publish(m_currentApp, front->name, &Assistant::currentAppChanged);
-    m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
-    recordFront();
-    refreshMood();
-}
-
 // Published fields that only store their value.
 
 void Assistant::setExpanded(bool expanded)
@@ -186,16 +154,6 @@ void Assistant::setExpanded(bool expanded)
 void Assistant::setNotchHeight(double height)
 {
     publish(m_notchHeight, height, &Assistant::notchHeightChanged);
-}
-
-void Assistant::setTimerName(const QString& name)
-{
-    publish(m_timerName, name, &Assistant::timerNameChanged);
-}
-
-void Assistant::setTimerProject(const std::optional<Project>& project)
-{
-    publish(m_timerProject, project, &Assistant::timerProjectChanged);
 }
 
 void Assistant::setSaveError(const std::optional<QString>& error)
@@ -236,8 +194,8 @@ void Assistant::setMood(Mood mood)
 void Assistant::prepareForQuit()
 {
     // A running session is stopped and stored; a waiting agent is refused, not left hanging.
-    if (m_tracker.session())
-        stopTimer();
+    if (m_timer.tracker().session())
+        m_timer.stop();
     refuseAllMCP();
     m_notices.saveNow();
 }
@@ -284,12 +242,12 @@ void Assistant::refreshMood()
         next = Mood::alert;
     else if (m_activity)
         next = *m_activity;
-    else if (!m_tracker.session())
-        next = now() < m_happyUntil   ? Mood::happy
-            : m_notices.isQuietHour() ? Mood::sleep
-                                      : Mood::idle;
+    else if (!m_timer.tracker().session())
+        next = now() < m_timer.happyUntil() ? Mood::happy
+            : m_notices.isQuietHour()       ? Mood::sleep
+                                            : Mood::idle;
     else
-        next = m_tracker.isPaused() ? Mood::sleep : Mood::rec;
+        next = m_timer.tracker().isPaused() ? Mood::sleep : Mood::rec;
     setMood(next);
 }
 
@@ -303,7 +261,6 @@ void Assistant::hover(bool inside)
     m_hoverTask.start(inside ? hoverInMs : hoverOutMs, [this, inside] {
         setExpanded(inside);
         if (inside)
-            publish(m_canReadTitles, m_services.workspace.canReadTitles(),
-                &Assistant::canReadTitlesChanged);
+            m_timer.checkTitles();
     });
 }

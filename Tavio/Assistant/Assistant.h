@@ -21,6 +21,7 @@
 #include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/NotificationIntake.h"
 #include "Tavio/Assistant/Reminders.h"
+#include "Tavio/Assistant/WorkTimer.h"
 #include "Tavio/Launch/WindowInfo.h"
 #include "Time/Category.h"
 #include "Time/Session.h"
@@ -113,20 +114,8 @@ public:
     void setExpanded(bool expanded);
     double notchHeight() const { return m_notchHeight; }
     void setNotchHeight(double height);
-    double elapsed() const { return m_elapsed; }
-    const QString& currentApp() const { return m_currentApp; }
-    const std::optional<QString>& currentTitle() const { return m_currentTitle; }
-    const std::optional<Session>& last() const { return m_last; }
-    const QList<Session>& today() const { return m_today; }
-    const QString& timerName() const { return m_timerName; }
-    void setTimerName(const QString& name);
-    const std::optional<Project>& timerProject() const { return m_timerProject; }
-    void setTimerProject(const std::optional<Project>& project);
-    const QList<Project>& ruddoProjects() const { return m_ruddoProjects; }
-    bool isHeld() const { return m_isHeld; }
     const std::optional<QString>& saveError() const { return m_saveError; }
     void setSaveError(const std::optional<QString>& error);
-    bool canReadTitles() const { return m_canReadTitles; }
     const std::optional<Mood>& preview() const { return m_preview; }
     void setPreview(const std::optional<Mood>& mood);
     const std::optional<Mood>& activity() const { return m_activity; }
@@ -135,16 +124,7 @@ public:
     void setListening(bool listening);
     bool mouthOpen() const { return m_mouthOpen; }
     void setMouthOpen(bool open);
-    const QList<WorkBlock>& blocks() const { return m_blocks; }
-    const QList<WorkTarget>& targets() const { return m_targets; }
-    const std::optional<QString>& hubStatus() const { return m_hubStatus; }
-    bool sending() const { return m_sending; }
-    const QList<ThemeRule>& themes() const { return m_themes; }
-    const Tracker& tracker() const { return m_tracker; }
-    std::optional<qint64> frontPID() const { return m_frontPID; }
     const AskQueue& asks() const { return m_asks; }
-    // Seconds since the last input of the session; a field so that it can be replaced.
-    std::function<double()> idleSeconds;
     // Run when the face is tapped; the notch controller makes it the launcher toggle.
     std::function<void()> onFaceTap = [] {};
 
@@ -161,6 +141,9 @@ public:
     // Own reminders and the notes app's tasks due now.
     Reminders& reminders() { return m_reminders; }
     const Reminders& reminders() const { return m_reminders; }
+    // The work timer, its sessions, work blocks and time logs.
+    WorkTimer& timer() { return m_timer; }
+    const WorkTimer& timer() const { return m_timer; }
 
     // State and lifecycle.
     void prepareForQuit();
@@ -174,21 +157,6 @@ public:
     // The pointer enters or leaves the notch, which opens or closes a moment later.
     void hover(bool inside);
 
-    // The work timer: a stopped session is stored, its work blocks prepared for the hub and
-    // its time log sent to the agent runner.
-    static constexpr qint64 tickMs = 1000;
-    static constexpr qint64 happyMs = 4000;
-    void toggleTimer();
-    void toggleHold();
-    // Books the block on the target, or on nothing; an index outside the blocks does nothing.
-    void assign(qsizetype index, const std::optional<WorkTarget>& target);
-    void sendBlocks();
-    // The day tab's load of the runner's projects publishes the list it got.
-    void setRuddoProjects(const QList<Project>& projects);
-    // Asks the workspace again whether window titles can be read (the day tab's "Autoriser").
-    void checkTitles();
-    // Posts the logs of the sessions the runner has not taken; a pass at a time.
-    QCoro::Task<> sendTimings();
     // Agents' asks, answered in the notch. confirmMCP may be called on any thread: the ask is
     // queued on this one, and the returned function withdraws it there (the hub's time-out).
     MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done);
@@ -206,16 +174,6 @@ public:
     QUrl approvalBase;
     QString approvalKeyPath;
 
-    // Removes "sessions.json"; throws the removal's Failure, and then resets nothing.
-    void clearHistory();
-    // Edits (or, with nothing, deletes) the stored session of that start; false when none.
-    bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
-
-    // The settings' week of timers reads the stored sessions and the runner's projects through
-    // these.
-    const SessionStore& sessionStore() const { return m_store; }
-    // Absent when no runner was given.
-    ZaroClock* runner() const { return m_services.runner; }
     // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
     // moment later), then a waiting ask shows again.
     void emptyInbox();
@@ -227,27 +185,11 @@ Q_SIGNALS:
     void moodChanged();
     void expandedChanged();
     void notchHeightChanged();
-    void elapsedChanged();
-    void currentAppChanged();
-    void currentTitleChanged();
-    void lastChanged();
-    void todayChanged();
-    void timerNameChanged();
-    void timerProjectChanged();
-    void ruddoProjectsChanged();
-    void isHeldChanged();
     void saveErrorChanged();
-    void canReadTitlesChanged();
     void previewChanged();
     void activityChanged();
     void listeningChanged();
     void mouthOpenChanged();
-    void blocksChanged();
-    void targetsChanged();
-    void hubStatusChanged();
-    void sendingChanged();
-    // A work session started or stopped.
-    void sessionChanged();
 
 private:
     template<typename T> void publish(T& field, T value, void (Assistant::*changed)())
@@ -260,16 +202,6 @@ private:
     void setMood(Mood mood);
     // The notch opens, a pending open or close from the pointer dropped.
     void openNotch();
-    void activated(const std::optional<FrontApplication>& front);
-    void tickFired();
-    void recordFront();
-    WindowText frontWindow();
-    void prepareBlocks(const Session& session);
-    QCoro::Task<> fetchTargets();
-    QCoro::Task<> sendBooked(QList<WorkBlock> booked);
-    void setHubStatus(const std::optional<QString>& status);
-    void reloadToday();
-    void stopTimer();
     void withdrawAsk(const QString& id);
     QCoro::Task<> sendApproval(
         QNetworkRequest request, TavioNotification notification, bool approve);
@@ -294,29 +226,8 @@ private:
     Connections m_connections;
     Availability m_availability;
     Reminders m_reminders;
+    WorkTimer m_timer;
 
-    double m_elapsed = 0;
-    QString m_currentApp;
-    std::optional<QString> m_currentTitle;
-    std::optional<Session> m_last;
-    QList<Session> m_today;
-    QString m_timerName;
-    std::optional<Project> m_timerProject;
-    QList<Project> m_ruddoProjects;
-    bool m_isHeld = false;
-    bool m_sendingTimings = false;
-    bool m_canReadTitles = false;
-    QList<WorkBlock> m_blocks;
-    QList<WorkTarget> m_targets;
-    std::optional<QString> m_hubStatus;
-    bool m_sending = false;
-    QList<ThemeRule> m_themes;
-    Tracker m_tracker;
-    SessionStore m_store;
-    Delay m_tick { m_scheduler };
-    Delay m_happyTask { m_scheduler };
-    QDateTime m_happyUntil;
-    std::optional<qint64> m_frontPID;
     AskQueue m_asks;
     QNetworkAccessManager m_approvals;
     ConnectorAssistant* m_connectorSide = nullptr;

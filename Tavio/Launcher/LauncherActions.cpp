@@ -53,7 +53,7 @@ LauncherItem command(LauncherModel* model, const QString& title, const QString& 
 
 QList<LauncherItem> LauncherModel::actions()
 {
-    const bool timing = m_services.assistant.tracker().isRunning();
+    const bool timing = m_services.assistant.timer().tracker().isRunning();
     QList<LauncherItem> rows {
         command(this, u"Demander à un modèle"_s, u"ia question claude · Tab"_s,
             u"bubble.left.and.text.bubble.right"_s,
@@ -65,7 +65,7 @@ QList<LauncherItem> LauncherModel::actions()
         command(this, timing ? u"Arrêter le minuteur"_s : u"Lancer le minuteur"_s,
             u"minuteur temps timer"_s, u"timer"_s,
             [](LauncherModel& model) {
-                model.m_services.assistant.toggleTimer();
+                model.m_services.assistant.timer().toggle();
                 model.close();
             }),
         command(this, u"Nouveau rappel"_s, u"rappel rappeler alarme reminder"_s, u"bell"_s,

@@ -173,13 +173,13 @@ void LauncherController::voice(const QString& transcript)
         m_model->setQuery(intent.text);
         return;
     case VoiceIntent::Kind::timer: {
-        const bool running = assistant.tracker().isRunning();
+        const bool running = assistant.timer().tracker().isRunning();
         if (intent.start == true && running)
             assistant.inform(u"Le minuteur tourne déjà"_s, QString(), false);
         else if (intent.start == false && !running)
             assistant.inform(u"Le minuteur est déjà arrêté"_s, QString(), false);
         else
-            assistant.toggleTimer();
+            assistant.timer().toggle();
         return;
     }
     case VoiceIntent::Kind::remind:

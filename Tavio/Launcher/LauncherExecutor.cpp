@@ -193,12 +193,12 @@ LauncherModel::ActionResult LauncherModel::openLinkAction(const QString& name)
 LauncherModel::ActionResult LauncherModel::timerAction(const QString& action)
 {
     const bool start = fold(action).startsWith(u"dem"_s);
-    const bool running = m_services.assistant.tracker().isRunning();
+    const bool running = m_services.assistant.timer().tracker().isRunning();
     if (!start && !running)
         return { u"Le minuteur est déjà arrêté."_s };
     if (start && running)
         return { u"Le minuteur tourne déjà."_s };
-    m_services.assistant.toggleTimer();
+    m_services.assistant.timer().toggle();
     if (start)
         return { u"Minuteur démarré."_s, u"↳ minuteur démarré"_s };
     return { u"Minuteur arrêté."_s, u"↳ minuteur arrêté"_s };

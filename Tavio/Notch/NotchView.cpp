@@ -200,8 +200,8 @@ NotchView::NotchView(
     connect(&scripts, &ScriptRunner::runningChanged, this, &NotchView::refreshEar);
     connect(&assistant.availability(), &Availability::concentrationChanged, this,
         &NotchView::refreshEar);
-    connect(&assistant, &Assistant::elapsedChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::lastChanged, this, &NotchView::refreshEar);
+    connect(&assistant.timer(), &WorkTimer::elapsedChanged, this, &NotchView::refreshEar);
+    connect(&assistant.timer(), &WorkTimer::lastChanged, this, &NotchView::refreshEar);
     connect(&assistant, &Assistant::moodChanged, this, &NotchView::refreshEar);
     connect(&assistant.notices(), &Notices::inboxChanged, this, &NotchView::refreshEar);
     glanceChanged();
@@ -261,7 +261,7 @@ void NotchView::refreshEar()
         ear = Ear::scripts;
     else if (m_assistant.availability().concentration().until)
         ear = Ear::focus;
-    else if (m_assistant.tracker().session())
+    else if (m_assistant.timer().tracker().session())
         ear = Ear::timer;
     else if (unread >= 1)
         ear = Ear::unread;
@@ -289,7 +289,7 @@ void NotchView::refreshEar()
         m_countdownTick.cancel();
     }
     if (ear == Ear::timer)
-        m_clock->setText(clock(m_assistant.elapsed()));
+        m_clock->setText(clock(m_assistant.timer().elapsed()));
     if (ear == Ear::unread) {
         m_unreadCount->setText(QString::number(unread));
         m_unread->setAccessibleName(u"%1 notifications non lues"_s.arg(unread));

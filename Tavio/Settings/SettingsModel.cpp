@@ -489,7 +489,7 @@ void SettingsModel::importFiles(const QStringList& paths)
 void SettingsModel::clearHistory()
 {
     try {
-        m_assistant.clearHistory();
+        m_assistant.timer().clearHistory();
         setMessage(u"Historique du minuteur effacé."_s);
     } catch (const Failure& failure) {
         setMessage(u"Historique non effacé : "_s + failure.description());

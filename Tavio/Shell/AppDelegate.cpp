@@ -131,7 +131,7 @@ bool AppDelegate::canRestartNow() const
     if (!m_controller)
         return true;
     Assistant& assistant = m_controller->assistant();
-    if (assistant.tracker().session())
+    if (assistant.timer().tracker().session())
         return false;
     if (assistant.asks().count() > 0)
         return false;

@@ -102,11 +102,11 @@ QList<MenuRow> MenuModel::rows() const
     else
         rows.append(disabled(u"Aucune notification en attente"_s));
 
-    if (assistant.tracker().session())
-        rows.append(entry(u"Arrêter le minuteur (%1)"_s.arg(clock(assistant.elapsed())),
-            [&assistant] { assistant.toggleTimer(); }));
+    if (assistant.timer().tracker().session())
+        rows.append(entry(u"Arrêter le minuteur (%1)"_s.arg(clock(assistant.timer().elapsed())),
+            [&assistant] { assistant.timer().toggle(); }));
     else
-        rows.append(entry(u"Démarrer le minuteur"_s, [&assistant] { assistant.toggleTimer(); }));
+        rows.append(entry(u"Démarrer le minuteur"_s, [&assistant] { assistant.timer().toggle(); }));
 
     rows.append(remindersItem());
     rows.append(meetingItem());

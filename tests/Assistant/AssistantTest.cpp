@@ -101,8 +101,8 @@ private Q_SLOTS:
         if (until.isValid())
             rig.defaults.set(u"concentration.until"_s, until);
         Assistant& assistant = rig.make();
-        QCOMPARE(assistant.last().has_value(), hasLast);
-        QVERIFY(assistant.today().isEmpty());
+        QCOMPARE(assistant.timer().last().has_value(), hasLast);
+        QVERIFY(assistant.timer().today().isEmpty());
         QVERIFY(assistant.reminders().all().isEmpty());
         QCOMPARE(assistant.saveError().value_or(QString()), saveError);
         QCOMPARE(assistant.availability().concentration().isOn(rig.clock.now()), concentrating);
@@ -121,16 +121,16 @@ private Q_SLOTS:
         AssistantRig rig;
         rig.workspace.setFront(std::nullopt);
         Assistant& assistant = rig.make();
-        QSignalSpy changed(&assistant, &Assistant::currentAppChanged);
+        QSignalSpy changed(&assistant.timer(), &WorkTimer::currentAppChanged);
         rig.workspace.bringToFront(FrontApplication { u"org.gnome.gedit"_s, u"Gedit"_s, 41 });
-        QCOMPARE(assistant.currentApp(), u"Gedit"_s);
-        QCOMPARE(assistant.frontPID(), std::optional<qint64>(41));
+        QCOMPARE(assistant.timer().currentApp(), u"Gedit"_s);
+        QCOMPARE(assistant.timer().frontPID(), std::optional<qint64>(41));
         // Ours, or one without a name, leaves them.
         rig.workspace.bringToFront(FrontApplication { u"fr.vun.tavio"_s, u"Tavio"_s, 42 });
         rig.workspace.bringToFront(FrontApplication { u"org.example.Nameless"_s, QString(), 43 });
         rig.workspace.bringToFront(std::nullopt);
-        QCOMPARE(assistant.currentApp(), u"Gedit"_s);
-        QCOMPARE(assistant.frontPID(), std::optional<qint64>(41));
+        QCOMPARE(assistant.timer().currentApp(), u"Gedit"_s);
+        QCOMPARE(assistant.timer().frontPID(), std::optional<qint64>(41));
         QCOMPARE(changed.count(), 1);
     }
 
@@ -160,9 +160,9 @@ private Q_SLOTS:
         QCOMPARE(assistant.notices().inbox().items.first().level, Level::interrupt);
 
         rig.env.writeFile(rig.env.support() + u"/Tavio/themes.json"_s, R"([])");
-        QVERIFY(!assistant.themes().isEmpty()); // the default themes, without a file
+        QVERIFY(!assistant.timer().themes().isEmpty()); // the default themes, without a file
         Q_EMIT InternalNotifications::shared().tavioThemesChanged();
-        QVERIFY(assistant.themes().isEmpty());
+        QVERIFY(assistant.timer().themes().isEmpty());
     }
 
     void inboxSaveIsDebounced()

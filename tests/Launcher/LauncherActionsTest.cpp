@@ -71,11 +71,11 @@ private Q_SLOTS:
 
         model.actions()[3].run();
         QCOMPARE(rig.closed, 1);
-        QVERIFY(rig.rig.assistant->tracker().isRunning());
+        QVERIFY(rig.rig.assistant->timer().tracker().isRunning());
         model.reset(LauncherModel::Mode::search);
         QCOMPARE(model.actions()[3].title, u"Arrêter le minuteur"_s);
         model.actions()[3].run();
-        QVERIFY(!rig.rig.assistant->tracker().isRunning());
+        QVERIFY(!rig.rig.assistant->timer().tracker().isRunning());
         QCOMPARE(model.actions()[3].title, u"Lancer le minuteur"_s);
     }
 

@@ -225,8 +225,8 @@ private Q_SLOTS:
             workspace.setHandler(u"odrin"_s, u"/usr/share/applications/odrin.desktop"_s);
         LauncherController& controller = r.make();
         if (running)
-            r.assistant().toggleTimer();
-        QCOMPARE(r.assistant().tracker().isRunning(), running);
+            r.assistant().timer().toggle();
+        QCOMPARE(r.assistant().timer().tracker().isRunning(), running);
 
         controller.voice(spoken);
         QCOMPARE(r.told(), glance);
@@ -237,7 +237,7 @@ private Q_SLOTS:
             QCOMPARE(r.model().query(), query);
             QCOMPARE(r.model().askError().has_value(), mode == int(LauncherMode::ask));
         }
-        QCOMPARE(r.assistant().tracker().isRunning(), runsAfter);
+        QCOMPARE(r.assistant().timer().tracker().isRunning(), runsAfter);
         QStringList opened;
         for (const FakeWorkspace::Opened& each : workspace.opened())
             opened.append(each.url.toString());

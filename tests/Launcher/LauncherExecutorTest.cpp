@@ -175,7 +175,7 @@ private Q_SLOTS:
         prepare(rig, setup);
         LauncherModel& model = rig.make();
         if (setup.contains(u"timer"_s))
-            rig.launcher.rig.assistant->toggleTimer();
+            rig.launcher.rig.assistant->timer().toggle();
         model.previousApp = FrontApplication { u"editeur"_s, u"Éditeur"_s, otherPid };
         rig.holdQuestion();
 
@@ -211,9 +211,9 @@ private Q_SLOTS:
         QVERIFY(model.mode() == LauncherMode::clipboard);
 
         rig.perform(u"minuteur"_s, { { u"action"_s, u"demarrer"_s } });
-        QVERIFY(assistant.tracker().isRunning());
+        QVERIFY(assistant.timer().tracker().isRunning());
         rig.perform(u"minuteur"_s);
-        QVERIFY(!assistant.tracker().isRunning());
+        QVERIFY(!assistant.timer().tracker().isRunning());
 
         rig.perform(u"fenetre"_s, { { u"position"_s, u"leftHalf"_s } });
         QCOMPARE(rig.windows.placed().size(), 1);

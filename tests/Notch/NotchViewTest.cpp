@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(litPixels(r.view.grab().toImage(), ear, MoodColor { 255, 179, 71 }) > 4);
 
         // The work timer wins over the count.
-        r.assistant.toggleTimer();
+        r.assistant.timer().toggle();
         QVERIFY(r.view.ear() == NotchView::Ear::timer);
         QVERIFY(!r.view.unreadBadge()->isVisibleTo(&r.view));
         QCOMPARE(r.view.timerClock()->text(), u"0:00"_s);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const int pending = r.assistant.scheduler().pendingCount();
         r.rig.advance(NotchView::countdownMs);
         QVERIFY(r.assistant.scheduler().pendingCount() <= pending);
-        r.assistant.toggleTimer();
+        r.assistant.timer().toggle();
     }
 
     void glanceViewFollowsTheGlance()

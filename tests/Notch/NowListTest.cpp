@@ -274,25 +274,25 @@ private Q_SLOTS:
         settle(view);
         QVERIFY(!find(view, u"headerClock"_s));
         QTest::mouseClick(find(view, u"timerStart"_s), Qt::LeftButton);
-        QVERIFY(assistant.tracker().session());
+        QVERIFY(assistant.timer().tracker().session());
         rig.advance(65000);
         settle(view);
         QCOMPARE(textOf(view, u"timerHold"_s), u"Pause"_s);
         QCOMPARE(textOf(view, u"timerStop"_s), u"Arrêter"_s);
         auto* clock = qobject_cast<QLabel*>(find(view, u"headerClock"_s));
         QVERIFY(clock);
-        QCOMPARE(clock->text(), ::clock(assistant.elapsed()));
+        QCOMPARE(clock->text(), ::clock(assistant.timer().elapsed()));
         QCOMPARE(clock->palette().color(QPalette::WindowText), NotchColors::violet);
 
         QTest::mouseClick(find(view, u"timerHold"_s), Qt::LeftButton);
-        QVERIFY(assistant.isHeld());
+        QVERIFY(assistant.timer().isHeld());
         settle(view);
         QCOMPARE(textOf(view, u"timerHold"_s), u"Reprendre"_s);
         QCOMPARE(clock->palette().color(QPalette::WindowText), NotchColors::white(0.55));
 
         QTest::mouseClick(find(view, u"timerStop"_s), Qt::LeftButton);
         settle(view);
-        QVERIFY(!assistant.tracker().session());
+        QVERIFY(!assistant.timer().tracker().session());
         QVERIFY(!find(view, u"headerClock"_s));
         QVERIFY(find(view, u"timerStart"_s));
     }

@@ -136,9 +136,9 @@ private Q_SLOTS:
     {
         Assistant& assistant = m_delegate->controller()->assistant();
         QVERIFY(m_delegate->canRestartNow());
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(!m_delegate->canRestartNow());
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(m_delegate->canRestartNow());
     }
 

@@ -134,12 +134,12 @@ private Q_SLOTS:
             FrontApplication { u"org.libreoffice"_s, u"LibreOffice"_s, 42 });
         MenuModel model(menu.services());
         choose(model.rows(), u"Démarrer le minuteur"_s);
-        QVERIFY(menu.assistant.tracker().session());
+        QVERIFY(menu.assistant.timer().tracker().session());
         for (int i = 0; i < 65; ++i)
             menu.rig.advance(1000);
         QCOMPARE(model.rows()[4].title, u"Arrêter le minuteur (1:05)"_s);
         model.rows()[4].action();
-        QVERIFY(!menu.assistant.tracker().session());
+        QVERIFY(!menu.assistant.timer().tracker().session());
         QCOMPARE(model.rows()[4].title, u"Démarrer le minuteur"_s);
     }
 
