@@ -10,7 +10,6 @@
 #include "Base/SecretStore.h"
 #include "Base/Uuid.h"
 #include "Hub/HubClient.h"
-#include "Notifications/ZulkApproval.h"
 #include "Platform/Idle.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Summaries/DailySummaries.h"
@@ -43,7 +42,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
                   [this](const TavioNotification& notification) {
                       m_availability.holdDuringCall(notification);
                   },
-              .asksWaiting = [this] { return m_asks.count() > 0; },
+              .asksWaiting = [this] { return m_approvals.asks().count() > 0; },
               .refreshMood = [this] { refreshMood(); },
               .openNotch = [this] { openNotch(); } })
     , m_connections({ m_services.workspace, m_services.secrets, m_services.hub, m_services.defaults,
@@ -74,9 +73,10 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
           { .refreshMood = [this] { refreshMood(); },
               .setSaveError
               = [this](const std::optional<QString>& error) { setSaveError(error); } })
+    , m_approvals(
+          { m_services.sounds, m_services.defaults, m_services.clock, m_services.connector },
+          m_notices, m_availability, { .refreshMood = [this] { refreshMood(); } })
 {
-    approvalBase = ZulkApproval::baseURL();
-    approvalKeyPath = ZulkApproval::keyPath();
     // 6. The clock.
     m_clockTimer.setInterval(clockMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
@@ -119,14 +119,6 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // Time logs refused before are offered to the runner again.
     [[maybe_unused]] QCoro::Task<> logs = m_timer.sendTimings();
-}
-
-// The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
-// An agent still waiting is refused, never left hanging.
-Assistant::~Assistant()
-{
-    for (const AskQueue::Item& item : m_asks.takeAll())
-        item.reply(false);
 }
 
 QDateTime Assistant::now() const
@@ -196,7 +188,7 @@ void Assistant::prepareForQuit()
     // A running session is stopped and stored; a waiting agent is refused, not left hanging.
     if (m_timer.tracker().session())
         m_timer.stop();
-    refuseAllMCP();
+    m_approvals.refuseAllMCP();
     m_notices.saveNow();
 }
 
@@ -205,7 +197,7 @@ void Assistant::emptyInbox()
     m_notices.cancelGlanceExpiry();
     m_notices.setGlance(std::nullopt);
     m_notices.setInbox(Inbox());
-    showAsk();
+    m_approvals.showAsk();
 }
 
 void Assistant::openNotch()

@@ -15,6 +15,7 @@
 #include "Summaries/Concentration.h"
 #include "Summaries/DayEnd.h"
 #include "Summaries/Morning.h"
+#include "Tavio/Assistant/Approvals.h"
 #include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/Connections.h"
 #include "Tavio/Assistant/Informer.h"
@@ -95,18 +96,12 @@ struct AssistantServices {
 class Assistant final : public Informer, public NotificationIntake {
     Q_OBJECT
 public:
-    // An agent-runner project offered for the next work session.
-    using Project = RuddoProject;
-    // An approval waiting in the notch; its reply is given exactly once.
-    using AskQueue = MCPAskQueue<std::function<void(bool)>>;
-
     // The delays of the core, in milliseconds.
     static constexpr qint64 hoverInMs = 150;
     static constexpr qint64 hoverOutMs = 350;
     static constexpr int clockMs = 60000;
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
-    ~Assistant() override;
 
     // Published state.
     Mood mood() const { return m_mood; }
@@ -124,7 +119,6 @@ public:
     void setListening(bool listening);
     bool mouthOpen() const { return m_mouthOpen; }
     void setMouthOpen(bool open);
-    const AskQueue& asks() const { return m_asks; }
     // Run when the face is tapped; the notch controller makes it the launcher toggle.
     std::function<void()> onFaceTap = [] {};
 
@@ -144,6 +138,9 @@ public:
     // The work timer, its sessions, work blocks and time logs.
     WorkTimer& timer() { return m_timer; }
     const WorkTimer& timer() const { return m_timer; }
+    // Agents' asks and the runner's approval requests, answered in the notch.
+    Approvals& approvals() { return m_approvals; }
+    const Approvals& approvals() const { return m_approvals; }
 
     // State and lifecycle.
     void prepareForQuit();
@@ -156,23 +153,6 @@ public:
     void refreshMood();
     // The pointer enters or leaves the notch, which opens or closes a moment later.
     void hover(bool inside);
-
-    // Agents' asks, answered in the notch. confirmMCP may be called on any thread: the ask is
-    // queued on this one, and the returned function withdraws it there (the hub's time-out).
-    MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done);
-    // Shows the oldest ask, or clears the ask glance when none waits.
-    void showAsk();
-    // The notch glance's four answers to the ask of that id; nothing when it was withdrawn.
-    enum class AskAnswer { once, refuse, session, always };
-    void answerAsk(const QString& id, AskAnswer answer);
-    void refuseAllMCP();
-    // Sends the decision on the runner's approval and shows its outcome in a short glance.
-    void answerApproval(const TavioNotification& notification, const QString& id, bool approve);
-    // What the agent connector holds: this assistant's asks and flashes, while it lives.
-    ConnectorAssistant& connectorSide();
-    // The runner's approval API and key file; only tests change them.
-    QUrl approvalBase;
-    QString approvalKeyPath;
 
     // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
     // moment later), then a waiting ask shows again.
@@ -202,9 +182,6 @@ private:
     void setMood(Mood mood);
     // The notch opens, a pending open or close from the pointer dropped.
     void openNotch();
-    void withdrawAsk(const QString& id);
-    QCoro::Task<> sendApproval(
-        QNetworkRequest request, TavioNotification notification, bool approve);
     QDateTime now() const;
 
     AssistantServices m_services;
@@ -227,8 +204,6 @@ private:
     Availability m_availability;
     Reminders m_reminders;
     WorkTimer m_timer;
-
-    AskQueue m_asks;
-    QNetworkAccessManager m_approvals;
-    ConnectorAssistant* m_connectorSide = nullptr;
+    // Last, so that its waiting agents are refused while every other part still stands.
+    Approvals m_approvals;
 };

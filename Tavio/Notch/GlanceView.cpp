@@ -90,21 +90,21 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
     case Kind::approvalAsk: {
         // Each answers the ask of this glance's id only: one answered, withdrawn or timed out
         // meanwhile takes nothing, and then nothing happens.
-        const auto answer = [a, id = item.id](Assistant::AskAnswer choice) {
-            return [a, id, choice] { a->answerAsk(id, choice); };
+        const auto answer = [a, id = item.id](Approvals::AskAnswer choice) {
+            return [a, id, choice] { a->approvals().answerAsk(id, choice); };
         };
         return {
             { u"Autoriser une fois"_s, NotchColors::warmRed, {},
-                answer(Assistant::AskAnswer::once) },
+                answer(Approvals::AskAnswer::once) },
             { u"Autoriser pour la session"_s, std::nullopt,
                 u"Cet agent utilise cet outil sans redemander jusqu'à ce que tu quittes Tavio. "
                 u"Réglages › Connecteur MCP pour le retirer."_s,
-                answer(Assistant::AskAnswer::session) },
-            { u"Refuser"_s, std::nullopt, {}, answer(Assistant::AskAnswer::refuse) },
+                answer(Approvals::AskAnswer::session) },
+            { u"Refuser"_s, std::nullopt, {}, answer(Approvals::AskAnswer::refuse) },
             { u"Toujours pour cet agent"_s, std::nullopt,
                 u"Autorise cet outil pour cet agent sans plus demander. "
                 u"Réglages › Connecteur MCP pour revenir en arrière."_s,
-                answer(Assistant::AskAnswer::always) },
+                answer(Approvals::AskAnswer::always) },
         };
     }
     case Kind::reminder: {
@@ -153,7 +153,7 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
         else
             button.action = [a, item, id = action.payload,
                                 approve = action.kind == NotificationAction::Kind::approve] {
-                a->answerApproval(item, id, approve);
+                a->approvals().answerApproval(item, id, approve);
             };
         list.append(button);
     }

@@ -15,10 +15,10 @@ ToastActions LiveToasts::actions(Assistant& assistant, Defaults& defaults)
         = [&assistant](const NotificationAction& action, const TavioNotification& item) {
               switch (action.kind) {
               case NotificationAction::Kind::approve:
-                  assistant.answerApproval(item, action.payload, true);
+                  assistant.approvals().answerApproval(item, action.payload, true);
                   break;
               case NotificationAction::Kind::reject:
-                  assistant.answerApproval(item, action.payload, false);
+                  assistant.approvals().answerApproval(item, action.payload, false);
                   break;
               case NotificationAction::Kind::open:
                   assistant.notices().open(item);

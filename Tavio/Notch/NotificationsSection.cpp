@@ -196,8 +196,8 @@ public:
         const NotificationsSection::Entry entry = m_section.m_entries.at(i);
         for (const auto& [action, box] : answers(m_section, entry, option.rect))
             if (box.contains(mouse->position().toPoint())) {
-                m_section.m_assistant.answerApproval(entry.row.items.at(entry.item), action.payload,
-                    action.kind == NotificationAction::Kind::approve);
+                m_section.m_assistant.approvals().answerApproval(entry.row.items.at(entry.item),
+                    action.payload, action.kind == NotificationAction::Kind::approve);
                 return true;
             }
         // After the click is handled: the entries may be rebuilt by it.

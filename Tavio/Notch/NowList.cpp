@@ -281,7 +281,7 @@ QWidget* NowList::notificationLine(const InboxRow& inboxRow)
         auto* answer = new Pill(shown.approval->title(), line);
         answer->setObjectName(u"lineApproval"_s);
         connect(answer, &QPushButton::clicked, this, [this, first, action = *shown.approval] {
-            m_assistant.answerApproval(
+            m_assistant.approvals().answerApproval(
                 first, action.payload, action.kind == NotificationAction::Kind::approve);
         });
         row->addWidget(answer);

@@ -177,7 +177,7 @@ NotchController::NotchController(Backends& backends, ShellWindows windows, QObje
     WindowKeys::shared().setAssistant(m_assistant.get());
     WindowKeys::shared().apply();
     // 14. The agent connector, with the launcher's executor.
-    m_connector->attach(&m_launcher->model(), &m_assistant->connectorSide());
+    m_connector->attach(&m_launcher->model(), &m_assistant->approvals().connectorSide());
     // 15. The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, ScriptRunner::shared());
     m_sizer->setExpandedContent([this](NotchView& view) {

@@ -223,9 +223,11 @@ private Q_SLOTS:
         QFETCH(bool, granted);
         GlanceRig rig;
         Agent one, two, other;
-        rig.assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"x"_s }, one.done());
-        rig.assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"y"_s }, two.done());
-        rig.assistant.confirmMCP(
+        rig.assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"x"_s }, one.done());
+        rig.assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"y"_s }, two.done());
+        rig.assistant.approvals().confirmMCP(
             MCPAsk { u"claude-code"_s, u"git_pousser"_s, u"z"_s }, other.done());
         QVERIFY(rig.assistant.notices().glance());
         const QString firstID = rig.assistant.notices().glance()->id;
@@ -245,7 +247,7 @@ private Q_SLOTS:
             QTest::mouseClick(pill, Qt::LeftButton);
         QCOMPARE(one.answers, first);
         QCOMPARE(other.answers, QList<bool>());
-        QCOMPARE(rig.assistant.asks().count(), second.isEmpty() ? 2 : 1);
+        QCOMPARE(rig.assistant.approvals().asks().count(), second.isEmpty() ? 2 : 1);
     }
 
     void reminderButtons()
@@ -364,7 +366,7 @@ private Q_SLOTS:
         GlanceRig other;
         TavioNotification approval = note(u"zulk:22"_s, Level::glance, u"Titre"_s, u"Ruddo"_s);
         approval.tags = QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s };
-        other.assistant.approvalKeyPath = other.env.home() + u"/absent/api_key"_s;
+        other.assistant.approvals().approvalKeyPath = other.env.home() + u"/absent/api_key"_s;
         other.assistant.receive(approval);
         QCOMPARE(other.assistant.notices().glance()->id, approval.id);
         {

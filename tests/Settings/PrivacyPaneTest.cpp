@@ -136,7 +136,8 @@ private Q_SLOTS:
         assistant.receive(note(u"a"_s, Level::glance));
         assistant.receive(note(u"b"_s, Level::dot));
         QList<bool> answers;
-        assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"chemin : /x"_s },
+        assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"chemin : /x"_s },
             [&answers](bool allowed) { answers.append(allowed); });
         QVERIFY(
             assistant.notices().glance() && assistant.notices().glance()->id.startsWith(u"mcp:"_s));

@@ -147,8 +147,9 @@ private Q_SLOTS:
         Assistant& assistant = m_delegate->controller()->assistant();
         QList<bool> answers;
         for (const QString& id : { u"one"_s, u"two"_s })
-            assistant.confirmMCP(ask(id), [&answers](bool allowed) { answers.append(allowed); });
-        QTRY_COMPARE(assistant.asks().count(), qsizetype(2));
+            assistant.approvals().confirmMCP(
+                ask(id), [&answers](bool allowed) { answers.append(allowed); });
+        QTRY_COMPARE(assistant.approvals().asks().count(), qsizetype(2));
         QVERIFY(!m_delegate->canRestartNow());
 
         m_sinceQuit.start();

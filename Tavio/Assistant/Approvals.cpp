@@ -1,12 +1,15 @@
 // Agents' approvals: the MCP asks queued and answered in the notch, the runner's approval
 // requests answered over its local API, and the short flash glance.
-#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Assistant/Approvals.h"
 
+#include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/Uuid.h"
 #include "Notifications/ZulkApproval.h"
 #include "Runner/RunnerClient.h"
+#include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/ConnectorAssistant.h"
+#include "Tavio/Assistant/Notices.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Notch/Sounds.h"
 
@@ -20,41 +23,62 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The connector's side of the assistant: a QObject of its own, as the assistant is one
-// already; a child of the assistant, so the connector's QPointer empties with it.
+// The connector's side of the assistant: a QObject of its own, as the approvals are one
+// already; a child of the approvals, so the connector's QPointer empties with them.
 class ConnectorSide final : public ConnectorAssistant {
 public:
-    explicit ConnectorSide(Assistant& assistant)
-        : ConnectorAssistant(&assistant)
-        , m_assistant(assistant)
+    ConnectorSide(Approvals& approvals, Notices& notices)
+        : ConnectorAssistant(&approvals)
+        , m_approvals(approvals)
+        , m_notices(notices)
     {
     }
     MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done) override
     {
-        return m_assistant.confirmMCP(ask, std::move(done));
+        return m_approvals.confirmMCP(ask, std::move(done));
     }
-    void flash(const QString& title, const QString& body) override
-    {
-        m_assistant.notices().flash(title, body);
-    }
+    void flash(const QString& title, const QString& body) override { m_notices.flash(title, body); }
 
 private:
-    Assistant& m_assistant;
+    Approvals& m_approvals;
+    Notices& m_notices;
 };
 
 } // namespace
 
-ConnectorAssistant& Assistant::connectorSide()
+Approvals::Approvals(
+    ApprovalsServices services, Notices& notices, Availability& availability, ApprovalsLinks links)
+    : m_services(std::move(services))
+    , m_notices(notices)
+    , m_availability(availability)
+    , m_links(std::move(links))
+{
+    approvalBase = ZulkApproval::baseURL();
+    approvalKeyPath = ZulkApproval::keyPath();
+}
+
+Approvals::~Approvals()
+{
+    for (const AskQueue::Item& item : m_asks.takeAll())
+        item.reply(false);
+}
+
+QDateTime Approvals::now() const
+{
+    return m_services.clock.now();
+}
+
+ConnectorAssistant& Approvals::connectorSide()
 {
     if (!m_connectorSide)
-        m_connectorSide = new ConnectorSide(*this);
+        m_connectorSide = new ConnectorSide(*this, m_notices);
     return *m_connectorSide;
 }
 
-MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done)
+MCPHub::Cancel Approvals::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done)
 {
     const QString id = QString(NotificationIds::mcp) + Uuid::text(QUuid::createUuid());
-    QPointer<Assistant> self(this);
+    QPointer<Approvals> self(this);
     // On this thread whatever the caller's; a direct call when it is this one.
     QMetaObject::invokeMethod(this, [this, id, ask, done = std::move(done)]() mutable {
         m_asks.add(id, ask, std::move(done));
@@ -78,7 +102,7 @@ MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done
     };
 }
 
-void Assistant::withdrawAsk(const QString& id)
+void Approvals::withdrawAsk(const QString& id)
 {
     const QList<AskQueue::Item> taken = m_asks.take(id, false);
     for (const AskQueue::Item& item : taken)
@@ -87,23 +111,23 @@ void Assistant::withdrawAsk(const QString& id)
         showAsk();
 }
 
-void Assistant::showAsk()
+void Approvals::showAsk()
 {
     const AskQueue::Item* head = m_asks.head();
     if (!head) {
         if (m_notices.glance() && m_notices.glance()->id.startsWith(NotificationIds::mcp))
             m_notices.setGlance(std::nullopt);
-        refreshMood();
+        m_links.refreshMood();
         return;
     }
     TavioNotification glance { head->id, m_asks.sourceLine(), std::nullopt,
         head->ask.client + u" veut utiliser "_s + head->ask.tool, head->ask.summary,
         Level::interrupt, std::nullopt, now() };
     m_notices.show(glance, true, std::nullopt, true);
-    refreshMood();
+    m_links.refreshMood();
 }
 
-void Assistant::answerAsk(const QString& id, AskAnswer answer)
+void Approvals::answerAsk(const QString& id, AskAnswer answer)
 {
     const bool sameTool = answer == AskAnswer::session || answer == AskAnswer::always;
     const QList<AskQueue::Item> taken = m_asks.take(id, sameTool);
@@ -121,14 +145,14 @@ void Assistant::answerAsk(const QString& id, AskAnswer answer)
     showAsk();
 }
 
-void Assistant::refuseAllMCP()
+void Approvals::refuseAllMCP()
 {
     for (const AskQueue::Item& item : m_asks.takeAll())
         item.reply(false);
     showAsk();
 }
 
-void Assistant::answerApproval(
+void Approvals::answerApproval(
     const TavioNotification& notification, const QString& id, bool approve)
 {
     const QString key = RunnerClient::readKey(approvalKeyPath).value_or(QString());
@@ -149,10 +173,10 @@ void Assistant::answerApproval(
     [[maybe_unused]] QCoro::Task<> sending = sendApproval(*request, notification, approve);
 }
 
-QCoro::Task<> Assistant::sendApproval(
+QCoro::Task<> Approvals::sendApproval(
     QNetworkRequest request, TavioNotification notification, bool approve)
 {
-    QPointer<Assistant> self(this);
+    QPointer<Approvals> self(this);
     QNetworkReply* reply = m_approvals.sendCustomRequest(request, ZulkApproval::method);
     co_await qCoro(reply).waitForFinished();
     // Gone with the assistant's network, or to go once read.
