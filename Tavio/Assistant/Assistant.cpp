@@ -1,32 +1,13 @@
-// The assistant's state and lifecycle: what construction loads and arms, the debounced inbox
-// save, the connection flags, the Google Chat connection and the preparation for quit.
+// The assistant's lifecycle: the parts it makes and links, what construction arms, the
+// 60-second clock, the face, the notch's opening and the preparation for quit.
 #include "Tavio/Assistant/Assistant.h"
 
-#include "Base/Calendar.h"
 #include "Base/Clock.h"
-#include "Base/Defaults.h"
-#include "Base/Failure.h"
-#include "Base/InternalNotifications.h"
-#include "Base/SecretStore.h"
-#include "Base/Uuid.h"
-#include "Hub/HubClient.h"
-#include "Platform/Idle.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Summaries/DailySummaries.h"
 #include "Tavio/Tools/Machine.h"
 #include "Tavio/Tools/ToolsModel.h"
-#include "Time/ThemeStore.h"
-#include "Time/TimeReport.h"
 #include "Tools/ToolsEnv.h"
-
-#include <QPointer>
-#include <QUuid>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-} // namespace
 
 Assistant::Assistant(AssistantServices services, QObject* parent)
     : Informer(parent)

@@ -1,20 +1,8 @@
 #pragma once
 
 #include "Assistant/Mood.h"
-#include "Base/Calendar.h"
 #include "Base/Scheduler.h"
-#include "Family/OdrinReminders.h"
-#include "Family/OdrinTasks.h"
-#include "Family/RuddoAnswers.h"
-#include "Launch/Reminder.h"
-#include "MCP/MCPAsk.h"
-#include "MCP/MCPHub.h"
-#include "Notifications/CallHold.h"
-#include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
-#include "Summaries/Concentration.h"
-#include "Summaries/DayEnd.h"
-#include "Summaries/Morning.h"
 #include "Tavio/Assistant/Approvals.h"
 #include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/Connections.h"
@@ -23,42 +11,28 @@
 #include "Tavio/Assistant/NotificationIntake.h"
 #include "Tavio/Assistant/Reminders.h"
 #include "Tavio/Assistant/WorkTimer.h"
-#include "Tavio/Launch/WindowInfo.h"
-#include "Time/Category.h"
-#include "Time/Session.h"
-#include "Time/SessionStore.h"
-#include "Time/Tracker.h"
-#include "Time/WorkBlock.h"
 
-#include <QHash>
-#include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QSet>
 #include <QString>
 #include <QTimer>
-#include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AssistantVoice;
 class Clock;
+class Connector;
 class DailySummaries;
 class Defaults;
 class FocusStatus;
 class HubClient;
 class Idle;
 class Microphone;
-class NotificationSource;
 class SecretStore;
 class SessionEnvironment;
 class Sounds;
 class ToolsModel;
-class Connector;
-class ConnectorAssistant;
 class Windows;
+class Workspace;
 class ZaroClock;
 
 // What the assistant stands on: the owner's backends and the models it calls. The voice, the
@@ -91,8 +65,10 @@ struct AssistantServices {
 };
 
 // The one state object of the application, on the GUI thread: every notification, timer tick
-// and user action of the core passes through it, and the notch, the menu, the toast cards and
-// the launcher follow its published fields, each with its own signal, emitted only on a change.
+// and user action of the core passes through it or one of its parts, and the notch, the menu,
+// the toast cards and the launcher follow their published fields, each with its own signal,
+// emitted only on a change. The assistant makes its parts, links them to one another, and keeps
+// what the whole notch reads: the face, the notch's opening and the line of the last failure.
 class Assistant final : public Informer, public NotificationIntake {
     Q_OBJECT
 public:

@@ -3,6 +3,8 @@
 #include "AssistantRig.h"
 
 #include "Family/OdrinTasks.h"
+#include "Summaries/DayEnd.h"
+#include "Summaries/Morning.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
