@@ -38,15 +38,15 @@ void BM_dayTab(benchmark::State& state)
     rig.defaults.set(Welcome::sinceKey, double(rig.clock.now().toSecsSinceEpoch() - 3600));
     Assistant& assistant = rig.start();
     for (int i = 0; i < 20; ++i)
-        assistant.addReminder(
+        assistant.reminders().add(
             u"Rappel numéro %1"_s.arg(i), rig.clock.now().addSecs(3600 + i * 600));
     // Six sessions today, the last with three blocks.
     for (int i = 0; i < 5; ++i)
         rig.workIn({ u"Kate"_s });
     rig.workIn({ u"Inkscape"_s, u"Firefox"_s, u"Kate"_s });
-    if (!QTest::qWaitFor([&] { return assistant.targets().size() == 3; }, 5000))
+    if (!QTest::qWaitFor([&] { return assistant.timer().targets().size() == 3; }, 5000))
         qFatal("no targets from the hub");
-    assistant.assign(0, assistant.targets().at(0));
+    assistant.timer().assign(0, assistant.timer().targets().at(0));
 
     FakeCalendarSource calendar;
     FakeOwnerAuth auth;

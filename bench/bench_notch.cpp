@@ -44,7 +44,7 @@ void BM_notchWithGlance(benchmark::State& state)
     ScriptRunner scripts(pasteboard, rig.clock);
     NotchView view(assistant, scripts, NotchGeometry { 200, 37, QGuiApplication::primaryScreen() });
     view.resize(560, 101);
-    assistant.sendTest(Level::interrupt);
+    assistant.notices().sendTest(Level::interrupt);
     if (!view.glanceView())
         qFatal("no glance to draw");
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -67,7 +67,7 @@ void BM_inboxWindow(benchmark::State& state)
         if (i % 2)
             inbox.unread.insert(n.id);
     }
-    assistant.setInbox(std::move(inbox));
+    assistant.notices().setInbox(std::move(inbox));
     InboxWindowController inboxWindow;
     inboxWindow.show(assistant, rig.clock);
     QWidget* window = inboxWindow.window();

@@ -1,116 +1,73 @@
-// The assistant's state and lifecycle: what construction loads and arms, the debounced inbox
-// save, the connection flags, the Google Chat connection and the preparation for quit.
+// The assistant's lifecycle: the parts it makes and links, what construction arms, the
+// 60-second clock, the face, the notch's opening and the preparation for quit.
 #include "Tavio/Assistant/Assistant.h"
 
-#include "Base/Calendar.h"
 #include "Base/Clock.h"
-#include "Base/Defaults.h"
-#include "Base/Failure.h"
-#include "Base/InternalNotifications.h"
-#include "Base/SecretStore.h"
-#include "Base/Uuid.h"
-#include "Hub/HubClient.h"
-#include "Platform/Idle.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/DailySummaries.h"
 #include "Tavio/Tools/Machine.h"
 #include "Tavio/Tools/ToolsModel.h"
-#include "Time/ThemeStore.h"
-#include "Time/TimeLogs.h"
-#include "Time/TimeReport.h"
 #include "Tools/ToolsEnv.h"
-
-#include <QLoggingCategory>
-#include <QPointer>
-#include <QUuid>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcAssistant, "fr.vun.tavio.assistant")
-
-const QString ownID = u"fr.vun.tavio"_s;
-const QString googleService = u"tavio"_s;
-const QString googleAccount = u"google"_s;
-
-// The end of a focus period kept in the defaults: a number of seconds since 1970, else none.
-Concentration restoredConcentration(const Defaults& defaults)
-{
-    const QVariant stored = defaults.value(QString(Concentration::untilKey));
-    const auto type = stored.typeId();
-    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
-        return {};
-    return Concentration { QDateTime::fromMSecsSinceEpoch(
-        qint64(stored.toDouble() * 1000), QTimeZone::utc()) };
-}
-
-} // namespace
 
 Assistant::Assistant(AssistantServices services, QObject* parent)
     : Informer(parent)
     , m_services(std::move(services))
     , m_scheduler(m_services.clock)
-    , m_reminderStore(ReminderStore::standard())
-    , m_store(SessionStore::standard())
+    , m_notices({ m_services.workspace, m_services.focus, m_services.sounds, m_services.defaults,
+                    m_services.clock, m_services.notifications, m_services.voice },
+          m_scheduler,
+          { .timing = [this] { return m_timer.tracker().session().has_value(); },
+              .concentrating = [this] { return m_availability.concentrating(); },
+              .holding = [this] { return m_availability.call().holding(now()); },
+              .hold =
+                  [this](const TavioNotification& notification) {
+                      m_availability.holdDuringCall(notification);
+                  },
+              .asksWaiting = [this] { return m_approvals.asks().count() > 0; },
+              .refreshMood = [this] { refreshMood(); },
+              .openNotch = [this] { openNotch(); } })
+    , m_connections(
+          { m_services.workspace, m_services.secrets, m_services.hub, m_services.defaults,
+              m_services.clock, m_services.sleeper, m_services.google, m_services.browser },
+          m_notices,
+          { .setSaveError = [this](const std::optional<QString>& error) { setSaveError(error); } })
+    , m_availability({ m_services.defaults, m_services.clock, m_services.microphone }, m_scheduler,
+          m_notices,
+          { .listening = [this] { return m_listening; },
+              .refreshMood = [this] { refreshMood(); },
+              .checkOdrinReminders = [this] { m_reminders.checkOdrinReminders(); },
+              .moneyCheck =
+                  [this] {
+                      if (m_services.summaries)
+                          m_services.summaries->moneyCheck(*this);
+                  },
+              .openNotch = [this] { openNotch(); } })
+    , m_reminders({ m_services.workspace, m_services.sounds, m_services.defaults, m_services.clock,
+                      m_services.voice },
+          m_scheduler, m_notices, m_availability,
+          { .refreshMood = [this] { refreshMood(); },
+              .saveError = [this]() -> const std::optional<QString>& { return m_saveError; },
+              .setSaveError
+              = [this](const std::optional<QString>& error) { setSaveError(error); } })
+    , m_timer(
+          { m_services.workspace, m_services.idle, m_services.hub, m_services.defaults,
+              m_services.clock, m_services.notifications, m_services.windows, m_services.runner },
+          m_scheduler, m_notices, m_connections,
+          { .refreshMood = [this] { refreshMood(); },
+              .setSaveError
+              = [this](const std::optional<QString>& error) { setSaveError(error); } })
+    , m_approvals({ m_services.sounds, m_services.defaults, m_services.clock, m_services.connector,
+                      m_services.runner },
+          m_notices, m_availability, { .refreshMood = [this] { refreshMood(); } })
 {
-    if (m_services.runner)
-        m_timeLogs = std::make_unique<TimeLogs>(*m_services.runner, m_store);
-    // The fields' first values, from files, settings and the keyring.
-    m_canReadTitles = m_services.workspace.canReadTitles();
-    m_inbox = Inbox::load(Inbox::url());
-    m_concentration = restoredConcentration(m_services.defaults);
-    m_themes = ThemeStore::standard().load();
-    m_rules = SourcesConfig::load(SourcesConfig::url()).rules.value_or(QList<NotificationRule>());
-    m_sourceConfig = SourcesConfig::load(SourcesConfig::url());
-    m_hubConnected = m_services.hub.isConnected();
-    m_googleSignedIn = readGoogleSignedIn();
-    m_odrinReminders = OdrinReminders::read(m_services.defaults);
-    m_launchID = Uuid::text(QUuid::createUuid()).left(8);
-    m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
-    idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
-
-    // The last session and today's, from the stored ones; an unreadable file gives none.
-    QList<Session> sessions;
-    try {
-        sessions = m_store.loadAll();
-    } catch (const Failure& failure) {
-        qCWarning(lcAssistant).noquote() << "sessions unreadable:" << failure.description();
-    }
-    if (!sessions.isEmpty())
-        m_last = sessions.last();
-    m_today = ::sessions(sessions, now(), Calendar::current());
-
-    // The front application, followed as it changes.
-    connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
-        [this] { activated(m_services.workspace.frontApplication()); });
-
-    // Rules, openers and themes follow their files without a restart.
-    connect(&m_services.notifications, &InternalNotifications::tavioSourcesChanged, this,
-        &Assistant::reloadSources);
-    connect(&m_services.notifications, &InternalNotifications::tavioThemesChanged, this,
-        [this] { m_themes = ThemeStore::standard().load(); });
-
     // The clock's tick.
     m_clockTimer.setInterval(clockMs);
     connect(&m_clockTimer, &QTimer::timeout, this, &Assistant::clockTick);
     m_clockTimer.start();
 
-    // The microphone, for the life of the process.
-    m_callTimer.setInterval(microphoneMs);
-    connect(&m_callTimer, &QTimer::timeout, this, &Assistant::sampleMicrophone);
-    m_callTimer.start();
-
     // The application in front at start.
     if (const auto front = m_services.workspace.frontApplication())
-        activated(front);
-
-    // The stored reminders; a store that cannot be read says so.
-    try {
-        publish(m_reminders, m_reminderStore.load(), &Assistant::remindersChanged);
-    } catch (const Failure& failure) {
-        setSaveError(failure.description());
-    }
+        m_timer.activated(front);
 
     // The morning and money checks at wake, unlock and launch.
     const auto summaryChecks = [this] {
@@ -121,17 +78,17 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     };
     // A wake fires what came due during the sleep first.
     connect(&m_services.workspace, &Workspace::woke, this, [this, summaryChecks] {
-        armReminders();
-        checkOdrinReminders();
+        m_reminders.arm();
+        m_reminders.checkOdrinReminders();
         summaryChecks();
     });
     connect(&m_services.workspace, &Workspace::unlocked, this, summaryChecks);
     summaryChecks();
 
     // What came due while the application was not running.
-    armReminders();
-    armConcentration();
-    checkOdrinReminders();
+    m_reminders.arm();
+    m_availability.armConcentration();
+    m_reminders.checkOdrinReminders();
 
     // The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
@@ -144,15 +101,7 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
     refreshMood();
 
     // Time logs refused before are offered to the runner again.
-    [[maybe_unused]] QCoro::Task<> logs = sendTimings();
-}
-
-// The sources' callbacks hold the assistant weakly: those it did not make outlive it safely.
-// An agent still waiting is refused, never left hanging.
-Assistant::~Assistant()
-{
-    for (const AskQueue::Item& item : m_asks.takeAll())
-        item.reply(false);
+    [[maybe_unused]] QCoro::Task<> logs = m_timer.sendTimings();
 }
 
 QDateTime Assistant::now() const
@@ -160,37 +109,14 @@ QDateTime Assistant::now() const
     return m_services.clock.now();
 }
 
-bool Assistant::concentrating() const
-{
-    return m_concentration.isOn(now());
-}
-
 void Assistant::clockTick()
 {
     refreshMood();
     if (m_services.summaries)
         m_services.summaries->dayEndTick(*this);
-    checkOdrinReminders();
+    m_reminders.checkOdrinReminders();
     if (m_services.tools)
         m_services.tools->check(*this);
-}
-
-void Assistant::reloadSources()
-{
-    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
-    m_rules = config.rules.value_or(QList<NotificationRule>());
-    m_sourceConfig = config;
-}
-
-void Assistant::activated(const std::optional<FrontApplication>& front)
-{
-    // Our own windows and nameless ones say nothing of what the user works in.
-    if (!front || front->id == ownID || front->name.isEmpty())
-        return;
-    publish(m_currentApp, front->name, &Assistant::currentAppChanged);
-    m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
-    recordFront();
-    refreshMood();
 }
 
 // Published fields that only store their value.
@@ -205,16 +131,6 @@ void Assistant::setNotchHeight(double height)
     publish(m_notchHeight, height, &Assistant::notchHeightChanged);
 }
 
-void Assistant::setTimerName(const QString& name)
-{
-    publish(m_timerName, name, &Assistant::timerNameChanged);
-}
-
-void Assistant::setTimerProject(const std::optional<Project>& project)
-{
-    publish(m_timerProject, project, &Assistant::timerProjectChanged);
-}
-
 void Assistant::setSaveError(const std::optional<QString>& error)
 {
     publish(m_saveError, error, &Assistant::saveErrorChanged);
@@ -223,21 +139,6 @@ void Assistant::setSaveError(const std::optional<QString>& error)
 void Assistant::setMouthOpen(bool open)
 {
     publish(m_mouthOpen, open, &Assistant::mouthOpenChanged);
-}
-
-void Assistant::setInboxFilter(const std::optional<InboxGroup>& group)
-{
-    publish(m_inboxFilter, group, &Assistant::inboxFilterChanged);
-}
-
-void Assistant::setToasts(ToastStack toasts)
-{
-    publish(m_toasts, std::move(toasts), &Assistant::toastsChanged);
-}
-
-void Assistant::setToastHovering(bool hovering)
-{
-    m_toastHovering = hovering;
 }
 
 // Published fields that change the face.
@@ -265,139 +166,76 @@ void Assistant::setMood(Mood mood)
     publish(m_mood, mood, &Assistant::moodChanged);
 }
 
-void Assistant::setInbox(Inbox inbox)
-{
-    m_inbox = std::move(inbox);
-    Q_EMIT inboxChanged();
-    scheduleSave();
-    ToastStack kept = m_toasts;
-    kept.keep(m_inbox.unread);
-    setToasts(std::move(kept));
-}
-
-void Assistant::scheduleSave()
-{
-    // A burst of changes is written once, a second after the last, with its value.
-    m_saveTask.start(saveMs, [this, copy = m_inbox] {
-        try {
-            copy.save(Inbox::url());
-        } catch (const Failure& failure) {
-            // The inbox in memory stays as it is; the next change tries again.
-            qCWarning(lcAssistant).noquote() << "inbox not saved:" << failure.description();
-        }
-    });
-}
-
 void Assistant::prepareForQuit()
 {
     // A running session is stopped and stored; a waiting agent is refused, not left hanging.
-    if (m_tracker.session())
-        stopTimer();
-    refuseAllMCP();
-    m_saveTask.cancel();
-    try {
-        m_inbox.save(Inbox::url());
-    } catch (const Failure& failure) {
-        // Nothing tries again after this: what changed since the last save is lost.
-        qCWarning(lcAssistant).noquote() << "inbox not saved at quit:" << failure.description();
-    }
-}
-
-bool Assistant::readGoogleSignedIn() const
-{
-    try {
-        for (const SecretStore::Entry& item : m_services.secrets.entries(googleService))
-            if (item.account == googleAccount)
-                return true;
-        return false;
-    } catch (const SecretStoreFailure&) {
-        // A keyring that is locked or silent cannot tell: no sign-out on its word.
-        return m_googleSignedIn;
-    }
-}
-
-void Assistant::refreshConnections()
-{
-    publish(m_hubConnected, m_services.hub.isConnected(), &Assistant::hubConnectedChanged);
-    publish(m_googleSignedIn, readGoogleSignedIn(), &Assistant::googleSignedInChanged);
-}
-
-void Assistant::connectGoogleChat()
-{
-    const SourcesConfig config = SourcesConfig::load(SourcesConfig::url());
-    if (config.googleChat && !config.googleChat->clientID.isEmpty()) {
-        [[maybe_unused]] QCoro::Task<> signingIn = signInGoogle(*config.googleChat);
-        return;
-    }
-    setSaveError(u"Google Chat : ajoute d'abord clientID dans sources.json (voir "
-                 u"docs/google-chat-setup.md)."_s);
-    m_services.workspace.open(QUrl::fromLocalFile(SourcesConfig::url()));
-}
-
-QCoro::Task<> Assistant::signInGoogle(GoogleChatConfig config)
-{
-    QPointer<Assistant> self(this);
-    GoogleChatSource::Opener browser = m_services.browser;
-    if (!browser)
-        browser = [self](const QUrl& url) {
-            if (self)
-                self->m_services.workspace.open(url);
-        };
-    GoogleChatSource::SignInContext context { m_services.secrets, browser, m_services.defaults,
-        m_services.google };
-    std::optional<QString> failure;
-    try {
-        co_await GoogleChatSource::signIn(config, context);
-    } catch (const Failure& error) {
-        failure = error.description();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setSaveError(u"Google Chat : "_s + *failure);
-        co_return;
-    }
-    // One Google Chat source: the ones attached before, stopped by the new one, go.
-    const QList<NotificationSource*> attached = m_sources;
-    for (NotificationSource* source : attached)
-        if (dynamic_cast<GoogleChatSource*>(source))
-            detach(*source);
-    std::erase_if(m_ownSources, [this](const std::unique_ptr<GoogleChatSource>& source) {
-        return !m_sources.contains(source.get());
-    });
-    auto source = std::make_unique<GoogleChatSource>(config, m_services.secrets,
-        m_services.defaults, m_services.clock, m_services.sleeper, m_services.google);
-    attach(*source);
-    m_ownSources.push_back(std::move(source));
-    refreshConnections();
-    setSaveError(std::nullopt);
-}
-
-void Assistant::attach(NotificationSource& source)
-{
-    m_sources.append(&source);
-    QPointer<Assistant> self(this);
-    source.start([self](const TavioNotification& notification) {
-        if (self)
-            self->receive(notification);
-    });
-}
-
-void Assistant::detach(NotificationSource& source)
-{
-    source.stop();
-    m_sources.removeAll(&source);
+    if (m_timer.tracker().session())
+        m_timer.stop();
+    m_approvals.refuseAllMCP();
+    m_notices.saveNow();
 }
 
 void Assistant::emptyInbox()
 {
-    m_glanceTask.cancel();
-    setGlance(std::nullopt);
-    setInbox(Inbox());
-    showAsk();
+    m_notices.cancelGlanceExpiry();
+    m_notices.setGlance(std::nullopt);
+    m_notices.setInbox(Inbox());
+    m_approvals.showAsk();
+}
+
+void Assistant::openNotch()
+{
+    m_hoverTask.cancel();
+    setExpanded(true);
 }
 
 void Assistant::cancelHover()
 {
     m_hoverTask.cancel();
+}
+
+void Assistant::receive(const TavioNotification& notification)
+{
+    m_notices.receive(notification);
+}
+
+void Assistant::inform(const QString& title, const QString& body, bool evenWhenQuiet)
+{
+    m_notices.inform(title, body, evenWhenQuiet);
+}
+
+void Assistant::refreshMood()
+{
+    Mood next;
+    if (m_preview)
+        next = *m_preview;
+    else if (m_listening)
+        next = Mood::listen;
+    else if (m_notices.glance() && m_notices.glance()->level == Level::interrupt)
+        next = Mood::alert;
+    else if (m_availability.call().heldInterrupt)
+        next = Mood::alert;
+    else if (m_activity)
+        next = *m_activity;
+    else if (!m_timer.tracker().session())
+        next = now() < m_timer.happyUntil() ? Mood::happy
+            : m_notices.isQuietHour()       ? Mood::sleep
+                                            : Mood::idle;
+    else
+        next = m_timer.tracker().isPaused() ? Mood::sleep : Mood::rec;
+    setMood(next);
+}
+
+void Assistant::hover(bool inside)
+{
+    m_hoverTask.cancel();
+    // The pointer never opens the notch over an interrupt.
+    if (inside && !m_expanded && m_notices.glance()
+        && m_notices.glance()->level == Level::interrupt)
+        return;
+    m_hoverTask.start(inside ? hoverInMs : hoverOutMs, [this, inside] {
+        setExpanded(inside);
+        if (inside)
+            m_timer.checkTitles();
+    });
 }

@@ -1,48 +1,26 @@
 #pragma once
 
 #include "Assistant/Mood.h"
-#include "Base/Calendar.h"
 #include "Base/Scheduler.h"
-#include "Family/OdrinReminders.h"
-#include "Family/OdrinTasks.h"
-#include "Family/RuddoAnswers.h"
-#include "Launch/Reminder.h"
-#include "MCP/MCPAsk.h"
-#include "MCP/MCPHub.h"
-#include "Notifications/CallHold.h"
-#include "Notifications/GlanceFolder.h"
-#include "Notifications/Inbox.h"
-#include "Notifications/InboxGroup.h"
-#include "Notifications/NotificationRule.h"
-#include "Notifications/SourcesConfig.h"
-#include "Notifications/ToastStack.h"
-#include "Platform/Workspace.h"
 #include "Sources/GoogleChatSource.h"
-#include "Summaries/Concentration.h"
-#include "Summaries/DayEnd.h"
-#include "Summaries/Morning.h"
-#include "Tavio/Launch/WindowInfo.h"
+#include "Tavio/Assistant/Approvals.h"
+#include "Tavio/Assistant/Availability.h"
+#include "Tavio/Assistant/Connections.h"
+#include "Tavio/Assistant/Notices.h"
+#include "Tavio/Assistant/Reminders.h"
+#include "Tavio/Assistant/WorkTimer.h"
 #include "Tavio/Support/Informer.h"
 #include "Tavio/Support/NotificationIntake.h"
-#include "Time/Category.h"
-#include "Time/Session.h"
-#include "Time/SessionStore.h"
-#include "Time/Tracker.h"
-#include "Time/WorkBlock.h"
 
-#include <QHash>
-#include <QList>
-#include <QSet>
 #include <QString>
 #include <QTimer>
-#include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AssistantVoice;
 class Clock;
+class Connector;
 class DailySummaries;
 class Defaults;
 class FocusStatus;
@@ -50,7 +28,6 @@ class HubClient;
 class Idle;
 class InternalNotifications;
 class Microphone;
-class NotificationSource;
 class RunnerClient;
 class SecretStore;
 class SessionEnvironment;
@@ -58,9 +35,8 @@ class Sleeper;
 class TimeLogs;
 class Sounds;
 class ToolsModel;
-class Connector;
-class ConnectorAssistant;
 class Windows;
+class Workspace;
 
 // What the assistant stands on: the owner's backends and the models it calls. The voice, the
 // daily summaries and the tools model may be absent: their calls are then skipped.
@@ -97,33 +73,19 @@ struct AssistantServices {
 };
 
 // The one state object of the application, on the GUI thread: every notification, timer tick
-// and user action of the core passes through it, and the notch, the menu, the toast cards and
-// the launcher follow its published fields, each with its own signal, emitted only on a change.
+// and user action of the core passes through it or one of its parts, and the notch, the menu,
+// the toast cards and the launcher follow their published fields, each with its own signal,
+// emitted only on a change. The assistant makes its parts, links them to one another, and keeps
+// what the whole notch reads: the face, the notch's opening and the line of the last failure.
 class Assistant final : public Informer, public NotificationIntake {
     Q_OBJECT
 public:
-    // An agent-runner project offered for the next work session.
-    using Project = RuddoProject;
-    // An approval waiting in the notch; its reply is given exactly once.
-    using AskQueue = MCPAskQueue<std::function<void(bool)>>;
-
     // The delays of the core, in milliseconds.
-    static constexpr qint64 glanceMs = 6000;
-    static constexpr qint64 saveMs = 1000;
     static constexpr qint64 hoverInMs = 150;
     static constexpr qint64 hoverOutMs = 350;
-    static constexpr qint64 toastMinimumMs = 50;
     static constexpr int clockMs = 60000;
-    static constexpr int microphoneMs = 3000;
-    // The longest the reminder timer waits before it looks at the clock again.
-    static constexpr qint64 reminderAimMs = 3600000;
-    // The longest the focus period's end waits before it looks at the clock again.
-    static constexpr qint64 concentrationAimMs = 60000;
-    // The work hub's page that sample notifications open.
-    static inline const QUrl sampleURL = QUrl(QStringLiteral("https://hub.vun.fr/"));
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
-    ~Assistant() override;
 
     // Published state.
     Mood mood() const { return m_mood; }
@@ -131,20 +93,8 @@ public:
     void setExpanded(bool expanded);
     double notchHeight() const { return m_notchHeight; }
     void setNotchHeight(double height);
-    double elapsed() const { return m_elapsed; }
-    const QString& currentApp() const { return m_currentApp; }
-    const std::optional<QString>& currentTitle() const { return m_currentTitle; }
-    const std::optional<Session>& last() const { return m_last; }
-    const QList<Session>& today() const { return m_today; }
-    const QString& timerName() const { return m_timerName; }
-    void setTimerName(const QString& name);
-    const std::optional<Project>& timerProject() const { return m_timerProject; }
-    void setTimerProject(const std::optional<Project>& project);
-    const QList<Project>& ruddoProjects() const { return m_ruddoProjects; }
-    bool isHeld() const { return m_isHeld; }
     const std::optional<QString>& saveError() const { return m_saveError; }
     void setSaveError(const std::optional<QString>& error);
-    bool canReadTitles() const { return m_canReadTitles; }
     const std::optional<Mood>& preview() const { return m_preview; }
     void setPreview(const std::optional<Mood>& mood);
     const std::optional<Mood>& activity() const { return m_activity; }
@@ -153,155 +103,41 @@ public:
     void setListening(bool listening);
     bool mouthOpen() const { return m_mouthOpen; }
     void setMouthOpen(bool open);
-    const Inbox& inbox() const { return m_inbox; }
-    // Stores the inbox, schedules its save and drops the cards no longer unread.
-    void setInbox(Inbox inbox);
-    const ToastStack& toasts() const { return m_toasts; }
-    void setToasts(ToastStack toasts);
-    bool toastHovering() const { return m_toastHovering; }
-    // The toast cards' view: the pointer is over the cards, which then do not expire.
-    void setToastHovering(bool hovering);
-    // The toast cards' view cancels the pending expiry while the pointer is over the cards.
-    void cancelToastExpiry() { m_toastTask.cancel(); }
-    const std::optional<TavioNotification>& glance() const { return m_glance; }
-    const std::optional<InboxGroup>& inboxFilter() const { return m_inboxFilter; }
-    void setInboxFilter(const std::optional<InboxGroup>& group);
-    const QStringList& glanceMembers() const { return m_glanceMembers; }
-    const QList<WorkBlock>& blocks() const { return m_blocks; }
-    const QList<WorkTarget>& targets() const { return m_targets; }
-    const std::optional<QString>& hubStatus() const { return m_hubStatus; }
-    bool sending() const { return m_sending; }
-    const Concentration& concentration() const { return m_concentration; }
-    const CallHold& call() const { return m_call; }
-    const QList<Reminder>& reminders() const { return m_reminders; }
-    const QList<ThemeRule>& themes() const { return m_themes; }
-    const QList<NotificationRule>& rules() const { return m_rules; }
-    const SourcesConfig& sourceConfig() const { return m_sourceConfig; }
-    const QList<NotificationSource*>& sources() const { return m_sources; }
-    const Tracker& tracker() const { return m_tracker; }
-    const QString& launchID() const { return m_launchID; }
-    std::optional<qint64> frontPID() const { return m_frontPID; }
-    bool hubConnected() const { return m_hubConnected; }
-    bool googleSignedIn() const { return m_googleSignedIn; }
-    const AskQueue& asks() const { return m_asks; }
-    const OdrinReminders& odrinReminders() const { return m_odrinReminders; }
-    // Seconds since the last input of the session; a field so that it can be replaced.
-    std::function<double()> idleSeconds;
     // Run when the face is tapped; the notch controller makes it the launcher toggle.
     std::function<void()> onFaceTap = [] {};
 
     Scheduler& scheduler() { return m_scheduler; }
+    // The notifications' intake and presentation.
+    Notices& notices() { return m_notices; }
+    const Notices& notices() const { return m_notices; }
+    // The sources and the connections to the work hub and Google Chat.
+    Connections& connections() { return m_connections; }
+    const Connections& connections() const { return m_connections; }
+    // Focus periods, calls and meeting holds, and the summary glances they hold back.
+    Availability& availability() { return m_availability; }
+    const Availability& availability() const { return m_availability; }
+    // Own reminders and the notes app's tasks due now.
+    Reminders& reminders() { return m_reminders; }
+    const Reminders& reminders() const { return m_reminders; }
+    // The work timer, its sessions, work blocks and time logs.
+    WorkTimer& timer() { return m_timer; }
+    const WorkTimer& timer() const { return m_timer; }
+    // Agents' asks and the runner's approval requests, answered in the notch.
+    Approvals& approvals() { return m_approvals; }
+    const Approvals& approvals() const { return m_approvals; }
 
     // State and lifecycle.
-    void refreshConnections();
-    void connectGoogleChat();
     void prepareForQuit();
     // What the 60-second clock runs.
     void clockTick();
 
-    // Sources.
-    void attach(NotificationSource& source);
-    void detach(NotificationSource& source);
-
-    // Intake and presentation.
+    // What the notices do, for the sources and subsystems that hold the assistant.
     void receive(const TavioNotification& notification) override;
     void inform(const QString& title, const QString& body, bool evenWhenQuiet) override;
-    void sendTest(Level level);
     void refreshMood();
-    void show(const TavioNotification& notification, bool sticky,
-        const std::optional<QStringList>& members, bool replacing);
-    bool quiet() const;
-    bool isQuietHour() const;
-    void armToasts();
-
-    // Opening and dismissing.
+    // The pointer enters or leaves the notch, which opens or closes a moment later.
     void hover(bool inside);
-    void dismissGlance(bool open);
-    void open(const TavioNotification& notification);
-    std::optional<QUrl> target(const TavioNotification& notification) const;
-    void dismissToast(const QString& id);
-    void showFoldedToasts();
-    void markAllRead(std::optional<InboxGroup> group);
 
-    // Own reminders: each change goes through "reminders.json", then settles the reminder's
-    // notifications, only when the file took it.
-    QList<Reminder> upcomingReminders() const;
-    // The reminder behind a "rappel:" notification id; nothing for any other.
-    static std::optional<QUuid> reminderID(const QString& notificationID);
-    bool addReminder(const QString& text, const QDateTime& due);
-    void completeReminder(const QUuid& id);
-    void snoozeReminder(const QUuid& id, const QDateTime& until);
-    void setReminderDue(const QUuid& id, const QDateTime& due);
-    void deleteReminder(const QUuid& id);
-    // 09:00 on the day after the date, in the calendar's zone.
-    static QDateTime tomorrowNine(
-        const QDateTime& date, const Calendar& calendar = Calendar::current());
-    // Fires the reminders that came due, once each in this run, and aims at the next one.
-    void armReminders();
-    // The notes app's tasks due now, shown as sticky glances.
-    void checkOdrinReminders();
-    bool isOdrinReminder(const TavioNotification& notification) const;
-    void openOdrinReminder(const TavioNotification& notification);
-    void postponeOdrinReminder(const TavioNotification& notification);
-
-    // Calls and meeting holds: notifications are filed but not presented while either runs.
-    // What the 3-second timer runs: one microphone sample.
-    void sampleMicrophone();
-    // For that many minutes, or until stopped when absent.
-    void startMeetingHold(std::optional<int> minutes);
-    void stopMeetingHold();
-
-    // Focus periods: the end survives a restart, and reaching it is announced like a stop.
-    void startConcentration(int minutes);
-    void stopConcentration();
-    // The summary glances, unless the user is focused, in a call or hold, or in quiet hours.
-    void dayEndReady(const DayEnd& summary);
-    void morningReady(const Morning& summary);
-    void moneyReady(qint64 quotes, qint64 invoices);
-    // Opens the notch on the summaries.
-    void openDayEnd();
-
-    // The work timer: a stopped session is stored, its work blocks prepared for the hub and
-    // its time log sent to the agent runner.
-    static constexpr qint64 tickMs = 1000;
-    static constexpr qint64 happyMs = 4000;
-    void toggleTimer();
-    void toggleHold();
-    // Books the block on the target, or on nothing; an index outside the blocks does nothing.
-    void assign(qsizetype index, const std::optional<WorkTarget>& target);
-    void sendBlocks();
-    // The day tab's load of the runner's projects publishes the list it got.
-    void setRuddoProjects(const QList<Project>& projects);
-    // Asks the workspace again whether window titles can be read (the day tab's "Autoriser").
-    void checkTitles();
-    // Posts the logs of the sessions the runner has not taken; a pass at a time.
-    QCoro::Task<> sendTimings();
-    // Agents' asks, answered in the notch. confirmMCP may be called on any thread: the ask is
-    // queued on this one, and the returned function withdraws it there (the hub's time-out).
-    MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done);
-    // Shows the oldest ask, or clears the ask glance when none waits.
-    void showAsk();
-    // The notch glance's four answers to the ask of that id; nothing when it was withdrawn.
-    enum class AskAnswer { once, refuse, session, always };
-    void answerAsk(const QString& id, AskAnswer answer);
-    void refuseAllMCP();
-    // Sends the decision on the runner's approval and shows its outcome in a short glance.
-    void answerApproval(const TavioNotification& notification, const QString& id, bool approve);
-    // A short glance, kept out of the inbox.
-    void flash(const QString& title, const QString& body);
-    // What the agent connector holds: this assistant's asks and flashes, while it lives.
-    ConnectorAssistant& connectorSide();
-
-    // Removes "sessions.json"; throws the removal's Failure, and then resets nothing.
-    void clearHistory();
-    // Edits (or, with nothing, deletes) the stored session of that start; false when none.
-    bool replaceSession(const QDateTime& start, const std::optional<Session>& session);
-
-    // The settings' week of timers reads the stored sessions and the runner's projects through
-    // these.
-    const SessionStore& sessionStore() const { return m_store; }
-    // Absent when no runner was given.
-    RunnerClient* runner() const { return m_services.runner; }
     // Empties the notifications: the pending glance goes, the inbox is emptied (and saved a
     // moment later), then a waiting ask shows again.
     void emptyInbox();
@@ -313,36 +149,11 @@ Q_SIGNALS:
     void moodChanged();
     void expandedChanged();
     void notchHeightChanged();
-    void elapsedChanged();
-    void currentAppChanged();
-    void currentTitleChanged();
-    void lastChanged();
-    void todayChanged();
-    void timerNameChanged();
-    void timerProjectChanged();
-    void ruddoProjectsChanged();
-    void isHeldChanged();
     void saveErrorChanged();
-    void canReadTitlesChanged();
     void previewChanged();
     void activityChanged();
     void listeningChanged();
     void mouthOpenChanged();
-    void inboxChanged();
-    void toastsChanged();
-    void glanceChanged();
-    void inboxFilterChanged();
-    void blocksChanged();
-    void targetsChanged();
-    void hubStatusChanged();
-    void sendingChanged();
-    void concentrationChanged();
-    void callChanged();
-    void remindersChanged();
-    void hubConnectedChanged();
-    void googleSignedInChanged();
-    // A work session started or stopped.
-    void sessionChanged();
 
 private:
     template<typename T> void publish(T& field, T value, void (Assistant::*changed)())
@@ -352,114 +163,31 @@ private:
         field = std::move(value);
         Q_EMIT(this->*changed)();
     }
-    void setGlance(std::optional<TavioNotification> glance);
     void setMood(Mood mood);
-    void activated(const std::optional<FrontApplication>& front);
-    void tickFired();
-    void recordFront();
-    WindowText frontWindow();
-    void prepareBlocks(const Session& session);
-    QCoro::Task<> fetchTargets();
-    QCoro::Task<> sendBooked(QList<WorkBlock> booked);
-    void setHubStatus(const std::optional<QString>& status);
-    void reloadToday();
-    void stopTimer();
-    void withdrawAsk(const QString& id);
-    QCoro::Task<> sendApproval(TavioNotification notification, QString id, bool approve);
-    void scheduleSave();
-    void reloadSources();
-    bool readGoogleSignedIn() const;
-    QCoro::Task<> signInGoogle(GoogleChatConfig config);
-    void holdDuringCall(const TavioNotification& notification);
-    void playLevelSound(const QString& key);
-    // Marks the ids read on a copy of the inbox, assigned back.
-    void markRead(const QStringList& ids);
+    // The notch opens, a pending open or close from the pointer dropped.
+    void openNotch();
     QDateTime now() const;
-    // The hour of the day (0 to 23) of a moment, in the user's calendar.
-    static int hourOf(const QDateTime& moment);
-    bool concentrating() const;
-    void fire(const Reminder& reminder);
-    bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
-    void settleReminderNotifications(const QUuid& id);
-    void settleOdrinReminder(const TavioNotification& notification);
-    void armConcentration();
-    void holdChanged(bool wasHolding);
-    void callEnded();
-    // The end of a meeting hold that lasts until stopped.
-    static QDateTime untilStopped();
-    void concentrationEnded();
-    bool summaryHeld() const;
-    void showSummaryGlance(const QString& prefix, const QString& title, const QString& body);
-    // Clears the glance when it is the one of that id.
-    void dropGlance(const QString& id);
 
     AssistantServices m_services;
     // Before every delay below, which cancel their task on it when they go.
     Scheduler m_scheduler;
-
+    // The assistant's own state, before its parts: they may report to it while they load.
     Mood m_mood = Mood::idle;
     bool m_expanded = false;
     double m_notchHeight = 0;
-    double m_elapsed = 0;
-    QString m_currentApp;
-    std::optional<QString> m_currentTitle;
-    std::optional<Session> m_last;
-    QList<Session> m_today;
-    QString m_timerName;
-    std::optional<Project> m_timerProject;
-    QList<Project> m_ruddoProjects;
-    bool m_isHeld = false;
     std::optional<QString> m_saveError;
-    bool m_canReadTitles = false;
     std::optional<Mood> m_preview;
     std::optional<Mood> m_activity;
     bool m_listening = false;
     bool m_mouthOpen = false;
-    Inbox m_inbox;
-    ToastStack m_toasts;
-    Delay m_toastTask { m_scheduler };
-    bool m_toastHovering = false;
-    std::optional<TavioNotification> m_glance;
-    std::optional<InboxGroup> m_inboxFilter;
-    QStringList m_glanceMembers;
-    GlanceFolder m_folder;
-    QList<WorkBlock> m_blocks;
-    QList<WorkTarget> m_targets;
-    std::optional<QString> m_hubStatus;
-    bool m_sending = false;
-    Concentration m_concentration;
-    Delay m_concentrationTask { m_scheduler };
-    CallHold m_call;
-    QTimer m_callTimer;
-    QList<Reminder> m_reminders;
-    QList<ThemeRule> m_themes;
-    QList<NotificationRule> m_rules;
-    SourcesConfig m_sourceConfig;
-    QList<NotificationSource*> m_sources;
-    Delay m_glanceTask { m_scheduler };
-    Delay m_saveTask { m_scheduler };
-    ReminderStore m_reminderStore;
-    // Aimed at the next due reminder, an hour at most ahead: a timer stops in a suspend.
-    Delay m_reminderTimer { m_scheduler };
-    QSet<QString> m_firedReminders;
-    QString m_launchID;
-    Tracker m_tracker;
-    SessionStore m_store;
-    // With the runner only: the time logs of the stored sessions.
-    std::unique_ptr<TimeLogs> m_timeLogs;
-    Delay m_tick { m_scheduler };
-    Delay m_happyTask { m_scheduler };
     QTimer m_clockTimer;
-    QDateTime m_happyUntil;
     Delay m_hoverTask { m_scheduler };
-    std::optional<qint64> m_frontPID;
-    bool m_hubConnected = false;
-    bool m_googleSignedIn = false;
-    AskQueue m_asks;
-    ConnectorAssistant* m_connectorSide = nullptr;
-    OdrinReminders m_odrinReminders;
-    QHash<QString, OdrinTasks::Item> m_odrinReminderItems;
 
-    // The Google Chat sources this assistant made after a sign-in.
-    std::vector<std::unique_ptr<GoogleChatSource>> m_ownSources;
+    Notices m_notices;
+    Connections m_connections;
+    Availability m_availability;
+    Reminders m_reminders;
+    WorkTimer m_timer;
+    // Last, so that its waiting agents are refused while every other part still stands.
+    Approvals m_approvals;
 };

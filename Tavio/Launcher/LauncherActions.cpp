@@ -32,7 +32,7 @@ QCoro::Task<> scanScreenForCodes(MacCodes& codes, QPointer<Assistant> assistant)
     QCoro::Task<QString> scan = codes.scanScreen();
     const QString message = co_await scan;
     if (assistant)
-        assistant->flash(u"Codes"_s, message);
+        assistant->notices().flash(u"Codes"_s, message);
 }
 
 QCoro::Task<> copyCode(MacCodes& codes, QUuid id, QString name, QPointer<Assistant> assistant)
@@ -40,7 +40,7 @@ QCoro::Task<> copyCode(MacCodes& codes, QUuid id, QString name, QPointer<Assista
     QCoro::Task<bool> copying = codes.copy(id);
     const bool copied = co_await copying;
     if (copied && assistant)
-        assistant->flash(u"Code de "_s + name + u" copié"_s,
+        assistant->notices().flash(u"Code de "_s + name + u" copié"_s,
             u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
 }
 
@@ -60,7 +60,7 @@ LauncherItem command(LauncherSearch* model, const QString& title, const QString&
 
 QList<LauncherItem> LauncherSearch::actions()
 {
-    const bool timing = m_services.assistant.tracker().isRunning();
+    const bool timing = m_services.assistant.timer().tracker().isRunning();
     QList<LauncherItem> rows {
         command(this, u"Demander à un modèle"_s, u"ia question claude · Tab"_s,
             u"bubble.left.and.text.bubble.right"_s,
@@ -72,7 +72,7 @@ QList<LauncherItem> LauncherSearch::actions()
         command(this, timing ? u"Arrêter le minuteur"_s : u"Lancer le minuteur"_s,
             u"minuteur temps timer"_s, u"timer"_s,
             [](LauncherSearch& model) {
-                model.m_services.assistant.toggleTimer();
+                model.m_services.assistant.timer().toggle();
                 model.m_state.close();
             }),
         command(this, u"Nouveau rappel"_s, u"rappel rappeler alarme reminder"_s, u"bell"_s,
@@ -140,7 +140,7 @@ QList<LauncherItem> LauncherSearch::codeActions()
             u"code lien otpauth export google authenticator 2fa"_s, u"doc.on.clipboard"_s,
             [](LauncherSearch& model) {
                 model.m_state.close();
-                model.m_services.assistant.flash(
+                model.m_services.assistant.notices().flash(
                     u"Codes"_s, model.m_services.codes.addFromClipboard());
             }),
     };

@@ -174,13 +174,13 @@ void LauncherController::voice(const QString& transcript)
         m_model->setQuery(intent.text);
         return;
     case VoiceIntent::Kind::timer: {
-        const bool running = assistant.tracker().isRunning();
+        const bool running = assistant.timer().tracker().isRunning();
         if (intent.start == true && running)
             assistant.inform(u"Le minuteur tourne déjà"_s, QString(), false);
         else if (intent.start == false && !running)
             assistant.inform(u"Le minuteur est déjà arrêté"_s, QString(), false);
         else
-            assistant.toggleTimer();
+            assistant.timer().toggle();
         return;
     }
     case VoiceIntent::Kind::remind:
@@ -214,7 +214,7 @@ void LauncherController::remind(const QString& text)
             u"Je n'ai pas compris quand. Écris le rappel, choisis le moment, puis ↵."_s);
         return;
     }
-    if (!m_services.assistant.addReminder(parsed->text, parsed->due))
+    if (!m_services.assistant.reminders().add(parsed->text, parsed->due))
         return;
     if (m_services.defaults.string(u"voice.reply"_s) == u"never"_s || !m_services.voice)
         return;

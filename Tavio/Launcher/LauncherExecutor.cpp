@@ -207,12 +207,12 @@ LauncherExecutor::ActionResult LauncherExecutor::openLinkAction(const QString& n
 LauncherExecutor::ActionResult LauncherExecutor::timerAction(const QString& action)
 {
     const bool start = fold(action).startsWith(u"dem"_s);
-    const bool running = m_services.assistant.tracker().isRunning();
+    const bool running = m_services.assistant.timer().tracker().isRunning();
     if (!start && !running)
         return { u"Le minuteur est déjà arrêté."_s };
     if (start && running)
         return { u"Le minuteur tourne déjà."_s };
-    m_services.assistant.toggleTimer();
+    m_services.assistant.timer().toggle();
     if (start)
         return { u"Minuteur démarré."_s, u"↳ minuteur démarré"_s };
     return { u"Minuteur arrêté."_s, u"↳ minuteur arrêté"_s };
@@ -225,7 +225,7 @@ LauncherExecutor::ActionResult LauncherExecutor::reminderAction(
     const Calendar calendar = Calendar::current();
     const std::optional<ParsedReminder> parsed = parseReminder(when + u' ' + text, now, calendar);
     if (parsed && !text.isEmpty()) {
-        if (!m_services.assistant.addReminder(text, parsed->due))
+        if (!m_services.assistant.reminders().add(text, parsed->due))
             return { u"Rappel non enregistré (reminders.json illisible)."_s };
         return { u"Rappel « "_s + text + u" » créé pour "_s
                 + reminderSpoken(parsed->due, now, calendar) + u"."_s,

@@ -140,7 +140,7 @@ void LauncherForms::saveNewReminder()
         m_state.setFlash(u"Choisis un moment à venir."_s);
         return;
     }
-    if (m_services.assistant.addReminder(text, m_newReminderDue))
+    if (m_services.assistant.reminders().add(text, m_newReminderDue))
         m_state.close();
 }
 

@@ -162,7 +162,7 @@ LauncherItem LauncherSearch::clipItem(const ClipEntry& entry)
         if (!model)
             return;
         model->m_state.close();
-        model->m_services.assistant.flash(u"Copié, Ctrl+V pour coller"_s, QString());
+        model->m_services.assistant.notices().flash(u"Copié, Ctrl+V pour coller"_s, QString());
     };
     return item;
 }

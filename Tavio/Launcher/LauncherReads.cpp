@@ -134,7 +134,7 @@ QCoro::Task<LauncherExecutor::ActionResult> LauncherExecutor::myDay()
     DayModel& day = m_services.day;
     // Both start now; what waits is read while the day is built.
     QCoro::Task<std::optional<FamilyAnswer>> waiting = Family::waiting(hub());
-    QCoro::Task<DayModel::Built> building = day.build(m_services.assistant.reminders());
+    QCoro::Task<DayModel::Built> building = day.build(m_services.assistant.reminders().all());
     const DayModel::Built built = co_await building;
     QString text = daySummary(built.items, Calendar::current().zone);
     const std::optional<FamilyAnswer> waited = co_await waiting;

@@ -242,7 +242,7 @@ QList<LauncherItem> LauncherSearch::searchRows()
             = LauncherItem::make(LauncherItem::Kind::action, u"Me le rappeler — "_s + parsed->text,
                 reminderWhen(parsed->due, now, Calendar::current()), u"bell"_s);
         reminder->run = [model = QPointer(this), text = parsed->text, due = parsed->due] {
-            if (model && model->m_services.assistant.addReminder(text, due))
+            if (model && model->m_services.assistant.reminders().add(text, due))
                 model->m_state.close();
         };
         if (q.startsWith(u"rappel"_s)) {

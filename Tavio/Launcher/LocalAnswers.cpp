@@ -38,8 +38,8 @@ void LauncherChat::answerLocally(const QString& text, const LocalQuestion& quest
     m_localSession.reset();
     setAsking(true);
     const int token = ++m_askToken;
-    const QList<TavioNotification> inbox = m_services.assistant.inbox().items;
-    const bool servers = Servers::watched(m_services.assistant.sourceConfig());
+    const QList<TavioNotification> inbox = m_services.assistant.notices().inbox().items;
+    const bool servers = Servers::watched(m_services.assistant.notices().sourceConfig());
     startAsk();
     // Awaited nowhere: it ends the question itself, and throws nothing.
     answerLocal(question, inbox, servers, reply.id(), token);

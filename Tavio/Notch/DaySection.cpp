@@ -96,7 +96,7 @@ DaySection::DaySection(
     for (auto signal : { &DayModel::itemsChanged, &DayModel::loadingChanged,
              &DayModel::notesChanged, &DayModel::waitingChanged, &DayModel::moneyChanged })
         connect(&day, signal, this, &DaySection::scheduleRebuild);
-    connect(&assistant, &Assistant::inboxChanged, this, &DaySection::scheduleRebuild);
+    connect(&assistant.notices(), &Notices::inboxChanged, this, &DaySection::scheduleRebuild);
     rebuild();
 }
 
@@ -113,7 +113,7 @@ QString DaySection::when(const DayItem& item, const QTimeZone& zone)
 void DaySection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_day.open(m_assistant.reminders());
+    m_day.open(m_assistant.reminders().all());
 }
 
 void DaySection::scheduleRebuild()
@@ -170,14 +170,14 @@ void DaySection::rebuild()
     stack->addWidget(scroll);
 
     const Calendar calendar = Calendar::current();
-    const QList<TavioNotification>& inbox = m_assistant.inbox().items;
+    const QList<TavioNotification>& inbox = m_assistant.notices().inbox().items;
     if (QWidget* calls = buttonsRow(u"APPELS MANQUÉS"_s,
             missedCalls(inbox, m_services.clock.now(), calendar), u"dayCalls"_s, m_body))
         stack->addWidget(calls);
     if (QWidget* waiting = buttonsRow(u"EN ATTENTE"_s, m_day.waiting(), u"dayWaiting"_s, m_body))
         stack->addWidget(waiting);
 
-    if (Servers::watched(m_assistant.sourceConfig())) {
+    if (Servers::watched(m_assistant.notices().sourceConfig())) {
         auto* servers = new QWidget(m_body);
         servers->setObjectName(u"dayServers"_s);
         auto* line = new QHBoxLayout(servers);

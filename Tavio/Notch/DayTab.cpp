@@ -154,23 +154,23 @@ DayTab::DayTab(Assistant& assistant, Defaults& defaults, Clock& clock, NowList::
     hint->addWidget(why, 1);
     auto* allow = new Pill(u"Autoriser"_s, m_hint);
     allow->setObjectName(u"titlesAllow"_s);
-    connect(allow, &QPushButton::clicked, this, [this] { m_assistant.checkTitles(); });
+    connect(allow, &QPushButton::clicked, this, [this] { m_assistant.timer().checkTitles(); });
     hint->addWidget(allow);
     m_column->addWidget(m_hint);
 
-    connect(&assistant, &Assistant::sessionChanged, this, &DayTab::rebuildTimer);
-    for (auto signal : { &Assistant::elapsedChanged, &Assistant::isHeldChanged,
-             &Assistant::currentAppChanged, &Assistant::currentTitleChanged })
-        connect(&assistant, signal, this, &DayTab::refreshRunning);
-    for (auto signal : { &Assistant::todayChanged, &Assistant::lastChanged })
-        connect(&assistant, signal, this, &DayTab::refreshIdle);
-    for (auto signal : { &Assistant::ruddoProjectsChanged, &Assistant::timerProjectChanged })
-        connect(&assistant, signal, this, &DayTab::refreshProjects);
-    connect(&assistant, &Assistant::timerNameChanged, this, [this] {
-        if (m_name && m_name->text() != m_assistant.timerName())
-            m_name->setText(m_assistant.timerName());
+    connect(&assistant.timer(), &WorkTimer::sessionChanged, this, &DayTab::rebuildTimer);
+    for (auto signal : { &WorkTimer::elapsedChanged, &WorkTimer::isHeldChanged,
+             &WorkTimer::currentAppChanged, &WorkTimer::currentTitleChanged })
+        connect(&assistant.timer(), signal, this, &DayTab::refreshRunning);
+    for (auto signal : { &WorkTimer::todayChanged, &WorkTimer::lastChanged })
+        connect(&assistant.timer(), signal, this, &DayTab::refreshIdle);
+    for (auto signal : { &WorkTimer::ruddoProjectsChanged, &WorkTimer::timerProjectChanged })
+        connect(&assistant.timer(), signal, this, &DayTab::refreshProjects);
+    connect(&assistant.timer(), &WorkTimer::timerNameChanged, this, [this] {
+        if (m_name && m_name->text() != m_assistant.timer().timerName())
+            m_name->setText(m_assistant.timer().timerName());
     });
-    connect(&assistant, &Assistant::canReadTitlesChanged, this, &DayTab::refreshHint);
+    connect(&assistant.timer(), &WorkTimer::canReadTitlesChanged, this, &DayTab::refreshHint);
 
     rebuildTimer();
     refreshHint();
@@ -198,7 +198,7 @@ QString DayTab::windowLine(const std::optional<QString>& title, const QString& a
 
 void DayTab::rebuildTimer()
 {
-    const bool running = m_assistant.tracker().session().has_value();
+    const bool running = m_assistant.timer().tracker().session().has_value();
     if (m_running == running)
         return;
     m_running = running;
@@ -239,25 +239,26 @@ QWidget* DayTab::runningRow()
     row->addWidget(m_clockLabel);
     m_hold = new Pill(u"Pause"_s, line);
     m_hold->setObjectName(u"timerHold"_s);
-    connect(m_hold, &QPushButton::clicked, this, [this] { m_assistant.toggleHold(); });
+    connect(m_hold, &QPushButton::clicked, this, [this] { m_assistant.timer().toggleHold(); });
     row->addWidget(m_hold);
     auto* stop = new Pill(u"Arrêter"_s, line);
     stop->setObjectName(u"timerStop"_s);
-    connect(stop, &QPushButton::clicked, this, [this] { m_assistant.toggleTimer(); });
+    connect(stop, &QPushButton::clicked, this, [this] { m_assistant.timer().toggle(); });
     row->addWidget(stop);
     return line;
 }
 
 void DayTab::refreshRunning()
 {
-    const std::optional<Session>& session = m_assistant.tracker().session();
+    const std::optional<Session>& session = m_assistant.timer().tracker().session();
     if (!session || !m_sessionLine)
         return;
-    const bool held = m_assistant.isHeld();
+    const bool held = m_assistant.timer().isHeld();
     m_sessionLine->setText(
-        sessionLine(session->name, session->projectName, held, m_assistant.currentApp()));
-    m_windowLine->setText(windowLine(m_assistant.currentTitle(), m_assistant.currentApp()));
-    m_clockLabel->setText(clock(m_assistant.elapsed()));
+        sessionLine(session->name, session->projectName, held, m_assistant.timer().currentApp()));
+    m_windowLine->setText(
+        windowLine(m_assistant.timer().currentTitle(), m_assistant.timer().currentApp()));
+    m_clockLabel->setText(clock(m_assistant.timer().elapsed()));
     setInk(*m_clockLabel, held ? secondary : NotchColors::violet);
     m_hold->setText(held ? u"Reprendre"_s : u"Pause"_s);
 }
@@ -271,7 +272,7 @@ QWidget* DayTab::idleRow()
     row->addWidget(NotchText::label(
         u"Minuteur"_s, 13, QFont::DemiBold, NotchColors::white(0.96), u"idleTitle"_s, line));
 
-    m_name = new QLineEdit(m_assistant.timerName(), line);
+    m_name = new QLineEdit(m_assistant.timer().timerName(), line);
     m_name->setObjectName(u"timerName"_s);
     m_name->setPlaceholderText(u"Nom (facultatif)"_s);
     m_name->setFrame(false);
@@ -289,8 +290,8 @@ QWidget* DayTab::idleRow()
         u"QLineEdit { background: rgba(255, 255, 255, 20); color: rgba(255, "
         u"255, 255, 245); border: none; border-radius: 4px; padding: 2px 6px; }"_s);
     connect(m_name, &QLineEdit::textEdited, this,
-        [this](const QString& text) { m_assistant.setTimerName(text); });
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { m_assistant.toggleTimer(); });
+        [this](const QString& text) { m_assistant.timer().setTimerName(text); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { m_assistant.timer().toggle(); });
     row->addWidget(m_name);
 
     m_projects = new MenuButton(12, line);
@@ -303,7 +304,7 @@ QWidget* DayTab::idleRow()
     row->addStretch(1);
     auto* start = new Pill(u"Démarrer"_s, line);
     start->setObjectName(u"timerStart"_s);
-    connect(start, &QPushButton::clicked, this, [this] { m_assistant.toggleTimer(); });
+    connect(start, &QPushButton::clicked, this, [this] { m_assistant.timer().toggle(); });
     row->addWidget(start);
     return line;
 }
@@ -312,20 +313,20 @@ void DayTab::refreshProjects()
 {
     if (!m_projects)
         return;
-    const std::optional<Assistant::Project>& chosen = m_assistant.timerProject();
+    const std::optional<WorkTimer::Project>& chosen = m_assistant.timer().timerProject();
     m_projects->setText(chosen ? chosen->name : u"Sans projet"_s);
     QMenu* menu = m_projects->menu();
     menu->clear();
     connect(menu->addAction(u"Sans projet"_s), &QAction::triggered, this,
-        [this] { m_assistant.setTimerProject(std::nullopt); });
-    const QList<Assistant::Project>& projects = m_assistant.ruddoProjects();
+        [this] { m_assistant.timer().setTimerProject(std::nullopt); });
+    const QList<WorkTimer::Project>& projects = m_assistant.timer().ruddoProjects();
     if (projects.isEmpty())
         menu->addAction(u"Ruddo ne répond pas"_s)->setEnabled(false);
-    for (const Assistant::Project& project : projects) {
+    for (const WorkTimer::Project& project : projects) {
         QAction* choose = menu->addAction(project.name);
         choose->setData(project.id);
         connect(choose, &QAction::triggered, this,
-            [this, project] { m_assistant.setTimerProject(project); });
+            [this, project] { m_assistant.timer().setTimerProject(project); });
     }
 }
 
@@ -340,17 +341,17 @@ void DayTab::refreshIdle()
             (*old)->deleteLater();
         }
     }
-    m_today = new TodayTimersView(m_assistant.today(), m_timer);
+    m_today = new TodayTimersView(m_assistant.timer().today(), m_timer);
     m_timerStack->insertWidget(1, m_today);
-    if (const std::optional<Session>& last = m_assistant.last()) {
-        m_last = new LastSessionView(*last, m_assistant.themes(), m_timer);
+    if (const std::optional<Session>& last = m_assistant.timer().last()) {
+        m_last = new LastSessionView(*last, m_assistant.timer().themes(), m_timer);
         m_timerStack->insertWidget(2, m_last);
     }
 }
 
 void DayTab::refreshHint()
 {
-    m_hint->setVisible(!m_assistant.canReadTitles());
+    m_hint->setVisible(!m_assistant.timer().canReadTitles());
 }
 
 void DayTab::rowShown()
@@ -374,10 +375,10 @@ QCoro::Task<> DayTab::loadProjects(quint64 ticket)
     }
     if (!self || ticket != m_ticket)
         co_return;
-    QList<Assistant::Project> projects;
+    QList<WorkTimer::Project> projects;
     for (const auto& [id, name] : std::as_const(found))
-        projects.append(Assistant::Project { id, name });
-    m_assistant.setRuddoProjects(projects);
+        projects.append(WorkTimer::Project { id, name });
+    m_assistant.timer().setRuddoProjects(projects);
 }
 
 void DayTab::beep() const

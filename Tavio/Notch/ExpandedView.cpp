@@ -105,12 +105,12 @@ ExpandedView::ExpandedView(Assistant& assistant, Defaults& defaults, Clock& cloc
         if (key == dayShownKey)
             setShowDay(m_defaults.boolean(dayShownKey).value_or(false));
     });
-    connect(&assistant, &Assistant::elapsedChanged, this, &ExpandedView::refreshClock);
-    connect(&assistant, &Assistant::isHeldChanged, this, &ExpandedView::refreshClock);
-    connect(&assistant, &Assistant::lastChanged, this, &ExpandedView::refreshClock);
+    connect(&assistant.timer(), &WorkTimer::elapsedChanged, this, &ExpandedView::refreshClock);
+    connect(&assistant.timer(), &WorkTimer::isHeldChanged, this, &ExpandedView::refreshClock);
+    connect(&assistant.timer(), &WorkTimer::lastChanged, this, &ExpandedView::refreshClock);
     // Starting a session changes no field of its own; the mood and the title follow it.
     connect(&assistant, &Assistant::moodChanged, this, &ExpandedView::refreshClock);
-    connect(&assistant, &Assistant::currentTitleChanged, this, &ExpandedView::refreshClock);
+    connect(&assistant.timer(), &WorkTimer::currentTitleChanged, this, &ExpandedView::refreshClock);
     connect(&assistant, &Assistant::saveErrorChanged, this, &ExpandedView::refreshError);
 
     refreshTabs();
@@ -184,12 +184,13 @@ void ExpandedView::refreshTabs()
 
 void ExpandedView::refreshClock()
 {
-    const bool running = m_assistant.tracker().session().has_value();
+    const bool running = m_assistant.timer().tracker().session().has_value();
     m_headerClock->setVisible(running);
     if (!running)
         return;
-    m_headerClock->setText(clock(m_assistant.elapsed()));
-    colour(m_headerClock, m_assistant.isHeld() ? NotchColors::white(0.55) : NotchColors::violet);
+    m_headerClock->setText(clock(m_assistant.timer().elapsed()));
+    colour(m_headerClock,
+        m_assistant.timer().isHeld() ? NotchColors::white(0.55) : NotchColors::violet);
 }
 
 void ExpandedView::refreshError()

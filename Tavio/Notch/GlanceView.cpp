@@ -71,9 +71,9 @@ GlanceView::Kind GlanceView::kind(const Assistant& assistant, const TavioNotific
 {
     if (item.id.startsWith(NotificationIds::mcp))
         return Kind::approvalAsk;
-    if (Assistant::reminderID(item.id))
+    if (Reminders::reminderID(item.id))
         return Kind::reminder;
-    if (assistant.isOdrinReminder(item))
+    if (assistant.reminders().isOdrinReminder(item))
         return Kind::odrinTask;
     if (isSummary(item.id))
         return Kind::summary;
@@ -85,51 +85,51 @@ GlanceView::Kind GlanceView::kind(const Assistant& assistant, const TavioNotific
 QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioNotification& item)
 {
     Assistant* a = &assistant;
-    const auto dismiss = [a](bool open) { return [a, open] { a->dismissGlance(open); }; };
+    const auto dismiss = [a](bool open) { return [a, open] { a->notices().dismissGlance(open); }; };
     switch (kind(assistant, item)) {
     case Kind::approvalAsk: {
         // Each answers the ask of this glance's id only: one answered, withdrawn or timed out
         // meanwhile takes nothing, and then nothing happens.
-        const auto answer = [a, id = item.id](Assistant::AskAnswer choice) {
-            return [a, id, choice] { a->answerAsk(id, choice); };
+        const auto answer = [a, id = item.id](Approvals::AskAnswer choice) {
+            return [a, id, choice] { a->approvals().answerAsk(id, choice); };
         };
         return {
             { u"Autoriser une fois"_s, NotchColors::warmRed, {},
-                answer(Assistant::AskAnswer::once) },
+                answer(Approvals::AskAnswer::once) },
             { u"Autoriser pour la session"_s, std::nullopt,
                 u"Cet agent utilise cet outil sans redemander jusqu'à ce que tu quittes Tavio. "
                 u"Réglages › Connecteur MCP pour le retirer."_s,
-                answer(Assistant::AskAnswer::session) },
-            { u"Refuser"_s, std::nullopt, {}, answer(Assistant::AskAnswer::refuse) },
+                answer(Approvals::AskAnswer::session) },
+            { u"Refuser"_s, std::nullopt, {}, answer(Approvals::AskAnswer::refuse) },
             { u"Toujours pour cet agent"_s, std::nullopt,
                 u"Autorise cet outil pour cet agent sans plus demander. "
                 u"Réglages › Connecteur MCP pour revenir en arrière."_s,
-                answer(Assistant::AskAnswer::always) },
+                answer(Approvals::AskAnswer::always) },
         };
     }
     case Kind::reminder: {
         // The assistant settles the reminder's notifications only once the file took the
         // change; a refused save keeps the glance, and saveError says why.
-        const QUuid id = *Assistant::reminderID(item.id);
+        const QUuid id = *Reminders::reminderID(item.id);
         const auto now = [a] { return a->scheduler().clock().now(); };
         return {
-            { u"Fait"_s, NotchColors::warmRed, {}, [a, id] { a->completeReminder(id); } },
+            { u"Fait"_s, NotchColors::warmRed, {}, [a, id] { a->reminders().complete(id); } },
             { u"Dans 10 min"_s, std::nullopt, {},
-                [a, id, now] { a->snoozeReminder(id, now().addSecs(600)); } },
+                [a, id, now] { a->reminders().snooze(id, now().addSecs(600)); } },
             { u"Demain 9h"_s, std::nullopt, {},
-                [a, id, now] { a->snoozeReminder(id, Assistant::tomorrowNine(now())); } },
+                [a, id, now] { a->reminders().snooze(id, Reminders::tomorrowNine(now())); } },
         };
     }
     case Kind::odrinTask:
         return {
             { u"Ouvrir dans Odrin"_s, NotchColors::amber, {},
-                [a, item] { a->openOdrinReminder(item); } },
+                [a, item] { a->reminders().openOdrinReminder(item); } },
             { u"Reporter 15 min"_s, std::nullopt, {},
-                [a, item] { a->postponeOdrinReminder(item); } },
+                [a, item] { a->reminders().postponeOdrinReminder(item); } },
         };
     case Kind::summary:
         return {
-            { u"Voir"_s, NotchColors::amber, {}, [a] { a->openDayEnd(); } },
+            { u"Voir"_s, NotchColors::amber, {}, [a] { a->availability().openDayEnd(); } },
             { u"OK"_s, std::nullopt, {}, dismiss(false) },
         };
     case Kind::fold:
@@ -149,15 +149,15 @@ QList<GlanceView::Button> GlanceView::buttons(Assistant& assistant, const TavioN
     for (const NotificationAction& action : own) {
         Button button { action.title(), list.isEmpty() ? firstFill : std::nullopt };
         if (action.kind == NotificationAction::Kind::open)
-            button.action = [a, item] { a->open(item); };
+            button.action = [a, item] { a->notices().open(item); };
         else
             button.action = [a, item, id = action.payload,
                                 approve = action.kind == NotificationAction::Kind::approve] {
-                a->answerApproval(item, id, approve);
+                a->approvals().answerApproval(item, id, approve);
             };
         list.append(button);
     }
-    if (own.isEmpty() && assistant.target(item))
+    if (own.isEmpty() && assistant.notices().target(item))
         list.append({ u"Ouvrir"_s, firstFill, {}, dismiss(true) });
     list.append({ interrupt ? u"Plus tard"_s : u"OK"_s, std::nullopt, {}, dismiss(false) });
     return list;
@@ -201,7 +201,7 @@ GlanceView::GlanceView(Assistant& assistant, TavioNotification item, QWidget* pa
     texts->setContentsMargins(0, 0, 0, 0);
     m_title = line(m_item.title, 13, true, 0.96, this);
     m_title->setObjectName(u"glanceTitle"_s);
-    m_detail = line(detail(m_item, assistant.sourceConfig()), 11, false, 0.55, this);
+    m_detail = line(detail(m_item, assistant.notices().sourceConfig()), 11, false, 0.55, this);
     m_detail->setObjectName(u"glanceDetail"_s);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);

@@ -35,10 +35,11 @@ HubSendView::HubSendView(
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(6);
-    for (auto signal :
-        { &Assistant::blocksChanged, &Assistant::targetsChanged, &Assistant::hubConnectedChanged,
-            &Assistant::sendingChanged, &Assistant::hubStatusChanged })
-        connect(&assistant, signal, this, &HubSendView::rebuild);
+    for (auto signal : { &WorkTimer::blocksChanged, &WorkTimer::targetsChanged,
+             &WorkTimer::sendingChanged, &WorkTimer::hubStatusChanged })
+        connect(&assistant.timer(), signal, this, &HubSendView::rebuild);
+    connect(
+        &assistant.connections(), &Connections::hubConnectedChanged, this, &HubSendView::rebuild);
     rebuild();
 }
 
@@ -61,9 +62,9 @@ void HubSendView::rebuild()
 {
     // The widgets go later: the menu entry being handled may be one of them.
     Layouts::clear(*m_stack);
-    const QList<WorkBlock>& blocks = m_assistant.blocks();
+    const QList<WorkBlock>& blocks = m_assistant.timer().blocks();
     if (!blocks.isEmpty()) {
-        if (!m_assistant.hubConnected()) {
+        if (!m_assistant.connections().hubConnected()) {
             auto* hub = new Pill(u"Connecter Orbeline pour envoyer ce temps"_s, this);
             hub->setObjectName(u"hubConnect"_s);
             connect(hub, &QPushButton::clicked, this, &HubSendView::connectHub);
@@ -75,7 +76,7 @@ void HubSendView::rebuild()
             m_stack->addWidget(sendButton(), 0, Qt::AlignLeft);
         }
     }
-    if (const std::optional<QString>& status = m_assistant.hubStatus())
+    if (const std::optional<QString>& status = m_assistant.timer().hubStatus())
         m_stack->addWidget(
             NotchText::label(*status, 11, QFont::Normal, secondary, u"hubStatus"_s, this));
     setVisible(m_stack->count() > 0);
@@ -99,15 +100,15 @@ QWidget* HubSendView::blockRow(qsizetype index, const WorkBlock& block)
 
     auto* menuButton = new MenuButton(12, line);
     menuButton->setObjectName(u"hubTarget"_s);
-    menuButton->setText(title(block, m_assistant.targets()));
+    menuButton->setText(title(block, m_assistant.timer().targets()));
     QMenu* menu = menuButton->menu();
     menu->setObjectName(u"hubTargetMenu"_s);
     connect(menu->addAction(u"Ne pas envoyer"_s), &QAction::triggered, this,
-        [this, index] { m_assistant.assign(index, std::nullopt); });
+        [this, index] { m_assistant.timer().assign(index, std::nullopt); });
     menu->addSeparator();
-    for (const WorkTarget& target : m_assistant.targets())
+    for (const WorkTarget& target : m_assistant.timer().targets())
         connect(menu->addAction(entry(target)), &QAction::triggered, this,
-            [this, index, target] { m_assistant.assign(index, target); });
+            [this, index, target] { m_assistant.timer().assign(index, target); });
     row->addWidget(menuButton);
     return line;
 }
@@ -115,19 +116,20 @@ QWidget* HubSendView::blockRow(qsizetype index, const WorkBlock& block)
 QWidget* HubSendView::sendButton()
 {
     double booked = 0;
-    for (const WorkBlock& block : m_assistant.blocks())
+    for (const WorkBlock& block : m_assistant.timer().blocks())
         if (block.missionID)
             booked += block.seconds;
-    const bool any = std::any_of(m_assistant.blocks().cbegin(), m_assistant.blocks().cend(),
-        [](const WorkBlock& block) { return block.missionID.has_value(); });
-    const bool sending = m_assistant.sending();
+    const bool any
+        = std::any_of(m_assistant.timer().blocks().cbegin(), m_assistant.timer().blocks().cend(),
+            [](const WorkBlock& block) { return block.missionID.has_value(); });
+    const bool sending = m_assistant.timer().sending();
     auto* send
         = new Pill(sending ? u"Envoi…"_s : u"Envoyer %1 à Orbeline"_s.arg(human(booked)), this);
     send->setObjectName(u"hubSendButton"_s);
     if (any)
         send->setFill(NotchColors::amber);
     send->setEnabled(any && !sending);
-    connect(send, &QPushButton::clicked, this, [this] { m_assistant.sendBlocks(); });
+    connect(send, &QPushButton::clicked, this, [this] { m_assistant.timer().sendBlocks(); });
     return send;
 }
 

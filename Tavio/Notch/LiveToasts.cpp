@@ -10,37 +10,37 @@ using namespace Qt::StringLiterals;
 ToastActions LiveToasts::actions(Assistant& assistant, Defaults& defaults)
 {
     ToastActions actions;
-    actions.open = [&assistant](const TavioNotification& item) { assistant.open(item); };
+    actions.open = [&assistant](const TavioNotification& item) { assistant.notices().open(item); };
     actions.perform
         = [&assistant](const NotificationAction& action, const TavioNotification& item) {
               switch (action.kind) {
               case NotificationAction::Kind::approve:
-                  assistant.answerApproval(item, action.payload, true);
+                  assistant.approvals().answerApproval(item, action.payload, true);
                   break;
               case NotificationAction::Kind::reject:
-                  assistant.answerApproval(item, action.payload, false);
+                  assistant.approvals().answerApproval(item, action.payload, false);
                   break;
               case NotificationAction::Kind::open:
-                  assistant.open(item);
+                  assistant.notices().open(item);
                   break;
               }
           };
-    actions.dismiss = [&assistant](const QString& id) { assistant.dismissToast(id); };
+    actions.dismiss = [&assistant](const QString& id) { assistant.notices().dismissToast(id); };
     actions.hover = [&assistant, &defaults](bool inside) {
-        assistant.setToastHovering(inside);
+        assistant.notices().setToastHovering(inside);
         if (inside) {
-            assistant.cancelToastExpiry();
+            assistant.notices().cancelToastExpiry();
             return;
         }
         // Each timed card gets its full time again, from the moment the pointer left.
-        ToastStack cards = assistant.toasts();
+        ToastStack cards = assistant.notices().toasts();
         cards.resume(ToastSettings::from(defaults).seconds, assistant.scheduler().clock().now());
-        assistant.setToasts(std::move(cards));
-        assistant.armToasts();
+        assistant.notices().setToasts(std::move(cards));
+        assistant.notices().armToasts();
     };
-    actions.showFolded = [&assistant] { assistant.showFoldedToasts(); };
+    actions.showFolded = [&assistant] { assistant.notices().showFoldedToasts(); };
     actions.canOpen = [&assistant](const TavioNotification& item) {
-        return assistant.target(item).has_value();
+        return assistant.notices().target(item).has_value();
     };
     return actions;
 }
@@ -50,17 +50,17 @@ LiveToasts::LiveToasts(Assistant& assistant, Defaults& defaults, bool reduceMoti
     : QWidget(parent)
     , m_assistant(assistant)
     , m_defaults(defaults)
-    , m_stack(new ToastStackView(assistant.toasts(), ToastSettings::from(defaults).left,
+    , m_stack(new ToastStackView(assistant.notices().toasts(), ToastSettings::from(defaults).left,
           actions(assistant, defaults), reduceMotion, this))
 {
     setObjectName(u"liveToasts"_s);
-    m_stack->setSources(assistant.sourceConfig());
-    m_stack->setStack(assistant.toasts());
+    m_stack->setSources(assistant.notices().sourceConfig());
+    m_stack->setStack(assistant.notices().toasts());
     m_stack->onHeight = std::move(onHeight);
     m_stack->onHeight(m_stack->naturalHeight());
-    connect(&assistant, &Assistant::toastsChanged, this, [this] {
-        m_stack->setSources(m_assistant.sourceConfig());
-        m_stack->setStack(m_assistant.toasts());
+    connect(&assistant.notices(), &Notices::toastsChanged, this, [this] {
+        m_stack->setSources(m_assistant.notices().sourceConfig());
+        m_stack->setStack(m_assistant.notices().toasts());
     });
     connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == u"toast.left"_s)

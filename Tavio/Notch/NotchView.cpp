@@ -194,15 +194,16 @@ NotchView::NotchView(
     connect(&assistant, &Assistant::mouthOpenChanged, this,
         [this] { m_face->setMouthOpen(m_assistant.mouthOpen()); });
     connect(&assistant, &Assistant::expandedChanged, this, &NotchView::relayout);
-    connect(&assistant, &Assistant::glanceChanged, this, &NotchView::glanceChanged);
+    connect(&assistant.notices(), &Notices::glanceChanged, this, &NotchView::glanceChanged);
     connect(&assistant, &Assistant::notchHeightChanged, this, &NotchView::relayout);
     // The status slot follows the scripts, the focus period, the work timer and the inbox.
     connect(&scripts, &ScriptRunner::runningChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::concentrationChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::elapsedChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::lastChanged, this, &NotchView::refreshEar);
+    connect(&assistant.availability(), &Availability::concentrationChanged, this,
+        &NotchView::refreshEar);
+    connect(&assistant.timer(), &WorkTimer::elapsedChanged, this, &NotchView::refreshEar);
+    connect(&assistant.timer(), &WorkTimer::lastChanged, this, &NotchView::refreshEar);
     connect(&assistant, &Assistant::moodChanged, this, &NotchView::refreshEar);
-    connect(&assistant, &Assistant::inboxChanged, this, &NotchView::refreshEar);
+    connect(&assistant.notices(), &Notices::inboxChanged, this, &NotchView::refreshEar);
     glanceChanged();
     refreshEar();
 }
@@ -254,13 +255,13 @@ void NotchView::refreshEar()
 {
     const QDateTime now = m_assistant.scheduler().clock().now();
     const QList<ScriptRunner::RunPtr>& running = m_scripts.running();
-    const int unread = m_assistant.inbox().unreadCount(m_assistant.scheduler().clock());
+    const int unread = m_assistant.notices().inbox().unreadCount(m_assistant.scheduler().clock());
     Ear ear = Ear::empty;
     if (!running.isEmpty())
         ear = Ear::scripts;
-    else if (m_assistant.concentration().until)
+    else if (m_assistant.availability().concentration().until)
         ear = Ear::focus;
-    else if (m_assistant.tracker().session())
+    else if (m_assistant.timer().tracker().session())
         ear = Ear::timer;
     else if (unread >= 1)
         ear = Ear::unread;
@@ -280,14 +281,15 @@ void NotchView::refreshEar()
     }
     if (ear == Ear::focus) {
         // An end that gives no countdown leaves the text empty, the slot still taken.
-        m_countdown->setText(m_assistant.concentration().countdown(now).value_or(QString()));
+        m_countdown->setText(
+            m_assistant.availability().concentration().countdown(now).value_or(QString()));
         // Redrawn each second, only while a focus period is shown.
         m_countdownTick.start(countdownMs, [this] { refreshEar(); });
     } else {
         m_countdownTick.cancel();
     }
     if (ear == Ear::timer)
-        m_clock->setText(clock(m_assistant.elapsed()));
+        m_clock->setText(clock(m_assistant.timer().elapsed()));
     if (ear == Ear::unread) {
         m_unreadCount->setText(QString::number(unread));
         m_unread->setAccessibleName(u"%1 notifications non lues"_s.arg(unread));
@@ -328,14 +330,14 @@ double NotchView::lowerRadius(bool expanded)
 
 double NotchView::glanceLeast(Assistant& assistant)
 {
-    const std::optional<TavioNotification>& glance = assistant.glance();
+    const std::optional<TavioNotification>& glance = assistant.notices().glance();
     return glance ? GlanceView::leastWidth(assistant, *glance) : 0;
 }
 
 QRectF NotchView::shapeRect() const
 {
     const bool expanded = m_assistant.expanded();
-    const bool glance = !expanded && m_assistant.glance().has_value();
+    const bool glance = !expanded && m_assistant.notices().glance().has_value();
     const QSizeF size = shapeSize(
         m_geo, expanded, glance, m_assistant.notchHeight(), glance ? glanceLeast(m_assistant) : 0);
     // Hanging from the top edge, centred, whatever room the panel gives.
@@ -366,7 +368,7 @@ bool NotchView::animates() const
 
 void NotchView::glanceChanged()
 {
-    const std::optional<TavioNotification>& glance = m_assistant.glance();
+    const std::optional<TavioNotification>& glance = m_assistant.notices().glance();
     const bool same = glance && m_glanceView && m_glanceView->item() == *glance;
     if (!same) {
         if (m_glanceView)
@@ -423,7 +425,7 @@ void NotchView::fadeOut(QWidget* widget)
 void NotchView::relayout()
 {
     const bool expanded = m_assistant.expanded();
-    const bool glance = !expanded && m_assistant.glance().has_value();
+    const bool glance = !expanded && m_assistant.notices().glance().has_value();
     if (expanded && !m_expandedShown && animates())
         fadeIn(m_expandedSlot);
     m_expandedShown = expanded;

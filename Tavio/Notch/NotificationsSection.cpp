@@ -105,7 +105,7 @@ public:
         if (entry.folded)
             return list;
         const TavioNotification& n = entry.row.items.at(entry.item);
-        if (!section.m_assistant.inbox().unread.contains(n.id))
+        if (!section.m_assistant.notices().inbox().unread.contains(n.id))
             return list;
         const QFontMetrics metrics(sized(QFont(), 11, true));
         int right = rect.right();
@@ -126,7 +126,7 @@ public:
         const QModelIndex& index) const override
     {
         const NotificationsSection::Entry& entry = m_section.m_entries.at(index.row());
-        const Inbox& inbox = m_section.m_assistant.inbox();
+        const Inbox& inbox = m_section.m_assistant.notices().inbox();
         const TavioNotification& first = entry.row.items.at(entry.folded ? 0 : entry.item);
         QString title;
         QString detail;
@@ -140,7 +140,8 @@ public:
                 unread = unread || inbox.unread.contains(n.id);
         } else {
             title = first.title;
-            detail = NotificationsSection::itemDetail(first, m_section.m_assistant.sourceConfig());
+            detail = NotificationsSection::itemDetail(
+                first, m_section.m_assistant.notices().sourceConfig());
             unread = inbox.unread.contains(first.id);
         }
 
@@ -195,8 +196,8 @@ public:
         const NotificationsSection::Entry entry = m_section.m_entries.at(i);
         for (const auto& [action, box] : answers(m_section, entry, option.rect))
             if (box.contains(mouse->position().toPoint())) {
-                m_section.m_assistant.answerApproval(entry.row.items.at(entry.item), action.payload,
-                    action.kind == NotificationAction::Kind::approve);
+                m_section.m_assistant.approvals().answerApproval(entry.row.items.at(entry.item),
+                    action.payload, action.kind == NotificationAction::Kind::approve);
                 return true;
             }
         // After the click is handled: the entries may be rebuilt by it.
@@ -279,10 +280,10 @@ NotificationsSection::NotificationsSection(Assistant& assistant, Clock& clock, Q
 
     connect(m_search, &QLineEdit::textChanged, this, &NotificationsSection::refresh);
     connect(m_allRead, &QPushButton::clicked, this,
-        [this] { m_assistant.markAllRead(m_assistant.inboxFilter()); });
+        [this] { m_assistant.notices().markAllRead(m_assistant.notices().inboxFilter()); });
     const auto later = [this] { m_refresh.request(); };
-    connect(&assistant, &Assistant::inboxChanged, this, later);
-    connect(&assistant, &Assistant::inboxFilterChanged, this, later);
+    connect(&assistant.notices(), &Notices::inboxChanged, this, later);
+    connect(&assistant.notices(), &Notices::inboxFilterChanged, this, later);
     refresh();
 }
 
@@ -366,8 +367,8 @@ void NotificationsSection::refresh()
 {
     m_refresh.done();
     const QDateTime now = m_clock.now();
-    const Inbox& inbox = m_assistant.inbox();
-    const std::optional<InboxGroup> filter = m_assistant.inboxFilter();
+    const Inbox& inbox = m_assistant.notices().inbox();
+    const std::optional<InboxGroup> filter = m_assistant.notices().inboxFilter();
 
     const int unread = filter ? inbox.unreadCount(*filter, m_clock) : inbox.unreadCount(m_clock);
     m_caption->setText(unread > 0 ? u"NOTIFICATIONS · %1"_s.arg(unread) : u"NOTIFICATIONS"_s);
@@ -383,10 +384,11 @@ void NotificationsSection::refresh()
     m_chips->parentWidget()->parentWidget()->setVisible(!present.isEmpty());
     if (!present.isEmpty()) {
         connect(chip(u"Tout"_s, inbox.unreadCount(m_clock), !filter), &QPushButton::clicked, this,
-            [this] { m_assistant.setInboxFilter(std::nullopt); });
+            [this] { m_assistant.notices().setInboxFilter(std::nullopt); });
         for (InboxGroup group : present)
             connect(chip(toString(group), inbox.unreadCount(group, m_clock), filter == group),
-                &QPushButton::clicked, this, [this, group] { m_assistant.setInboxFilter(group); });
+                &QPushButton::clicked, this,
+                [this, group] { m_assistant.notices().setInboxFilter(group); });
         connect(chip(u"Non lus"_s, 0, m_unreadOnly), &QPushButton::clicked, this, [this] {
             m_unreadOnly = !m_unreadOnly;
             QTimer::singleShot(0, this, &NotificationsSection::refresh);
@@ -431,7 +433,7 @@ void NotificationsSection::activate(int i)
     if (entry.folded)
         unfold(entry.row.id());
     else
-        m_assistant.open(entry.row.items.at(entry.item));
+        m_assistant.notices().open(entry.row.items.at(entry.item));
 }
 
 void NotificationsSection::unfold(const QString& rowID)

@@ -176,19 +176,19 @@ NowList::NowList(Assistant& assistant, Clock& clock, Models models, std::functio
 
     // Changes come in bursts (a click marks read and saves): one rebuild after them.
     const auto later = [this] { m_rebuild.request(); };
-    connect(&assistant, &Assistant::inboxChanged, this, later);
-    connect(&assistant, &Assistant::remindersChanged, this, later);
-    connect(&assistant, &Assistant::lastChanged, this, later);
-    connect(&assistant, &Assistant::isHeldChanged, this, later);
-    connect(&assistant, &Assistant::timerProjectChanged, this, later);
+    connect(&assistant.notices(), &Notices::inboxChanged, this, later);
+    connect(&assistant.reminders(), &Reminders::remindersChanged, this, later);
+    connect(&assistant.timer(), &WorkTimer::lastChanged, this, later);
+    connect(&assistant.timer(), &WorkTimer::isHeldChanged, this, later);
+    connect(&assistant.timer(), &WorkTimer::timerProjectChanged, this, later);
     // The clock ticks every second; the controls change only when a session starts or stops.
     const auto runningChanged = [this, later] {
-        if (m_assistant.tracker().session().has_value() != m_running)
+        if (m_assistant.timer().tracker().session().has_value() != m_running)
             later();
     };
-    connect(&assistant, &Assistant::elapsedChanged, this, runningChanged);
+    connect(&assistant.timer(), &WorkTimer::elapsedChanged, this, runningChanged);
     connect(&assistant, &Assistant::moodChanged, this, runningChanged);
-    connect(&assistant, &Assistant::currentTitleChanged, this, runningChanged);
+    connect(&assistant.timer(), &WorkTimer::currentTitleChanged, this, runningChanged);
     if (m_models.morning)
         connect(m_models.morning, &MorningModel::summaryChanged, this, later);
     if (m_models.money)
@@ -204,8 +204,9 @@ void NowList::rebuild()
     const Cards cards { m_models.morning && m_models.morning->summary().has_value(),
         m_models.money && m_models.money->alerts().has_value(),
         m_models.dayEnd && m_models.dayEnd->summary().has_value() };
-    m_running = m_assistant.tracker().session().has_value();
-    m_lines = lines(m_assistant.upcomingReminders(), m_assistant.inbox(), m_clock.now(), cards);
+    m_running = m_assistant.timer().tracker().session().has_value();
+    m_lines = lines(
+        m_assistant.reminders().upcoming(), m_assistant.notices().inbox(), m_clock.now(), cards);
 
     QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 2);
     m_body->setObjectName(u"nowBody"_s);
@@ -244,7 +245,7 @@ QWidget* NowList::reminderLine(const Reminder& reminder)
     done->setObjectName(u"lineDone"_s);
     // Through the assistant's own completion: a refused save settles nothing and says why.
     connect(done, &QPushButton::clicked, this,
-        [this, id = reminder.id] { m_assistant.completeReminder(id); });
+        [this, id = reminder.id] { m_assistant.reminders().complete(id); });
     row->addWidget(done);
     return line;
 }
@@ -252,8 +253,9 @@ QWidget* NowList::reminderLine(const Reminder& reminder)
 QWidget* NowList::notificationLine(const InboxRow& inboxRow)
 {
     const TavioNotification& first = inboxRow.items.first();
-    const RowText shown = rowText(inboxRow, approvalOrigin(first, m_assistant.sourceConfig()),
-        m_clock.now(), Calendar::current());
+    const RowText shown
+        = rowText(inboxRow, approvalOrigin(first, m_assistant.notices().sourceConfig()),
+            m_clock.now(), Calendar::current());
 
     auto* line = new QWidget;
     line->setObjectName(u"nowLine"_s);
@@ -273,13 +275,13 @@ QWidget* NowList::notificationLine(const InboxRow& inboxRow)
     label->addSpacing(4);
     for (QLabel* child : open->findChildren<QLabel*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    open->clicked = [this, first] { m_assistant.open(first); };
+    open->clicked = [this, first] { m_assistant.notices().open(first); };
     row->addWidget(open, 1);
     if (shown.approval) {
         auto* answer = new Pill(shown.approval->title(), line);
         answer->setObjectName(u"lineApproval"_s);
         connect(answer, &QPushButton::clicked, this, [this, first, action = *shown.approval] {
-            m_assistant.answerApproval(
+            m_assistant.approvals().answerApproval(
                 first, action.payload, action.kind == NotificationAction::Kind::approve);
         });
         row->addWidget(answer);
@@ -340,23 +342,23 @@ QWidget* NowList::footer()
     row->addWidget(all);
     row->addStretch(1);
 
-    if (!m_assistant.tracker().session()) {
+    if (!m_assistant.timer().tracker().session()) {
         auto* start = new Pill(u"Minuteur"_s, footer);
         start->setObjectName(u"timerStart"_s);
         start->setIcon(Symbols::icon(u"play.fill"_s, Qt::white));
-        const std::optional<Assistant::Project>& project = m_assistant.timerProject();
+        const std::optional<WorkTimer::Project>& project = m_assistant.timer().timerProject();
         start->setToolTip(project ? u"Démarrer, sur « %1 »"_s.arg(project->name)
                                   : u"Démarrer un minuteur (nom et projet dans « Ma journée »)"_s);
-        connect(start, &QPushButton::clicked, this, [this] { m_assistant.toggleTimer(); });
+        connect(start, &QPushButton::clicked, this, [this] { m_assistant.timer().toggle(); });
         row->addWidget(start);
     } else {
-        auto* hold = new Pill(m_assistant.isHeld() ? u"Reprendre"_s : u"Pause"_s, footer);
+        auto* hold = new Pill(m_assistant.timer().isHeld() ? u"Reprendre"_s : u"Pause"_s, footer);
         hold->setObjectName(u"timerHold"_s);
-        connect(hold, &QPushButton::clicked, this, [this] { m_assistant.toggleHold(); });
+        connect(hold, &QPushButton::clicked, this, [this] { m_assistant.timer().toggleHold(); });
         row->addWidget(hold);
         auto* stop = new Pill(u"Arrêter"_s, footer);
         stop->setObjectName(u"timerStop"_s);
-        connect(stop, &QPushButton::clicked, this, [this] { m_assistant.toggleTimer(); });
+        connect(stop, &QPushButton::clicked, this, [this] { m_assistant.timer().toggle(); });
         row->addWidget(stop);
     }
     return footer;

@@ -30,7 +30,8 @@ RemindersSection::RemindersSection(Assistant& assistant, Clock& clock, QWidget* 
     setObjectName(u"remindersSection"_s);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    connect(&assistant, &Assistant::remindersChanged, this, [this] { m_rebuild.request(); });
+    connect(&assistant.reminders(), &Reminders::remindersChanged, this,
+        [this] { m_rebuild.request(); });
     rebuild();
 }
 
@@ -39,7 +40,7 @@ void RemindersSection::rebuild()
     m_rebuild.done();
     QVBoxLayout* stack = Layouts::renew(*m_column, m_body, 6);
 
-    const QList<Reminder> upcoming = m_assistant.upcomingReminders();
+    const QList<Reminder> upcoming = m_assistant.reminders().upcoming();
     const QString caption
         = upcoming.isEmpty() ? u"RAPPELS"_s : u"RAPPELS · %1"_s.arg(upcoming.size());
     stack->addWidget(
@@ -73,7 +74,7 @@ void RemindersSection::rebuild()
         done->setAccessibleName(u"Marquer « %1 » comme fait"_s.arg(reminder.text));
         // Through the assistant's own completion: a refused save settles nothing and says why.
         connect(done, &QToolButton::clicked, this,
-            [this, id = reminder.id] { m_assistant.completeReminder(id); });
+            [this, id = reminder.id] { m_assistant.reminders().complete(id); });
         row->addWidget(done);
         stack->addWidget(line);
     }

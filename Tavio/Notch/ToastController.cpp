@@ -34,7 +34,7 @@ ToastController::ToastController(Assistant& assistant, XcbDisplay& display, Defa
     stack.setShadows(!m_panel->masked());
     connect(&stack, &ToastStackView::shapeChanged, this,
         [this] { m_panel->setShape(m_view->stackView().shape()); });
-    connect(&assistant, &Assistant::toastsChanged, this, &ToastController::changed);
+    connect(&assistant.notices(), &Notices::toastsChanged, this, &ToastController::changed);
 
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app) {
@@ -48,7 +48,7 @@ ToastController::ToastController(Assistant& assistant, XcbDisplay& display, Defa
             watch(screen);
     }
     // Cards already in the stack are shown as if they had just come.
-    if (!assistant.toasts().cards.isEmpty())
+    if (!assistant.notices().toasts().cards.isEmpty())
         changed();
 }
 
@@ -90,13 +90,13 @@ void ToastController::resize(double height)
 
 void ToastController::changed()
 {
-    const QList<ToastStack::Card> shown = m_assistant.toasts().shown();
+    const QList<ToastStack::Card> shown = m_assistant.notices().toasts().shown();
     QSet<QString> ids;
     for (const ToastStack::Card& card : shown) {
         ids.insert(card.id());
         if (m_shownIDs.contains(card.id()))
             continue;
-        const QString text = ToastCard::spoken(card.item, m_assistant.sourceConfig());
+        const QString text = ToastCard::spoken(card.item, m_assistant.notices().sourceConfig());
         // No announcement request in this Qt: an alert of the card, whose name says it all.
         if (ToastCard* view = m_view->stackView().card(card.id())) {
             QAccessibleEvent alert(view, QAccessible::Alert);
@@ -106,7 +106,7 @@ void ToastController::changed()
     }
     m_shownIDs = ids;
 
-    if (!m_assistant.toasts().cards.isEmpty()) {
+    if (!m_assistant.notices().toasts().cards.isEmpty()) {
         m_hide.cancel();
         place();
         if (!m_panel->isVisible()) {
@@ -116,7 +116,7 @@ void ToastController::changed()
         return;
     }
     m_hide.start(delayMs, [this] {
-        if (m_assistant.toasts().cards.isEmpty())
+        if (m_assistant.notices().toasts().cards.isEmpty())
             m_panel->hide();
     });
 }

@@ -64,7 +64,7 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     section->addRow(buttons);
 
     connect(&m_model, &SettingsModel::changed, this, &HubPane::refresh);
-    connect(&m_assistant, &Assistant::hubConnectedChanged, this, &HubPane::refresh);
+    connect(&m_assistant.connections(), &Connections::hubConnectedChanged, this, &HubPane::refresh);
     refresh();
 }
 
@@ -80,7 +80,7 @@ QString HubPane::host(const SourcesConfig& sources)
 
 void HubPane::refresh()
 {
-    const bool connected = m_assistant.hubConnected();
+    const bool connected = m_assistant.connections().hubConnected();
     m_account->setHelp(connected
             ? u"Tavio reçoit tes alertes et peut envoyer ton temps à Orbeline."_s
             : u"Connecte ton compte pour recevoir tes alertes et envoyer ton temps."_s);

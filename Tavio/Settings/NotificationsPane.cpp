@@ -92,9 +92,11 @@ NotificationsPane::NotificationsPane(
              quiet(), groups(), rules(), tests() })
         column->addWidget(section);
     connect(&m_model, &SettingsModel::changed, this, &NotificationsPane::refresh);
-    connect(&m_assistant, &Assistant::googleSignedInChanged, this, &NotificationsPane::refresh);
+    connect(&m_assistant.connections(), &Connections::googleSignedInChanged, this,
+        &NotificationsPane::refresh);
     connect(&m_assistant, &Assistant::saveErrorChanged, this, &NotificationsPane::refresh);
-    connect(&m_assistant, &Assistant::hubConnectedChanged, this, &NotificationsPane::refresh);
+    connect(&m_assistant.connections(), &Connections::hubConnectedChanged, this,
+        &NotificationsPane::refresh);
     refresh();
 }
 
@@ -126,7 +128,7 @@ QString NotificationsPane::googleHelp() const
     const std::optional<QString>& error = m_assistant.saveError();
     if (error && error->startsWith(u"Google Chat"_s))
         return *error;
-    if (m_assistant.googleSignedIn())
+    if (m_assistant.connections().googleSignedIn())
         return u"Tavio lit tes nouveaux messages Google Chat."_s;
     if (!m_model.sources().googleChat)
         return u"Demande à Nilo de l'activer pour toi."_s;
@@ -357,8 +359,8 @@ QWidget* NotificationsPane::google()
     auto* section = new FormSection(u"Google Chat"_s);
     m_googleStatus = new StatusText({}, false);
     m_googleConnect = button(u"Connecter"_s, u"googleConnect"_s);
-    connect(
-        m_googleConnect, &QPushButton::clicked, this, [this] { m_assistant.connectGoogleChat(); });
+    connect(m_googleConnect, &QPushButton::clicked, this,
+        [this] { m_assistant.connections().connectGoogleChat(); });
     m_googleRow = new Row(u"Google Chat"_s, QString(), line({ m_googleStatus, m_googleConnect }));
     m_googleRow->setObjectName(u"googleRow"_s);
     section->addRow(m_googleRow);
@@ -469,7 +471,8 @@ QWidget* NotificationsPane::tests()
     row->setContentsMargins(0, 0, 0, 0);
     for (const Level level : { Level::dot, Level::glance, Level::interrupt }) {
         QPushButton* test = button(levelTitle(level), u"test:"_s + QString::number(int(level)));
-        connect(test, &QPushButton::clicked, this, [this, level] { m_assistant.sendTest(level); });
+        connect(test, &QPushButton::clicked, this,
+            [this, level] { m_assistant.notices().sendTest(level); });
         row->addWidget(test);
     }
     section->addRow(
@@ -486,15 +489,17 @@ void NotificationsPane::refresh()
     m_newTopic->setEnabled(server.has_value());
     refreshTopics();
     refreshFocus();
-    m_moneyNow->setEnabled(m_context.summaries && m_assistant.hubConnected());
+    m_moneyNow->setEnabled(m_context.summaries && m_assistant.connections().hubConnected());
 
     m_googleRow->setHelp(googleHelp());
     const std::optional<GoogleChatConfig>& chat = m_model.sources().googleChat;
-    const bool connectable = !m_assistant.googleSignedIn() && chat && !chat->clientID.isEmpty();
+    const bool connectable
+        = !m_assistant.connections().googleSignedIn() && chat && !chat->clientID.isEmpty();
     m_googleConnect->setVisible(connectable);
     m_googleStatus->setVisible(!connectable);
-    m_googleStatus->set(m_assistant.googleSignedIn() ? u"Connecté"_s : u"Pas configuré"_s,
-        m_assistant.googleSignedIn());
+    m_googleStatus->set(
+        m_assistant.connections().googleSignedIn() ? u"Connecté"_s : u"Pas configuré"_s,
+        m_assistant.connections().googleSignedIn());
     refreshGroups();
     refreshRules();
 }
@@ -620,7 +625,7 @@ QCoro::Task<> showSummary(Summaries* summaries, QPointer<Assistant> assistant, i
     }
     if (!assistant)
         co_return;
-    assistant->setInboxFilter(std::nullopt);
+    assistant->notices().setInboxFilter(std::nullopt);
     assistant->setExpanded(true);
 }
 

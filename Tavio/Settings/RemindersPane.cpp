@@ -41,7 +41,7 @@ RemindersPane::RemindersPane(Assistant& assistant, Clock& clock, QWidget* parent
     m_column->setSpacing(8);
     // Rebuilt after the change that the pane's own buttons started has returned.
     const auto later = [this] { QTimer::singleShot(0, this, &RemindersPane::rebuild); };
-    connect(&m_assistant, &Assistant::remindersChanged, this, later);
+    connect(&m_assistant.reminders(), &Reminders::remindersChanged, this, later);
     connect(&m_assistant, &Assistant::saveErrorChanged, this, later);
     rebuild();
 }
@@ -56,7 +56,7 @@ void RemindersPane::rebuild()
 
     auto* upcoming = new FormSection(u"À venir"_s);
     upcoming->setObjectName(u"upcoming"_s);
-    const QList<Reminder> pending = m_assistant.upcomingReminders();
+    const QList<Reminder> pending = m_assistant.reminders().upcoming();
     if (pending.isEmpty()) {
         QLabel* none = SettingsStyle::label(u"Aucun rappel à venir."_s, Palette::quiet);
         none->setObjectName(u"none"_s);
@@ -79,17 +79,18 @@ void RemindersPane::rebuild()
         const QUuid id = reminder.id;
         connect(due, &QDateTimeEdit::editingFinished, this, [this, id, due] {
             const QDateTime picked = due->dateTime();
-            m_assistant.setReminderDue(id, picked);
+            m_assistant.reminders().setDue(id, picked);
         });
         QPushButton* done
             = plain(u"✓"_s, u"done"_s, u"Marquer « "_s + reminder.text + u" » comme fait"_s);
         done->setToolTip(u"Fait"_s);
-        connect(
-            done, &QPushButton::clicked, this, [this, id] { m_assistant.completeReminder(id); });
+        connect(done, &QPushButton::clicked, this,
+            [this, id] { m_assistant.reminders().complete(id); });
         line->addWidget(done);
         QPushButton* trash
             = plain(u"✕"_s, u"delete"_s, u"Supprimer « "_s + reminder.text + u" »"_s);
-        connect(trash, &QPushButton::clicked, this, [this, id] { m_assistant.deleteReminder(id); });
+        connect(
+            trash, &QPushButton::clicked, this, [this, id] { m_assistant.reminders().remove(id); });
         line->addWidget(trash);
         upcoming->addRow(row);
     }
@@ -98,7 +99,7 @@ void RemindersPane::rebuild()
     m_column->addWidget(upcoming);
 
     QList<Reminder> finished;
-    for (const Reminder& reminder : m_assistant.reminders())
+    for (const Reminder& reminder : m_assistant.reminders().all())
         if (reminder.done)
             finished.append(reminder);
     std::stable_sort(finished.begin(), finished.end(),
@@ -126,13 +127,13 @@ void RemindersPane::rebuild()
             auto* again = new QPushButton(u"Rappeler demain 9h"_s, row);
             again->setObjectName(u"tomorrow"_s);
             connect(again, &QPushButton::clicked, this, [this, id] {
-                m_assistant.setReminderDue(id, Assistant::tomorrowNine(m_clock.now()));
+                m_assistant.reminders().setDue(id, Reminders::tomorrowNine(m_clock.now()));
             });
             line->addWidget(again);
             QPushButton* trash
                 = plain(u"✕"_s, u"delete"_s, u"Supprimer « "_s + reminder.text + u" »"_s);
-            connect(
-                trash, &QPushButton::clicked, this, [this, id] { m_assistant.deleteReminder(id); });
+            connect(trash, &QPushButton::clicked, this,
+                [this, id] { m_assistant.reminders().remove(id); });
             line->addWidget(trash);
             recent->addRow(row);
         }

@@ -418,7 +418,7 @@ void SettingsModel::reloadSources()
     m_sources = SourcesConfig::load(SourcesConfig::url());
     m_hubUser = m_services.defaults.string(hubUserKey);
     Q_EMIT changed();
-    m_assistant.refreshConnections();
+    m_assistant.connections().refreshConnections();
 }
 
 void SettingsModel::reloadLinks()
@@ -500,7 +500,7 @@ void SettingsModel::importFiles(const QStringList& paths)
 void SettingsModel::clearHistory()
 {
     try {
-        m_assistant.clearHistory();
+        m_assistant.timer().clearHistory();
         setMessage(u"Historique du minuteur effacé."_s);
     } catch (const Failure& failure) {
         setMessage(u"Historique non effacé : "_s + failure.description());
@@ -513,5 +513,5 @@ void SettingsModel::refreshStatus()
     m_trusted = m_services.workspace.canReadTitles();
     m_hubUser = m_services.defaults.string(hubUserKey);
     Q_EMIT changed();
-    m_assistant.refreshConnections();
+    m_assistant.connections().refreshConnections();
 }

@@ -26,7 +26,7 @@ TimerPane::TimerPane(SettingsModel& model, Defaults& defaults, Clock& clock, QWi
     : QWidget(parent)
     , m_model(model)
     , m_defaults(defaults)
-    , m_runner(model.assistant().runner())
+    , m_runner(model.assistant().timer().runner())
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -61,11 +61,11 @@ TimingsSection::TimingsSection(
     setObjectName(u"timings"_s);
     setFooter(
         u"Les minuteurs encore sur ton ordinateur se modifient ou se suppriment. Ceux qu’Ruddo a reçus (✓) ne bougent plus."_s);
-    for (const Session& session : m_assistant.today())
+    for (const Session& session : m_assistant.timer().today())
         m_todayStarts.append(session.start);
-    connect(&m_assistant, &Assistant::todayChanged, this, &TimingsSection::followToday);
+    connect(&m_assistant.timer(), &WorkTimer::todayChanged, this, &TimingsSection::followToday);
     // The picker's entries follow the runner's projects.
-    connect(&m_assistant, &Assistant::ruddoProjectsChanged, this, [this] {
+    connect(&m_assistant.timer(), &WorkTimer::ruddoProjectsChanged, this, [this] {
         if (m_editing)
             rebuild();
     });
@@ -75,7 +75,7 @@ TimingsSection::TimingsSection(
 void TimingsSection::followToday()
 {
     QList<QDateTime> starts;
-    for (const Session& session : m_assistant.today())
+    for (const Session& session : m_assistant.timer().today())
         starts.append(session.start);
     if (starts == m_todayStarts)
         return;
@@ -98,24 +98,24 @@ void TimingsSection::hideEvent(QHideEvent* event)
 
 QCoro::Task<> TimingsSection::loadProjects(quint64 ticket)
 {
-    if (!m_runner || !m_runner->hasKeyFile() || !m_assistant.ruddoProjects().isEmpty())
+    if (!m_runner || !m_runner->hasKeyFile() || !m_assistant.timer().ruddoProjects().isEmpty())
         co_return;
     QPointer<TimingsSection> self(this);
     QCoro::Task<QList<QPair<QString, QString>>> asked = m_runner->projects();
     const QList<QPair<QString, QString>> found = co_await asked;
     if (!self || ticket != m_ticket)
         co_return;
-    QList<Assistant::Project> projects;
+    QList<WorkTimer::Project> projects;
     for (const auto& [id, name] : found)
-        projects.append(Assistant::Project { id, name });
-    m_assistant.setRuddoProjects(projects);
+        projects.append(WorkTimer::Project { id, name });
+    m_assistant.timer().setRuddoProjects(projects);
 }
 
 void TimingsSection::reload()
 {
     QList<Session> all;
     try {
-        all = m_assistant.sessionStore().loadAll();
+        all = m_assistant.timer().sessionStore().loadAll();
     } catch (const Failure& failure) {
         qCWarning(lcSettings).noquote() << "sessions unreadable:" << failure.description();
     }
@@ -141,14 +141,14 @@ void TimingsSection::save(const Session& session)
     std::optional<QPair<QString, QString>> project;
     if (!m_projectID.isEmpty()) {
         project = { m_projectID, session.projectName.value_or(m_projectID) };
-        for (const Assistant::Project& known : m_assistant.ruddoProjects())
+        for (const WorkTimer::Project& known : m_assistant.timer().ruddoProjects())
             if (known.id == m_projectID) {
                 project = { known.id, known.name };
                 break;
             }
     }
     copy.set(m_name, project);
-    if (!m_assistant.replaceSession(session.start, copy))
+    if (!m_assistant.timer().replaceSession(session.start, copy))
         ring();
     m_editing.reset();
     reload();
@@ -156,7 +156,7 @@ void TimingsSection::save(const Session& session)
 
 void TimingsSection::remove(const Session& session)
 {
-    if (!m_assistant.replaceSession(session.start, std::nullopt))
+    if (!m_assistant.timer().replaceSession(session.start, std::nullopt))
         ring();
     reload();
 }
@@ -250,14 +250,14 @@ QWidget* TimingsSection::editLine(const Session& session)
     picker->setObjectName(u"project"_s);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     picker->addItem(u"Sans projet"_s, QString());
-    const QList<Assistant::Project>& projects = m_assistant.ruddoProjects();
+    const QList<WorkTimer::Project>& projects = m_assistant.timer().ruddoProjects();
     const QString own = session.projectID.value_or(QString());
     const bool known = std::any_of(projects.begin(), projects.end(),
-        [&](const Assistant::Project& project) { return project.id == own; });
+        [&](const WorkTimer::Project& project) { return project.id == own; });
     // A project the runner no longer lists stays choosable under the name the session kept.
     if (!own.isEmpty() && !known)
         picker->addItem(session.projectName.value_or(own), own);
-    for (const Assistant::Project& project : projects)
+    for (const WorkTimer::Project& project : projects)
         picker->addItem(project.name, project.id);
     const int chosen = picker->findData(m_projectID);
     picker->setCurrentIndex(chosen < 0 ? 0 : chosen);

@@ -138,9 +138,9 @@ bool AppDelegate::canRestartNow() const
     if (!m_controller)
         return true;
     Assistant& assistant = m_controller->assistant();
-    if (assistant.tracker().session())
+    if (assistant.timer().tracker().session())
         return false;
-    if (assistant.asks().count() > 0)
+    if (assistant.approvals().asks().count() > 0)
         return false;
     for (const ScriptRunner::RunPtr& run : m_scripts->running())
         if (!run->finished())
@@ -152,10 +152,10 @@ void AppDelegate::requestQuit()
 {
     if (m_quitting)
         return;
-    if (m_controller && m_controller->assistant().asks().count() > 0) {
+    if (m_controller && m_controller->assistant().approvals().asks().count() > 0) {
         m_quitting = true;
         // Each waiting agent call receives its refusal before the process ends.
-        m_controller->assistant().refuseAllMCP();
+        m_controller->assistant().approvals().refuseAllMCP();
         QTimer::singleShot(refusedQuitMs, this, [this] { quit(); });
         return;
     }

@@ -79,7 +79,8 @@ void MenuBarController::showTray()
     m_tray->setToolTip(u"Tavio"_s);
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, &MenuBarController::onActivated);
-    connect(&m_assistant, &Assistant::inboxChanged, this, &MenuBarController::onInboxChanged);
+    connect(
+        &m_assistant.notices(), &Notices::inboxChanged, this, &MenuBarController::onInboxChanged);
     onInboxChanged();
     m_tray->show();
 }
@@ -194,7 +195,7 @@ QIcon MenuBarController::faceIcon(int unread)
 
 void MenuBarController::onInboxChanged()
 {
-    const int count = m_assistant.inbox().unreadCount(m_clock);
+    const int count = m_assistant.notices().inbox().unreadCount(m_clock);
     if (count == m_count)
         return;
     m_count = count;

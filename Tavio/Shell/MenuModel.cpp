@@ -95,18 +95,18 @@ QList<MenuRow> MenuModel::rows() const
               .display();
     rows.append(launcher);
 
-    const int unread = assistant.inbox().unreadCount(m_services->clock);
+    const int unread = assistant.notices().inbox().unreadCount(m_services->clock);
     if (unread > 0)
         rows.append(entry(u"Tout marquer comme lu (%1)"_s.arg(unread),
-            [&assistant] { assistant.markAllRead(std::nullopt); }));
+            [&assistant] { assistant.notices().markAllRead(std::nullopt); }));
     else
         rows.append(disabled(u"Aucune notification en attente"_s));
 
-    if (assistant.tracker().session())
-        rows.append(entry(u"Arrêter le minuteur (%1)"_s.arg(clock(assistant.elapsed())),
-            [&assistant] { assistant.toggleTimer(); }));
+    if (assistant.timer().tracker().session())
+        rows.append(entry(u"Arrêter le minuteur (%1)"_s.arg(clock(assistant.timer().elapsed())),
+            [&assistant] { assistant.timer().toggle(); }));
     else
-        rows.append(entry(u"Démarrer le minuteur"_s, [&assistant] { assistant.toggleTimer(); }));
+        rows.append(entry(u"Démarrer le minuteur"_s, [&assistant] { assistant.timer().toggle(); }));
 
     rows.append(remindersItem());
     rows.append(meetingItem());
@@ -141,9 +141,9 @@ MenuRow MenuModel::samplesItem() const
     Assistant& assistant = m_services->assistant;
     MenuRow samples { .title = u"Notification de test"_s };
     samples.children = {
-        entry(u"Point (résumé)"_s, [&assistant] { assistant.sendTest(Level::dot); }),
-        entry(u"Coup d'œil"_s, [&assistant] { assistant.sendTest(Level::glance); }),
-        entry(u"Interruption"_s, [&assistant] { assistant.sendTest(Level::interrupt); }),
+        entry(u"Point (résumé)"_s, [&assistant] { assistant.notices().sendTest(Level::dot); }),
+        entry(u"Coup d'œil"_s, [&assistant] { assistant.notices().sendTest(Level::glance); }),
+        entry(u"Interruption"_s, [&assistant] { assistant.notices().sendTest(Level::interrupt); }),
     };
     return samples;
 }
@@ -188,7 +188,7 @@ QString MenuModel::header() const
 
 MenuRow MenuModel::remindersItem() const
 {
-    const QList<Reminder> upcoming = m_services->assistant.upcomingReminders();
+    const QList<Reminder> upcoming = m_services->assistant.reminders().upcoming();
     MenuRow item { .title
         = upcoming.isEmpty() ? u"Rappels"_s : u"Rappels (%1)"_s.arg(upcoming.size()) };
     const QDateTime now = m_services->clock.now();
@@ -210,12 +210,12 @@ MenuRow MenuModel::remindersItem() const
 MenuRow MenuModel::meetingItem() const
 {
     Assistant& assistant = m_services->assistant;
-    const CallHold& call = assistant.call();
+    const CallHold& call = assistant.availability().call();
     if (call.manual(m_services->clock.now())) {
         QString title = u"Arrêter « Réunion ou démo »"_s;
         if (call.manualUntil && !isDistantFuture(*call.manualUntil))
             title += u" jusqu’à "_s + shortTime(*call.manualUntil);
-        MenuRow stop = entry(title, [&assistant] { assistant.stopMeetingHold(); });
+        MenuRow stop = entry(title, [&assistant] { assistant.availability().stopMeetingHold(); });
         stop.checked = true;
         return stop;
     }
@@ -227,8 +227,8 @@ MenuRow MenuModel::meetingItem() const
         { u"Jusqu’à ce que je l’arrête"_s, std::nullopt },
     };
     for (const auto& [title, minutes] : lengths)
-        item.children.append(
-            entry(title, [&assistant, minutes] { assistant.startMeetingHold(minutes); }));
+        item.children.append(entry(
+            title, [&assistant, minutes] { assistant.availability().startMeetingHold(minutes); }));
     return item;
 }
 
@@ -281,7 +281,7 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
         (clip.isPinned() ? u"📌 "_s : QString()) + menuTitle(clip), [&history, &assistant, clip] {
             // A failed restore shows nothing.
             if (history.restore(clip))
-                assistant.flash(u"Copié"_s, u"Ctrl+V pour coller"_s);
+                assistant.notices().flash(u"Copié"_s, u"Ctrl+V pour coller"_s);
         });
     row.toolTip = clipToolTip(clip);
     return row;
@@ -290,8 +290,9 @@ MenuRow MenuModel::clipRow(const ClipEntry& clip) const
 QString MenuModel::connections() const
 {
     const Assistant& assistant = m_services->assistant;
-    QString line = assistant.hubConnected() ? u"Orbeline connecté"_s : u"Orbeline non connecté"_s;
-    if (assistant.googleSignedIn())
+    QString line = assistant.connections().hubConnected() ? u"Orbeline connecté"_s
+                                                          : u"Orbeline non connecté"_s;
+    if (assistant.connections().googleSignedIn())
         line += u" · Google Chat"_s;
     return line;
 }

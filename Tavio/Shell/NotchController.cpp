@@ -187,7 +187,7 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     m_services.windowKeys.setAssistant(m_assistant.get());
     m_services.windowKeys.apply();
     // The agent connector, with the launcher's executor.
-    m_connector->attach(&m_launcher->model().executor(), &m_assistant->connectorSide());
+    m_connector->attach(&m_launcher->model().executor(), &m_assistant->approvals().connectorSide());
     // The notch view goes into the panel, and the panel shows.
     m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, m_services.scripts);
     m_sizer->setExpandedContent([this](NotchView& view) {
@@ -241,7 +241,7 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     if (config.googleChat && hasGoogleItem(backends.secrets())) {
         m_googleChat = std::make_unique<GoogleChatSource>(*config.googleChat, backends.secrets(),
             m_services.defaults, m_services.clock, m_services.sleeper);
-        m_assistant->attach(*m_googleChat);
+        m_assistant->connections().attach(*m_googleChat);
     }
     // The sources follow their file; the sizer follows the state and the screens.
     connect(&m_services.notifications, &InternalNotifications::tavioSourcesChanged, this,
@@ -253,7 +253,7 @@ NotchController::~NotchController()
     // The sources stop before the assistant that receives from them goes.
     stopNtfy();
     if (m_googleChat)
-        m_assistant->detach(*m_googleChat);
+        m_assistant->connections().detach(*m_googleChat);
 }
 
 void NotchController::registerShortcuts(bool announce)
@@ -281,14 +281,14 @@ void NotchController::startNtfy(const NtfyConfig& config)
     stopNtfy();
     m_ntfy = std::make_unique<NtfySource>(
         config, m_backends.secrets(), m_services.defaults, m_services.clock, m_services.sleeper);
-    m_assistant->attach(*m_ntfy);
+    m_assistant->connections().attach(*m_ntfy);
 }
 
 void NotchController::stopNtfy()
 {
     if (!m_ntfy)
         return;
-    m_assistant->detach(*m_ntfy);
+    m_assistant->connections().detach(*m_ntfy);
     m_ntfy.reset();
 }
 
@@ -299,7 +299,7 @@ void NotchController::reloadSources()
         startNtfy(*config.ntfy);
     else
         stopNtfy();
-    m_assistant->refreshConnections();
+    m_assistant->connections().refreshConnections();
 }
 
 void NotchController::handle(const QUrl& url)
@@ -323,7 +323,7 @@ void NotchController::handle(const QUrl& url)
         m_pairing->run(url.toString(), m_assistant.get(), [self](const NtfyConfig& config) {
             if (self) {
                 self->startNtfy(config);
-                self->m_assistant->refreshConnections();
+                self->m_assistant->connections().refreshConnections();
             }
             if (self && self->m_services.hub.isConnected())
                 PersonSetup::refresh(self->m_services.hub, self->m_services.defaults,

@@ -46,9 +46,9 @@ QList<MenuRow> NotchMenu::rows() const
     const QString sources = m_files.sources;
     rows.append(MenuRow { .title = u"Modifier les sources…"_s,
         .action = opener(sources, [sources] { SourcesConfig::load(sources); }) });
-    if (!assistant.googleSignedIn())
+    if (!assistant.connections().googleSignedIn())
         rows.append(MenuRow { .title = u"Connecter Google Chat…"_s,
-            .action = [&assistant] { assistant.connectGoogleChat(); } });
+            .action = [&assistant] { assistant.connections().connectGoogleChat(); } });
 
     MenuRow moods { .title = u"Aperçu des humeurs"_s };
     for (Mood mood : allMoods())

@@ -23,13 +23,13 @@ NotchSizer::NotchSizer(
     , m_assistant(assistant)
     , m_panel(panel)
     , m_scripts(scripts)
-    , m_state(encode(assistant.expanded(), assistant.glance().has_value()))
+    , m_state(encode(assistant.expanded(), assistant.notices().glance().has_value()))
     , m_height(assistant.notchHeight())
     , m_shrink(assistant.scheduler())
 {
     // The assistant stores each value before it signals the change.
     connect(&assistant, &Assistant::expandedChanged, this, &NotchSizer::stateChanged);
-    connect(&assistant, &Assistant::glanceChanged, this, &NotchSizer::stateChanged);
+    connect(&assistant.notices(), &Notices::glanceChanged, this, &NotchSizer::stateChanged);
     connect(&assistant, &Assistant::notchHeightChanged, this, &NotchSizer::heightChanged);
 
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -91,7 +91,7 @@ void NotchSizer::install()
 void NotchSizer::stateChanged()
 {
     const bool expanded = m_assistant.expanded();
-    const bool glance = m_assistant.glance().has_value();
+    const bool glance = m_assistant.notices().glance().has_value();
     const int state = encode(expanded, glance);
     // A glance replaced by another moves nothing, unless its buttons need more room.
     if (state == m_state) {
@@ -142,7 +142,7 @@ void NotchSizer::heightChanged()
 QRect NotchSizer::frameNow() const
 {
     const bool expanded = m_assistant.expanded();
-    const bool glance = m_assistant.glance().has_value();
+    const bool glance = m_assistant.notices().glance().has_value();
     return frame(*m_geo, expanded, glance, m_assistant.notchHeight(),
         glance && !expanded ? NotchView::glanceLeast(m_assistant) : 0);
 }

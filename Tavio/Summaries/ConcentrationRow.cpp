@@ -47,7 +47,8 @@ ConcentrationRow::ConcentrationRow(Assistant& assistant, QWidget* parent)
     m_layout->setSpacing(8);
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &ConcentrationRow::refreshCountdown);
-    connect(&m_assistant, &Assistant::concentrationChanged, this, &ConcentrationRow::rebuild);
+    connect(&m_assistant.availability(), &Availability::concentrationChanged, this,
+        &ConcentrationRow::rebuild);
     rebuild();
 }
 
@@ -66,7 +67,7 @@ void ConcentrationRow::rebuild()
 
     // The shape follows whether an end is set, not whether it has come: "0:00" until the
     // assistant clears it.
-    if (!m_assistant.concentration().until) {
+    if (!m_assistant.availability().concentration().until) {
         m_tick.stop();
         add(label(u"les cartes attendent, les urgences passent"_s, 12, false, secondary(), true),
             Qt::AlignVCenter);
@@ -74,7 +75,7 @@ void ConcentrationRow::rebuild()
         for (const int minutes : Concentration::choices()) {
             auto* choice = new Pill(u"%1 min"_s.arg(minutes));
             connect(choice, &Pill::clicked, this,
-                [this, minutes] { m_assistant.startConcentration(minutes); });
+                [this, minutes] { m_assistant.availability().startConcentration(minutes); });
             add(choice, Qt::AlignVCenter);
         }
         return;
@@ -93,7 +94,7 @@ void ConcentrationRow::rebuild()
     add(label(u"seules les urgences passent"_s, 12, false, secondary(), true), Qt::AlignVCenter);
     m_layout->addStretch(1);
     auto* stop = new Pill(u"Arrêter"_s);
-    connect(stop, &Pill::clicked, this, [this] { m_assistant.stopConcentration(); });
+    connect(stop, &Pill::clicked, this, [this] { m_assistant.availability().stopConcentration(); });
     add(stop, Qt::AlignVCenter);
     refreshCountdown();
     if (isVisible())
@@ -104,7 +105,7 @@ void ConcentrationRow::refreshCountdown()
 {
     if (!m_countdown)
         return;
-    const Concentration period { m_assistant.concentration().until };
+    const Concentration period { m_assistant.availability().concentration().until };
     m_countdown->setText(
         period.countdown(m_assistant.scheduler().clock().now()).value_or(u"0:00"_s));
 }

@@ -141,14 +141,14 @@ QCoro::Task<> DayEndModel::show(Assistant& assistant, bool glance)
     QPointer<Assistant> guard(&assistant);
     setLoading(true);
     setNoted(false);
-    const QList<TavioNotification> inbox = assistant.inbox().items;
+    const QList<TavioNotification> inbox = assistant.notices().inbox().items;
     QCoro::Task<DayEnd> building = build(inbox);
     DayEnd summary = co_await building;
     m_summary = summary;
     Q_EMIT summaryChanged();
     setLoading(false);
     if (glance && guard)
-        guard->dayEndReady(summary);
+        guard->availability().dayEndReady(summary);
 }
 
 QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)

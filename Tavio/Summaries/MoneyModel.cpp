@@ -59,7 +59,7 @@ void MoneyModel::check(Assistant& assistant)
     if (m_loading)
         return;
     const QDateTime now = m_clock.now();
-    const std::optional<QDateTime>& until = assistant.concentration().until;
+    const std::optional<QDateTime>& until = assistant.availability().concentration().until;
     if (until && *until > now)
         return;
     if (!m_hub.isConnected())
@@ -91,7 +91,8 @@ QCoro::Task<> MoneyModel::show(Assistant& assistant, bool glance)
         m_alerts = reading.alerts;
     Q_EMIT alertsChanged();
     if (glance && !empty && guard)
-        guard->moneyReady(reading.alerts.quotes.size(), reading.alerts.invoices.size());
+        guard->availability().moneyReady(
+            reading.alerts.quotes.size(), reading.alerts.invoices.size());
 }
 
 QCoro::Task<MoneyModel::Reading> MoneyModel::read(HubClient& hub, Defaults& defaults, QDateTime now)

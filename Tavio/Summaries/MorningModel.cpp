@@ -69,14 +69,14 @@ QCoro::Task<> MorningModel::show(Assistant& assistant, bool glance)
 {
     QPointer<Assistant> guard(&assistant);
     setLoading(true);
-    const QList<TavioNotification> inbox = assistant.inbox().items;
-    const bool servers = Servers::watched(assistant.sourceConfig());
+    const QList<TavioNotification> inbox = assistant.notices().inbox().items;
+    const bool servers = Servers::watched(assistant.notices().sourceConfig());
     Morning summary = co_await build(inbox, servers);
     m_summary = summary;
     Q_EMIT summaryChanged();
     setLoading(false);
     if (glance && guard)
-        guard->morningReady(summary);
+        guard->availability().morningReady(summary);
 }
 
 QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool servers)

@@ -71,31 +71,33 @@ private Q_SLOTS:
         rig.defaults.set(u"sound.interrupt"_s, u"message-new-instant"_s);
         Agent first;
         Agent second;
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), first.done());
-        assistant.confirmMCP(ask(u"git_pousser"_s), second.done());
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), first.done());
+        assistant.approvals().confirmMCP(ask(u"git_pousser"_s), second.done());
         QCOMPARE(rig.player.played().size(), 2);
         QVERIFY(rig.player.played().at(0).endsWith(u"message-new-instant.wav"_s));
         QVERIFY(rig.player.played().at(1).endsWith(u"bip.wav"_s));
-        QVERIFY(assistant.glance());
-        QCOMPARE(assistant.glance()->id, assistant.asks().items().first().id);
-        QVERIFY(assistant.glance()->id.startsWith(u"mcp:"_s));
-        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser fs_ecrire"_s);
-        QCOMPARE(assistant.glance()->body, u"chemin : /tmp/x"_s);
-        QCOMPARE(assistant.glance()->source, mcpSourceLine(2));
-        QCOMPARE(assistant.glance()->level, Level::interrupt);
+        QVERIFY(assistant.notices().glance());
+        QCOMPARE(assistant.notices().glance()->id, assistant.approvals().asks().items().first().id);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"mcp:"_s));
+        QCOMPARE(assistant.notices().glance()->title, u"claude-code veut utiliser fs_ecrire"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"chemin : /tmp/x"_s);
+        QCOMPARE(assistant.notices().glance()->source, mcpSourceLine(2));
+        QCOMPARE(assistant.notices().glance()->level, Level::interrupt);
         QVERIFY(assistant.mood() == Mood::alert);
         // No time-out of its own: the ask stays until it is answered.
         rig.advance(60'000);
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
 
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::refuse);
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::refuse);
         QCOMPARE(first.answers, QList<bool> { false });
-        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser git_pousser"_s);
-        QCOMPARE(assistant.glance()->source, mcpSourceLine(1));
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::once);
+        QCOMPARE(assistant.notices().glance()->title, u"claude-code veut utiliser git_pousser"_s);
+        QCOMPARE(assistant.notices().glance()->source, mcpSourceLine(1));
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::once);
         QCOMPARE(second.answers, QList<bool> { true });
-        QVERIFY(!assistant.glance());
-        QCOMPARE(assistant.asks().count(), 0);
+        QVERIFY(!assistant.notices().glance());
+        QCOMPARE(assistant.approvals().asks().count(), 0);
     }
 
     void sessionAnswerTakesTheSameTool()
@@ -103,22 +105,23 @@ private Q_SLOTS:
         ApprovalRig rig;
         Assistant& assistant = rig.start();
         Agent agents[4];
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), agents[0].done());
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), agents[1].done());
-        assistant.confirmMCP(ask(u"git_pousser"_s), agents[2].done());
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), agents[3].done());
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::session);
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), agents[0].done());
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), agents[1].done());
+        assistant.approvals().confirmMCP(ask(u"git_pousser"_s), agents[2].done());
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), agents[3].done());
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::session);
         for (const int i : { 0, 1, 3 })
             QCOMPARE(agents[i].answers, QList<bool> { true });
         QVERIFY(agents[2].answers.isEmpty());
         const QList<MCPGrant> granted { MCPGrant { u"claude-code"_s, u"fs_ecrire"_s } };
         QCOMPARE(rig.connector.session(), granted);
-        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser git_pousser"_s);
-        QCOMPARE(assistant.glance()->source, mcpSourceLine(1));
+        QCOMPARE(assistant.notices().glance()->title, u"claude-code veut utiliser git_pousser"_s);
+        QCOMPARE(assistant.notices().glance()->source, mcpSourceLine(1));
         // An answer to an ask already gone does nothing.
-        const QString shown = assistant.glance()->id;
-        assistant.answerAsk(u"mcp:ailleurs"_s, Assistant::AskAnswer::once);
-        QCOMPARE(assistant.glance()->id, shown);
+        const QString shown = assistant.notices().glance()->id;
+        assistant.approvals().answerAsk(u"mcp:ailleurs"_s, Approvals::AskAnswer::once);
+        QCOMPARE(assistant.notices().glance()->id, shown);
     }
 
     void alwaysSavesItsRule()
@@ -129,8 +132,9 @@ private Q_SLOTS:
         rules.save(MCPRules::url());
         Assistant& assistant = rig.start();
         Agent agent;
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), agent.done());
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::always);
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), agent.done());
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::always);
         QCOMPARE(agent.answers, QList<bool> { true });
         QCOMPARE(MCPRules::load(MCPRules::url()).clients.value(u"claude-code"_s).tools,
             (QMap<QString, MCPDecision> { { u"fs_ecrire"_s, MCPDecision::allow } }));
@@ -139,8 +143,9 @@ private Q_SLOTS:
         const QByteArray broken = "{ pas des règles";
         rig.env.writeFile(MCPRules::url(), broken);
         Agent other;
-        assistant.confirmMCP(ask(u"git_pousser"_s), other.done());
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::always);
+        assistant.approvals().confirmMCP(ask(u"git_pousser"_s), other.done());
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::always);
         QCOMPARE(other.answers, QList<bool> { true });
         QCOMPARE(rig.env.readFile(MCPRules::url()), broken);
     }
@@ -151,21 +156,21 @@ private Q_SLOTS:
         Assistant& assistant = rig.start();
         rig.defaults.set(u"sound.interrupt"_s, u"message-new-instant"_s);
         Agent agent;
-        assistant.confirmMCP(ask(u"fs_ecrire"_s), agent.done());
+        assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), agent.done());
         QCOMPARE(rig.player.played().size(), 1);
         // A hold that starts leaves the ask on screen: it is the only place to answer it.
-        assistant.startMeetingHold(30);
-        QVERIFY(assistant.glance());
-        QVERIFY(assistant.glance()->id.startsWith(u"mcp:"_s));
+        assistant.availability().startMeetingHold(30);
+        QVERIFY(assistant.notices().glance());
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"mcp:"_s));
         Agent quiet;
-        assistant.confirmMCP(ask(u"git_pousser"_s), quiet.done());
+        assistant.approvals().confirmMCP(ask(u"git_pousser"_s), quiet.done());
         QCOMPARE(rig.player.played().size(), 1);
-        QCOMPARE(assistant.asks().count(), 2);
+        QCOMPARE(assistant.approvals().asks().count(), 2);
         // Quitting refuses every waiting ask.
         assistant.prepareForQuit();
         QCOMPARE(agent.answers, QList<bool> { false });
         QCOMPARE(quiet.answers, QList<bool> { false });
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
     }
 
     void withdrawalRefusesOnce()
@@ -174,19 +179,21 @@ private Q_SLOTS:
         Assistant& assistant = rig.start();
         Agent first;
         Agent second;
-        const MCPHub::Cancel cancelFirst = assistant.confirmMCP(ask(u"fs_ecrire"_s), first.done());
-        assistant.confirmMCP(ask(u"git_pousser"_s), second.done());
+        const MCPHub::Cancel cancelFirst
+            = assistant.approvals().confirmMCP(ask(u"fs_ecrire"_s), first.done());
+        assistant.approvals().confirmMCP(ask(u"git_pousser"_s), second.done());
         cancelFirst();
         QVERIFY(QTest::qWaitFor([&] { return !first.answers.isEmpty(); }));
         QCOMPARE(first.answers, QList<bool> { false });
-        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser git_pousser"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"claude-code veut utiliser git_pousser"_s);
         // Withdrawn after its answer: nothing more is said.
-        assistant.answerAsk(assistant.glance()->id, Assistant::AskAnswer::once);
+        assistant.approvals().answerAsk(
+            assistant.notices().glance()->id, Approvals::AskAnswer::once);
         cancelFirst();
         QTest::qWait(20);
         QCOMPARE(first.answers, QList<bool> { false });
         QCOMPARE(second.answers, QList<bool> { true });
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
     }
 
     void hubTimeOutRefusesAndClears()
@@ -203,7 +210,7 @@ private Q_SLOTS:
         MCPHub hub(
             MCPHub::Upstreams { upstream }, [rules] { return rules; },
             [&](const MCPAsk& question, MCPHub::ConfirmDone done) {
-                return assistant.confirmMCP(question, [&answers, done](bool allowed) {
+                return assistant.approvals().confirmMCP(question, [&answers, done](bool allowed) {
                     ++answers;
                     done(allowed);
                 });
@@ -216,11 +223,11 @@ private Q_SLOTS:
         };
         const MCPFakes::Pending pending = MCPFakes::start(
             hub, QJsonDocument(call).toJson(QJsonDocument::Compact), u"claude-code"_s);
-        QVERIFY(QTest::qWaitFor([&] { return assistant.asks().count() == 1; }));
-        QCOMPARE(assistant.glance()->title, u"claude-code veut utiliser fs_ecrire"_s);
+        QVERIFY(QTest::qWaitFor([&] { return assistant.approvals().asks().count() == 1; }));
+        QCOMPARE(assistant.notices().glance()->title, u"claude-code veut utiliser fs_ecrire"_s);
         QVERIFY(pending.wait());
-        QVERIFY(QTest::qWaitFor([&] { return !assistant.glance(); }));
-        QCOMPARE(assistant.asks().count(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return !assistant.notices().glance(); }));
+        QCOMPARE(assistant.approvals().asks().count(), 0);
         QCOMPARE(answers, 1);
         QVERIFY(upstream->calls.isEmpty());
         const QJsonObject result
@@ -233,11 +240,11 @@ private Q_SLOTS:
         ApprovalRig rig;
         Assistant& assistant = rig.start();
         Agent agent;
-        ConnectorAssistant& side = assistant.connectorSide();
+        ConnectorAssistant& side = assistant.approvals().connectorSide();
         std::thread hubThread([&] { side.confirmMCP(ask(u"fs_ecrire"_s), agent.done()); });
         hubThread.join();
-        QVERIFY(QTest::qWaitFor([&] { return assistant.asks().count() == 1; }));
-        QVERIFY(assistant.glance());
+        QVERIFY(QTest::qWaitFor([&] { return assistant.approvals().asks().count() == 1; }));
+        QVERIFY(assistant.notices().glance());
         // The assistant gone, the agent is refused.
         QPointer<ConnectorAssistant> held(&side);
         rig.assistant.reset();
@@ -249,12 +256,13 @@ private Q_SLOTS:
     {
         ApprovalRig rig;
         Assistant& assistant = rig.start();
-        assistant.answerApproval(approval(), u"run-1"_s, true);
-        QCOMPARE(assistant.glance()->title, u"Clé Ruddo introuvable"_s);
-        QCOMPARE(assistant.glance()->body, u"Elle doit être dans ~/.config/zulk/api_key."_s);
+        assistant.approvals().answerApproval(approval(), u"run-1"_s, true);
+        QCOMPARE(assistant.notices().glance()->title, u"Clé Ruddo introuvable"_s);
+        QCOMPARE(
+            assistant.notices().glance()->body, u"Elle doit être dans ~/.config/zulk/api_key."_s);
         rig.writeKey();
-        assistant.answerApproval(approval(), u"../etc"_s, true);
-        QCOMPARE(assistant.glance()->title, u"Clé Ruddo introuvable"_s);
+        assistant.approvals().answerApproval(approval(), u"../etc"_s, true);
+        QCOMPARE(assistant.notices().glance()->title, u"Clé Ruddo introuvable"_s);
         QTest::qWait(50);
         QCOMPARE(rig.runner.requestCount(), 0);
     }
@@ -303,14 +311,15 @@ private Q_SLOTS:
         else
             rig.runner.always("POST", path, HttpServer::Reply::fixed(status));
         // The approval on screen is answered: its outcome takes its place.
-        QCOMPARE(assistant.glance()->id, u"zulk:run-1"_s);
-        assistant.answerApproval(*assistant.glance(), u"run-1"_s, approve);
-        QVERIFY(QTest::qWaitFor([&] { return assistant.glance()->id != u"zulk:run-1"_s; }));
-        QCOMPARE(assistant.glance()->title, title);
-        QCOMPARE(assistant.glance()->body, body);
-        QCOMPARE(assistant.glance()->level, Level::glance);
-        QVERIFY(assistant.glance()->id.startsWith(u"tavio:"_s));
-        QCOMPARE(assistant.inbox().unread.contains(u"zulk:run-1"_s), !read);
+        QCOMPARE(assistant.notices().glance()->id, u"zulk:run-1"_s);
+        assistant.approvals().answerApproval(*assistant.notices().glance(), u"run-1"_s, approve);
+        QVERIFY(
+            QTest::qWaitFor([&] { return assistant.notices().glance()->id != u"zulk:run-1"_s; }));
+        QCOMPARE(assistant.notices().glance()->title, title);
+        QCOMPARE(assistant.notices().glance()->body, body);
+        QCOMPARE(assistant.notices().glance()->level, Level::glance);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"tavio:"_s));
+        QCOMPARE(assistant.notices().inbox().unread.contains(u"zulk:run-1"_s), !read);
         const HttpServer::Request request = rig.runner.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.queryValue(u"by"_s), u"Lisa"_s);
@@ -319,8 +328,8 @@ private Q_SLOTS:
         QVERIFY(!std::any_of(rig.runner.requests().cbegin(), rig.runner.requests().cend(),
             [](const HttpServer::Request& sent) { return sent.path == u"/ailleurs"_s; }));
         // The flash is short.
-        rig.advance(Assistant::glanceMs);
-        QVERIFY(!assistant.glance());
+        rig.advance(Notices::glanceMs);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void flashNeverCoversAnotherInterrupt()
@@ -332,17 +341,17 @@ private Q_SLOTS:
             "POST", u"/api/v1/approvals/run-2/approve"_s, HttpServer::Reply::fixed(409));
         assistant.receive(approval(u"zulk:run-2"_s));
         assistant.receive(note(u"alerte"_s, Level::interrupt, u"Serveur en panne"_s));
-        QCOMPARE(assistant.glance()->id, u"alerte"_s);
-        assistant.answerApproval(approval(u"zulk:run-2"_s), u"run-2"_s, true);
+        QCOMPARE(assistant.notices().glance()->id, u"alerte"_s);
+        assistant.approvals().answerApproval(approval(u"zulk:run-2"_s), u"run-2"_s, true);
         QVERIFY(rig.runner.waitForRequests(1));
         QTest::qWait(50);
-        QCOMPARE(assistant.glance()->id, u"alerte"_s);
-        assistant.flash(u"Copié"_s, u"Colle-le."_s);
-        QCOMPARE(assistant.glance()->id, u"alerte"_s);
-        assistant.dismissGlance(false);
-        assistant.flash(u"Copié"_s, u"Colle-le."_s);
-        QCOMPARE(assistant.glance()->title, u"Copié"_s);
-        QVERIFY(!assistant.inbox().items.contains(*assistant.glance()));
+        QCOMPARE(assistant.notices().glance()->id, u"alerte"_s);
+        assistant.notices().flash(u"Copié"_s, u"Colle-le."_s);
+        QCOMPARE(assistant.notices().glance()->id, u"alerte"_s);
+        assistant.notices().dismissGlance(false);
+        assistant.notices().flash(u"Copié"_s, u"Colle-le."_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Copié"_s);
+        QVERIFY(!assistant.notices().inbox().items.contains(*assistant.notices().glance()));
     }
 };
 

@@ -17,7 +17,7 @@ void samples(AssistantRig& rig, const char* pattern)
 {
     for (const char* at = pattern; *at; ++at) {
         rig.microphone.busy = *at == 'b';
-        rig.assistant->sampleMicrophone();
+        rig.assistant->availability().sampleMicrophone();
         rig.advance(3000);
     }
 }
@@ -45,7 +45,7 @@ private Q_SLOTS:
         AssistantRig rig;
         rig.make();
         samples(rig, pattern.constData());
-        QCOMPARE(rig.assistant->call().inCall, inCall);
+        QCOMPARE(rig.assistant->availability().call().inCall, inCall);
     }
 
     void callHoldsAndReplaysTheInterrupt()
@@ -53,37 +53,37 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         assistant.receive(note(u"avant"_s, Level::glance));
-        QVERIFY(assistant.glance() && !assistant.toasts().cards.isEmpty());
+        QVERIFY(assistant.notices().glance() && !assistant.notices().toasts().cards.isEmpty());
         samples(rig, "b");
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
         samples(rig, "b");
         // Entered on the second busy sample: cards and glance go at once.
-        QVERIFY(assistant.call().inCall);
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.toasts().cards.isEmpty());
-        QVERIFY(assistant.quiet());
+        QVERIFY(assistant.availability().call().inCall);
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
+        QVERIFY(assistant.notices().quiet());
 
         rig.player.clear();
         assistant.receive(note(u"urgent"_s, Level::interrupt, u"Serveur tombé"_s));
         assistant.receive(note(u"muet"_s, Level::muted));
         assistant.receive(note(u"coup"_s, Level::glance));
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
         QVERIFY(rig.player.played().isEmpty());
-        QCOMPARE(assistant.call().held, QStringList({ u"urgent"_s, u"coup"_s }));
+        QCOMPARE(assistant.availability().call().held, QStringList({ u"urgent"_s, u"coup"_s }));
         QVERIFY(assistant.mood() == Mood::alert);
         // Filed all the same (the muted one read).
-        QCOMPARE(assistant.inbox().items.size(), 4);
-        QCOMPARE(assistant.inbox().unread.size(), 3);
+        QCOMPARE(assistant.notices().inbox().items.size(), 4);
+        QCOMPARE(assistant.notices().inbox().unread.size(), 3);
 
         samples(rig, "..");
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         samples(rig, ".");
-        QVERIFY(!assistant.call().inCall);
-        QCOMPARE(assistant.glance()->id, u"urgent"_s);
-        rig.advance(Assistant::glanceMs * 10);
-        QCOMPARE(assistant.glance()->id, u"urgent"_s);
-        QVERIFY(assistant.call().held.isEmpty());
+        QVERIFY(!assistant.availability().call().inCall);
+        QCOMPARE(assistant.notices().glance()->id, u"urgent"_s);
+        rig.advance(Notices::glanceMs * 10);
+        QCOMPARE(assistant.notices().glance()->id, u"urgent"_s);
+        QVERIFY(assistant.availability().call().held.isEmpty());
     }
 
     void holdEndsWithTheCount_data()
@@ -99,27 +99,27 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.startMeetingHold(30);
+        assistant.availability().startMeetingHold(30);
         for (const char* id : { "a", "b", "c" })
             assistant.receive(note(QString::fromLatin1(id), Level::glance));
         if (interruptRead) {
             assistant.receive(note(u"urgent"_s, Level::interrupt));
-            assistant.markAllRead(std::nullopt);
+            assistant.notices().markAllRead(std::nullopt);
         }
         // A timed hold ends at the first sample after its date.
         rig.advance(30 * 60000 - 3000);
         samples(rig, ".");
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.call().manualUntil);
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.availability().call().manualUntil);
         samples(rig, ".");
-        QVERIFY(!assistant.call().manualUntil);
-        QCOMPARE(assistant.glance()->title, u"Notifications en attente"_s);
-        QCOMPARE(assistant.glance()->body, summary);
-        QCOMPARE(assistant.glance()->source, u"Tavio"_s);
-        QVERIFY(assistant.glance()->id.startsWith(u"tavio:call-"_s));
-        QVERIFY(!assistant.inbox().unread.contains(assistant.glance()->id));
-        rig.advance(Assistant::glanceMs);
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.availability().call().manualUntil);
+        QCOMPARE(assistant.notices().glance()->title, u"Notifications en attente"_s);
+        QCOMPARE(assistant.notices().glance()->body, summary);
+        QCOMPARE(assistant.notices().glance()->source, u"Tavio"_s);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"tavio:call-"_s));
+        QVERIFY(!assistant.notices().inbox().unread.contains(assistant.notices().glance()->id));
+        rig.advance(Notices::glanceMs);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void ownListeningAndTheSettingAreNoCall_data()
@@ -143,17 +143,17 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         assistant.setListening(listening);
         samples(rig, "bbb");
-        QCOMPARE(assistant.call().inCall, inCall);
+        QCOMPARE(assistant.availability().call().inCall, inCall);
         // A meeting hold holds whatever the setting.
         assistant.setListening(false);
         rig.defaults.set(u"quiet.duringCalls"_s, false);
         samples(rig, "...");
-        assistant.startMeetingHold(60);
+        assistant.availability().startMeetingHold(60);
         assistant.receive(note(u"pendant"_s, Level::glance));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         rig.advance(59 * 60000);
         samples(rig, ".");
-        QVERIFY(assistant.call().holding(rig.clock.now()));
+        QVERIFY(assistant.availability().call().holding(rig.clock.now()));
     }
 
     void openHoldStoppedInACall()
@@ -163,26 +163,26 @@ private Q_SLOTS:
         samples(rig, "bb");
         assistant.receive(note(u"un"_s, Level::glance));
         // Started in a call: what the call held so far stays.
-        assistant.startMeetingHold(std::nullopt);
+        assistant.availability().startMeetingHold(std::nullopt);
         assistant.receive(note(u"deux"_s, Level::dot));
         rig.advance(qint64(2) * 86400 * 1000);
         samples(rig, "b");
-        QVERIFY(assistant.call().holding(rig.clock.now()));
+        QVERIFY(assistant.availability().call().holding(rig.clock.now()));
         // Stopped while the call goes on: nothing yet.
-        assistant.stopMeetingHold();
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.call().inCall);
+        assistant.availability().stopMeetingHold();
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.availability().call().inCall);
         samples(rig, "...");
-        QCOMPARE(assistant.glance()->body, u"2 notifications t’attendent."_s);
+        QCOMPARE(assistant.notices().glance()->body, u"2 notifications t’attendent."_s);
 
         // Until stopped, without a call.
-        assistant.startMeetingHold(std::nullopt);
+        assistant.availability().startMeetingHold(std::nullopt);
         assistant.receive(note(u"trois"_s, Level::glance));
         rig.advance(qint64(3) * 86400 * 1000);
         samples(rig, "...");
-        QVERIFY(assistant.call().holding(rig.clock.now()));
-        assistant.stopMeetingHold();
-        QCOMPARE(assistant.glance()->body, u"1 notification t’attend."_s);
+        QVERIFY(assistant.availability().call().holding(rig.clock.now()));
+        assistant.availability().stopMeetingHold();
+        QCOMPARE(assistant.notices().glance()->body, u"1 notification t’attend."_s);
     }
 
     void remindersWaitForTheHold()
@@ -190,16 +190,16 @@ private Q_SLOTS:
         AssistantRig rig;
         rig.defaults.set(u"voice.announce"_s, true);
         Assistant& assistant = rig.make();
-        assistant.startMeetingHold(60);
-        QVERIFY(assistant.addReminder(u"Appeler Lisa"_s, rig.clock.now().addSecs(60)));
+        assistant.availability().startMeetingHold(60);
+        QVERIFY(assistant.reminders().add(u"Appeler Lisa"_s, rig.clock.now().addSecs(60)));
         rig.player.clear();
         rig.advance(60000);
         // Filed and held: no glance, sound or voice.
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QVERIFY(rig.player.played().isEmpty());
         QVERIFY(rig.voice.said.isEmpty());
-        QVERIFY(assistant.call().heldInterrupt);
-        QVERIFY(assistant.call().heldInterrupt->startsWith(u"rappel:"_s));
+        QVERIFY(assistant.availability().call().heldInterrupt);
+        QVERIFY(assistant.availability().call().heldInterrupt->startsWith(u"rappel:"_s));
 
         // A notes-app task due meanwhile waits for the end of the hold too.
         OdrinTasks exported;
@@ -211,13 +211,14 @@ private Q_SLOTS:
         QVERIFY(rig.env.writeFile(
             OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()));
         assistant.clockTick();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
 
-        assistant.stopMeetingHold();
+        assistant.availability().stopMeetingHold();
         // The reminder is replayed; the notes app's task, checked after, shows over it only as
         // a lesser glance would: the interrupt stays.
-        QCOMPARE(assistant.glance()->title, u"Appeler Lisa"_s);
-        QVERIFY(std::any_of(assistant.inbox().items.cbegin(), assistant.inbox().items.cend(),
+        QCOMPARE(assistant.notices().glance()->title, u"Appeler Lisa"_s);
+        QVERIFY(std::any_of(assistant.notices().inbox().items.cbegin(),
+            assistant.notices().inbox().items.cend(),
             [](const TavioNotification& n) { return n.title == u"Relire"_s; }));
     }
 };

@@ -3,6 +3,8 @@
 #include "AssistantRig.h"
 
 #include "Family/OdrinTasks.h"
+#include "Summaries/DayEnd.h"
+#include "Summaries/Morning.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -32,7 +34,8 @@ void writeTaskDueNow(AssistantRig& rig)
 
 bool hasOdrinReminder(const Assistant& assistant)
 {
-    return std::any_of(assistant.inbox().items.cbegin(), assistant.inbox().items.cend(),
+    return std::any_of(assistant.notices().inbox().items.cbegin(),
+        assistant.notices().inbox().items.cend(),
         [](const TavioNotification& item) { return item.source == u"Odrin"_s; });
 }
 
@@ -49,14 +52,15 @@ private Q_SLOTS:
         ToastStack cards;
         for (const Level level : { Level::dot, Level::interrupt, Level::glance })
             cards.push(note(u"n"_s + QString::number(toInt(level)), level), 0, rig.clock.now());
-        assistant.setToasts(cards);
-        assistant.startConcentration(25);
-        QCOMPARE(assistant.toasts().cards.size(), 1);
-        QCOMPARE(assistant.toasts().cards.first().id(), u"n3"_s);
-        QCOMPARE(assistant.concentration().until, std::optional(rig.clock.now().addSecs(1500)));
+        assistant.notices().setToasts(cards);
+        assistant.availability().startConcentration(25);
+        QCOMPARE(assistant.notices().toasts().cards.size(), 1);
+        QCOMPARE(assistant.notices().toasts().cards.first().id(), u"n3"_s);
+        QCOMPARE(assistant.availability().concentration().until,
+            std::optional(rig.clock.now().addSecs(1500)));
         QCOMPARE(*rig.defaults.number(u"concentration.until"_s),
             double(rig.clock.now().toSecsSinceEpoch() + 1500));
-        QVERIFY(assistant.quiet());
+        QVERIFY(assistant.notices().quiet());
     }
 
     void earlyStopTellsWhatWaits_data()
@@ -82,20 +86,20 @@ private Q_SLOTS:
             assistant.receive(note(u"n"_s + QString::number(i), Level::dot));
         rig.advance(15 * 60000);
         rig.summaries.calls.clear();
-        QSignalSpy changed(&assistant, &Assistant::concentrationChanged);
+        QSignalSpy changed(&assistant.availability(), &Availability::concentrationChanged);
 
-        assistant.stopConcentration();
+        assistant.availability().stopConcentration();
         QCOMPARE(changed.count(), 1);
-        QVERIFY(!assistant.concentration().until);
+        QVERIFY(!assistant.availability().concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
         // The end glance came first; the reminder held back follows it, then the money check.
-        const TavioNotification reminder = *assistant.glance();
+        const TavioNotification reminder = *assistant.notices().glance();
         QCOMPARE(reminder.source, u"Odrin"_s);
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
-        assistant.postponeOdrinReminder(reminder);
-        QVERIFY(!assistant.glance());
-        assistant.stopConcentration();
-        QVERIFY(!assistant.glance());
+        assistant.reminders().postponeOdrinReminder(reminder);
+        QVERIFY(!assistant.notices().glance());
+        assistant.availability().stopConcentration();
+        QVERIFY(!assistant.notices().glance());
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
 
         // The end glance's own text, without the reminder over it.
@@ -103,34 +107,34 @@ private Q_SLOTS:
         Assistant& other = plain.make();
         for (int i = 0; i < unread; ++i)
             other.receive(note(u"n"_s + QString::number(i), Level::dot));
-        other.startConcentration(50);
-        other.stopConcentration();
-        QCOMPARE(other.glance()->title, u"Concentration finie"_s);
-        QCOMPARE(other.glance()->body, body);
-        QCOMPARE(other.glance()->id,
+        other.availability().startConcentration(50);
+        other.availability().stopConcentration();
+        QCOMPARE(other.notices().glance()->title, u"Concentration finie"_s);
+        QCOMPARE(other.notices().glance()->body, body);
+        QCOMPARE(other.notices().glance()->id,
             u"tavio:concentration-"_s + QString::number(plain.clock.now().toSecsSinceEpoch()));
-        QVERIFY(other.inbox().items.size() == unread);
-        plain.advance(Assistant::glanceMs);
-        QVERIFY(!other.glance());
+        QVERIFY(other.notices().inbox().items.size() == unread);
+        plain.advance(Notices::glanceMs);
+        QVERIFY(!other.notices().glance());
     }
 
     void periodResumesAfterRestartAndItsEndIsTold()
     {
         AssistantRig rig;
-        rig.make().startConcentration(25);
+        rig.make().availability().startConcentration(25);
         rig.advance(5 * 60000);
         rig.assistant.reset();
         rig.clock.advance(5 * 60000);
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.concentration().isOn(rig.clock.now()));
+        QVERIFY(assistant.availability().concentration().isOn(rig.clock.now()));
         rig.summaries.calls.clear();
         rig.advance(15 * 60000 - 1);
-        QVERIFY(assistant.concentration().until);
-        QVERIFY(!assistant.glance());
+        QVERIFY(assistant.availability().concentration().until);
+        QVERIFY(!assistant.notices().glance());
         rig.advance(1);
-        QVERIFY(!assistant.concentration().until);
+        QVERIFY(!assistant.availability().concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
-        QCOMPARE(assistant.glance()->title, u"Concentration finie"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Concentration finie"_s);
         QCOMPARE(rig.summaries.calls, QStringList { u"money"_s });
     }
 
@@ -139,9 +143,9 @@ private Q_SLOTS:
         AssistantRig rig;
         rig.defaults.set(u"concentration.until"_s, double(rig.clock.now().toSecsSinceEpoch() - 60));
         Assistant& assistant = rig.make();
-        QVERIFY(!assistant.concentration().until);
+        QVERIFY(!assistant.availability().concentration().until);
         QVERIFY(!rig.defaults.contains(u"concentration.until"_s));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         QCOMPARE(rig.summaries.calls, QStringList({ u"morning"_s, u"money"_s }));
     }
 
@@ -151,15 +155,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::newRow("free") << Setup([](AssistantRig&) {}) << true;
         QTest::newRow("focused") << Setup([](AssistantRig& rig) {
-            rig.assistant->startConcentration(25);
+            rig.assistant->availability().startConcentration(25);
         }) << false;
         QTest::newRow("quiet hour") << Setup([](AssistantRig& rig) { rig.quietNow(); }) << false;
         QTest::newRow("meeting hold")
-            << Setup([](AssistantRig& rig) { rig.assistant->startMeetingHold(60); }) << false;
+            << Setup([](AssistantRig& rig) { rig.assistant->availability().startMeetingHold(60); })
+            << false;
         QTest::newRow("call") << Setup([](AssistantRig& rig) {
             rig.microphone.busy = true;
-            rig.assistant->sampleMicrophone();
-            rig.assistant->sampleMicrophone();
+            rig.assistant->availability().sampleMicrophone();
+            rig.assistant->availability().sampleMicrophone();
         }) << false;
     }
     void summaryGlancesWaitForAFreeUser()
@@ -169,12 +174,12 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         setup(rig);
-        assistant.morningReady(Morning(rig.clock.now()));
-        QCOMPARE(assistant.glance().has_value(), shown);
-        assistant.moneyReady(1, 1);
-        assistant.dayEndReady(DayEnd(rig.clock.now()));
-        QCOMPARE(assistant.glance().has_value(), shown);
-        QVERIFY(assistant.inbox().items.isEmpty());
+        assistant.availability().morningReady(Morning(rig.clock.now()));
+        QCOMPARE(assistant.notices().glance().has_value(), shown);
+        assistant.availability().moneyReady(1, 1);
+        assistant.availability().dayEndReady(DayEnd(rig.clock.now()));
+        QCOMPARE(assistant.notices().glance().has_value(), shown);
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
         QVERIFY(rig.player.played().isEmpty());
     }
 
@@ -189,11 +194,13 @@ private Q_SLOTS:
                 DayEnd summary(assistant.scheduler().clock().now());
                 if (seconds > 0)
                     summary.projects = { { u"Tavio"_s, seconds } };
-                assistant.dayEndReady(summary);
+                assistant.availability().dayEndReady(summary);
             });
         };
         const auto money = [](qint64 quotes, qint64 invoices) {
-            return Announce([=](Assistant& assistant) { assistant.moneyReady(quotes, invoices); });
+            return Announce([=](Assistant& assistant) {
+                assistant.availability().moneyReady(quotes, invoices);
+            });
         };
         QTest::newRow("day end, 1 h 30")
             << dayEnd(5400) << u"tavio:dayend-"_s << u"Fin de journée"_s << u"1 h 30 aujourd’hui"_s;
@@ -202,13 +209,13 @@ private Q_SLOTS:
         QTest::newRow("day end, nothing tracked")
             << dayEnd(0) << u"tavio:dayend-"_s << u"Fin de journée"_s << u"Ton résumé est prêt"_s;
         QTest::newRow("empty morning") << Announce([](Assistant& assistant) {
-            assistant.morningReady(Morning(assistant.scheduler().clock().now()));
+            assistant.availability().morningReady(Morning(assistant.scheduler().clock().now()));
         }) << u"tavio:morning-"_s << u"Résumé du matin"_s
                                        << u"Rien ne t’attend ce matin"_s;
         QTest::newRow("busy morning") << Announce([](Assistant& assistant) {
             Morning summary(assistant.scheduler().clock().now());
             summary.lateTickets = { u"VUN-12"_s };
-            assistant.morningReady(summary);
+            assistant.availability().morningReady(summary);
         }) << u"tavio:morning-"_s << u"Résumé du matin"_s
                                       << u"Ta journée et ta nuit en un coup d’œil"_s;
         QTest::newRow("quotes and an invoice")
@@ -230,28 +237,28 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         announce(assistant);
-        QCOMPARE(
-            assistant.glance()->id, prefix + QString::number(rig.clock.now().toSecsSinceEpoch()));
-        QCOMPARE(assistant.glance()->source, u"Tavio"_s);
-        QCOMPARE(assistant.glance()->title, title);
-        QCOMPARE(assistant.glance()->body, body);
-        QVERIFY(assistant.glance()->level == Level::glance);
-        QVERIFY(assistant.inbox().items.isEmpty());
-        rig.advance(Assistant::glanceMs);
-        QVERIFY(!assistant.glance());
+        QCOMPARE(assistant.notices().glance()->id,
+            prefix + QString::number(rig.clock.now().toSecsSinceEpoch()));
+        QCOMPARE(assistant.notices().glance()->source, u"Tavio"_s);
+        QCOMPARE(assistant.notices().glance()->title, title);
+        QCOMPARE(assistant.notices().glance()->body, body);
+        QVERIFY(assistant.notices().glance()->level == Level::glance);
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
+        rig.advance(Notices::glanceMs);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void openDayEndOpensTheNotch()
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.setInboxFilter(InboxGroup::chat);
-        assistant.dayEndReady(DayEnd(rig.clock.now()));
-        assistant.openDayEnd();
-        QVERIFY(!assistant.glance());
-        QVERIFY(!assistant.inboxFilter());
+        assistant.notices().setInboxFilter(InboxGroup::chat);
+        assistant.availability().dayEndReady(DayEnd(rig.clock.now()));
+        assistant.availability().openDayEnd();
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(!assistant.notices().inboxFilter());
         QVERIFY(assistant.expanded());
-        rig.advance(Assistant::glanceMs);
+        rig.advance(Notices::glanceMs);
         QVERIFY(assistant.expanded());
     }
 };

@@ -62,7 +62,7 @@ private Q_SLOTS:
         AssistantServices services = rig.services();
         services.browser = [&](const QUrl& url) { browser.open(url); };
         Assistant& assistant = rig.make(services);
-        assistant.connectGoogleChat();
+        assistant.connections().connectGoogleChat();
         QCOMPARE(assistant.saveError(),
             std::optional(u"Google Chat : ajoute d'abord clientID dans sources.json (voir "
                           u"docs/google-chat-setup.md)."_s));
@@ -82,24 +82,24 @@ private Q_SLOTS:
         services.google = { google.baseUrl(), google.baseUrl(), google.url(u"/"_s) };
         services.browser = [&](const QUrl& url) { browser.open(url); };
         Assistant& assistant = rig.make(services);
-        QVERIFY(!assistant.googleSignedIn());
+        QVERIFY(!assistant.connections().googleSignedIn());
 
         // A refused exchange: the reason, and no source.
         google.enqueue("POST", u"/token"_s,
             HttpServer::Reply::json(400, QJsonObject { { u"error"_s, u"invalid_grant"_s } }));
-        assistant.connectGoogleChat();
+        assistant.connections().connectGoogleChat();
         QTRY_VERIFY(assistant.saveError().has_value());
         QVERIFY(assistant.saveError()->startsWith(u"Google Chat : "_s));
-        QVERIFY(assistant.sources().isEmpty());
-        QVERIFY(!assistant.googleSignedIn());
+        QVERIFY(assistant.connections().sources().isEmpty());
+        QVERIFY(!assistant.connections().googleSignedIn());
 
         for (int attempt = 1; attempt <= 2; ++attempt) {
             google.enqueue("POST", u"/token"_s, tokens());
-            assistant.connectGoogleChat();
+            assistant.connections().connectGoogleChat();
             QTRY_COMPARE(browser.opened.size(), attempt + 1);
             QTRY_VERIFY(!assistant.saveError().has_value());
-            QCOMPARE(assistant.sources().size(), 1);
-            QVERIFY(assistant.googleSignedIn());
+            QCOMPARE(assistant.connections().sources().size(), 1);
+            QVERIFY(assistant.connections().googleSignedIn());
         }
     }
 };

@@ -23,7 +23,7 @@ QString remindersFile(const AssistantRig& rig)
 QStringList firedTitles(const Assistant& assistant)
 {
     QStringList titles;
-    for (const TavioNotification& item : assistant.inbox().items)
+    for (const TavioNotification& item : assistant.notices().inbox().items)
         if (item.id.startsWith(u"rappel:"_s))
             titles.prepend(item.title);
     return titles;
@@ -32,8 +32,9 @@ QStringList firedTitles(const Assistant& assistant)
 QStringList unreadReminderIDs(const Assistant& assistant, const QUuid& id)
 {
     QStringList ids;
-    for (const TavioNotification& item : assistant.inbox().items)
-        if (assistant.inbox().unread.contains(item.id) && Assistant::reminderID(item.id) == id)
+    for (const TavioNotification& item : assistant.notices().inbox().items)
+        if (assistant.notices().inbox().unread.contains(item.id)
+            && Reminders::reminderID(item.id) == id)
             ids.append(item.id);
     return ids;
 }
@@ -74,28 +75,28 @@ private Q_SLOTS:
         rig.defaults.set(u"voice.announce"_s, true);
         Assistant& assistant = rig.make();
         const QDateTime start = rig.clock.now();
-        QVERIFY(!assistant.addReminder(u"  \n "_s, start.addSecs(60)));
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.addReminder(u" Appeler Lisa "_s, start.addSecs(60)));
-        QCOMPARE(assistant.glance()->title, u"C'est noté"_s);
-        QCOMPARE(assistant.glance()->body, u"Appeler Lisa · aujourd'hui 10:01"_s);
-        QVERIFY(assistant.addReminder(u"Banque"_s, start.addSecs(60)));
+        QVERIFY(!assistant.reminders().add(u"  \n "_s, start.addSecs(60)));
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.reminders().add(u" Appeler Lisa "_s, start.addSecs(60)));
+        QCOMPARE(assistant.notices().glance()->title, u"C'est noté"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"Appeler Lisa · aujourd'hui 10:01"_s);
+        QVERIFY(assistant.reminders().add(u"Banque"_s, start.addSecs(60)));
         // Beyond what one timer holds.
-        QVERIFY(assistant.addReminder(u"Loin"_s, start.addDays(26)));
-        QCOMPARE(assistant.upcomingReminders().size(), 3);
+        QVERIFY(assistant.reminders().add(u"Loin"_s, start.addDays(26)));
+        QCOMPARE(assistant.reminders().upcoming().size(), 3);
 
         rig.advance(59999);
         QVERIFY(firedTitles(assistant).isEmpty());
         rig.advance(1);
         // Same second: file order, each once, with sound and voice.
         QCOMPARE(firedTitles(assistant), QStringList({ u"Appeler Lisa"_s, u"Banque"_s }));
-        QCOMPARE(assistant.glance()->title, u"Banque"_s);
-        QCOMPARE(assistant.glance()->body, u"10:01"_s);
-        QCOMPARE(assistant.glance()->source, u"Rappel"_s);
-        QVERIFY(assistant.glance()->level == Level::interrupt);
-        QVERIFY(assistant.glance()->id.endsWith(u':' + assistant.launchID()));
-        QCOMPARE(Assistant::reminderID(assistant.glance()->id),
-            std::optional(assistant.upcomingReminders().at(1).id));
+        QCOMPARE(assistant.notices().glance()->title, u"Banque"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"10:01"_s);
+        QCOMPARE(assistant.notices().glance()->source, u"Rappel"_s);
+        QVERIFY(assistant.notices().glance()->level == Level::interrupt);
+        QVERIFY(assistant.notices().glance()->id.endsWith(u':' + assistant.reminders().launchID()));
+        QCOMPARE(Reminders::reminderID(assistant.notices().glance()->id),
+            std::optional(assistant.reminders().upcoming().at(1).id));
         QCOMPARE(rig.player.names(),
             QStringList({ u"message-new-instant"_s, u"message-new-instant"_s }));
         QCOMPARE(rig.voice.said, QStringList({ u"Rappel : Appeler Lisa"_s, u"Rappel : Banque"_s }));
@@ -119,38 +120,38 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& first = rig.make();
         const QDateTime due = rig.clock.now().addSecs(60);
-        QVERIFY(first.addReminder(u"Thé"_s, due));
-        const QUuid id = first.reminders().first().id;
+        QVERIFY(first.reminders().add(u"Thé"_s, due));
+        const QUuid id = first.reminders().all().first().id;
         rig.advance(60000);
         Assistant& assistant = restart(rig);
         // This launch's notification and the earlier one's.
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 2);
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
 
         // A re-date settles nothing.
         const QDateTime redated = rig.clock.now().addSecs(3600);
-        assistant.setReminderDue(id, redated);
+        assistant.reminders().setDue(id, redated);
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 2);
-        QVERIFY(assistant.glance());
-        QVERIFY(!assistant.reminders().first().snoozedFrom);
+        QVERIFY(assistant.notices().glance());
+        QVERIFY(!assistant.reminders().all().first().snoozedFrom);
 
-        assistant.snoozeReminder(id, rig.clock.now().addSecs(600));
+        assistant.reminders().snooze(id, rig.clock.now().addSecs(600));
         QVERIFY(unreadReminderIDs(assistant, id).isEmpty());
-        QVERIFY(!assistant.glance());
-        QCOMPARE(assistant.reminders().first().snoozedFrom, std::optional(redated));
+        QVERIFY(!assistant.notices().glance());
+        QCOMPARE(assistant.reminders().all().first().snoozedFrom, std::optional(redated));
         rig.advance(600000);
         QCOMPARE(unreadReminderIDs(assistant, id).size(), 1);
-        QCOMPARE(Assistant::reminderID(assistant.glance()->id), std::optional(id));
+        QCOMPARE(Reminders::reminderID(assistant.notices().glance()->id), std::optional(id));
 
-        assistant.completeReminder(id);
+        assistant.reminders().complete(id);
         QVERIFY(unreadReminderIDs(assistant, id).isEmpty());
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.reminders().first().done);
-        QVERIFY(assistant.upcomingReminders().isEmpty());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.reminders().all().first().done);
+        QVERIFY(assistant.reminders().upcoming().isEmpty());
         QVERIFY(assistant.mood() == Mood::idle);
 
-        assistant.deleteReminder(id);
-        QVERIFY(assistant.reminders().isEmpty());
+        assistant.reminders().remove(id);
+        QVERIFY(assistant.reminders().all().isEmpty());
         const QJsonDocument written = QJsonDocument::fromJson(rig.env.readFile(remindersFile(rig)));
         QVERIFY(written.isArray() && written.array().isEmpty());
     }
@@ -170,9 +171,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(bool, found);
-        QCOMPARE(Assistant::reminderID(id).has_value(), found);
+        QCOMPARE(Reminders::reminderID(id).has_value(), found);
         if (found)
-            QCOMPARE(*Assistant::reminderID(id), QUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s));
+            QCOMPARE(*Reminders::reminderID(id), QUuid(u"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"_s));
     }
 
     void unreadableFileChangesNothing()
@@ -184,9 +185,9 @@ private Q_SLOTS:
         QCOMPARE(*assistant.saveError(),
             u"reminders.json est illisible : les rappels ne seront pas modifiés."_s);
 
-        QVERIFY(!assistant.addReminder(u"Pain"_s, rig.clock.now().addSecs(60)));
-        QCOMPARE(assistant.glance()->title, u"Rappel non enregistré"_s);
-        QCOMPARE(assistant.glance()->body, u"reminders.json est illisible."_s);
+        QVERIFY(!assistant.reminders().add(u"Pain"_s, rig.clock.now().addSecs(60)));
+        QCOMPARE(assistant.notices().glance()->title, u"Rappel non enregistré"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"reminders.json est illisible."_s);
         QVERIFY(assistant.saveError()->startsWith(
             u"reminders.json est illisible : rien n'a été modifié ("_s));
 
@@ -194,19 +195,19 @@ private Q_SLOTS:
         const QUuid id = QUuid::createUuid();
         const QString shown = u"rappel:"_s + Uuid::text(id) + u":1748858460:ABCDEF12"_s;
         assistant.receive(note(shown, Level::interrupt));
-        assistant.completeReminder(id);
-        assistant.snoozeReminder(id, rig.clock.now().addSecs(600));
-        assistant.deleteReminder(id);
-        QCOMPARE(assistant.glance()->id, shown);
-        QVERIFY(assistant.inbox().unread.contains(shown));
+        assistant.reminders().complete(id);
+        assistant.reminders().snooze(id, rig.clock.now().addSecs(600));
+        assistant.reminders().remove(id);
+        QCOMPARE(assistant.notices().glance()->id, shown);
+        QVERIFY(assistant.notices().inbox().unread.contains(shown));
         QCOMPARE(rig.env.readFile(remindersFile(rig)), damaged);
 
         // A later success clears a reminder error, and only such an error.
         QVERIFY(rig.env.writeFile(remindersFile(rig), "[]"));
-        QVERIFY(assistant.addReminder(u"Pain"_s, rig.clock.now().addSecs(60)));
+        QVERIFY(assistant.reminders().add(u"Pain"_s, rig.clock.now().addSecs(60)));
         QVERIFY(!assistant.saveError());
         assistant.setSaveError(u"Google Chat : refusé"_s);
-        assistant.completeReminder(assistant.reminders().first().id);
+        assistant.reminders().complete(assistant.reminders().all().first().id);
         QCOMPARE(*assistant.saveError(), u"Google Chat : refusé"_s);
     }
 
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, from);
         QFETCH(QDateTime, expected);
         const Calendar paris { QTimeZone("Europe/Paris") };
-        QCOMPARE(Assistant::tomorrowNine(from, paris), expected);
+        QCOMPARE(Reminders::tomorrowNine(from, paris), expected);
     }
 
     void odrinRemindersShowAndSettle()
@@ -241,49 +242,49 @@ private Q_SLOTS:
         rig.workspace.setHandler(u"odrin"_s, u"odrin.desktop"_s);
         Assistant& assistant = rig.make();
         // The two due within ten minutes, at start.
-        QCOMPARE(assistant.glance()->title, u"Sans lien"_s);
-        QCOMPARE(assistant.glance()->body, u"à 10:05"_s);
-        QCOMPARE(assistant.glance()->source, u"Odrin"_s);
-        QVERIFY(assistant.isOdrinReminder(*assistant.glance()));
+        QCOMPARE(assistant.notices().glance()->title, u"Sans lien"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"à 10:05"_s);
+        QCOMPARE(assistant.notices().glance()->source, u"Odrin"_s);
+        QVERIFY(assistant.reminders().isOdrinReminder(*assistant.notices().glance()));
         QCOMPARE(rig.player.names(), QStringList({ u"bip"_s, u"bip"_s }));
         QVERIFY(rig.defaults.contains(u"odrin.reminders"_s));
-        const TavioNotification unlinked = *assistant.glance();
-        const TavioNotification linked = assistant.inbox().items.at(1);
+        const TavioNotification unlinked = *assistant.notices().glance();
+        const TavioNotification linked = assistant.notices().inbox().items.at(1);
         QCOMPARE(linked.title, u"Relire le devis"_s);
 
-        assistant.openOdrinReminder(unlinked);
+        assistant.reminders().openOdrinReminder(unlinked);
         QVERIFY(rig.workspace.opened().isEmpty());
-        QVERIFY(!assistant.glance());
-        assistant.openOdrinReminder(linked);
+        QVERIFY(!assistant.notices().glance());
+        assistant.reminders().openOdrinReminder(linked);
         QCOMPARE(rig.workspace.opened().size(), 1);
         QCOMPARE(rig.workspace.opened().first().url, QUrl(u"odrin://note/devis"_s));
-        QVERIFY(!assistant.inbox().unread.contains(linked.id));
-        QVERIFY(!assistant.isOdrinReminder(linked));
+        QVERIFY(!assistant.notices().inbox().unread.contains(linked.id));
+        QVERIFY(!assistant.reminders().isOdrinReminder(linked));
 
         // The third on the clock's check ten minutes before it; postponed, back 15 min later.
         rig.advance(20 * 60000);
         assistant.clockTick();
-        QCOMPARE(assistant.glance()->title, u"Plus tard"_s);
-        const TavioNotification later = *assistant.glance();
-        assistant.postponeOdrinReminder(later);
-        QVERIFY(!assistant.glance());
-        QVERIFY(!assistant.inbox().unread.contains(later.id));
+        QCOMPARE(assistant.notices().glance()->title, u"Plus tard"_s);
+        const TavioNotification later = *assistant.notices().glance();
+        assistant.reminders().postponeOdrinReminder(later);
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(!assistant.notices().inbox().unread.contains(later.id));
         rig.advance(14 * 60000);
         assistant.clockTick();
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
         rig.advance(60000);
         assistant.clockTick();
-        QCOMPARE(assistant.glance()->title, u"Plus tard"_s);
-        QVERIFY(assistant.glance()->id != later.id);
+        QCOMPARE(assistant.notices().glance()->title, u"Plus tard"_s);
+        QVERIFY(assistant.notices().glance()->id != later.id);
 
         // After a restart an old glance finds no task: it only settles.
-        const TavioNotification old = *assistant.glance();
+        const TavioNotification old = *assistant.notices().glance();
         Assistant& again = restart(rig);
-        QVERIFY(!again.isOdrinReminder(old));
-        again.openOdrinReminder(old);
-        again.postponeOdrinReminder(old);
+        QVERIFY(!again.reminders().isOdrinReminder(old));
+        again.reminders().openOdrinReminder(old);
+        again.reminders().postponeOdrinReminder(old);
         QCOMPARE(rig.workspace.opened().size(), 1);
-        QVERIFY(!again.inbox().unread.contains(old.id));
+        QVERIFY(!again.notices().inbox().unread.contains(old.id));
     }
 
     void odrinReminderSounds_data()
@@ -311,7 +312,7 @@ private Q_SLOTS:
         rig.defaults.set(u"sound.muted"_s, muted);
         writeExport(rig, { task(u"Appel"_s, u"2025-06-02T10:00:00Z"_s, u"odrin://a"_s) });
         Assistant& assistant = rig.make();
-        QCOMPARE(assistant.glance()->title, u"Appel"_s);
+        QCOMPARE(assistant.notices().glance()->title, u"Appel"_s);
         QCOMPARE(rig.player.names(), played);
     }
 };

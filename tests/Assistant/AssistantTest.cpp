@@ -104,11 +104,11 @@ private Q_SLOTS:
         if (until.isValid())
             rig.defaults.set(u"concentration.until"_s, until);
         Assistant& assistant = rig.make();
-        QCOMPARE(assistant.last().has_value(), hasLast);
-        QVERIFY(assistant.today().isEmpty());
-        QVERIFY(assistant.reminders().isEmpty());
+        QCOMPARE(assistant.timer().last().has_value(), hasLast);
+        QVERIFY(assistant.timer().today().isEmpty());
+        QVERIFY(assistant.reminders().all().isEmpty());
         QCOMPARE(assistant.saveError().value_or(QString()), saveError);
-        QCOMPARE(assistant.concentration().isOn(rig.clock.now()), concentrating);
+        QCOMPARE(assistant.availability().concentration().isOn(rig.clock.now()), concentrating);
         QVERIFY(assistant.mood() == Mood::idle);
         // The damaged files stay as they were.
         if (!sessions.isEmpty())
@@ -124,16 +124,16 @@ private Q_SLOTS:
         AssistantRig rig;
         rig.workspace.setFront(std::nullopt);
         Assistant& assistant = rig.make();
-        QSignalSpy changed(&assistant, &Assistant::currentAppChanged);
+        QSignalSpy changed(&assistant.timer(), &WorkTimer::currentAppChanged);
         rig.workspace.bringToFront(FrontApplication { u"org.gnome.gedit"_s, u"Gedit"_s, 41 });
-        QCOMPARE(assistant.currentApp(), u"Gedit"_s);
-        QCOMPARE(assistant.frontPID(), std::optional<qint64>(41));
+        QCOMPARE(assistant.timer().currentApp(), u"Gedit"_s);
+        QCOMPARE(assistant.timer().frontPID(), std::optional<qint64>(41));
         // Ours, or one without a name, leaves them.
         rig.workspace.bringToFront(FrontApplication { u"fr.vun.tavio"_s, u"Tavio"_s, 42 });
         rig.workspace.bringToFront(FrontApplication { u"org.example.Nameless"_s, QString(), 43 });
         rig.workspace.bringToFront(std::nullopt);
-        QCOMPARE(assistant.currentApp(), u"Gedit"_s);
-        QCOMPARE(assistant.frontPID(), std::optional<qint64>(41));
+        QCOMPARE(assistant.timer().currentApp(), u"Gedit"_s);
+        QCOMPARE(assistant.timer().frontPID(), std::optional<qint64>(41));
         QCOMPARE(changed.count(), 1);
     }
 
@@ -155,17 +155,17 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         assistant.receive(note(u"a"_s, Level::glance, u"deploy"_s));
-        QCOMPARE(assistant.inbox().items.first().level, Level::glance);
+        QCOMPARE(assistant.notices().inbox().items.first().level, Level::glance);
 
         rig.env.writeFile(SourcesConfig::url(), R"({"rules":[{"match":"deploy","level":3}]})");
         Q_EMIT rig.notifications.tavioSourcesChanged();
         assistant.receive(note(u"b"_s, Level::glance, u"deploy"_s));
-        QCOMPARE(assistant.inbox().items.first().level, Level::interrupt);
+        QCOMPARE(assistant.notices().inbox().items.first().level, Level::interrupt);
 
         rig.env.writeFile(rig.env.support() + u"/Tavio/themes.json"_s, R"([])");
-        QVERIFY(!assistant.themes().isEmpty()); // the default themes, without a file
+        QVERIFY(!assistant.timer().themes().isEmpty()); // the default themes, without a file
         Q_EMIT rig.notifications.tavioThemesChanged();
-        QVERIFY(assistant.themes().isEmpty());
+        QVERIFY(assistant.timer().themes().isEmpty());
     }
 
     void inboxSaveIsDebounced()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         const Inbox stored = Inbox::load(rig.inboxFile());
         QCOMPARE(stored.items.size(), 1);
         QCOMPARE(stored.items.first().id, u"first"_s);
-        QCOMPARE(assistant.inbox().items.size(), 2);
+        QCOMPARE(assistant.notices().inbox().items.size(), 2);
     }
 
     // What one notification does after what came before, and under which settings.
@@ -297,7 +297,7 @@ private Q_SLOTS:
             << QStringList() << QStringList { u"i0"_s, u"g1"_s, u"g0"_s } << Mood::alert;
         QTest::newRow("an interrupt under an approval: rung and spoken, not shown")
             << announce << Setup([](AssistantRig& rig) {
-                   rig.assistant->show(
+                   rig.assistant->notices().show(
                        note(u"mcp:a1"_s, Level::interrupt), true, std::nullopt, false);
                })
             << interrupt << u"mcp:a1"_s << QStringList { u"mcp:a1"_s }
@@ -330,15 +330,16 @@ private Q_SLOTS:
         after(rig);
         assistant.receive(incoming);
 
-        QCOMPARE(assistant.glance() ? assistant.glance()->id : QString(), glance);
+        QCOMPARE(
+            assistant.notices().glance() ? assistant.notices().glance()->id : QString(), glance);
         if (!glance.isEmpty())
-            QCOMPARE(assistant.glanceMembers(), members);
+            QCOMPARE(assistant.notices().glanceMembers(), members);
         QCOMPARE(rig.player.names(), sounds);
         QCOMPARE(rig.voice.said, said);
-        QCOMPARE(cardIDs(assistant.toasts()), cards);
+        QCOMPARE(cardIDs(assistant.notices().toasts()), cards);
         QVERIFY(assistant.mood() == mood);
         // Filed in the inbox in every case.
-        QCOMPARE(assistant.inbox().items.first().id, incoming.id);
+        QCOMPARE(assistant.notices().inbox().items.first().id, incoming.id);
     }
 
     void glancesFoldAndTime()
@@ -348,20 +349,20 @@ private Q_SLOTS:
         assistant.receive(note(u"g1"_s, Level::glance));
         rig.advance(3000);
         assistant.receive(note(u"g2"_s, Level::glance));
-        QVERIFY(assistant.glance()->id.startsWith(u"fold:"_s));
-        QCOMPARE(assistant.glanceMembers(), QStringList({ u"g1"_s, u"g2"_s }));
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"fold:"_s));
+        QCOMPARE(assistant.notices().glanceMembers(), QStringList({ u"g1"_s, u"g2"_s }));
         // Six seconds after the last one, not the first.
         rig.advance(5900);
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
         rig.advance(100);
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
 
         // A timer of a glance no longer shown clears nothing.
         assistant.receive(note(u"g3"_s, Level::glance, u"Autre"_s, u"Chat"_s));
         rig.advance(3000);
-        assistant.show(note(u"x"_s, Level::glance), true, std::nullopt, false);
+        assistant.notices().show(note(u"x"_s, Level::glance), true, std::nullopt, false);
         rig.advance(4000);
-        QCOMPARE(assistant.glance()->id, u"x"_s);
+        QCOMPARE(assistant.notices().glance()->id, u"x"_s);
     }
 
     void toastsExpireUnlessHovered()
@@ -369,20 +370,20 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         assistant.receive(note(u"g1"_s, Level::glance));
-        assistant.setToastHovering(true);
-        assistant.cancelToastExpiry();
+        assistant.notices().setToastHovering(true);
+        assistant.notices().cancelToastExpiry();
         rig.advance(10000);
-        assistant.armToasts();
-        QCOMPARE(cardIDs(assistant.toasts()), QStringList { u"g1"_s });
-        assistant.setToastHovering(false);
-        assistant.armToasts();
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        assistant.notices().armToasts();
+        QCOMPARE(cardIDs(assistant.notices().toasts()), QStringList { u"g1"_s });
+        assistant.notices().setToastHovering(false);
+        assistant.notices().armToasts();
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
 
         assistant.receive(note(u"g2"_s, Level::glance));
         rig.advance(5999);
-        QCOMPARE(assistant.toasts().cards.size(), 1);
+        QCOMPARE(assistant.notices().toasts().cards.size(), 1);
         rig.advance(1);
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
     }
 
     void informFilesReadMessages()
@@ -391,33 +392,33 @@ private Q_SLOTS:
         rig.quietNow();
         Assistant& assistant = rig.make();
         assistant.inform(u"Script fini"_s, u"sauvegarde"_s, true);
-        QVERIFY(assistant.glance());
-        QCOMPARE(assistant.glance()->title, u"Script fini"_s);
-        QVERIFY(assistant.glance()->id.startsWith(u"tavio:"_s));
+        QVERIFY(assistant.notices().glance());
+        QCOMPARE(assistant.notices().glance()->title, u"Script fini"_s);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"tavio:"_s));
         QVERIFY(rig.player.played().isEmpty());
-        QVERIFY(assistant.toasts().cards.isEmpty());
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
         rig.advance(6000);
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
 
         // Without evenWhenQuiet, quiet hours make it a dot: filed, read, not shown.
         assistant.inform(u"Autre"_s, QString(), false);
-        QVERIFY(!assistant.glance());
-        QCOMPARE(assistant.inbox().items.size(), 2);
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
+        QVERIFY(!assistant.notices().glance());
+        QCOMPARE(assistant.notices().inbox().items.size(), 2);
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
     }
 
     void samples()
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.sendTest(Level::interrupt);
-        QCOMPARE(assistant.glance()->title, u"vun-mail ne répond plus"_s);
-        QCOMPARE(assistant.glance()->source, u"Test"_s);
-        QVERIFY(assistant.glance()->id.startsWith(u"test:"_s));
-        QCOMPARE(assistant.glance()->url, std::optional(Assistant::sampleURL));
-        assistant.sendTest(Level::muted);
-        QCOMPARE(assistant.inbox().items.size(), 1);
+        assistant.notices().sendTest(Level::interrupt);
+        QCOMPARE(assistant.notices().glance()->title, u"vun-mail ne répond plus"_s);
+        QCOMPARE(assistant.notices().glance()->source, u"Test"_s);
+        QVERIFY(assistant.notices().glance()->id.startsWith(u"test:"_s));
+        QCOMPARE(assistant.notices().glance()->url, std::optional(Notices::sampleURL));
+        assistant.notices().sendTest(Level::muted);
+        QCOMPARE(assistant.notices().inbox().items.size(), 1);
     }
 
     void mood_data()
@@ -504,16 +505,16 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         assistant.receive(note(u"g1"_s, Level::glance));
         assistant.receive(note(u"g2"_s, Level::glance));
-        const TavioNotification folded = *assistant.glance();
-        assistant.dismissGlance(open);
-        QVERIFY(!assistant.glance());
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
+        const TavioNotification folded = *assistant.notices().glance();
+        assistant.notices().dismissGlance(open);
+        QVERIFY(!assistant.notices().glance());
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
         QCOMPARE(assistant.expanded(), open);
-        QCOMPARE(assistant.inboxFilter(),
+        QCOMPARE(assistant.notices().inboxFilter(),
             open ? std::optional(inboxGroupOf(folded)) : std::optional<InboxGroup>());
         // The next glance of the group starts a new fold.
         assistant.receive(note(u"g3"_s, Level::glance));
-        QCOMPARE(assistant.glance()->id, u"g3"_s);
+        QCOMPARE(assistant.notices().glance()->id, u"g3"_s);
     }
 
     void targets_data()
@@ -552,12 +553,12 @@ private Q_SLOTS:
         TavioNotification item = note(u"n"_s, Level::glance);
         item.url = url;
         assistant.receive(item);
-        const std::optional<QUrl> target = assistant.target(item);
+        const std::optional<QUrl> target = assistant.notices().target(item);
         QCOMPARE(target ? target->toString() : QString(), expected);
 
-        assistant.open(item);
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
-        QVERIFY(!assistant.glance());
+        assistant.notices().open(item);
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
+        QVERIFY(!assistant.notices().glance());
         if (expected.isEmpty()) {
             QVERIFY(rig.workspace.opened().isEmpty());
         } else if (expected.endsWith(u".desktop"_s)) {
@@ -576,17 +577,17 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         assistant.receive(note(u"g1"_s, Level::glance, u"A"_s, u"Forge"_s));
         assistant.receive(note(u"g2"_s, Level::glance, u"B"_s, u"Ruddo"_s));
-        QCOMPARE(assistant.glance()->id, u"g2"_s);
-        assistant.dismissToast(u"g2"_s);
-        QVERIFY(!assistant.glance());
-        QCOMPARE(cardIDs(assistant.toasts()), QStringList { u"g1"_s });
-        QVERIFY(!assistant.inbox().unread.contains(u"g2"_s));
-        assistant.showFoldedToasts();
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        QCOMPARE(assistant.notices().glance()->id, u"g2"_s);
+        assistant.notices().dismissToast(u"g2"_s);
+        QVERIFY(!assistant.notices().glance());
+        QCOMPARE(cardIDs(assistant.notices().toasts()), QStringList { u"g1"_s });
+        QVERIFY(!assistant.notices().inbox().unread.contains(u"g2"_s));
+        assistant.notices().showFoldedToasts();
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
         QVERIFY(assistant.expanded());
-        QCOMPARE(assistant.inboxFilter(), std::nullopt);
-        assistant.markAllRead(std::nullopt);
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
+        QCOMPARE(assistant.notices().inboxFilter(), std::nullopt);
+        assistant.notices().markAllRead(std::nullopt);
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
     }
 
     void scriptRunGlance()
@@ -604,10 +605,10 @@ private Q_SLOTS:
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         runner.run(*ScriptCommand::parse(QString::fromUtf8(text), path), {});
         // Past quiet hours, read, and in the inbox.
-        QTRY_VERIFY(assistant.glance().has_value());
-        QCOMPARE(assistant.glance()->title, u"✗ Essai"_s);
-        QCOMPARE(assistant.inbox().items.size(), 1);
-        QCOMPARE(assistant.inbox().unreadCount(rig.clock), 0);
+        QTRY_VERIFY(assistant.notices().glance().has_value());
+        QCOMPARE(assistant.notices().glance()->title, u"✗ Essai"_s);
+        QCOMPARE(assistant.notices().inbox().items.size(), 1);
+        QCOMPARE(assistant.notices().inbox().unreadCount(rig.clock), 0);
     }
 
     void sourcesAttachAndDetach()
@@ -615,14 +616,14 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         ManualSource source;
-        assistant.attach(source);
-        assistant.attach(source);
+        assistant.connections().attach(source);
+        assistant.connections().attach(source);
         QCOMPARE(source.starts, 2);
         source.send(note(u"s1"_s, Level::glance));
-        QCOMPARE(assistant.inbox().items.first().id, u"s1"_s);
+        QCOMPARE(assistant.notices().inbox().items.first().id, u"s1"_s);
         // Both entries of a source attached twice go.
-        assistant.detach(source);
-        QVERIFY(assistant.sources().isEmpty());
+        assistant.connections().detach(source);
+        QVERIFY(assistant.connections().sources().isEmpty());
         QCOMPARE(source.stops, 1);
     }
 };

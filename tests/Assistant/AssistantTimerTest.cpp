@@ -88,13 +88,13 @@ private Q_SLOTS:
         if (minutes.isValid())
             rig.defaults.set(u"timer.idleMinutes"_s, minutes);
         Assistant& assistant = rig.start();
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.idle.set(limit - 1);
         rig.run(1);
-        QVERIFY(!assistant.tracker().isPaused());
+        QVERIFY(!assistant.timer().tracker().isPaused());
         rig.idle.set(limit);
         rig.run(1);
-        QVERIFY(assistant.tracker().isPaused());
+        QVERIFY(assistant.timer().tracker().isPaused());
         QVERIFY(assistant.mood() == Mood::sleep);
     }
 
@@ -102,19 +102,19 @@ private Q_SLOTS:
     {
         TimerRig rig;
         Assistant& assistant = rig.start();
-        assistant.toggleTimer();
-        QCOMPARE(assistant.currentTitle(), std::optional(u"Rapport.odt"_s));
+        assistant.timer().toggle();
+        QCOMPARE(assistant.timer().currentTitle(), std::optional(u"Rapport.odt"_s));
         rig.run(60);
-        QCOMPARE(assistant.elapsed(), 60.0);
+        QCOMPARE(assistant.timer().elapsed(), 60.0);
         // Ten minutes away: the first tick that sees it pauses at the last input.
         rig.idle.set(600);
         rig.advance(600'000);
-        QVERIFY(assistant.tracker().isPaused());
-        QCOMPARE(assistant.elapsed(), 60.0);
+        QVERIFY(assistant.timer().tracker().isPaused());
+        QCOMPARE(assistant.timer().elapsed(), 60.0);
         rig.idle.set(0);
         rig.run(20);
-        assistant.toggleTimer();
-        const Session last = *assistant.last();
+        assistant.timer().toggle();
+        const Session last = *assistant.timer().last();
         QCOMPARE(last.segments.size(), 2);
         QCOMPARE(last.segments.at(0).end, at(60));
         QCOMPARE(last.segments.at(1).start, at(661));
@@ -126,26 +126,26 @@ private Q_SLOTS:
     {
         TimerRig rig;
         Assistant& assistant = rig.start();
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(10);
-        assistant.toggleHold();
-        QVERIFY(assistant.isHeld());
+        assistant.timer().toggleHold();
+        QVERIFY(assistant.timer().isHeld());
         QVERIFY(assistant.mood() == Mood::sleep);
         rig.run(30);
-        QCOMPARE(assistant.elapsed(), 10.0);
+        QCOMPARE(assistant.timer().elapsed(), 10.0);
         rig.windows.focus(FocusedWindow { 2, u"Budget.ods"_s, 42 });
-        assistant.toggleHold();
-        QVERIFY(!assistant.isHeld());
+        assistant.timer().toggleHold();
+        QVERIFY(!assistant.timer().isHeld());
         rig.run(5);
-        QCOMPARE(assistant.elapsed(), 15.0);
-        assistant.toggleTimer();
-        const Session last = *assistant.last();
+        QCOMPARE(assistant.timer().elapsed(), 15.0);
+        assistant.timer().toggle();
+        const Session last = *assistant.timer().last();
         QCOMPARE(last.segments.size(), 2);
         QCOMPARE(last.segments.at(0).title, std::optional(u"Rapport.odt"_s));
         QCOMPARE(last.segments.at(1).title, std::optional(u"Budget.ods"_s));
         QCOMPARE(last.segments.at(1).start, at(40));
-        QVERIFY(!assistant.isHeld());
-        QCOMPARE(assistant.elapsed(), 0.0);
+        QVERIFY(!assistant.timer().isHeld());
+        QCOMPARE(assistant.timer().elapsed(), 0.0);
         QVERIFY(assistant.mood() == Mood::happy);
         rig.advance(4100);
         QVERIFY(assistant.mood() != Mood::happy);
@@ -155,18 +155,18 @@ private Q_SLOTS:
     {
         TimerRig rig(true);
         Assistant& assistant = rig.start();
-        assistant.setTimerProject(Assistant::Project { u"p1"_s, u"Site"_s });
-        assistant.setTimerName(u"Relecture"_s);
-        assistant.toggleTimer();
+        assistant.timer().setTimerProject(WorkTimer::Project { u"p1"_s, u"Site"_s });
+        assistant.timer().setTimerName(u"Relecture"_s);
+        assistant.timer().toggle();
         rig.run(40);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QCOMPARE(rig.stored().size(), 1);
         QCOMPARE(rig.stored().first().name, std::optional(u"Relecture"_s));
-        QCOMPARE(assistant.today().size(), 1);
-        QVERIFY(assistant.timerName().isEmpty());
-        QVERIFY(assistant.timerProject());
-        QVERIFY(assistant.blocks().isEmpty());
-        QCOMPARE(assistant.hubStatus(),
+        QCOMPARE(assistant.timer().today().size(), 1);
+        QVERIFY(assistant.timer().timerName().isEmpty());
+        QVERIFY(assistant.timer().timerProject());
+        QVERIFY(assistant.timer().blocks().isEmpty());
+        QCOMPARE(assistant.timer().hubStatus(),
             std::optional(u"Rien à envoyer à Orbeline : moins d'une minute de travail."_s));
         QTest::qWait(50);
         QCOMPARE(rig.runnerServer.requestCount(), 0);
@@ -179,28 +179,28 @@ private Q_SLOTS:
         TimerRig rig(true);
         Assistant& assistant = rig.start();
         // Three applications of two minutes each: a block each.
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(120);
         for (const char* name : { "Inkscape", "Firefox" }) {
             rig.workspace.bringToFront(FrontApplication {
                 QString::fromLatin1(name).toLower(), QString::fromLatin1(name), 43 });
             rig.run(120);
         }
-        assistant.toggleTimer();
-        QCOMPARE(assistant.blocks().size(), 3);
+        assistant.timer().toggle();
+        QCOMPARE(assistant.timer().blocks().size(), 3);
         // The targets are asked for at once; the hub has none to give here.
-        QVERIFY(QTest::qWaitFor([&] { return assistant.hubStatus().has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return assistant.timer().hubStatus().has_value(); }));
         for (qsizetype i = 0; i < 3; ++i)
-            assistant.assign(i, WorkTarget { 7, std::nullopt, u"Site"_s, std::nullopt });
-        assistant.assign(3, WorkTarget { 8, std::nullopt, u"Autre"_s, std::nullopt });
-        QCOMPARE(assistant.blocks().last().missionID, std::optional<qint64>(7));
+            assistant.timer().assign(i, WorkTarget { 7, std::nullopt, u"Site"_s, std::nullopt });
+        assistant.timer().assign(3, WorkTarget { 8, std::nullopt, u"Autre"_s, std::nullopt });
+        QCOMPARE(assistant.timer().blocks().last().missionID, std::optional<qint64>(7));
 
-        const QList<WorkBlock> blocks = assistant.blocks();
+        const QList<WorkBlock> blocks = assistant.timer().blocks();
         rig.hubServer.enqueue("POST", timePath, HttpServer::Reply::fixed(500));
-        assistant.sendBlocks();
-        QVERIFY(QTest::qWaitFor([&] { return !assistant.sending(); }));
-        QCOMPARE(assistant.blocks(), blocks);
-        QVERIFY(assistant.hubStatus()->contains(u"500"_s));
+        assistant.timer().sendBlocks();
+        QVERIFY(QTest::qWaitFor([&] { return !assistant.timer().sending(); }));
+        QCOMPARE(assistant.timer().blocks(), blocks);
+        QVERIFY(assistant.timer().hubStatus()->contains(u"500"_s));
 
         QJsonObject reply { { u"data"_s,
             QJsonObject { { u"saved"_s,
@@ -211,16 +211,17 @@ private Q_SLOTS:
                         { u"reason"_s, u"refusé"_s } } } } } } };
         rig.hubServer.enqueue("POST", timePath, HttpServer::Reply::json(200, reply));
         const int before = rig.hubServer.requestCount();
-        assistant.sendBlocks();
-        assistant.sendBlocks();
-        QVERIFY(QTest::qWaitFor([&] { return !assistant.sending(); }));
+        assistant.timer().sendBlocks();
+        assistant.timer().sendBlocks();
+        QVERIFY(QTest::qWaitFor([&] { return !assistant.timer().sending(); }));
         QTest::qWait(50);
         QCOMPARE(rig.hubServer.requestCount(), before + 1);
-        QCOMPARE(assistant.blocks(), QList<WorkBlock> { blocks[1] });
-        QCOMPARE(assistant.hubStatus(), std::optional(u"4 min envoyés, 1 refusés (refusé)."_s));
-        QVERIFY(assistant.glance());
-        QCOMPARE(assistant.glance()->title, u"Temps envoyé à Orbeline"_s);
-        QCOMPARE(assistant.glance()->body, u"4 min"_s);
+        QCOMPARE(assistant.timer().blocks(), QList<WorkBlock> { blocks[1] });
+        QCOMPARE(
+            assistant.timer().hubStatus(), std::optional(u"4 min envoyés, 1 refusés (refusé)."_s));
+        QVERIFY(assistant.notices().glance());
+        QCOMPARE(assistant.notices().glance()->title, u"Temps envoyé à Orbeline"_s);
+        QCOMPARE(assistant.notices().glance()->body, u"4 min"_s);
     }
 
     void refusedLogIsPostedAtTheNextStart()
@@ -229,10 +230,10 @@ private Q_SLOTS:
         rig.runnerServer.enqueue("POST", timingsPath, HttpServer::Reply::fixed(500));
         rig.runnerServer.enqueue("POST", timingsPath, HttpServer::Reply::fixed(201));
         Assistant& assistant = rig.start();
-        assistant.setTimerProject(Assistant::Project { u"p1"_s, u"Site"_s });
-        assistant.toggleTimer();
+        assistant.timer().setTimerProject(WorkTimer::Project { u"p1"_s, u"Site"_s });
+        assistant.timer().toggle();
         rig.run(90);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(rig.runnerServer.waitForRequests(1));
         QCOMPARE(
             rig.runnerServer.lastRequest().header("Authorization"), QByteArray("Bearer clé-ruddo"));
@@ -263,7 +264,7 @@ private Q_SLOTS:
         TimerRig rig;
         rig.runnerServer.always("POST", timingsPath, HttpServer::Reply::fixed(201));
         Assistant& assistant = rig.start();
-        assistant.setTimerProject(Assistant::Project { u"p1"_s, u"Site"_s });
+        assistant.timer().setTimerProject(WorkTimer::Project { u"p1"_s, u"Site"_s });
         // The sessions file is unreadable while the log is on its way, so it cannot be marked.
         const QString path = SessionStore::standard().path();
         QByteArray kept;
@@ -272,9 +273,9 @@ private Q_SLOTS:
                   kept = TestFiles::contents(path);
                   TestFiles::put(path, "[{");
               });
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(90);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(QTest::qWaitFor([] {
             return !warnings.filter(u"sessions.json n'a pas pu être mis à jour"_s).isEmpty();
         }));
@@ -283,9 +284,9 @@ private Q_SLOTS:
         QVERIFY(!rig.stored().first().sentToRuddo.value_or(false));
 
         // The next session's pass posts that session only, and marks both.
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(90);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(QTest::qWaitFor([&] {
             const QList<Session> stored = rig.stored();
             return stored.size() == 2
@@ -300,48 +301,48 @@ private Q_SLOTS:
     {
         TimerRig rig;
         Assistant& assistant = rig.start();
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(90);
-        assistant.toggleTimer();
-        const QDateTime start = assistant.last()->start;
-        QVERIFY(!assistant.replaceSession(start.addSecs(1), std::nullopt));
-        QVERIFY(assistant.last());
-        QVERIFY(assistant.replaceSession(start, std::nullopt));
-        QVERIFY(!assistant.last());
-        QVERIFY(assistant.today().isEmpty());
+        assistant.timer().toggle();
+        const QDateTime start = assistant.timer().last()->start;
+        QVERIFY(!assistant.timer().replaceSession(start.addSecs(1), std::nullopt));
+        QVERIFY(assistant.timer().last());
+        QVERIFY(assistant.timer().replaceSession(start, std::nullopt));
+        QVERIFY(!assistant.timer().last());
+        QVERIFY(assistant.timer().today().isEmpty());
         QVERIFY(rig.stored().isEmpty());
 
         // A history that cannot be removed is left as it is, and so is everything else.
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(90);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         const QString file = SessionStore::standard().path();
-        const QList<WorkBlock> blocks = assistant.blocks();
+        const QList<WorkBlock> blocks = assistant.timer().blocks();
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir().mkpath(file + u"/inside"_s));
-        QVERIFY_THROWS_EXCEPTION(Failure, assistant.clearHistory());
-        QVERIFY(assistant.last());
-        QCOMPARE(assistant.blocks(), blocks);
-        QCOMPARE(assistant.today().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(Failure, assistant.timer().clearHistory());
+        QVERIFY(assistant.timer().last());
+        QCOMPARE(assistant.timer().blocks(), blocks);
+        QCOMPARE(assistant.timer().today().size(), 1);
 
         QVERIFY(QDir(file).removeRecursively());
-        rig.env.writeFile(file, SessionStore::encode({ *assistant.last() }));
-        assistant.clearHistory();
+        rig.env.writeFile(file, SessionStore::encode({ *assistant.timer().last() }));
+        assistant.timer().clearHistory();
         QVERIFY(!QFile::exists(file));
-        QVERIFY(!assistant.last());
-        QVERIFY(assistant.blocks().isEmpty());
-        QVERIFY(!assistant.hubStatus());
-        QVERIFY(assistant.today().isEmpty());
+        QVERIFY(!assistant.timer().last());
+        QVERIFY(assistant.timer().blocks().isEmpty());
+        QVERIFY(!assistant.timer().hubStatus());
+        QVERIFY(assistant.timer().today().isEmpty());
     }
 
     void quitStoresTheRunningSession()
     {
         TimerRig rig;
         Assistant& assistant = rig.start();
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         rig.run(30);
         assistant.prepareForQuit();
-        QVERIFY(!assistant.tracker().session());
+        QVERIFY(!assistant.timer().tracker().session());
         QCOMPARE(rig.stored().size(), 1);
     }
 };

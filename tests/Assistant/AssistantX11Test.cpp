@@ -30,18 +30,19 @@ private Q_SLOTS:
         services.windows = &windows;
         Assistant& assistant = rig.make(services);
         rig.workspace.bringToFront(FrontApplication { u"org.gnome.gedit"_s, u"Gedit"_s, 4242 });
-        assistant.toggleTimer();
-        QCOMPARE(assistant.currentTitle(), std::optional(u"Rapport annuel.odt — Éditeur"_s));
+        assistant.timer().toggle();
+        QCOMPARE(
+            assistant.timer().currentTitle(), std::optional(u"Rapport annuel.odt — Éditeur"_s));
 
         // A private window gives neither its title nor anything else.
         editor.setTitle("Nouvel onglet — Navigation privée — Mozilla Firefox");
         QTRY_COMPARE(windows.focused().value_or(FocusedWindow {}).title,
             u"Nouvel onglet — Navigation privée — Mozilla Firefox"_s);
-        rig.advance(Assistant::tickMs);
-        QCOMPARE(assistant.currentTitle(), std::nullopt);
-        rig.advance(Assistant::tickMs);
-        assistant.toggleTimer();
-        const QList<Segment> segments = assistant.last()->segments;
+        rig.advance(WorkTimer::tickMs);
+        QCOMPARE(assistant.timer().currentTitle(), std::nullopt);
+        rig.advance(WorkTimer::tickMs);
+        assistant.timer().toggle();
+        const QList<Segment> segments = assistant.timer().last()->segments;
         QCOMPARE(segments.size(), 2);
         QCOMPARE(segments.at(0).title, std::optional(u"Rapport annuel.odt — Éditeur"_s));
         QCOMPARE(segments.at(1).title, std::nullopt);

@@ -86,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(!hasColour(row.grab().toImage(), ConcentrationRow::amber));
 
         QTest::mouseClick(pill(row, u"25 min"_s), Qt::LeftButton);
-        QCOMPARE(assistant.concentration().until, std::optional(rig.clock.now().addSecs(1500)));
+        QCOMPARE(assistant.availability().concentration().until,
+            std::optional(rig.clock.now().addSecs(1500)));
         QCOMPARE(texts(row),
             QStringList({ u"Concentration"_s, u"25:00"_s, u"seules les urgences passent"_s,
                 u"Arrêter"_s }));
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(pill(row, u"Arrêter"_s));
 
         QTest::mouseClick(pill(row, u"Arrêter"_s), Qt::LeftButton);
-        QVERIFY(!assistant.concentration().until);
+        QVERIFY(!assistant.availability().concentration().until);
         QVERIFY(pill(row, u"25 min"_s) && pill(row, u"50 min"_s));
         QVERIFY(row.countdownText().isEmpty());
     }

@@ -75,13 +75,13 @@ struct ControllerRig {
     QLineEdit* field() { return panel().findChild<QLineEdit*>(QStringLiteral("query")); }
     QString glanceTitle() const
     {
-        const auto& glance = launcher.rig.assistant->glance();
+        const auto& glance = launcher.rig.assistant->notices().glance();
         return glance ? glance->title : QString();
     }
     // The title of the last message the assistant filed, shown or held back.
     QString told() const
     {
-        const QList<TavioNotification>& items = launcher.rig.assistant->inbox().items;
+        const QList<TavioNotification>& items = launcher.rig.assistant->notices().inbox().items;
         return items.isEmpty() ? QString() : items.constLast().title;
     }
     QStringList spoken() const { return system.saidTexts(); }

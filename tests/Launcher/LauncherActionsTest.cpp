@@ -71,11 +71,11 @@ private Q_SLOTS:
 
         model.search().actions()[3].run();
         QCOMPARE(rig.closed, 1);
-        QVERIFY(rig.rig.assistant->tracker().isRunning());
+        QVERIFY(rig.rig.assistant->timer().tracker().isRunning());
         model.reset(LauncherModel::Mode::search);
         QCOMPARE(model.search().actions()[3].title, u"Arrêter le minuteur"_s);
         model.search().actions()[3].run();
-        QVERIFY(!rig.rig.assistant->tracker().isRunning());
+        QVERIFY(!rig.rig.assistant->timer().tracker().isRunning());
         QCOMPARE(model.search().actions()[3].title, u"Lancer le minuteur"_s);
     }
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
         if (title == u"Modifier les liens"_s)
             QCOMPARE(rig.rig.workspace.opened().last().url, LinkStore::standard().url());
         if (title == u"Ranger les icônes du Bureau"_s)
-            QCOMPARE(rig.rig.assistant->glance()->title, u"Icônes non rangées"_s);
+            QCOMPARE(rig.rig.assistant->notices().glance()->title, u"Icônes non rangées"_s);
     }
 
     void captures()
@@ -227,9 +227,10 @@ private Q_SLOTS:
         // Copying closes the panel first, then tells the code is there.
         model.search().items()[0].run();
         QCOMPARE(rig.closed, 1);
-        QTRY_VERIFY(rig.rig.assistant->glance());
-        QCOMPARE(rig.rig.assistant->glance()->title, u"Code de Google · moi@gmail.com copié"_s);
-        QCOMPARE(rig.rig.assistant->glance()->body,
+        QTRY_VERIFY(rig.rig.assistant->notices().glance());
+        QCOMPARE(rig.rig.assistant->notices().glance()->title,
+            u"Code de Google · moi@gmail.com copié"_s);
+        QCOMPARE(rig.rig.assistant->notices().glance()->body,
             u"Colle-le. Il s’efface du presse-papiers dans 30 s."_s);
         QCOMPARE(rig.codeBackends.pasteboard.text().value_or(QString()).size(), 6);
     }
@@ -259,19 +260,19 @@ private Q_SLOTS:
         codes.pasteboard.setText(u"otpauth://totp/GitHub:moi?secret=JBSWY3DPEHPK3PXP"_s);
         row(model.search().codeActions(), u"Ajouter un code depuis le presse-papiers"_s)->run();
         QCOMPARE(rig.closed, 1);
-        QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);
-        QVERIFY(!rig.rig.assistant->glance()->body.isEmpty());
+        QCOMPARE(rig.rig.assistant->notices().glance()->title, u"Codes"_s);
+        QVERIFY(!rig.rig.assistant->notices().glance()->body.isEmpty());
         QCOMPARE(OTPKeychain(codes.secrets).entries().size(), 1);
 
         // From the screens: the panel closes first, the outcome follows the scan.
         codes.grabber.setDisplays({ QImage(8, 8, QImage::Format_RGB32) });
         const int grabs = codes.grabber.grabs();
-        rig.rig.assistant->dismissGlance(false);
-        QVERIFY(!rig.rig.assistant->glance());
+        rig.rig.assistant->notices().dismissGlance(false);
+        QVERIFY(!rig.rig.assistant->notices().glance());
         row(model.search().codeActions(), u"Scanner le QR à l’écran"_s)->run();
         QCOMPARE(rig.closed, 2);
-        QTRY_VERIFY(rig.rig.assistant->glance());
-        QCOMPARE(rig.rig.assistant->glance()->title, u"Codes"_s);
+        QTRY_VERIFY(rig.rig.assistant->notices().glance());
+        QCOMPARE(rig.rig.assistant->notices().glance()->title, u"Codes"_s);
         QVERIFY(codes.grabber.grabs() > grabs);
     }
 };

@@ -105,7 +105,7 @@ private Q_SLOTS:
         const Turn& reply = model.chat().turns().last();
         QCOMPARE(reply.text, u"C'est fait."_s);
         QCOMPARE(reply.actions, QStringList({ u"↳ minuteur démarré"_s, u"↳ note : Idée"_s }));
-        QVERIFY(rig.launcher.rig.assistant->tracker().isRunning());
+        QVERIFY(rig.launcher.rig.assistant->timer().tracker().isRunning());
         // The results went back to the model.
         QVERIFY(rig.claude.requests().at(1).body.contains("Minuteur démarré."));
         QCOMPARE(model.chat().askError(), std::nullopt);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(model.chat().turns().last().text, u"↳ minuteur démarré"_s);
         QVERIFY(model.chat().askError());
         QCOMPARE(model.query(), QString());
-        QVERIFY(assistant.tracker().isRunning());
+        QVERIFY(assistant.timer().tracker().isRunning());
     }
 
     void stopKeepsOnlyAPartialAnswer()

@@ -225,8 +225,8 @@ private Q_SLOTS:
             workspace.setHandler(u"odrin"_s, u"/usr/share/applications/odrin.desktop"_s);
         LauncherController& controller = r.make();
         if (running)
-            r.assistant().toggleTimer();
-        QCOMPARE(r.assistant().tracker().isRunning(), running);
+            r.assistant().timer().toggle();
+        QCOMPARE(r.assistant().timer().tracker().isRunning(), running);
 
         controller.voice(spoken);
         QCOMPARE(r.told(), glance);
@@ -237,7 +237,7 @@ private Q_SLOTS:
             QCOMPARE(r.model().query(), query);
             QCOMPARE(r.model().chat().askError().has_value(), mode == int(LauncherMode::ask));
         }
-        QCOMPARE(r.assistant().tracker().isRunning(), runsAfter);
+        QCOMPARE(r.assistant().timer().tracker().isRunning(), runsAfter);
         QStringList opened;
         for (const FakeWorkspace::Opened& each : workspace.opened())
             opened.append(each.url.toString());
@@ -279,8 +279,8 @@ private Q_SLOTS:
             r.launcher.rig.defaults.set(u"voice.reply"_s, reply);
         LauncherController& controller = r.make();
         controller.voice(u"rappelle-moi demain à 9h d'appeler la banque"_s);
-        QCOMPARE(r.assistant().reminders().size(), 1);
-        QCOMPARE(r.assistant().reminders().constFirst().text, u"appeler la banque"_s);
+        QCOMPARE(r.assistant().reminders().all().size(), 1);
+        QCOMPARE(r.assistant().reminders().all().constFirst().text, u"appeler la banque"_s);
         QTRY_COMPARE(r.spoken(), spoken);
         QVERIFY(!controller.isVisible());
     }
@@ -290,7 +290,7 @@ private Q_SLOTS:
         ControllerRig r;
         LauncherController& controller = r.make();
         controller.voice(u"rappelle-moi d'appeler la banque"_s);
-        QVERIFY(r.assistant().reminders().isEmpty());
+        QVERIFY(r.assistant().reminders().all().isEmpty());
         QVERIFY(controller.isVisible());
         QVERIFY(r.model().mode() == LauncherMode::newReminder);
         QCOMPARE(r.model().flash(),

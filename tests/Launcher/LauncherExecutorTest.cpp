@@ -175,7 +175,7 @@ private Q_SLOTS:
         prepare(rig, setup);
         LauncherModel& model = rig.make();
         if (setup.contains(u"timer"_s))
-            rig.launcher.rig.assistant->toggleTimer();
+            rig.launcher.rig.assistant->timer().toggle();
         model.previousApp = FrontApplication { u"editeur"_s, u"Éditeur"_s, otherPid };
         rig.holdQuestion();
 
@@ -211,9 +211,9 @@ private Q_SLOTS:
         QVERIFY(model.mode() == LauncherMode::clipboard);
 
         rig.perform(u"minuteur"_s, { { u"action"_s, u"demarrer"_s } });
-        QVERIFY(assistant.tracker().isRunning());
+        QVERIFY(assistant.timer().tracker().isRunning());
         rig.perform(u"minuteur"_s);
-        QVERIFY(!assistant.tracker().isRunning());
+        QVERIFY(!assistant.timer().tracker().isRunning());
 
         rig.perform(u"fenetre"_s, { { u"position"_s, u"leftHalf"_s } });
         QCOMPARE(rig.windows.placed().size(), 1);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(model.mode() == LauncherModel::Mode::newReminder);
         QCOMPARE(model.flash(),
             std::optional(u"Je n'ai pas compris quand. Choisis le moment, puis ↵."_s));
-        QVERIFY(assistant.reminders().isEmpty());
+        QVERIFY(assistant.reminders().all().isEmpty());
     }
 
     void remindersReadWhenThenText()
@@ -244,8 +244,8 @@ private Q_SLOTS:
         // "quand" empty: the time inside "texte" still counts.
         const QString result = rig.perform(u"rappel"_s,
             { { u"texte"_s, u"appeler la banque à 15h"_s }, { u"quand"_s, QString() } });
-        QCOMPARE(rig.launcher.rig.assistant->reminders().size(), 1);
-        const QDateTime due = rig.launcher.rig.assistant->reminders().first().due;
+        QCOMPARE(rig.launcher.rig.assistant->reminders().all().size(), 1);
+        const QDateTime due = rig.launcher.rig.assistant->reminders().all().first().due;
         QCOMPARE(due.toUTC().time(), QTime(15, 0));
         QCOMPARE(result,
             u"Rappel « appeler la banque à 15h » créé pour "_s + reminderSpoken(due, now, calendar)

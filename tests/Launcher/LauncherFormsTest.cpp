@@ -104,7 +104,7 @@ private Q_SLOTS:
         // A phrase with a time moves the due time; the user may still move it back.
         model.setQuery(u"demain 9h acheter du pain"_s);
         const QDateTime now = rig.rig.clock.now();
-        QCOMPARE(model.forms().newReminderDue(), Assistant::tomorrowNine(now));
+        QCOMPARE(model.forms().newReminderDue(), Reminders::tomorrowNine(now));
         model.forms().setNewReminderDue(now.addSecs(-60));
         model.forms().saveNewReminder();
         QCOMPARE(model.flash(), std::optional(u"Choisis un moment à venir."_s));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         model.forms().setNewReminderDue(now.addSecs(3600));
         model.forms().saveNewReminder();
         QCOMPARE(rig.closed, 1);
-        const QList<Reminder> stored = rig.rig.assistant->reminders();
+        const QList<Reminder> stored = rig.rig.assistant->reminders().all();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].text, u"acheter du pain"_s);
         QCOMPARE(stored[0].due, now.addSecs(3600));
@@ -269,12 +269,13 @@ private Q_SLOTS:
         env.writeFile(bad, "pas du JSON");
         model.forms().importLinks({ good, bad });
         QCOMPARE(model.search().links().size(), 6);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"1 liens importés"_s);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"Illisible : notes.txt"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().title, u"1 liens importés"_s);
+        QCOMPARE(
+            rig.rig.assistant->notices().inbox().items.first().body, u"Illisible : notes.txt"_s);
 
         model.forms().importLinks({ good });
-        QCOMPARE(rig.rig.assistant->inbox().items.first().title, u"0 liens importés"_s);
-        QCOMPARE(rig.rig.assistant->inbox().items.first().body, u"2 doublons ignorés"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().title, u"0 liens importés"_s);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.first().body, u"2 doublons ignorés"_s);
     }
 
     void importAsksInTheDownloads()
@@ -297,10 +298,10 @@ private Q_SLOTS:
         QVERIFY(message);
         QCOMPARE(
             message->text(), u"Choisis le fichier créé par « Export Quicklinks » dans Raycast."_s);
-        const qsizetype told = rig.rig.assistant->inbox().items.size();
+        const qsizetype told = rig.rig.assistant->notices().inbox().items.size();
         dialog->reject();
         QTRY_VERIFY(!openDialog());
-        QCOMPARE(rig.rig.assistant->inbox().items.size(), told);
+        QCOMPARE(rig.rig.assistant->notices().inbox().items.size(), told);
     }
 };
 

@@ -150,9 +150,9 @@ private Q_SLOTS:
         QVERIFY(rig.files.deliver({ QUrl::fromLocalFile(u"/srv/poubelle.txt"_s) }));
         QCOMPARE(rig.kinds(), (QStringList { u"Fichiers"_s, u"Actions"_s }));
         QCOMPARE(rig.titles().last(), u"Me le rappeler — sortir la poubelle"_s);
-        const qsizetype reminders = rig.rig.assistant->reminders().size();
+        const qsizetype reminders = rig.rig.assistant->reminders().all().size();
         model.search().items().last().run();
-        QCOMPARE(rig.rig.assistant->reminders().size(), reminders + 1);
+        QCOMPARE(rig.rig.assistant->reminders().all().size(), reminders + 1);
         QCOMPARE(rig.closed, 1);
     }
 

@@ -62,12 +62,12 @@ struct DayTabRig : AssistantRig {
     // A session of two minutes in each named application, stopped: one block each.
     void workIn(const QStringList& apps)
     {
-        assistant->toggleTimer();
+        assistant->timer().toggle();
         for (const QString& app : apps) {
             front(app);
             run(120);
         }
-        assistant->toggleTimer();
+        assistant->timer().toggle();
     }
     // The targets the scripted hub offers: a step of a mission, then two missions.
     static QByteArray workHome()

@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(*tab, u"timerStart"_s), u"Démarrer"_s);
 
         QTest::mouseClick(one<Pill>(*tab, u"timerStart"_s), Qt::LeftButton);
-        QVERIFY(assistant.tracker().session());
+        QVERIFY(assistant.timer().tracker().session());
         settle(*tab);
         // While a session runs, the running row alone.
         QCOMPARE(names(timerBlock(*tab)), QStringList { u"runningRow"_s });
@@ -214,7 +214,7 @@ private Q_SLOTS:
         rig.run(130);
         QTest::mouseClick(one<Pill>(*tab, u"timerStop"_s), Qt::LeftButton);
         settle(*tab);
-        QVERIFY(assistant.last());
+        QVERIFY(assistant.timer().last());
         QCOMPARE(names(timerBlock(*tab)),
             (QStringList { u"idleRow"_s, u"todayTimers"_s, u"lastSession"_s, u"hubSend"_s }));
         QCOMPARE(textOf(*tab, u"todayCaption"_s), u"AUJOURD’HUI · 2 min"_s);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         DayTabRig rig;
         Assistant& assistant = rig.start();
         auto tab = makeTab(rig);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         settle(*tab);
         QCOMPARE(textOf(*tab, u"sessionLine"_s), u"MINUTEUR · LIBREOFFICE"_s);
         // The window's title without the application's name.
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(clock->text(), u"1:00:00"_s);
 
         QTest::mouseClick(one<Pill>(*tab, u"timerHold"_s), Qt::LeftButton);
-        QVERIFY(assistant.isHeld());
+        QVERIFY(assistant.timer().isHeld());
         QCOMPARE(textOf(*tab, u"sessionLine"_s), u"MINUTEUR · EN PAUSE"_s);
         QCOMPARE(clock->palette().color(QPalette::WindowText), NotchColors::white(0.55));
         QCOMPARE(textOf(*tab, u"timerHold"_s), u"Reprendre"_s);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         rig.windows.setWindows({});
         rig.front(u"Kate"_s);
         QTest::mouseClick(one<Pill>(*tab, u"timerHold"_s), Qt::LeftButton);
-        QVERIFY(!assistant.isHeld());
+        QVERIFY(!assistant.timer().isHeld());
         rig.run(1);
         QCOMPARE(textOf(*tab, u"sessionLine"_s), u"MINUTEUR · KATE"_s);
         QCOMPARE(window->text(), u"Kate"_s);
@@ -297,23 +297,23 @@ private Q_SLOTS:
             "GET", DayTabRig::projectsPath, HttpServer::Reply::json(200, projects({ u"Site"_s })));
         Assistant& assistant = rig.start();
         auto tab = makeTab(rig);
-        QTRY_COMPARE(assistant.ruddoProjects().size(), 1);
+        QTRY_COMPARE(assistant.timer().ruddoProjects().size(), 1);
         QCOMPARE(tab->projectLoads(), 1);
-        assistant.setTimerProject(assistant.ruddoProjects().first());
+        assistant.timer().setTimerProject(assistant.timer().ruddoProjects().first());
 
         auto* name = one<QLineEdit>(*tab, u"timerName"_s);
         QTest::keyClicks(name, u"Relecture"_s);
-        QCOMPARE(assistant.timerName(), u"Relecture"_s);
+        QCOMPARE(assistant.timer().timerName(), u"Relecture"_s);
         QTest::keyClick(name, Qt::Key_Return);
-        QVERIFY(assistant.tracker().session());
-        QCOMPARE(assistant.tracker().session()->name, std::optional(u"Relecture"_s));
+        QVERIFY(assistant.timer().tracker().session());
+        QCOMPARE(assistant.timer().tracker().session()->name, std::optional(u"Relecture"_s));
         settle(*tab);
         QCOMPARE(textOf(*tab, u"sessionLine"_s), u"RELECTURE · LIBREOFFICE"_s);
 
         rig.run(5);
         QTest::mouseClick(one<Pill>(*tab, u"timerStop"_s), Qt::LeftButton);
         settle(*tab);
-        QVERIFY(!assistant.tracker().session());
+        QVERIFY(!assistant.timer().tracker().session());
         // The row is back, its name empty, the project kept, the list loaded again.
         QCOMPARE(one<QLineEdit>(*tab, u"timerName"_s)->text(), QString());
         QCOMPARE(textOf(*tab, u"projectMenu"_s), u"Site"_s);
@@ -333,28 +333,28 @@ private Q_SLOTS:
         auto* menu = one<QToolButton>(*tab, u"projectMenu"_s);
         QCOMPARE(menu->toolTip(),
             u"Lié à un projet Ruddo, le temps compte dans Quennel (Coût par projet)."_s);
-        QTRY_COMPARE(assistant.ruddoProjects().size(), 2);
+        QTRY_COMPARE(assistant.timer().ruddoProjects().size(), 2);
         QCOMPARE(menu->text(), u"Sans projet"_s);
         // The runner's natural order of names, verbatim.
         QCOMPARE(
             menuEntries(menu), (QStringList { u"Sans projet"_s, u"atelier"_s, u"Site Nova"_s }));
         menu->menu()->actions().at(2)->trigger();
-        QCOMPARE(assistant.timerProject(),
-            std::optional(Assistant::Project { u"p0"_s, u"Site Nova"_s }));
+        QCOMPARE(assistant.timer().timerProject(),
+            std::optional(WorkTimer::Project { u"p0"_s, u"Site Nova"_s }));
         QCOMPARE(menu->text(), u"Site Nova"_s);
 
         // A session later the runner fails: the list empties, the choice stays.
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         settle(*tab);
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         settle(*tab);
-        QTRY_VERIFY(assistant.ruddoProjects().isEmpty());
+        QTRY_VERIFY(assistant.timer().ruddoProjects().isEmpty());
         menu = one<QToolButton>(*tab, u"projectMenu"_s);
         QCOMPARE(menuEntries(menu), (QStringList { u"Sans projet"_s, u"(Ruddo ne répond pas)"_s }));
         QCOMPARE(menu->text(), u"Site Nova"_s);
-        QCOMPARE(assistant.timerProject()->id, u"p0"_s);
+        QCOMPARE(assistant.timer().timerProject()->id, u"p0"_s);
         menu->menu()->actions().at(0)->trigger();
-        QVERIFY(!assistant.timerProject());
+        QVERIFY(!assistant.timer().timerProject());
         QCOMPARE(menu->text(), u"Sans projet"_s);
     }
 
@@ -364,18 +364,18 @@ private Q_SLOTS:
         rig.runnerServer.always("GET", DayTabRig::projectsPath,
             HttpServer::Reply::json(200, projects({ u"Site"_s })).delayed(300));
         Assistant& assistant = rig.start();
-        const QList<Assistant::Project> before { { u"x"_s, u"Ancien"_s } };
-        assistant.setRuddoProjects(before);
+        const QList<WorkTimer::Project> before { { u"x"_s, u"Ancien"_s } };
+        assistant.timer().setRuddoProjects(before);
         auto tab = makeTab(rig);
         QTRY_COMPARE(rig.runnerServer.requestCount(), 1);
         tab->hide();
         QTest::qWait(600);
-        QCOMPARE(assistant.ruddoProjects(), before);
+        QCOMPARE(assistant.timer().ruddoProjects(), before);
 
         // Shown again, the new load publishes.
         tab->show();
-        QTRY_COMPARE(
-            assistant.ruddoProjects(), (QList<Assistant::Project> { { u"p0"_s, u"Site"_s } }));
+        QTRY_COMPARE(assistant.timer().ruddoProjects(),
+            (QList<WorkTimer::Project> { { u"p0"_s, u"Site"_s } }));
         QCOMPARE(tab->projectLoads(), 2);
     }
 
@@ -385,7 +385,7 @@ private Q_SLOTS:
         rig.workspace.setCanReadTitles(false);
         Assistant& assistant = rig.start();
         auto tab = makeTab(rig);
-        QVERIFY(!assistant.canReadTitles());
+        QVERIFY(!assistant.timer().canReadTitles());
         QWidget* hint = one(*tab, u"titlesHint"_s);
         QVERIFY(hint);
         QCOMPARE(textOf(*hint, u"titlesHintText"_s),
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(!hint->isHidden());
         rig.workspace.setCanReadTitles(true);
         QTest::mouseClick(one<Pill>(*hint, u"titlesAllow"_s), Qt::LeftButton);
-        QVERIFY(assistant.canReadTitles());
+        QVERIFY(assistant.timer().canReadTitles());
         QVERIFY(hint->isHidden());
         QCOMPARE(shownNames(*tab->layout()).last(), u"timerBlock"_s);
     }

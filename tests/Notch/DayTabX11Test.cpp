@@ -76,17 +76,17 @@ private Q_SLOTS:
         QCOMPARE(
             QProcess::execute(u"xdotool"_s, { u"type"_s, u"--delay"_s, u"20"_s, u"Relecture"_s }),
             0);
-        QTRY_COMPARE(assistant.timerName(), u"Relecture"_s);
+        QTRY_COMPARE(assistant.timer().timerName(), u"Relecture"_s);
         QCOMPARE(QProcess::execute(u"xdotool"_s, { u"key"_s, u"Return"_s }), 0);
-        QTRY_VERIFY(assistant.tracker().session());
-        QCOMPARE(assistant.tracker().session()->name, std::optional(u"Relecture"_s));
+        QTRY_VERIFY(assistant.timer().tracker().session());
+        QCOMPARE(assistant.timer().tracker().session()->name, std::optional(u"Relecture"_s));
 
         Pill* stop = nullptr;
         QTRY_VERIFY((stop = panel.findChild<Pill*>(u"timerStop"_s)) && stop->isVisible()
             && stop->width() > 0);
         QTest::qWait(100);
         QCOMPARE(pointAt(display, *stop, true), 0);
-        QTRY_VERIFY(!assistant.tracker().session());
+        QTRY_VERIFY(!assistant.timer().tracker().session());
 
         // Closed, the notch gives the keyboard back to the window that had it.
         assistant.setExpanded(false);

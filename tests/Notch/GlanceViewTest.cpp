@@ -227,14 +227,16 @@ private Q_SLOTS:
         QFETCH(bool, granted);
         GlanceRig rig;
         Agent one, two, other;
-        rig.assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"x"_s }, one.done());
-        rig.assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"y"_s }, two.done());
-        rig.assistant.confirmMCP(
+        rig.assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"x"_s }, one.done());
+        rig.assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"y"_s }, two.done());
+        rig.assistant.approvals().confirmMCP(
             MCPAsk { u"claude-code"_s, u"git_pousser"_s, u"z"_s }, other.done());
-        QVERIFY(rig.assistant.glance());
-        const QString firstID = rig.assistant.glance()->id;
+        QVERIFY(rig.assistant.notices().glance());
+        const QString firstID = rig.assistant.notices().glance()->id;
         const MCPRules before = rig.connector.rules();
-        GlanceView view(rig.assistant, *rig.assistant.glance());
+        GlanceView view(rig.assistant, *rig.assistant.notices().glance());
         layOut(view);
         QTest::mouseClick(button(view, title), Qt::LeftButton);
         QCOMPARE(one.answers, first);
@@ -244,40 +246,41 @@ private Q_SLOTS:
             granted && title.contains(u"session"_s));
         QCOMPARE(rig.connector.rules() != before, granted && title.contains(u"Toujours"_s));
         // The next ask is the glance now; this view's buttons act on nothing any more.
-        QVERIFY(rig.assistant.glance()->id != firstID);
+        QVERIFY(rig.assistant.notices().glance()->id != firstID);
         for (Pill* pill : view.pills())
             QTest::mouseClick(pill, Qt::LeftButton);
         QCOMPARE(one.answers, first);
         QCOMPARE(other.answers, QList<bool>());
-        QCOMPARE(rig.assistant.asks().count(), second.isEmpty() ? 2 : 1);
+        QCOMPARE(rig.assistant.approvals().asks().count(), second.isEmpty() ? 2 : 1);
     }
 
     void reminderButtons()
     {
         GlanceRig rig;
         const QDateTime start = rig.clock.now();
-        QVERIFY(rig.assistant.addReminder(u"Pain"_s, start.addSecs(60)));
-        const QUuid id = rig.assistant.reminders().first().id;
+        QVERIFY(rig.assistant.reminders().add(u"Pain"_s, start.addSecs(60)));
+        const QUuid id = rig.assistant.reminders().all().first().id;
         rig.advance(61000);
-        QVERIFY(rig.assistant.glance());
-        QCOMPARE(Assistant::reminderID(rig.assistant.glance()->id), id);
+        QVERIFY(rig.assistant.notices().glance());
+        QCOMPARE(Reminders::reminderID(rig.assistant.notices().glance()->id), id);
         {
-            GlanceView view(rig.assistant, *rig.assistant.glance());
+            GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"Dans 10 min"_s), Qt::LeftButton);
         }
-        QVERIFY(!rig.assistant.glance());
-        QCOMPARE(rig.assistant.reminders().first().due, rig.clock.now().addSecs(600));
+        QVERIFY(!rig.assistant.notices().glance());
+        QCOMPARE(rig.assistant.reminders().all().first().due, rig.clock.now().addSecs(600));
 
         rig.advance(601000);
-        QVERIFY(rig.assistant.glance());
+        QVERIFY(rig.assistant.notices().glance());
         {
-            GlanceView view(rig.assistant, *rig.assistant.glance());
+            GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"Demain 9h"_s), Qt::LeftButton);
         }
-        QCOMPARE(rig.assistant.reminders().first().due, Assistant::tomorrowNine(rig.clock.now()));
-        QVERIFY(!rig.assistant.glance());
+        QCOMPARE(
+            rig.assistant.reminders().all().first().due, Reminders::tomorrowNine(rig.clock.now()));
+        QVERIFY(!rig.assistant.notices().glance());
     }
 
     void notesTaskButtons()
@@ -293,15 +296,15 @@ private Q_SLOTS:
             OdrinTasks::fileURL(), QJsonDocument(exported.toJson().toQt().toObject()).toJson()));
         rig.workspace.setHandler(u"odrin"_s, u"odrin.desktop"_s);
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.glance());
-        GlanceView view(assistant, *assistant.glance());
+        QVERIFY(assistant.notices().glance());
+        GlanceView view(assistant, *assistant.notices().glance());
         layOut(view);
         QVERIFY(GlanceView::kind(assistant, view.item()) == GlanceView::Kind::odrinTask);
         QCOMPARE(described(view),
             (QStringList { u"Ouvrir dans Odrin:amber"_s, u"Reporter 15 min:-"_s }));
         QTest::mouseClick(button(view, u"Ouvrir dans Odrin"_s), Qt::LeftButton);
         QCOMPARE(rig.workspace.opened().last().url, QUrl(u"odrin://note/devis"_s));
-        QVERIFY(!assistant.glance());
+        QVERIFY(!assistant.notices().glance());
     }
 
     void refusedReminderSaveKeepsTheGlance()
@@ -312,13 +315,13 @@ private Q_SLOTS:
         Assistant& assistant = rig.make(rig.services());
         const QString shown = u"rappel:"_s + reminderUuid + u":1748858460:ABCDEF12"_s;
         assistant.receive(note(shown, Level::interrupt));
-        QCOMPARE(assistant.glance()->id, shown);
-        GlanceView view(assistant, *assistant.glance());
+        QCOMPARE(assistant.notices().glance()->id, shown);
+        GlanceView view(assistant, *assistant.notices().glance());
         layOut(view);
         for (const QString& title : { u"Fait"_s, u"Dans 10 min"_s, u"Demain 9h"_s }) {
             QTest::mouseClick(button(view, title), Qt::LeftButton);
-            QCOMPARE(assistant.glance()->id, shown);
-            QVERIFY(assistant.inbox().unread.contains(shown));
+            QCOMPARE(assistant.notices().glance()->id, shown);
+            QVERIFY(assistant.notices().inbox().unread.contains(shown));
             QVERIFY(assistant.saveError()->startsWith(u"reminders.json est illisible"_s));
         }
         // The damaged file stays as it was.
@@ -331,15 +334,15 @@ private Q_SLOTS:
     {
         GlanceRig rig;
         // A summary's "Voir" opens the notch on it.
-        rig.assistant.moneyReady(2, 1);
-        QVERIFY(rig.assistant.glance());
+        rig.assistant.availability().moneyReady(2, 1);
+        QVERIFY(rig.assistant.notices().glance());
         {
-            GlanceView view(rig.assistant, *rig.assistant.glance());
+            GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QCOMPARE(GlanceView::kind(rig.assistant, view.item()), GlanceView::Kind::summary);
             QTest::mouseClick(button(view, u"Voir"_s), Qt::LeftButton);
             QVERIFY(rig.assistant.expanded());
-            QVERIFY(!rig.assistant.glance());
+            QVERIFY(!rig.assistant.notices().glance());
             rig.assistant.setExpanded(false);
         }
 
@@ -348,33 +351,33 @@ private Q_SLOTS:
         linked.url = QUrl(u"https://hub.vun.fr/t/1"_s);
         rig.assistant.receive(linked);
         {
-            GlanceView view(rig.assistant, *rig.assistant.glance());
+            GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"Ouvrir"_s), Qt::LeftButton);
         }
-        QVERIFY(!rig.assistant.glance());
+        QVERIFY(!rig.assistant.notices().glance());
         QCOMPARE(rig.workspace.opened().last().url, QUrl(u"https://hub.vun.fr/t/1"_s));
 
         rig.assistant.receive(note(u"ntfy:21"_s, Level::glance));
         {
-            GlanceView view(rig.assistant, *rig.assistant.glance());
+            GlanceView view(rig.assistant, *rig.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"OK"_s), Qt::LeftButton);
         }
-        QVERIFY(!rig.assistant.glance());
+        QVERIFY(!rig.assistant.notices().glance());
 
         // An approval's button answers it through the runner: without its key, a glance says so.
         GlanceRig other;
         TavioNotification approval = note(u"zulk:22"_s, Level::glance, u"Titre"_s, u"Ruddo"_s);
         approval.tags = QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s };
         other.assistant.receive(approval);
-        QCOMPARE(other.assistant.glance()->id, approval.id);
+        QCOMPARE(other.assistant.notices().glance()->id, approval.id);
         {
-            GlanceView view(other.assistant, *other.assistant.glance());
+            GlanceView view(other.assistant, *other.assistant.notices().glance());
             layOut(view);
             QTest::mouseClick(button(view, u"Approuver"_s), Qt::LeftButton);
         }
-        QCOMPARE(other.assistant.glance()->title, u"Clé Ruddo introuvable"_s);
+        QCOMPARE(other.assistant.notices().glance()->title, u"Clé Ruddo introuvable"_s);
     }
 };
 

@@ -105,7 +105,7 @@ private Q_SLOTS:
         r.assistant.setNotchHeight(height);
         if (glance)
             r.assistant.receive(note(u"g1"_s, Level::glance, u"Point"_s));
-        QCOMPARE(r.assistant.glance().has_value(), glance);
+        QCOMPARE(r.assistant.notices().glance().has_value(), glance);
         r.assistant.setExpanded(expanded);
 
         // Hanging from the top, centred in the room the view has.
@@ -200,13 +200,13 @@ private Q_SLOTS:
         QVERIFY(litPixels(r.view.grab().toImage(), ear, MoodColor { 255, 179, 71 }) > 4);
 
         // The work timer wins over the count.
-        r.assistant.toggleTimer();
+        r.assistant.timer().toggle();
         QVERIFY(r.view.ear() == NotchView::Ear::timer);
         QVERIFY(!r.view.unreadBadge()->isVisibleTo(&r.view));
         QCOMPARE(r.view.timerClock()->text(), u"0:00"_s);
 
         // A focus period wins over the timer, and its countdown moves each second.
-        r.assistant.startConcentration(25);
+        r.assistant.availability().startConcentration(25);
         QVERIFY(r.view.ear() == NotchView::Ear::focus);
         QVERIFY(r.view.countdown()->isVisibleTo(&r.view));
         QVERIFY(!r.view.timerClock()->isVisibleTo(&r.view));
@@ -234,12 +234,12 @@ private Q_SLOTS:
         QTRY_VERIFY(r.view.ear() == NotchView::Ear::focus);
 
         // The countdown's ticks stop with the period.
-        r.assistant.stopConcentration();
+        r.assistant.availability().stopConcentration();
         QVERIFY(r.view.ear() == NotchView::Ear::timer);
         const int pending = r.assistant.scheduler().pendingCount();
         r.rig.advance(NotchView::countdownMs);
         QVERIFY(r.assistant.scheduler().pendingCount() <= pending);
-        r.assistant.toggleTimer();
+        r.assistant.timer().toggle();
     }
 
     void glanceViewFollowsTheGlance()
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         // A click on "OK" lets it go.
         QTest::mouseClick(first->pills().last(), Qt::LeftButton);
-        QVERIFY(!r.assistant.glance());
+        QVERIFY(!r.assistant.notices().glance());
         QVERIFY(!r.view.glanceView());
         QCOMPARE(r.view.shapeRect().toRect().size(), QSize(320, 37));
     }

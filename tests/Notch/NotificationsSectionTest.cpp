@@ -109,9 +109,9 @@ private Q_SLOTS:
         AssistantRig rig;
         Assistant& assistant = rig.make();
         // Orbeline at the 7-day edge, Vigilo a second older, Ruddo read.
-        assistant.setInbox(inboxOf({ item(u"s1"_s, u"Ruddo"_s, 10, Level::interrupt),
-                                       item(u"o1"_s, u"Orbeline"_s, Inbox::days),
-                                       item(u"v1"_s, u"Vigilo"_s, Inbox::days + 1) },
+        assistant.notices().setInbox(inboxOf({ item(u"s1"_s, u"Ruddo"_s, 10, Level::interrupt),
+                                                 item(u"o1"_s, u"Orbeline"_s, Inbox::days),
+                                                 item(u"v1"_s, u"Vigilo"_s, Inbox::days + 1) },
             { u"s1"_s }));
         NotificationsSection section(assistant, rig.clock);
         section.resize(480, 400);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         section.searchField()->clear();
         settle(section);
         QCOMPARE(entries(section), (QStringList { u"o1"_s }));
-        assistant.markAllRead(std::nullopt);
+        assistant.notices().markAllRead(std::nullopt);
         settle(section);
         QCOMPARE(textOf(section, u"notificationsEmpty"_s), u"Rien en attente"_s);
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         items.append(item(u"o1"_s, u"Orbeline"_s, 9000, Level::interrupt));
         // An older Serveurs one, past the window but unread: "Tout lu" in the group clears it too.
         items.append(item(u"srvOld"_s, u"Serveurs"_s, Inbox::days + 100));
-        assistant.setInbox(inboxOf(items));
+        assistant.notices().setInbox(inboxOf(items));
         NotificationsSection section(assistant, rig.clock);
         section.resize(480, 400);
         settle(section);
@@ -161,12 +161,12 @@ private Q_SLOTS:
             (QStringList { u"Tout 5*"_s, u"Orbeline 1"_s, u"Serveurs 4"_s, u"Non lus"_s }));
         QTest::mouseClick(section.chips().at(2), Qt::LeftButton);
         settle(section);
-        QVERIFY(assistant.inboxFilter() == InboxGroup::servers);
+        QVERIFY(assistant.notices().inboxFilter() == InboxGroup::servers);
         QCOMPARE(textOf(section, u"notificationsCaption"_s), u"NOTIFICATIONS · 4"_s);
         QCOMPARE(entries(section).size(), 4);
         QTest::mouseClick(section.findChild<QPushButton*>(u"allRead"_s), Qt::LeftButton);
         settle(section);
-        QCOMPARE(assistant.inbox().unread, (QSet<QString> { u"o1"_s }));
+        QCOMPARE(assistant.notices().inbox().unread, (QSet<QString> { u"o1"_s }));
         QCOMPARE(textOf(section, u"notificationsCaption"_s), u"NOTIFICATIONS"_s);
         QCOMPARE(chipTexts(section),
             (QStringList { u"Tout 1"_s, u"Orbeline 1"_s, u"Serveurs*"_s, u"Non lus"_s }));
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.setInbox(inboxOf({ item(u"a2"_s, u"Orbeline"_s, 10, Level::glance),
+        assistant.notices().setInbox(inboxOf({ item(u"a2"_s, u"Orbeline"_s, 10, Level::glance),
             item(u"a1"_s, u"Orbeline"_s, 100, Level::dot),
             item(u"i2"_s, u"Ruddo"_s, 200, Level::interrupt),
             item(u"i1"_s, u"Ruddo"_s, 210, Level::interrupt) }));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         clickEntry(section, 0);
         QCOMPARE(entries(section), (QStringList { u"a2"_s, u"a1"_s, u"i2"_s, u"i1"_s }));
         // Unfolded for good, even as the inbox changes.
-        assistant.markAllRead(std::nullopt);
+        assistant.notices().markAllRead(std::nullopt);
         settle(section);
         QCOMPARE(entries(section).first(), u"a2"_s);
         // Nothing was opened by the unfolding click.
@@ -206,12 +206,13 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.setInbox(inboxOf({ item(u"zulk:1"_s, u"Ruddo"_s, 60, Level::glance, approval) }));
+        assistant.notices().setInbox(
+            inboxOf({ item(u"zulk:1"_s, u"Ruddo"_s, 60, Level::glance, approval) }));
         NotificationsSection section(assistant, rig.clock);
         section.resize(480, 400);
         settle(section);
         QCOMPARE(section.answerRects(0).size(), 2);
-        assistant.markAllRead(std::nullopt);
+        assistant.notices().markAllRead(std::nullopt);
         settle(section);
         QVERIFY(section.answerRects(0).isEmpty());
     }
@@ -224,10 +225,11 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         TavioNotification bare = item(u"a"_s, u"Forge"_s, 10);
         bare.body.clear();
-        QCOMPARE(NotificationsSection::itemDetail(bare, assistant.sourceConfig()), u"Forge"_s);
+        QCOMPARE(
+            NotificationsSection::itemDetail(bare, assistant.notices().sourceConfig()), u"Forge"_s);
         TavioNotification asked = item(u"ntfy:3"_s, u"Forge"_s, 10, Level::glance, approval);
         asked.sender = u"Lisa"_s;
-        QCOMPARE(NotificationsSection::itemDetail(asked, assistant.sourceConfig()),
+        QCOMPARE(NotificationsSection::itemDetail(asked, assistant.notices().sourceConfig()),
             u"Forge · push.vun.fr · demande ap_42 · Lisa · Corps"_s);
     }
 
@@ -235,7 +237,7 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        assistant.setInbox(inboxOf({ item(u"o1"_s, u"Orbeline"_s, 60) }));
+        assistant.notices().setInbox(inboxOf({ item(u"o1"_s, u"Orbeline"_s, 60) }));
         InboxWindowController controller;
         controller.show(assistant, rig.clock);
         QWidget* first = controller.window();

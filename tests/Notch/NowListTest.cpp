@@ -197,7 +197,7 @@ private Q_SLOTS:
         rig.env.writeFile(rig.env.support() + u"/Tavio/sources.json"_s,
             "{\"ntfy\": {\"server\": \"https://push.vun.fr\", \"topics\": [\"tavio\"]}}");
         Assistant& assistant = rig.make();
-        assistant.setInbox(inboxOf(items));
+        assistant.notices().setInbox(inboxOf(items));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         // An empty headline stands for the row's burst label.
@@ -227,13 +227,13 @@ private Q_SLOTS:
         QFETCH(QString, more);
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.addReminder(u"un"_s, start.addSecs(-120)));
-        QVERIFY(assistant.addReminder(u"deux"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"un"_s, start.addSecs(-120)));
+        QVERIFY(assistant.reminders().add(u"deux"_s, start.addSecs(-60)));
         QList<TavioNotification> items;
         // Interrupts are never gathered: one row each.
         for (int i = 0; i < rows; ++i)
             items.append(item(u"n%1"_s.arg(i), 10 * (i + 1), Level::interrupt));
-        assistant.setInbox(inboxOf(items));
+        assistant.notices().setInbox(inboxOf(items));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         const QStringList shown = drawn(list);
@@ -274,25 +274,25 @@ private Q_SLOTS:
         settle(view);
         QVERIFY(!find(view, u"headerClock"_s));
         QTest::mouseClick(find(view, u"timerStart"_s), Qt::LeftButton);
-        QVERIFY(assistant.tracker().session());
+        QVERIFY(assistant.timer().tracker().session());
         rig.advance(65000);
         settle(view);
         QCOMPARE(textOf(view, u"timerHold"_s), u"Pause"_s);
         QCOMPARE(textOf(view, u"timerStop"_s), u"Arrêter"_s);
         auto* clock = qobject_cast<QLabel*>(find(view, u"headerClock"_s));
         QVERIFY(clock);
-        QCOMPARE(clock->text(), ::clock(assistant.elapsed()));
+        QCOMPARE(clock->text(), ::clock(assistant.timer().elapsed()));
         QCOMPARE(clock->palette().color(QPalette::WindowText), NotchColors::violet);
 
         QTest::mouseClick(find(view, u"timerHold"_s), Qt::LeftButton);
-        QVERIFY(assistant.isHeld());
+        QVERIFY(assistant.timer().isHeld());
         settle(view);
         QCOMPARE(textOf(view, u"timerHold"_s), u"Reprendre"_s);
         QCOMPARE(clock->palette().color(QPalette::WindowText), NotchColors::white(0.55));
 
         QTest::mouseClick(find(view, u"timerStop"_s), Qt::LeftButton);
         settle(view);
-        QVERIFY(!assistant.tracker().session());
+        QVERIFY(!assistant.timer().tracker().session());
         QVERIFY(!find(view, u"headerClock"_s));
         QVERIFY(find(view, u"timerStart"_s));
     }
@@ -301,8 +301,8 @@ private Q_SLOTS:
     {
         AssistantRig rig;
         Assistant& assistant = rig.make();
-        QVERIFY(assistant.addReminder(u"appeler"_s, start.addSecs(-60)));
-        QVERIFY(assistant.addReminder(u"écrire"_s, start.addSecs(-30)));
+        QVERIFY(assistant.reminders().add(u"appeler"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"écrire"_s, start.addSecs(-30)));
         NowList list(assistant, rig.clock, {}, {}, {});
         settle(list);
         // Each due reminder has fired: its line, then its notification's row.
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(rig.env.readFile(file) == "{ pas du json");
 
         QVERIFY(QFile::remove(file));
-        QVERIFY(assistant.addReminder(u"appeler"_s, start.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"appeler"_s, start.addSecs(-60)));
         settle(list);
         QCOMPARE(reminderLines().size(), 1);
         // Done: the reminder goes, and its notification is settled with it.
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(empty > 0);
         QCOMPARE(view.measuredHeight(), empty);
 
-        assistant.setInbox(inboxOf({ item(u"a"_s, 10, Level::interrupt),
+        assistant.notices().setInbox(inboxOf({ item(u"a"_s, 10, Level::interrupt),
             item(u"b"_s, 20, Level::interrupt), item(u"c"_s, 30, Level::interrupt) }));
         settle(view);
         const double three = assistant.notchHeight();

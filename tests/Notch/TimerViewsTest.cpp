@@ -229,8 +229,8 @@ private Q_SLOTS:
         DayTabRig rig;
         Assistant& assistant = rig.start();
         rig.workIn({ u"Inkscape"_s, u"Firefox"_s });
-        QCOMPARE(assistant.blocks().size(), 2);
-        QVERIFY(!assistant.hubConnected());
+        QCOMPARE(assistant.timer().blocks().size(), 2);
+        QVERIFY(!assistant.connections().hubConnected());
         FakeOnboarding onboarding;
         HubSendView view(assistant, &onboarding, rig.beep());
         settle(view);
@@ -258,10 +258,11 @@ private Q_SLOTS:
             "GET", DayTabRig::homePath, HttpServer::Reply::json(200, DayTabRig::workHome()));
         Assistant& assistant = rig.start();
         rig.workIn({ u"Inkscape"_s, u"Firefox"_s });
-        QTRY_COMPARE(assistant.targets().size(), 3);
-        QCOMPARE(assistant.blocks().size(), 2);
+        QTRY_COMPARE(assistant.timer().targets().size(), 3);
+        QCOMPARE(assistant.timer().blocks().size(), 2);
         // Neither block's theme matches a target: nothing is suggested.
-        QVERIFY(!assistant.blocks().at(0).missionID && !assistant.blocks().at(1).missionID);
+        QVERIFY(!assistant.timer().blocks().at(0).missionID
+            && !assistant.timer().blocks().at(1).missionID);
 
         HubSendView view(assistant, nullptr, rig.beep());
         settle(view);
@@ -281,8 +282,8 @@ private Q_SLOTS:
         // The second row books the second block alone.
         choose(menus().at(1), u"Audit"_s);
         settle(view);
-        QCOMPARE(assistant.blocks().at(1).missionID, std::optional<qint64>(8));
-        QVERIFY(!assistant.blocks().at(0).missionID);
+        QCOMPARE(assistant.timer().blocks().at(1).missionID, std::optional<qint64>(8));
+        QVERIFY(!assistant.timer().blocks().at(0).missionID);
         QCOMPARE(menus().at(0)->text(), u"Choisir…"_s);
         QCOMPARE(menus().at(1)->text(), u"Audit"_s);
         QCOMPARE(send()->text(), u"Envoyer 2 min à Orbeline"_s);
@@ -296,8 +297,8 @@ private Q_SLOTS:
         settle(view);
         QCOMPARE(menus().at(0)->text(), u"Maquettes"_s);
         QCOMPARE(menus().at(1)->text(), u"Site"_s);
-        QCOMPARE(assistant.blocks().at(0).stepID, std::optional<qint64>(31));
-        QCOMPARE(assistant.blocks().at(1).stepID, std::optional<qint64>());
+        QCOMPARE(assistant.timer().blocks().at(0).stepID, std::optional<qint64>(31));
+        QCOMPARE(assistant.timer().blocks().at(1).stepID, std::optional<qint64>());
         QCOMPARE(send()->text(), u"Envoyer 4 min à Orbeline"_s);
 
         choose(menus().at(0), u"Ne pas envoyer"_s);
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(!send()->isEnabled());
 
         // A mission the hub no longer offers keeps its number.
-        assistant.assign(0, WorkTarget { 99, std::nullopt, u"Ancienne"_s, std::nullopt });
+        assistant.timer().assign(0, WorkTarget { 99, std::nullopt, u"Ancienne"_s, std::nullopt });
         settle(view);
         QCOMPARE(menus().at(0)->text(), u"Mission 99"_s);
     }
@@ -320,30 +321,30 @@ private Q_SLOTS:
             "GET", DayTabRig::homePath, HttpServer::Reply::json(200, DayTabRig::workHome()));
         Assistant& assistant = rig.start();
         rig.workIn({ u"Inkscape"_s });
-        QTRY_COMPARE(assistant.targets().size(), 3);
-        assistant.assign(0, assistant.targets().at(2));
+        QTRY_COMPARE(assistant.timer().targets().size(), 3);
+        assistant.timer().assign(0, assistant.timer().targets().at(2));
         rig.hubServer.enqueue(HttpServer::Reply::json(201, QByteArray("{}")).delayed(300));
         HubSendView view(assistant, nullptr, rig.beep());
         settle(view);
         QTest::mouseClick(one<Pill>(view, u"hubSendButton"_s), Qt::LeftButton);
         settle(view);
-        QVERIFY(assistant.sending());
+        QVERIFY(assistant.timer().sending());
         QCOMPARE(one<Pill>(view, u"hubSendButton"_s)->text(), u"Envoi…"_s);
         QVERIFY(!one<Pill>(view, u"hubSendButton"_s)->isEnabled());
-        QTRY_VERIFY(!assistant.sending());
+        QTRY_VERIFY(!assistant.timer().sending());
         settle(view);
-        QVERIFY(assistant.hubStatus());
+        QVERIFY(assistant.timer().hubStatus());
 
         // Once the blocks are gone, the status stays alone.
-        rig.assistant->toggleTimer();
+        rig.assistant->timer().toggle();
         rig.run(10);
-        rig.assistant->toggleTimer();
+        rig.assistant->timer().toggle();
         settle(view);
-        QVERIFY(assistant.blocks().isEmpty());
+        QVERIFY(assistant.timer().blocks().isEmpty());
         QVERIFY(!view.isHidden());
         QVERIFY(shown(view, u"hubSendButton"_s).isEmpty());
         QVERIFY(shown(view, u"hubConnect"_s).isEmpty());
-        QCOMPARE(texts(view, u"hubStatus"_s), QStringList { *assistant.hubStatus() });
+        QCOMPARE(texts(view, u"hubStatus"_s), QStringList { *assistant.timer().hubStatus() });
     }
 };
 

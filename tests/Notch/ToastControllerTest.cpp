@@ -35,7 +35,7 @@ struct ToastRig {
         ToastStack stack;
         for (qsizetype i = ids.size() - 1; i >= 0; --i)
             stack.push(note(ids.at(i), level, u"Titre "_s + ids.at(i)), 6, rig.clock.now());
-        assistant.setToasts(stack);
+        assistant.notices().setToasts(stack);
         view().finishAnimations();
     }
     QStringList announcements()
@@ -159,9 +159,9 @@ private Q_SLOTS:
         t.show({ u"a"_s });
         QCOMPARE(t.announcements(), QStringList { spokenOf(u"a"_s) });
         // The same card republished with a later deadline.
-        ToastStack later = t.assistant.toasts();
+        ToastStack later = t.assistant.notices().toasts();
         later.resume(10, t.rig.clock.now());
-        t.assistant.setToasts(later);
+        t.assistant.notices().setToasts(later);
         QCOMPARE(t.announcements(), QStringList());
         // Two new cards in one change: two announcements, in the order shown; the rest fold.
         t.show({ u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"e"_s });
@@ -182,25 +182,25 @@ private Q_SLOTS:
         t.rig.defaults.set(u"toast.seconds"_s, 4);
         t.assistant.receive(note(u"ntfy:timed"_s, Level::glance, u"Minuté"_s));
         t.assistant.receive(note(u"ntfy:urgent"_s, Level::interrupt, u"Urgent"_s));
-        QCOMPARE(t.assistant.toasts().cards.size(), 2);
+        QCOMPARE(t.assistant.notices().toasts().cards.size(), 2);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(&t.view(), &enter);
-        QVERIFY(t.assistant.toastHovering());
+        QVERIFY(t.assistant.notices().toastHovering());
         t.rig.advance(20000);
-        QCOMPARE(t.assistant.toasts().cards.size(), 2);
+        QCOMPARE(t.assistant.notices().toasts().cards.size(), 2);
 
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&t.view(), &leave);
-        QVERIFY(!t.assistant.toastHovering());
-        const QList<ToastStack::Card> cards = t.assistant.toasts().cards;
+        QVERIFY(!t.assistant.notices().toastHovering());
+        const QList<ToastStack::Card> cards = t.assistant.notices().toasts().cards;
         QCOMPARE(cards.at(0).id(), u"ntfy:urgent"_s);
         QVERIFY(!cards.at(0).until.has_value());
         QCOMPARE(cards.at(1).until, t.rig.clock.now().addSecs(4));
         t.rig.advance(3900);
-        QCOMPARE(t.assistant.toasts().cards.size(), 2);
+        QCOMPARE(t.assistant.notices().toasts().cards.size(), 2);
         t.rig.advance(200);
-        QCOMPARE(t.assistant.toasts().cards.size(), 1);
-        QCOMPARE(t.assistant.toasts().cards.at(0).id(), u"ntfy:urgent"_s);
+        QCOMPARE(t.assistant.notices().toasts().cards.size(), 1);
+        QCOMPARE(t.assistant.notices().toasts().cards.at(0).id(), u"ntfy:urgent"_s);
     }
 
     void cardsActOnTheAssistant()
@@ -216,13 +216,13 @@ private Q_SLOTS:
         auto* close = first->findChild<QAbstractButton*>(u"close"_s);
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!t.view().card(id));
-        QCOMPARE(t.assistant.toasts().cards.size(), 3);
-        QVERIFY(!t.assistant.inbox().unread.contains(id));
+        QCOMPARE(t.assistant.notices().toasts().cards.size(), 3);
+        QVERIFY(!t.assistant.notices().inbox().unread.contains(id));
         // The folded button empties the stack and opens the notch.
         t.view().finishAnimations();
         t.show({ u"a"_s, u"b"_s, u"c"_s, u"d"_s });
         QTest::mouseClick(t.view().foldedButton(), Qt::LeftButton);
-        QVERIFY(t.assistant.toasts().cards.isEmpty());
+        QVERIFY(t.assistant.notices().toasts().cards.isEmpty());
         QVERIFY(t.assistant.expanded());
     }
 };

@@ -135,7 +135,7 @@ private Q_SLOTS:
                      { u"mousemove"_s, u"--sync"_s, QString::number(at.x()),
                          QString::number(at.y()), u"click"_s, u"1"_s }),
             0);
-        QTRY_VERIFY(r.assistant.toasts().cards.isEmpty());
+        QTRY_VERIFY(r.assistant.notices().toasts().cards.isEmpty());
         QTest::qWait(300);
         QCOMPARE(activeWindow(display), quint32(editor.id()));
         r.rig.advance(ToastController::delayMs);

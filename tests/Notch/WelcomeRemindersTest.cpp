@@ -133,11 +133,11 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         const QDateTime now = rig.clock.now();
         // Added out of order; one a minute overdue, the others ahead.
-        QVERIFY(assistant.addReminder(u"c"_s, now.addSecs(7200)));
-        QVERIFY(assistant.addReminder(u"a"_s, now.addSecs(-60)));
-        QVERIFY(assistant.addReminder(u"e"_s, now.addSecs(4 * 86400)));
-        QVERIFY(assistant.addReminder(u"b"_s, now.addSecs(3600)));
-        QVERIFY(assistant.addReminder(u"d"_s, now.addSecs(86400)));
+        QVERIFY(assistant.reminders().add(u"c"_s, now.addSecs(7200)));
+        QVERIFY(assistant.reminders().add(u"a"_s, now.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"e"_s, now.addSecs(4 * 86400)));
+        QVERIFY(assistant.reminders().add(u"b"_s, now.addSecs(3600)));
+        QVERIFY(assistant.reminders().add(u"d"_s, now.addSecs(86400)));
         RemindersSection section(assistant, rig.clock);
         settle(section);
         QCOMPARE(caption(section), u"RAPPELS · 5"_s);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         Assistant& assistant = rig.make();
         const QDateTime now = rig.clock.now();
         for (int i = 1; i <= 4; ++i)
-            QVERIFY(assistant.addReminder(u"r%1"_s.arg(i), now.addSecs(3600 * i)));
+            QVERIFY(assistant.reminders().add(u"r%1"_s.arg(i), now.addSecs(3600 * i)));
         RemindersSection section(assistant, rig.clock);
         settle(section);
         QCOMPARE(texts(section), (QStringList { u"r1"_s, u"r2"_s, u"r3"_s }));

@@ -108,7 +108,7 @@ private Q_SLOTS:
         auto model = rig.model(SettingsSection::hub);
         model->refreshStatus();
         HubPane pane(*model, *rig.base.assistant);
-        QCOMPARE(rig.base.assistant->hubConnected(), token);
+        QCOMPARE(rig.base.assistant->connections().hubConnected(), token);
 
         auto* line = child<StatusText>(&pane, u"status"_s);
         QCOMPARE(line->statusText(), status);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(rig.base.secrets.count(), 2);
         QCOMPARE(rig.base.env.readFile(rig.sourcesPath()), before);
-        QVERIFY(rig.base.assistant->hubConnected());
+        QVERIFY(rig.base.assistant->connections().hubConnected());
         QVERIFY(shows(&pane, u"disconnect"_s));
 
         pane.setAnswer([](QMessageBox& box) {
@@ -196,7 +196,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(&pane, u"disconnect"_s), Qt::LeftButton);
         QCOMPARE(rig.base.secrets.count(), 0);
-        QVERIFY(!rig.base.assistant->hubConnected());
+        QVERIFY(!rig.base.assistant->connections().hubConnected());
         const SourcesConfig after = SourcesConfig::load(rig.sourcesPath());
         QVERIFY(!after.hub);
         QVERIFY(!after.ntfy);

@@ -232,10 +232,10 @@ private Q_SLOTS:
     {
         Pane p;
         NotificationsPane& pane = p.make();
-        const qsizetype before = p.rig.base.assistant->inbox().items.size();
+        const qsizetype before = p.rig.base.assistant->notices().inbox().items.size();
         QTest::mouseClick(child<QPushButton>(&pane, u"test:1"_s), Qt::LeftButton);
-        QCOMPARE(p.rig.base.assistant->inbox().items.size(), before + 1);
-        QVERIFY(p.rig.base.assistant->inbox().items.first().level == Level::dot);
+        QCOMPARE(p.rig.base.assistant->notices().inbox().items.size(), before + 1);
+        QVERIFY(p.rig.base.assistant->notices().inbox().items.first().level == Level::dot);
     }
 
     void soundRows()

@@ -136,22 +136,26 @@ private Q_SLOTS:
         assistant.receive(note(u"a"_s, Level::glance));
         assistant.receive(note(u"b"_s, Level::dot));
         QList<bool> answers;
-        assistant.confirmMCP(MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"chemin : /x"_s },
+        assistant.approvals().confirmMCP(
+            MCPAsk { u"claude-code"_s, u"fs_ecrire"_s, u"chemin : /x"_s },
             [&answers](bool allowed) { answers.append(allowed); });
-        QVERIFY(assistant.glance() && assistant.glance()->id.startsWith(u"mcp:"_s));
-        const QString ask = assistant.glance()->id;
+        QVERIFY(
+            assistant.notices().glance() && assistant.notices().glance()->id.startsWith(u"mcp:"_s));
+        const QString ask = assistant.notices().glance()->id;
         privacy.rig.base.advance(2000);
         QCOMPARE(Inbox::load(privacy.rig.base.inboxFile()).items.size(), 2);
         PrivacyPane& pane = privacy.make();
 
         // "Annuler" leaves everything.
         privacy.press(u"emptyInbox"_s, u"Annuler"_s);
-        QCOMPARE(assistant.inbox().items.size(), 2);
+        QCOMPARE(assistant.notices().inbox().items.size(), 2);
         QVERIFY(!privacy.model->message());
 
         QStringList glances;
-        connect(&assistant, &Assistant::glanceChanged, &pane,
-            [&] { glances.append(assistant.glance() ? assistant.glance()->id : u"none"_s); });
+        connect(&assistant.notices(), &Notices::glanceChanged, &pane, [&] {
+            glances.append(
+                assistant.notices().glance() ? assistant.notices().glance()->id : u"none"_s);
+        });
         pane.setAnswer([](QMessageBox& box) {
             QCOMPARE(box.text(), u"Vider toutes les notifications ?"_s);
             QCOMPARE(box.escapeButton()->text(), u"Annuler"_s);
@@ -159,8 +163,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QPushButton>(&pane, u"emptyInbox"_s), Qt::LeftButton);
         QCOMPARE(glances, QStringList({ u"none"_s, ask }));
-        QVERIFY(assistant.inbox().items.isEmpty());
-        QVERIFY(assistant.inbox().unread.isEmpty());
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
+        QVERIFY(assistant.notices().inbox().unread.isEmpty());
         QCOMPARE(privacy.model->message(), std::optional(u"Notifications vidées."_s));
         QVERIFY(answers.isEmpty());
         privacy.rig.base.advance(2000);
@@ -174,14 +178,14 @@ private Q_SLOTS:
         Privacy privacy;
         Assistant& assistant = *privacy.rig.base.assistant;
         assistant.receive(note(u"a"_s, Level::glance));
-        QVERIFY(assistant.glance());
+        QVERIFY(assistant.notices().glance());
         privacy.make();
         privacy.press(u"emptyInbox"_s, u"Vider"_s);
-        QVERIFY(!assistant.glance());
-        QVERIFY(assistant.inbox().items.isEmpty());
+        QVERIFY(!assistant.notices().glance());
+        QVERIFY(assistant.notices().inbox().items.isEmpty());
         // The cancelled glance task does not come back later.
-        privacy.rig.base.advance(Assistant::glanceMs + 1000);
-        QVERIFY(!assistant.glance());
+        privacy.rig.base.advance(Notices::glanceMs + 1000);
+        QVERIFY(!assistant.notices().glance());
     }
 
     void eraseHistory_data()

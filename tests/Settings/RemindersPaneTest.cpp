@@ -50,10 +50,10 @@ private Q_SLOTS:
         SettingsRig rig;
         Assistant& assistant = *rig.base.assistant;
         const QDateTime now = rig.base.clock.now();
-        QVERIFY(assistant.addReminder(u"appeler Tilo"_s, now.addSecs(-60)));
-        QVERIFY(assistant.addReminder(u"appeler Tilo"_s, now.addSecs(3600)));
+        QVERIFY(assistant.reminders().add(u"appeler Tilo"_s, now.addSecs(-60)));
+        QVERIFY(assistant.reminders().add(u"appeler Tilo"_s, now.addSecs(3600)));
         RemindersPane pane(assistant, rig.base.clock);
-        const QList<Reminder> upcoming = assistant.upcomingReminders();
+        const QList<Reminder> upcoming = assistant.reminders().upcoming();
         QCOMPARE(upcoming.size(), 2);
         // Late: amber; later: the text colour.
         QCOMPARE(row(&pane, u"reminder:"_s, upcoming[0])
@@ -74,7 +74,7 @@ private Q_SLOTS:
             row(&pane, u"reminder:"_s, upcoming[0])->findChild<QPushButton*>(u"done"_s),
             Qt::LeftButton);
         settle();
-        QCOMPARE(assistant.upcomingReminders().size(), 1);
+        QCOMPARE(assistant.reminders().upcoming().size(), 1);
         QWidget* done = row(&pane, u"done:"_s, upcoming[0]);
         QVERIFY(done);
         QVERIFY(done->findChild<QLabel*>(u"text"_s)->font().strikeOut());
@@ -84,8 +84,9 @@ private Q_SLOTS:
         QTest::mouseClick(done->findChild<QPushButton*>(u"tomorrow"_s), Qt::LeftButton);
         settle();
         QVERIFY(!pane.findChild<QWidget*>(u"recent"_s));
-        const Reminder back = *std::find_if(assistant.reminders().begin(),
-            assistant.reminders().end(), [&](const Reminder& r) { return r.id == upcoming[0].id; });
+        const Reminder back
+            = *std::find_if(assistant.reminders().all().begin(), assistant.reminders().all().end(),
+                [&](const Reminder& r) { return r.id == upcoming[0].id; });
         QVERIFY(!back.done);
         QCOMPARE(back.due.toLocalTime(), QDateTime(QDate(2025, 6, 3), QTime(9, 0)));
 
@@ -94,30 +95,31 @@ private Q_SLOTS:
         picker->setDateTime(QDateTime(QDate(2025, 6, 10), QTime(8, 30)));
         Q_EMIT picker->editingFinished();
         settle();
-        QCOMPARE(std::find_if(assistant.reminders().begin(), assistant.reminders().end(),
-                     [&](const Reminder& r) { return r.id == upcoming[1].id; })
-                     ->due.toLocalTime(),
+        QCOMPARE(
+            std::find_if(assistant.reminders().all().begin(), assistant.reminders().all().end(),
+                [&](const Reminder& r) { return r.id == upcoming[1].id; })
+                ->due.toLocalTime(),
             QDateTime(QDate(2025, 6, 10), QTime(8, 30)));
 
         QTest::mouseClick(
             row(&pane, u"reminder:"_s, upcoming[1])->findChild<QPushButton*>(u"delete"_s),
             Qt::LeftButton);
         settle();
-        QCOMPARE(assistant.reminders().size(), 1);
+        QCOMPARE(assistant.reminders().all().size(), 1);
     }
 
     void unreadableFile()
     {
         SettingsRig rig;
         Assistant& assistant = *rig.base.assistant;
-        QVERIFY(assistant.addReminder(u"sortir le linge"_s, rig.base.clock.now().addSecs(600)));
+        QVERIFY(assistant.reminders().add(u"sortir le linge"_s, rig.base.clock.now().addSecs(600)));
         RemindersPane pane(assistant, rig.base.clock);
-        const Reminder reminder = assistant.upcomingReminders().first();
+        const Reminder reminder = assistant.reminders().upcoming().first();
         QVERIFY(rig.base.env.writeFile(ReminderStore::standard().url, "illisible"));
         QTest::mouseClick(row(&pane, u"reminder:"_s, reminder)->findChild<QPushButton*>(u"done"_s),
             Qt::LeftButton);
         settle();
-        QCOMPARE(assistant.upcomingReminders().size(), 1);
+        QCOMPARE(assistant.reminders().upcoming().size(), 1);
         QVERIFY(row(&pane, u"reminder:"_s, reminder));
         QVERIFY(shows(&pane, u"error"_s));
         QVERIFY(pane.findChild<QLabel*>(u"error"_s)

@@ -118,7 +118,7 @@ struct TimerRig {
     }
     std::optional<Session> stored(const char* start) const
     {
-        for (const Session& session : base.assistant->sessionStore().loadAll())
+        for (const Session& session : base.assistant->timer().sessionStore().loadAll())
             if (session.start == utc(start))
                 return session;
         return std::nullopt;
@@ -225,7 +225,7 @@ private Q_SLOTS:
     {
         TimerRig rig;
         rig.show();
-        rig.base.assistant->setRuddoProjects(
+        rig.base.assistant->timer().setRuddoProjects(
             { { u"p1"_s, u"Tavio"_s }, { u"p2"_s, u"Orbeline"_s } });
 
         // A project the runner no longer lists stays selected under its stored name.
@@ -291,9 +291,9 @@ private Q_SLOTS:
         TimerRig rig;
         rig.show();
         // Gone from the file meanwhile: a beep, and the list shows what is stored.
-        QList<Session> all = rig.base.assistant->sessionStore().loadAll();
+        QList<Session> all = rig.base.assistant->timer().sessionStore().loadAll();
         all.removeIf([](const Session& s) { return s.start == utc("2025-06-04T12:00:00Z"); });
-        rig.base.assistant->sessionStore().save(all);
+        rig.base.assistant->timer().sessionStore().save(all);
         rig.click(rig.line("2025-06-04T12:00:00Z"), u"delete"_s);
         QCOMPARE(rig.beeps, 1);
         QVERIFY(!rig.line("2025-06-04T12:00:00Z"));
@@ -304,9 +304,10 @@ private Q_SLOTS:
         QCOMPARE(rig.beeps, 1);
         QCOMPARE(rig.lines(), QStringList({ u"Reçue"_s }));
         // What the runner received cannot be deleted, even by the assistant.
-        QVERIFY(!rig.base.assistant->replaceSession(utc("2025-06-03T08:00:00Z"), std::nullopt));
+        QVERIFY(
+            !rig.base.assistant->timer().replaceSession(utc("2025-06-03T08:00:00Z"), std::nullopt));
         // The sessions of other weeks stay.
-        QCOMPARE(rig.base.assistant->sessionStore().loadAll().size(), 3);
+        QCOMPARE(rig.base.assistant->timer().sessionStore().loadAll().size(), 3);
     }
 
     void lastOfTheWeek()
@@ -319,8 +320,8 @@ private Q_SLOTS:
         rig.click(rig.line("2025-06-05T07:00:00Z"), u"delete"_s);
         QVERIFY(shows(&pane, u"none"_s));
         QCOMPARE(text(&pane, u"none"_s), u"Aucun minuteur cette semaine."_s);
-        QVERIFY(rig.base.assistant->sessionStore().loadAll().isEmpty());
-        QVERIFY(rig.base.assistant->today().isEmpty());
+        QVERIFY(rig.base.assistant->timer().sessionStore().loadAll().isEmpty());
+        QVERIFY(rig.base.assistant->timer().today().isEmpty());
     }
 
     void unreadableSessions()
@@ -337,12 +338,13 @@ private Q_SLOTS:
         TimerRig rig;
         rig.show();
         QVERIFY(rig.line("2025-06-05T07:00:00Z"));
-        QList<Session> all = rig.base.assistant->sessionStore().loadAll();
+        QList<Session> all = rig.base.assistant->timer().sessionStore().loadAll();
         all.append(Session(utc("2025-06-05T14:00:00Z"), u"Nouvelle"_s));
         all.last().segments.append({ u"firefox"_s, std::nullopt, std::nullopt,
             utc("2025-06-05T14:00:00Z"), utc("2025-06-05T15:00:00Z") });
-        rig.base.assistant->sessionStore().save(all);
-        QVERIFY(rig.base.assistant->replaceSession(utc("2025-06-05T07:00:00Z"), std::nullopt));
+        rig.base.assistant->timer().sessionStore().save(all);
+        QVERIFY(
+            rig.base.assistant->timer().replaceSession(utc("2025-06-05T07:00:00Z"), std::nullopt));
         settle();
         QVERIFY(!rig.line("2025-06-05T07:00:00Z"));
         QCOMPARE(rig.lines().first(), u"Dimanche tard"_s);
@@ -558,9 +560,10 @@ private Q_SLOTS:
                 QByteArray("{\"projects\":[{\"id\":\"p2\",\"name\":\"Orbeline\"},"
                            "{\"id\":\"p1\",\"name\":\"Tavio\"}]}")));
         TimerPane& pane = rig.show();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.base.assistant->ruddoProjects().isEmpty(); }));
-        QCOMPARE(rig.base.assistant->ruddoProjects(),
-            QList<Assistant::Project>({ { u"p2"_s, u"Orbeline"_s }, { u"p1"_s, u"Tavio"_s } }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !rig.base.assistant->timer().ruddoProjects().isEmpty(); }));
+        QCOMPARE(rig.base.assistant->timer().ruddoProjects(),
+            QList<WorkTimer::Project>({ { u"p2"_s, u"Orbeline"_s }, { u"p1"_s, u"Tavio"_s } }));
         rig.click(rig.line("2025-06-01T22:00:00Z"), u"edit"_s);
         QCOMPARE(entries(rig.line("2025-06-01T22:00:00Z")->findChild<QComboBox*>(u"project"_s)),
             QStringList({ u"Sans projet"_s, u"Orbeline"_s, u"Tavio"_s }));
@@ -607,7 +610,7 @@ private Q_SLOTS:
         QCOMPARE(entries(rig.line("2025-06-05T07:00:00Z")->findChild<QComboBox*>(u"project"_s)),
             QStringList({ u"Sans projet"_s }));
         QCOMPARE(rig.runner.requestCount(), 0);
-        QVERIFY(rig.base.assistant->ruddoProjects().isEmpty());
+        QVERIFY(rig.base.assistant->timer().ruddoProjects().isEmpty());
     }
 };
 

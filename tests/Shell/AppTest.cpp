@@ -118,9 +118,9 @@ private Q_SLOTS:
     void aTestInterruptionShowsACard()
     {
         Assistant& assistant = m_delegate->controller()->assistant();
-        assistant.sendTest(Level::interrupt);
-        QCOMPARE(assistant.toasts().cards.size(), 1);
-        const QString id = assistant.toasts().cards.constFirst().id();
+        assistant.notices().sendTest(Level::interrupt);
+        QCOMPARE(assistant.notices().toasts().cards.size(), 1);
+        const QString id = assistant.notices().toasts().cards.constFirst().id();
         QWidget* panel = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == u"toastPanel"_s)
@@ -128,17 +128,17 @@ private Q_SLOTS:
         QVERIFY(panel);
         QTRY_VERIFY(panel->isVisible());
         QVERIFY(panel->findChild<QWidget*>(u"card:"_s + id));
-        assistant.dismissToast(id);
-        QVERIFY(assistant.toasts().cards.isEmpty());
+        assistant.notices().dismissToast(id);
+        QVERIFY(assistant.notices().toasts().cards.isEmpty());
     }
 
     void theInstallGuardWaitsForTheTimer()
     {
         Assistant& assistant = m_delegate->controller()->assistant();
         QVERIFY(m_delegate->canRestartNow());
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(!m_delegate->canRestartNow());
-        assistant.toggleTimer();
+        assistant.timer().toggle();
         QVERIFY(m_delegate->canRestartNow());
     }
 
@@ -147,8 +147,9 @@ private Q_SLOTS:
         Assistant& assistant = m_delegate->controller()->assistant();
         QList<bool> answers;
         for (const QString& id : { u"one"_s, u"two"_s })
-            assistant.confirmMCP(ask(id), [&answers](bool allowed) { answers.append(allowed); });
-        QTRY_COMPARE(assistant.asks().count(), qsizetype(2));
+            assistant.approvals().confirmMCP(
+                ask(id), [&answers](bool allowed) { answers.append(allowed); });
+        QTRY_COMPARE(assistant.approvals().asks().count(), qsizetype(2));
         QVERIFY(!m_delegate->canRestartNow());
 
         m_sinceQuit.start();

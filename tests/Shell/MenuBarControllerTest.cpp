@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!controller.menu());
         controller.rebuild();
         menu.assistant.receive(note(u"n"_s, Level::dot));
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 1);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 1);
         QCOMPARE(controller.shownCount(), -1);
 
         // A tray that comes up later gets the item, with the count of that moment.
@@ -187,9 +187,9 @@ private Q_SLOTS:
         QVERIFY(controller.trayIcon()->icon().cacheKey() != bare);
 
         // An inbox change that leaves the count draws nothing.
-        Inbox same = menu.assistant.inbox();
+        Inbox same = menu.assistant.notices().inbox();
         same.items.append(note(u"lu"_s, Level::dot));
-        menu.assistant.setInbox(same);
+        menu.assistant.notices().setInbox(same);
         QCOMPARE(redrawn.size(), 12);
 
         // The menu is built when it opens, from the state of that moment.
@@ -210,7 +210,7 @@ private Q_SLOTS:
             MenuBarController::faceImage(0, 22));
 
         menu.rig.clock.set(QDateTime(QDate(2025, 6, 2), QTime(14, 0), QTimeZone::utc()));
-        menu.assistant.startMeetingHold(60);
+        menu.assistant.availability().startMeetingHold(60);
         Q_EMIT controller.menu()->aboutToShow();
         opened = entries(*controller.menu());
         QCOMPARE(opened.size(), 18);

@@ -116,13 +116,13 @@ private Q_SLOTS:
         MenuModel model(menu.services());
         for (int i = 0; i < 12; ++i)
             menu.assistant.receive(note(u"n%1"_s.arg(i), Level::dot));
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 12);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 12);
         const MenuRow row = model.rows()[3];
         QCOMPARE(row.title, u"Tout marquer comme lu (12)"_s);
         QVERIFY(row.enabled);
         row.action();
-        QCOMPARE(menu.assistant.inbox().unreadCount(menu.rig.clock), 0);
-        QCOMPARE(menu.assistant.inbox().items.size(), 12);
+        QCOMPARE(menu.assistant.notices().inbox().unreadCount(menu.rig.clock), 0);
+        QCOMPARE(menu.assistant.notices().inbox().items.size(), 12);
         QCOMPARE(model.rows()[3].title, u"Aucune notification en attente"_s);
         QVERIFY(!model.rows()[3].enabled);
     }
@@ -134,12 +134,12 @@ private Q_SLOTS:
             FrontApplication { u"org.libreoffice"_s, u"LibreOffice"_s, 42 });
         MenuModel model(menu.services());
         choose(model.rows(), u"Démarrer le minuteur"_s);
-        QVERIFY(menu.assistant.tracker().session());
+        QVERIFY(menu.assistant.timer().tracker().session());
         for (int i = 0; i < 65; ++i)
             menu.rig.advance(1000);
         QCOMPARE(model.rows()[4].title, u"Arrêter le minuteur (1:05)"_s);
         model.rows()[4].action();
-        QVERIFY(!menu.assistant.tracker().session());
+        QVERIFY(!menu.assistant.timer().tracker().session());
         QCOMPARE(model.rows()[4].title, u"Démarrer le minuteur"_s);
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // Added out of order: the menu lists them by due time.
         for (int hour : { 17, 11, 12, 13, 14, 15, 16 })
-            QVERIFY(menu.assistant.addReminder(u"Rappel %1 h"_s.arg(hour), utc(hour, 30)));
+            QVERIFY(menu.assistant.reminders().add(u"Rappel %1 h"_s.arg(hour), utc(hour, 30)));
         const MenuRow item = model.remindersItem();
         QCOMPARE(item.title, u"Rappels (7)"_s);
         QVERIFY(!item.action);
@@ -197,14 +197,14 @@ private Q_SLOTS:
         QCOMPARE(titles(offer.children),
             QStringList({ u"30 min"_s, u"1 h"_s, u"2 h"_s, u"Jusqu’à ce que je l’arrête"_s }));
         choose(offer.children, length);
-        QVERIFY(menu.assistant.call().manual(menu.rig.clock.now()));
+        QVERIFY(menu.assistant.availability().call().manual(menu.rig.clock.now()));
 
         const MenuRow stop = model.meetingItem();
         QCOMPARE(stop.title, title);
         QVERIFY(stop.checked);
         QVERIFY(stop.children.isEmpty());
         stop.action();
-        QVERIFY(!menu.assistant.call().manual(menu.rig.clock.now()));
+        QVERIFY(!menu.assistant.availability().call().manual(menu.rig.clock.now()));
         QCOMPARE(model.meetingItem().title, u"Réunion ou démo (rien ne s’affiche)"_s);
     }
 
@@ -213,8 +213,8 @@ private Q_SLOTS:
         MenuRig menu;
         menu.rig.microphone.busy = true;
         for (int i = 0; i < CallHold::startSamples; ++i)
-            menu.assistant.sampleMicrophone();
-        QVERIFY(menu.assistant.call().inCall);
+            menu.assistant.availability().sampleMicrophone();
+        QVERIFY(menu.assistant.availability().call().inCall);
         const MenuRow item = MenuModel(menu.services()).meetingItem();
         QCOMPARE(item.title, u"Réunion ou démo (rien ne s’affiche)"_s);
         QVERIFY(!item.checked);
@@ -350,12 +350,12 @@ private Q_SLOTS:
         MenuModel model(menu.services());
         // The image's file is gone: nothing is shown.
         choose(model.clipboardItem().children, u"Image · 09:05"_s);
-        QVERIFY(!menu.assistant.glance());
+        QVERIFY(!menu.assistant.notices().glance());
         choose(model.clipboardItem().children, u"à coller"_s);
         QCOMPARE(menu.pasteboard.text(), std::optional(u"à coller"_s));
-        QVERIFY(menu.assistant.glance());
-        QCOMPARE(menu.assistant.glance()->title, u"Copié"_s);
-        QCOMPARE(menu.assistant.glance()->body, u"Ctrl+V pour coller"_s);
+        QVERIFY(menu.assistant.notices().glance());
+        QCOMPARE(menu.assistant.notices().glance()->title, u"Copié"_s);
+        QCOMPARE(menu.assistant.notices().glance()->body, u"Ctrl+V pour coller"_s);
     }
 
     void connections_data()
@@ -378,7 +378,7 @@ private Q_SLOTS:
             menu.rig.hubAt.point(QUrl(u"http://127.0.0.1:9/"_s), u"jeton"_s);
         if (google)
             menu.rig.secrets.write(u"tavio"_s, u"google"_s, "1//r", u"Tavio"_s);
-        menu.assistant.refreshConnections();
+        menu.assistant.connections().refreshConnections();
         const QList<MenuRow> rows = MenuModel(menu.services()).rows();
         QCOMPARE(rows[9].title, line);
         QVERIFY(!rows[9].enabled);
@@ -478,10 +478,10 @@ private Q_SLOTS:
         QCOMPARE(menu.beeps, 0);
 
         choose(rows, u"Interruption"_s);
-        QCOMPARE(menu.assistant.inbox().items.size(), 1);
-        QVERIFY(menu.assistant.inbox().items.first().level == Level::interrupt);
+        QCOMPARE(menu.assistant.notices().inbox().items.size(), 1);
+        QVERIFY(menu.assistant.notices().inbox().items.first().level == Level::interrupt);
         choose(rows, u"Point (résumé)"_s);
-        QVERIFY(menu.assistant.inbox().items.first().level == Level::dot);
+        QVERIFY(menu.assistant.notices().inbox().items.first().level == Level::dot);
 
         choose(rows, u"Quoi de neuf…"_s);
         QWidget* window = WhatsNewWindow::current();

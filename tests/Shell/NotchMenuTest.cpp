@@ -37,7 +37,7 @@ private Q_SLOTS:
     void rowsInOrder()
     {
         MenuRig menu;
-        QVERIFY(!menu.assistant.googleSignedIn());
+        QVERIFY(!menu.assistant.connections().googleSignedIn());
         const QList<MenuRow> rows = NotchMenu(menu.services(), files(menu)).rows();
         QCOMPARE(titles(rows),
             (QStringList { u"Notification de test"_s, u"Modifier les sources…"_s,
@@ -53,8 +53,8 @@ private Q_SLOTS:
 
         // Once signed in to Google, no entry to connect.
         menu.rig.secrets.write(u"tavio"_s, u"google"_s, "1//r", u"Tavio"_s);
-        menu.assistant.refreshConnections();
-        QVERIFY(menu.assistant.googleSignedIn());
+        menu.assistant.connections().refreshConnections();
+        QVERIFY(menu.assistant.connections().googleSignedIn());
         const QList<MenuRow> signedIn = NotchMenu(menu.services(), files(menu)).rows();
         QVERIFY(!findRow(signedIn, u"Connecter Google Chat…"_s));
         QCOMPARE(signedIn.size(), rows.size() - 1);
@@ -78,9 +78,9 @@ private Q_SLOTS:
         QVERIFY(menu.assistant.mood() != Mood::alert);
 
         row(rows, u"Coup d'œil"_s).action();
-        QVERIFY(menu.assistant.glance());
-        QVERIFY(menu.assistant.glance()->level == Level::glance);
-        QVERIFY(menu.assistant.glance()->id.startsWith(u"test:"_s));
+        QVERIFY(menu.assistant.notices().glance());
+        QVERIFY(menu.assistant.notices().glance()->level == Level::glance);
+        QVERIFY(menu.assistant.notices().glance()->id.startsWith(u"test:"_s));
 
         row(rows, u"Quitter"_s).action();
         QCOMPARE(menu.quits, 1);

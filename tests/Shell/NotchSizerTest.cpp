@@ -34,7 +34,7 @@ struct SizerRig {
     void glance(const QString& id)
     {
         assistant.receive(note(id, Level::glance, u"Point"_s));
-        QVERIFY(assistant.glance().has_value());
+        QVERIFY(assistant.notices().glance().has_value());
     }
 };
 
@@ -194,8 +194,8 @@ private Q_SLOTS:
         // Another glance in its place moves nothing.
         s.glance(u"g2"_s);
         QCOMPARE(s.size(), QSize(560, 88));
-        s.assistant.dismissGlance(false);
-        QVERIFY(!s.assistant.glance().has_value());
+        s.assistant.notices().dismissGlance(false);
+        QVERIFY(!s.assistant.notices().glance().has_value());
         s.rig.advance(NotchSizer::shrinkDelayMs - 1);
         QCOMPARE(s.size(), QSize(560, 88));
         s.rig.advance(1);

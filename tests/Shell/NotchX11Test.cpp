@@ -67,7 +67,7 @@ private Q_SLOTS:
 
         // The glance's button acts; the other window keeps the focus.
         QCOMPARE(pointAt(display, *open, true), 0);
-        QTRY_VERIFY(!assistant.glance());
+        QTRY_VERIFY(!assistant.notices().glance());
         QCOMPARE(rig.workspace.opened().last().url, QUrl(u"https://hub.vun.fr/d/1"_s));
         QTest::qWait(300);
         QCOMPARE(activeWindow(display), quint32(editor.id()));

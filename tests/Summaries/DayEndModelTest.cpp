@@ -98,7 +98,7 @@ struct DayEndRig {
 
     std::optional<QString> glanceTitle() const
     {
-        const std::optional<TavioNotification>& glance = base.assistant->glance();
+        const std::optional<TavioNotification>& glance = base.assistant->notices().glance();
         return glance ? std::optional(glance->title) : std::nullopt;
     }
 
@@ -350,7 +350,7 @@ private Q_SLOTS:
     void releasesOfTheDay()
     {
         DayEndRig rig(at(2, 18));
-        Inbox inbox = rig.base.assistant->inbox();
+        Inbox inbox = rig.base.assistant->notices().inbox();
         TavioNotification release = note(u"r1"_s, Level::dot, u"v2.1 en ligne"_s);
         release.tags = QStringList { u"ev:release.published"_s };
         release.date = at(2, 11);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         old.title = u"v2.0 en ligne"_s;
         old.date = at(1, 11);
         inbox.items = { release, old };
-        rig.base.assistant->setInbox(inbox);
+        rig.base.assistant->notices().setInbox(inbox);
         QCOMPARE(rig.build().releases, QStringList { u"v2.1 en ligne"_s });
     }
 

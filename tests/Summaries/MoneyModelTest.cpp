@@ -56,7 +56,7 @@ struct MoneyRig {
     void show(bool glance) { QVERIFY(Tasks::run(model->show(*base.assistant, glance)).value); }
     std::optional<QString> glanceBody() const
     {
-        const std::optional<TavioNotification>& glance = base.assistant->glance();
+        const std::optional<TavioNotification>& glance = base.assistant->notices().glance();
         if (!glance)
             return std::nullopt;
         return glance->body;
@@ -105,10 +105,10 @@ private Q_SLOTS:
     {
         {
             MoneyRig rig(at(15, 8));
-            rig.base.assistant->startConcentration(30);
+            rig.base.assistant->availability().startConcentration(30);
             rig.model->check(*rig.base.assistant);
             QVERIFY(!rig.last());
-            rig.base.assistant->stopConcentration();
+            rig.base.assistant->availability().stopConcentration();
             rig.model->check(*rig.base.assistant);
             QCOMPARE(rig.last(), double(at(15, 8).toSecsSinceEpoch()));
             QVERIFY(rig.settled());
@@ -189,7 +189,7 @@ private Q_SLOTS:
             rig.hubServer.always("GET", figuresPath, Reply::json(200, QByteArray("{}")));
             rig.show(true);
             QVERIFY(!rig.model->alerts());
-            QVERIFY(!rig.base.assistant->glance());
+            QVERIFY(!rig.base.assistant->notices().glance());
         }
         {
             // A failed read is seen on the card, not announced.
@@ -199,7 +199,7 @@ private Q_SLOTS:
             rig.show(true);
             QCOMPARE(rig.model->alerts(), MoneyModel::Alerts {});
             QCOMPARE(rig.model->notes().size(), 2);
-            QVERIFY(!rig.base.assistant->glance());
+            QVERIFY(!rig.base.assistant->notices().glance());
         }
     }
 

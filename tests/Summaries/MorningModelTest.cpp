@@ -76,7 +76,7 @@ struct MorningRig {
 
     std::optional<QString> glanceTitle() const
     {
-        const std::optional<TavioNotification>& glance = base.assistant->glance();
+        const std::optional<TavioNotification>& glance = base.assistant->notices().glance();
         if (!glance)
             return std::nullopt;
         return glance->title;
@@ -175,7 +175,7 @@ private Q_SLOTS:
                     {"status":"failure","started_at":"2025-06-03T23:00:00Z"}]})")));
         QVERIFY(Tasks::run(rig.model->show(*rig.base.assistant, false)).value);
         QVERIFY(!rig.last());
-        QVERIFY(!rig.base.assistant->glance());
+        QVERIFY(!rig.base.assistant->notices().glance());
         QVERIFY(rig.model->summary());
         QCOMPARE(rig.model->summary()->runsOK, 1);
         QCOMPARE(rig.model->summary()->runsFailed, 1);

@@ -37,7 +37,7 @@ struct VoiceRig {
     QStringList told() const
     {
         QStringList lines;
-        for (const TavioNotification& item : base.assistant->inbox().items)
+        for (const TavioNotification& item : base.assistant->notices().inbox().items)
             lines.prepend(item.title + QStringLiteral(" / ") + item.body);
         return lines;
     }

@@ -1,6 +1,6 @@
 // The reminder driver: own reminders from "reminders.json", fired once per due time and changed
 // through the store, and the notes app's tasks due now.
-#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Assistant/Reminders.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
@@ -9,7 +9,10 @@
 #include "Base/Uuid.h"
 #include "Launch/ReminderParser.h"
 #include "Launch/ReminderWording.h"
+#include "Platform/Workspace.h"
 #include "Tavio/Assistant/AssistantVoice.h"
+#include "Tavio/Assistant/Availability.h"
+#include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/Sounds.h"
 
 #include <QApplication>
@@ -39,7 +42,30 @@ QString firedKey(const Reminder& reminder)
 
 } // namespace
 
-QList<Reminder> Assistant::upcomingReminders() const
+Reminders::Reminders(RemindersServices services, Scheduler& scheduler, Notices& notices,
+    Availability& availability, RemindersLinks links)
+    : m_services(std::move(services))
+    , m_notices(notices)
+    , m_availability(availability)
+    , m_links(std::move(links))
+    , m_reminderStore(ReminderStore::standard())
+    , m_reminderTimer(scheduler)
+{
+    m_odrinReminders = OdrinReminders::read(m_services.defaults);
+    m_launchID = Uuid::text(QUuid::createUuid()).left(8);
+    try {
+        publish(m_reminders, m_reminderStore.load(), &Reminders::remindersChanged);
+    } catch (const Failure& failure) {
+        m_links.setSaveError(failure.description());
+    }
+}
+
+QDateTime Reminders::now() const
+{
+    return m_services.clock.now();
+}
+
+QList<Reminder> Reminders::upcoming() const
 {
     QList<Reminder> upcoming;
     for (const Reminder& reminder : m_reminders)
@@ -50,18 +76,18 @@ QList<Reminder> Assistant::upcomingReminders() const
     return upcoming;
 }
 
-std::optional<QUuid> Assistant::reminderID(const QString& notificationID)
+std::optional<QUuid> Reminders::reminderID(const QString& notificationID)
 {
     if (!notificationID.startsWith(ownPrefix))
         return std::nullopt;
     return Uuid::parse(notificationID.mid(ownPrefix.size(), 36));
 }
 
-void Assistant::armReminders()
+void Reminders::arm()
 {
     m_reminderTimer.cancel();
     const QDateTime moment = now();
-    const QList<Reminder> upcoming = upcomingReminders();
+    const QList<Reminder> upcoming = this->upcoming();
     for (const Reminder& reminder : upcoming) {
         if (reminder.due > moment)
             continue;
@@ -78,49 +104,50 @@ void Assistant::armReminders()
     // Aimed at the due time, and looked at again within the hour: a long wait or a suspend
     // does not make it late.
     const qint64 wait = std::min(moment.msecsTo(next->due), reminderAimMs);
-    m_reminderTimer.start(wait, [this] { armReminders(); });
+    m_reminderTimer.start(wait, [this] { arm(); });
 }
 
-void Assistant::fire(const Reminder& reminder)
+void Reminders::fire(const Reminder& reminder)
 {
     const TavioNotification notification { ownPrefix + Uuid::text(reminder.id) + u':'
             + QString::number(reminder.due.toSecsSinceEpoch()) + u':' + m_launchID,
         u"Rappel"_s, std::nullopt, reminder.text, shortTime(reminder.due), Level::interrupt,
         std::nullopt, reminder.due };
-    Inbox copy = m_inbox;
-    const std::optional<TavioNotification> filed = copy.add(notification, {}, false, hourOf(now()));
-    setInbox(std::move(copy));
+    Inbox copy = m_notices.inbox();
+    const std::optional<TavioNotification> filed
+        = copy.add(notification, {}, false, Notices::hourOf(now()));
+    m_notices.setInbox(std::move(copy));
     if (!filed)
         return;
-    if (m_call.holding(now())) {
-        holdDuringCall(*filed);
+    if (m_availability.call().holding(now())) {
+        m_availability.holdDuringCall(*filed);
         return;
     }
-    show(*filed, true, std::nullopt, false);
+    m_notices.show(*filed, true, std::nullopt, false);
     if (!m_services.defaults.boolean(u"sound.muted"_s).value_or(false))
         m_services.sounds.play(m_services.sounds.chosen(Level::interrupt));
     if (m_services.defaults.boolean(u"voice.announce"_s).value_or(false) && m_services.voice)
         m_services.voice->say(u"Rappel : "_s + reminder.text);
-    refreshMood();
+    m_links.refreshMood();
 }
 
-bool Assistant::changeReminders(const std::function<void(QList<Reminder>&)>& change)
+bool Reminders::changeReminders(const std::function<void(QList<Reminder>&)>& change)
 {
     QList<Reminder> written;
     try {
         written = m_reminderStore.update(now(), change);
     } catch (const ReminderStoreFailure& failure) {
-        setSaveError(failure.description());
+        m_links.setSaveError(failure.description());
         return false;
     }
-    publish(m_reminders, std::move(written), &Assistant::remindersChanged);
-    if (m_saveError && m_saveError->startsWith(u"reminders.json"_s))
-        setSaveError(std::nullopt);
-    armReminders();
+    publish(m_reminders, std::move(written), &Reminders::remindersChanged);
+    if (m_links.saveError() && m_links.saveError()->startsWith(u"reminders.json"_s))
+        m_links.setSaveError(std::nullopt);
+    arm();
     return true;
 }
 
-bool Assistant::addReminder(const QString& text, const QDateTime& due)
+bool Reminders::add(const QString& text, const QDateTime& due)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -130,18 +157,18 @@ bool Assistant::addReminder(const QString& text, const QDateTime& due)
         reminders.append(Reminder { QUuid::createUuid(), trimmed, due, created, false, {} });
     });
     if (!saved) {
-        inform(u"Rappel non enregistré"_s, u"reminders.json est illisible."_s, true);
+        m_notices.inform(u"Rappel non enregistré"_s, u"reminders.json est illisible."_s, true);
         return false;
     }
-    inform(u"C'est noté"_s, trimmed + u" · "_s + reminderWhen(due, created, Calendar::current()),
-        true);
+    m_notices.inform(u"C'est noté"_s,
+        trimmed + u" · "_s + reminderWhen(due, created, Calendar::current()), true);
     return true;
 }
 
 // Completing, snoozing and deleting settle the reminder's notifications once the file took the
 // change: a refused one leaves the glance and the inbox as they were, with saveError saying why.
 
-void Assistant::completeReminder(const QUuid& id)
+void Reminders::complete(const QUuid& id)
 {
     const bool saved = changeReminders([&](QList<Reminder>& reminders) {
         const auto found = std::find_if(reminders.begin(), reminders.end(),
@@ -153,7 +180,7 @@ void Assistant::completeReminder(const QUuid& id)
         settleReminderNotifications(id);
 }
 
-void Assistant::snoozeReminder(const QUuid& id, const QDateTime& until)
+void Reminders::snooze(const QUuid& id, const QDateTime& until)
 {
     const bool saved = changeReminders([&](QList<Reminder>& reminders) {
         const auto found = std::find_if(reminders.begin(), reminders.end(),
@@ -170,7 +197,7 @@ void Assistant::snoozeReminder(const QUuid& id, const QDateTime& until)
         settleReminderNotifications(id);
 }
 
-void Assistant::setReminderDue(const QUuid& id, const QDateTime& due)
+void Reminders::setDue(const QUuid& id, const QDateTime& due)
 {
     changeReminders([&](QList<Reminder>& reminders) {
         const auto found = std::find_if(reminders.begin(), reminders.end(),
@@ -182,7 +209,7 @@ void Assistant::setReminderDue(const QUuid& id, const QDateTime& due)
     });
 }
 
-void Assistant::deleteReminder(const QUuid& id)
+void Reminders::remove(const QUuid& id)
 {
     const bool saved = changeReminders([&](QList<Reminder>& reminders) {
         reminders.removeIf([&](const Reminder& reminder) { return reminder.id == id; });
@@ -191,39 +218,31 @@ void Assistant::deleteReminder(const QUuid& id)
         settleReminderNotifications(id);
 }
 
-void Assistant::settleReminderNotifications(const QUuid& id)
+void Reminders::settleReminderNotifications(const QUuid& id)
 {
     // Every unread notification of that reminder, earlier launches' too.
     QStringList ids;
-    for (const TavioNotification& item : m_inbox.items)
-        if (m_inbox.unread.contains(item.id) && reminderID(item.id) == id)
+    for (const TavioNotification& item : m_notices.inbox().items)
+        if (m_notices.inbox().unread.contains(item.id) && reminderID(item.id) == id)
             ids.append(item.id);
     if (!ids.isEmpty())
-        markRead(ids);
-    if (m_glance && reminderID(m_glance->id) == id)
-        dropGlance(m_glance->id);
-    refreshMood();
+        m_notices.markRead(ids);
+    if (m_notices.glance() && reminderID(m_notices.glance()->id) == id)
+        m_notices.dropGlance(m_notices.glance()->id);
+    m_links.refreshMood();
 }
 
-void Assistant::dropGlance(const QString& id)
-{
-    if (!m_glance || m_glance->id != id)
-        return;
-    setGlance(std::nullopt);
-    m_glanceTask.cancel();
-}
-
-QDateTime Assistant::tomorrowNine(const QDateTime& date, const Calendar& calendar)
+QDateTime Reminders::tomorrowNine(const QDateTime& date, const Calendar& calendar)
 {
     const QDate next = calendar.local(date).date().addDays(1);
     return resolveWallTime(next, QTime(9, 0), calendar.zone).toUTC();
 }
 
-void Assistant::checkOdrinReminders()
+void Reminders::checkOdrinReminders()
 {
     const std::optional<OdrinTasks> tasks = OdrinTasks::load(OdrinTasks::fileURL());
     const QDateTime moment = now();
-    const bool held = concentrating() || m_call.holding(moment);
+    const bool held = m_availability.concentrating() || m_availability.call().holding(moment);
     const QList<OdrinTasks::Item> due
         = m_odrinReminders.take(tasks, held, moment, Calendar::current().zone);
     m_odrinReminders.write(m_services.defaults);
@@ -234,26 +253,26 @@ void Assistant::checkOdrinReminders()
             std::nullopt, task.text, at ? u"à "_s + shortTime(*at) : u"rappel"_s, Level::glance,
             std::nullopt, moment };
         m_odrinReminderItems.insert(notification.id, task);
-        Inbox copy = m_inbox;
+        Inbox copy = m_notices.inbox();
         const std::optional<TavioNotification> filed
-            = copy.add(notification, {}, false, hourOf(moment));
-        setInbox(std::move(copy));
+            = copy.add(notification, {}, false, Notices::hourOf(moment));
+        m_notices.setInbox(std::move(copy));
         if (!filed)
             continue;
-        show(*filed, true, std::nullopt, false);
-        if (!isQuietHour())
-            playLevelSound(u"sound.glance"_s);
+        m_notices.show(*filed, true, std::nullopt, false);
+        if (!m_notices.isQuietHour())
+            m_notices.playLevelSound(u"sound.glance"_s);
     }
     if (!due.isEmpty())
-        refreshMood();
+        m_links.refreshMood();
 }
 
-bool Assistant::isOdrinReminder(const TavioNotification& notification) const
+bool Reminders::isOdrinReminder(const TavioNotification& notification) const
 {
     return m_odrinReminderItems.contains(notification.id);
 }
 
-void Assistant::openOdrinReminder(const TavioNotification& notification)
+void Reminders::openOdrinReminder(const TavioNotification& notification)
 {
     const auto found = m_odrinReminderItems.constFind(notification.id);
     const std::optional<QUrl> link
@@ -266,7 +285,7 @@ void Assistant::openOdrinReminder(const TavioNotification& notification)
     settleOdrinReminder(notification);
 }
 
-void Assistant::postponeOdrinReminder(const TavioNotification& notification)
+void Reminders::postponeOdrinReminder(const TavioNotification& notification)
 {
     const auto found = m_odrinReminderItems.constFind(notification.id);
     if (found != m_odrinReminderItems.cend()) {
@@ -276,10 +295,10 @@ void Assistant::postponeOdrinReminder(const TavioNotification& notification)
     settleOdrinReminder(notification);
 }
 
-void Assistant::settleOdrinReminder(const TavioNotification& notification)
+void Reminders::settleOdrinReminder(const TavioNotification& notification)
 {
     m_odrinReminderItems.remove(notification.id);
-    markRead({ notification.id });
-    dropGlance(notification.id);
-    refreshMood();
+    m_notices.markRead({ notification.id });
+    m_notices.dropGlance(notification.id);
+    m_links.refreshMood();
 }

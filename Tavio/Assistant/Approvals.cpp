@@ -1,10 +1,13 @@
 // Agents' approvals: the MCP asks queued and answered in the notch, the runner's approval
 // requests answered over its local API, and the short flash glance.
-#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Assistant/Approvals.h"
 
+#include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/Uuid.h"
 #include "Runner/RunnerClient.h"
+#include "Tavio/Assistant/Availability.h"
+#include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/Sounds.h"
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/ConnectorAssistant.h"
@@ -16,46 +19,65 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The connector's side of the assistant: a QObject of its own, as the assistant is one
-// already; a child of the assistant, so the connector's QPointer empties with it.
+// The connector's side of the assistant: a QObject of its own, as the approvals are one
+// already; a child of the approvals, so the connector's QPointer empties with them.
 class ConnectorSide final : public ConnectorAssistant {
 public:
-    explicit ConnectorSide(Assistant& assistant)
-        : ConnectorAssistant(&assistant)
-        , m_assistant(assistant)
+    ConnectorSide(Approvals& approvals, Notices& notices)
+        : ConnectorAssistant(&approvals)
+        , m_approvals(approvals)
+        , m_notices(notices)
     {
     }
     MCPHub::Cancel confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done) override
     {
-        return m_assistant.confirmMCP(ask, std::move(done));
+        return m_approvals.confirmMCP(ask, std::move(done));
     }
-    void flash(const QString& title, const QString& body) override
-    {
-        m_assistant.flash(title, body);
-    }
+    void flash(const QString& title, const QString& body) override { m_notices.flash(title, body); }
 
 private:
-    Assistant& m_assistant;
+    Approvals& m_approvals;
+    Notices& m_notices;
 };
 
 } // namespace
 
-ConnectorAssistant& Assistant::connectorSide()
+Approvals::Approvals(
+    ApprovalsServices services, Notices& notices, Availability& availability, ApprovalsLinks links)
+    : m_services(std::move(services))
+    , m_notices(notices)
+    , m_availability(availability)
+    , m_links(std::move(links))
+{
+}
+
+Approvals::~Approvals()
+{
+    for (const AskQueue::Item& item : m_asks.takeAll())
+        item.reply(false);
+}
+
+QDateTime Approvals::now() const
+{
+    return m_services.clock.now();
+}
+
+ConnectorAssistant& Approvals::connectorSide()
 {
     if (!m_connectorSide)
-        m_connectorSide = new ConnectorSide(*this);
+        m_connectorSide = new ConnectorSide(*this, m_notices);
     return *m_connectorSide;
 }
 
-MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done)
+MCPHub::Cancel Approvals::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done)
 {
     const QString id = QString(NotificationIds::mcp) + Uuid::text(QUuid::createUuid());
-    QPointer<Assistant> self(this);
+    QPointer<Approvals> self(this);
     // On this thread whatever the caller's; a direct call when it is this one.
     QMetaObject::invokeMethod(this, [this, id, ask, done = std::move(done)]() mutable {
         m_asks.add(id, ask, std::move(done));
         const bool muted = m_services.defaults.boolean(u"sound.muted"_s).value_or(false);
-        if (!m_call.holding(now()) && !muted)
+        if (!m_availability.call().holding(now()) && !muted)
             m_services.sounds.play(
                 m_services.sounds.chosen(m_asks.count() == 1 ? Level::interrupt : Level::glance));
         showAsk();
@@ -74,7 +96,7 @@ MCPHub::Cancel Assistant::confirmMCP(const MCPAsk& ask, MCPHub::ConfirmDone done
     };
 }
 
-void Assistant::withdrawAsk(const QString& id)
+void Approvals::withdrawAsk(const QString& id)
 {
     const QList<AskQueue::Item> taken = m_asks.take(id, false);
     for (const AskQueue::Item& item : taken)
@@ -83,25 +105,23 @@ void Assistant::withdrawAsk(const QString& id)
         showAsk();
 }
 
-void Assistant::showAsk()
+void Approvals::showAsk()
 {
     const AskQueue::Item* head = m_asks.head();
     if (!head) {
-        if (m_glance && m_glance->id.startsWith(NotificationIds::mcp))
-            setGlance(std::nullopt);
-        refreshMood();
+        if (m_notices.glance() && m_notices.glance()->id.startsWith(NotificationIds::mcp))
+            m_notices.setGlance(std::nullopt);
+        m_links.refreshMood();
         return;
     }
     TavioNotification glance { head->id, m_asks.sourceLine(), std::nullopt,
         head->ask.client + u" veut utiliser "_s + head->ask.tool, head->ask.summary,
         Level::interrupt, std::nullopt, now() };
-    setGlance(std::move(glance));
-    m_glanceMembers = QStringList { head->id };
-    m_glanceTask.cancel();
-    refreshMood();
+    m_notices.show(glance, true, std::nullopt, true);
+    m_links.refreshMood();
 }
 
-void Assistant::answerAsk(const QString& id, AskAnswer answer)
+void Approvals::answerAsk(const QString& id, AskAnswer answer)
 {
     const bool sameTool = answer == AskAnswer::session || answer == AskAnswer::always;
     const QList<AskQueue::Item> taken = m_asks.take(id, sameTool);
@@ -119,33 +139,25 @@ void Assistant::answerAsk(const QString& id, AskAnswer answer)
     showAsk();
 }
 
-void Assistant::refuseAllMCP()
+void Approvals::refuseAllMCP()
 {
     for (const AskQueue::Item& item : m_asks.takeAll())
         item.reply(false);
     showAsk();
 }
 
-void Assistant::flash(const QString& title, const QString& body)
-{
-    const TavioNotification glance { u"tavio:"_s + Uuid::text(QUuid::createUuid()), u"Tavio"_s,
-        std::nullopt, title, body, Level::glance, std::nullopt, now() };
-    show(glance, false, QStringList(), false);
-    refreshMood();
-}
-
-void Assistant::answerApproval(
+void Approvals::answerApproval(
     const TavioNotification& notification, const QString& id, bool approve)
 {
     [[maybe_unused]] QCoro::Task<> sending = sendApproval(notification, id, approve);
 }
 
-QCoro::Task<> Assistant::sendApproval(TavioNotification notification, QString id, bool approve)
+QCoro::Task<> Approvals::sendApproval(TavioNotification notification, QString id, bool approve)
 {
     QString by = m_services.defaults.string(u"hub.user"_s).value_or(QString());
     if (by.isEmpty())
         by = u"tavio"_s;
-    QPointer<Assistant> self(this);
+    QPointer<Approvals> self(this);
     std::optional<int> status;
     bool answered = true;
     if (m_services.runner) {
@@ -161,24 +173,25 @@ QCoro::Task<> Assistant::sendApproval(TavioNotification notification, QString id
         co_return;
     // Nothing was sent: no key, or an id that is no runner id.
     if (answered && !status) {
-        flash(u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
+        m_notices.flash(
+            u"Clé Ruddo introuvable"_s, u"Elle doit être dans ~/.config/zulk/api_key."_s);
         co_return;
     }
     // The approval's own glance gives way to its outcome, which would not show over it.
-    const bool onItsGlance = m_glance && m_glance->id == notification.id;
+    const bool onItsGlance = m_notices.glance() && m_notices.glance()->id == notification.id;
     const auto tell = [&](const QString& title, const QString& body) {
         if (onItsGlance) {
-            setGlance(std::nullopt);
-            m_glanceTask.cancel();
+            m_notices.setGlance(std::nullopt);
+            m_notices.cancelGlanceExpiry();
         }
-        flash(title, body);
+        m_notices.flash(title, body);
     };
     if (!answered) {
         tell(u"Ruddo ne répond pas"_s, u"Vérifie qu’Ruddo tourne, puis réessaie."_s);
         co_return;
     }
     if (*status >= 200 && *status <= 299) {
-        markRead({ notification.id });
+        m_notices.markRead({ notification.id });
         tell(approve ? u"Approuvé"_s : u"Refusé"_s, notification.title);
     } else if (*status == 401) {
         tell(u"Ruddo refuse la clé"_s, u"Vérifie ~/.config/zulk/api_key."_s);

@@ -1,15 +1,20 @@
 // The work timer: the session's tick and front item, the hold, the stop that stores the session,
 // the work blocks for the hub and the time logs for the agent runner.
-#include "Tavio/Assistant/Assistant.h"
+#include "Tavio/Assistant/WorkTimer.h"
 
 #include "Base/Calendar.h"
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/Failure.h"
+#include "Base/InternalNotifications.h"
 #include "Hub/HubClient.h"
 #include "Hub/HubFailure.h"
+#include "Platform/Idle.h"
 #include "Platform/Workspace.h"
+#include "Tavio/Assistant/Connections.h"
+#include "Tavio/Assistant/Notices.h"
 #include "Tavio/Launch/WindowInfo.h"
+#include "Time/ThemeStore.h"
 #include "Time/TimeLogs.h"
 #include "Time/TimeReport.h"
 
@@ -17,14 +22,83 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcAssistant, "fr.vun.tavio.assistant")
+
+const QString ownID = u"fr.vun.tavio"_s;
+
 } // namespace
 
-WindowText Assistant::frontWindow()
+WorkTimer::WorkTimer(WorkTimerServices services, Scheduler& scheduler, Notices& notices,
+    Connections& connections, WorkTimerLinks links)
+    : m_services(std::move(services))
+    , m_notices(notices)
+    , m_connections(connections)
+    , m_links(std::move(links))
+    , m_store(SessionStore::standard())
+    , m_tick(scheduler)
+    , m_happyTask(scheduler)
+{
+    if (m_services.runner)
+        m_timeLogs = std::make_unique<TimeLogs>(*m_services.runner, m_store);
+    m_canReadTitles = m_services.workspace.canReadTitles();
+    m_themes = ThemeStore::standard().load();
+    m_happyUntil = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+    idleSeconds = [idle = &m_services.idle] { return idle->secondsSinceLastInput().value_or(0); };
+
+    // The last session and today's, from the stored ones; an unreadable file gives none.
+    QList<Session> sessions;
+    try {
+        sessions = m_store.loadAll();
+    } catch (const Failure& failure) {
+        qCWarning(lcAssistant).noquote() << "sessions unreadable:" << failure.description();
+    }
+    if (!sessions.isEmpty())
+        m_last = sessions.last();
+    m_today = ::sessions(sessions, now(), Calendar::current());
+
+    // The front application, followed as it changes.
+    connect(&m_services.workspace, &Workspace::frontApplicationChanged, this,
+        [this] { activated(m_services.workspace.frontApplication()); });
+
+    // Themes follow their file without a restart.
+    connect(&m_services.notifications, &InternalNotifications::tavioThemesChanged, this,
+        [this] { m_themes = ThemeStore::standard().load(); });
+}
+
+WorkTimer::~WorkTimer() = default;
+
+QDateTime WorkTimer::now() const
+{
+    return m_services.clock.now();
+}
+
+void WorkTimer::activated(const std::optional<FrontApplication>& front)
+{
+    // Our own windows and nameless ones say nothing of what the user works in.
+    if (!front || front->id == ownID || front->name.isEmpty())
+        return;
+    publish(m_currentApp, front->name, &WorkTimer::currentAppChanged);
+    m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
+    recordFront();
+    m_links.refreshMood();
+}
+
+void WorkTimer::setTimerName(const QString& name)
+{
+    publish(m_timerName, name, &WorkTimer::timerNameChanged);
+}
+
+void WorkTimer::setTimerProject(const std::optional<Project>& project)
+{
+    publish(m_timerProject, project, &WorkTimer::timerProjectChanged);
+}
+
+WindowText WorkTimer::frontWindow()
 {
     if (!m_frontPID || !m_services.windows)
         return {};
@@ -33,10 +107,10 @@ WindowText Assistant::frontWindow()
     return text;
 }
 
-void Assistant::toggleTimer()
+void WorkTimer::toggle()
 {
     if (m_tracker.session()) {
-        stopTimer();
+        stop();
         return;
     }
     // Linux has no trust prompt: where titles cannot be read the timer runs without them.
@@ -46,13 +120,13 @@ void Assistant::toggleTimer()
     m_tracker.start(optional(m_currentApp), front.title, front.document, optional(m_timerName),
         m_timerProject ? std::optional(m_timerProject->id) : std::nullopt,
         m_timerProject ? std::optional(m_timerProject->name) : std::nullopt, now());
-    publish(m_currentTitle, front.title, &Assistant::currentTitleChanged);
+    publish(m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
     m_tick.start(tickMs, [this] { tickFired(); });
-    refreshMood();
+    m_links.refreshMood();
     Q_EMIT sessionChanged();
 }
 
-void Assistant::stopTimer()
+void WorkTimer::stop()
 {
     const bool running = m_tracker.session().has_value();
     m_tick.cancel();
@@ -63,25 +137,25 @@ void Assistant::stopTimer()
         prepareBlocks(*finished);
         try {
             m_store.append(*finished);
-            setSaveError(std::nullopt);
+            m_links.setSaveError(std::nullopt);
         } catch (const Failure& failure) {
-            setSaveError(u"Session non enregistrée : "_s + failure.description());
+            m_links.setSaveError(u"Session non enregistrée : "_s + failure.description());
         }
         reloadToday();
         [[maybe_unused]] QCoro::Task<> logs = sendTimings();
     }
-    publish(m_isHeld, false, &Assistant::isHeldChanged);
+    publish(m_isHeld, false, &WorkTimer::isHeldChanged);
     setTimerName(QString());
     m_happyUntil = now().addMSecs(happyMs);
-    publish(m_elapsed, 0.0, &Assistant::elapsedChanged);
+    publish(m_elapsed, 0.0, &WorkTimer::elapsedChanged);
     // The face leaves its happy state a little after the happy time.
-    m_happyTask.start(happyMs + 100, [this] { refreshMood(); });
-    refreshMood();
+    m_happyTask.start(happyMs + 100, [this] { m_links.refreshMood(); });
+    m_links.refreshMood();
     if (running)
         Q_EMIT sessionChanged();
 }
 
-void Assistant::tickFired()
+void WorkTimer::tickFired()
 {
     m_tick.start(tickMs, [this] { tickFired(); });
     const double idle = idleSeconds ? idleSeconds() : 0;
@@ -91,20 +165,20 @@ void Assistant::tickFired()
         m_tracker.pause(at.addMSecs(-qint64(idle * 1000)));
     else if (idle < limit)
         recordFront();
-    publish(m_elapsed, m_tracker.elapsed(at), &Assistant::elapsedChanged);
-    refreshMood();
+    publish(m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
+    m_links.refreshMood();
 }
 
-void Assistant::recordFront()
+void WorkTimer::recordFront()
 {
     if (m_currentApp.isEmpty() || !m_frontPID)
         return;
     const WindowText front = frontWindow();
-    publish(m_currentTitle, front.title, &Assistant::currentTitleChanged);
+    publish(m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
     m_tracker.switchTo(m_currentApp, front.title, front.document, now());
 }
 
-void Assistant::toggleHold()
+void WorkTimer::toggleHold()
 {
     if (!m_tracker.session())
         return;
@@ -115,17 +189,17 @@ void Assistant::toggleHold()
     } else {
         m_tracker.hold(at);
     }
-    publish(m_isHeld, m_tracker.isHeld(), &Assistant::isHeldChanged);
-    publish(m_elapsed, m_tracker.elapsed(at), &Assistant::elapsedChanged);
-    refreshMood();
+    publish(m_isHeld, m_tracker.isHeld(), &WorkTimer::isHeldChanged);
+    publish(m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
+    m_links.refreshMood();
 }
 
-void Assistant::setHubStatus(const std::optional<QString>& status)
+void WorkTimer::setHubStatus(const std::optional<QString>& status)
 {
-    publish(m_hubStatus, status, &Assistant::hubStatusChanged);
+    publish(m_hubStatus, status, &WorkTimer::hubStatusChanged);
 }
 
-void Assistant::reloadToday()
+void WorkTimer::reloadToday()
 {
     QList<Session> all;
     try {
@@ -137,22 +211,22 @@ void Assistant::reloadToday()
     Q_EMIT todayChanged();
 }
 
-void Assistant::prepareBlocks(const Session& session)
+void WorkTimer::prepareBlocks(const Session& session)
 {
-    publish(m_blocks, session.workBlocks(m_themes, 60), &Assistant::blocksChanged);
+    publish(m_blocks, session.workBlocks(m_themes, 60), &WorkTimer::blocksChanged);
     setHubStatus(std::nullopt);
     if (m_blocks.isEmpty()) {
         setHubStatus(u"Rien à envoyer à Orbeline : moins d'une minute de travail."_s);
         return;
     }
-    if (!m_hubConnected)
+    if (!m_connections.hubConnected())
         return;
     [[maybe_unused]] QCoro::Task<> fetching = fetchTargets();
 }
 
-QCoro::Task<> Assistant::fetchTargets()
+QCoro::Task<> WorkTimer::fetchTargets()
 {
-    QPointer<Assistant> self(this);
+    QPointer<WorkTimer> self(this);
     HubClient& hub = m_services.hub;
     QList<WorkTarget> fetched;
     std::optional<QString> failure;
@@ -167,7 +241,7 @@ QCoro::Task<> Assistant::fetchTargets()
         setHubStatus(failure);
         co_return;
     }
-    publish(m_targets, fetched, &Assistant::targetsChanged);
+    publish(m_targets, fetched, &WorkTimer::targetsChanged);
     const qsizetype count = m_blocks.size();
     for (qsizetype index = 0; index < count && index < m_blocks.size(); ++index) {
         if (m_blocks.at(index).missionID)
@@ -178,17 +252,17 @@ QCoro::Task<> Assistant::fetchTargets()
     }
 }
 
-void Assistant::assign(qsizetype index, const std::optional<WorkTarget>& target)
+void WorkTimer::assign(qsizetype index, const std::optional<WorkTarget>& target)
 {
     if (index < 0 || index >= m_blocks.size())
         return;
     QList<WorkBlock> blocks = m_blocks;
     blocks[index].missionID = target ? std::optional(target->missionID) : std::nullopt;
     blocks[index].stepID = target ? target->stepID : std::nullopt;
-    publish(m_blocks, std::move(blocks), &Assistant::blocksChanged);
+    publish(m_blocks, std::move(blocks), &WorkTimer::blocksChanged);
 }
 
-void Assistant::sendBlocks()
+void WorkTimer::sendBlocks()
 {
     QList<WorkBlock> booked;
     for (const WorkBlock& block : std::as_const(m_blocks))
@@ -196,13 +270,13 @@ void Assistant::sendBlocks()
             booked.append(block);
     if (booked.isEmpty() || m_sending)
         return;
-    publish(m_sending, true, &Assistant::sendingChanged);
+    publish(m_sending, true, &WorkTimer::sendingChanged);
     [[maybe_unused]] QCoro::Task<> sending = sendBooked(std::move(booked));
 }
 
-QCoro::Task<> Assistant::sendBooked(QList<WorkBlock> booked)
+QCoro::Task<> WorkTimer::sendBooked(QList<WorkBlock> booked)
 {
-    QPointer<Assistant> self(this);
+    QPointer<WorkTimer> self(this);
     HubClient& hub = m_services.hub;
     HubClient::SendResult result;
     std::optional<QString> failure;
@@ -215,14 +289,14 @@ QCoro::Task<> Assistant::sendBooked(QList<WorkBlock> booked)
         co_return;
     if (failure) {
         setHubStatus(failure);
-        publish(m_sending, false, &Assistant::sendingChanged);
+        publish(m_sending, false, &WorkTimer::sendingChanged);
         co_return;
     }
     QList<WorkBlock> kept;
     for (const WorkBlock& block : std::as_const(m_blocks))
         if (!result.saved.contains(block.clientID))
             kept.append(block);
-    publish(m_blocks, std::move(kept), &Assistant::blocksChanged);
+    publish(m_blocks, std::move(kept), &WorkTimer::blocksChanged);
     double seconds = 0;
     for (const WorkBlock& block : std::as_const(booked))
         if (result.saved.contains(block.clientID))
@@ -237,15 +311,15 @@ QCoro::Task<> Assistant::sendBooked(QList<WorkBlock> booked)
         setHubStatus(sum + u" envoyés à Orbeline."_s);
     }
     if (!result.saved.isEmpty())
-        inform(u"Temps envoyé à Orbeline"_s, sum, false);
-    publish(m_sending, false, &Assistant::sendingChanged);
+        m_notices.inform(u"Temps envoyé à Orbeline"_s, sum, false);
+    publish(m_sending, false, &WorkTimer::sendingChanged);
 }
 
-QCoro::Task<> Assistant::sendTimings()
+QCoro::Task<> WorkTimer::sendTimings()
 {
     if (!m_timeLogs)
         co_return;
-    QPointer<Assistant> self(this);
+    QPointer<WorkTimer> self(this);
     QCoro::Task<std::optional<TimeLogs::Pass>> sending = m_timeLogs->sendPending();
     const std::optional<TimeLogs::Pass> pass = co_await sending;
     if (!self || !pass || !pass->sessions)
@@ -254,21 +328,21 @@ QCoro::Task<> Assistant::sendTimings()
     Q_EMIT todayChanged();
 }
 
-void Assistant::clearHistory()
+void WorkTimer::clearHistory()
 {
     QFile file(m_store.path());
     if (file.exists() && !file.remove())
         throw MessageFailure(u"Impossible d'effacer l'historique : "_s + file.errorString());
     m_last.reset();
     Q_EMIT lastChanged();
-    publish(m_blocks, QList<WorkBlock>(), &Assistant::blocksChanged);
+    publish(m_blocks, QList<WorkBlock>(), &WorkTimer::blocksChanged);
     setHubStatus(std::nullopt);
     // The history is gone: today's list goes with it.
     m_today.clear();
     Q_EMIT todayChanged();
 }
 
-bool Assistant::replaceSession(const QDateTime& start, const std::optional<Session>& session)
+bool WorkTimer::replaceSession(const QDateTime& start, const std::optional<Session>& session)
 {
     try {
         if (!m_store.replace(start, session))
@@ -287,13 +361,13 @@ bool Assistant::replaceSession(const QDateTime& start, const std::optional<Sessi
     return true;
 }
 
-void Assistant::setRuddoProjects(const QList<Project>& projects)
+void WorkTimer::setRuddoProjects(const QList<Project>& projects)
 {
-    publish(m_ruddoProjects, projects, &Assistant::ruddoProjectsChanged);
+    publish(m_ruddoProjects, projects, &WorkTimer::ruddoProjectsChanged);
 }
 
-void Assistant::checkTitles()
+void WorkTimer::checkTitles()
 {
     publish(
-        m_canReadTitles, m_services.workspace.canReadTitles(), &Assistant::canReadTitlesChanged);
+        m_canReadTitles, m_services.workspace.canReadTitles(), &WorkTimer::canReadTitlesChanged);
 }
