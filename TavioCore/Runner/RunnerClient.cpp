@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrlQuery>
@@ -14,6 +15,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcRunner, "fr.vun.tavio.runner")
 
 QString resource(const QString& path)
 {
@@ -129,8 +132,9 @@ QCoro::Task<QList<QPair<QString, QString>>> RunnerClient::projects()
         const std::optional<HttpAnswer> answer = co_await asking;
         if (answer && answer->status == 200 && !answer->isCut())
             co_return projectList(answer->body);
-    } catch (const TransportFailure&) {
+    } catch (const TransportFailure& failure) {
         // No project to offer: the list stays empty.
+        qCInfo(lcRunner).noquote() << "projects not read:" << failure.description();
     }
     co_return {};
 }
@@ -165,8 +169,9 @@ QCoro::Task<std::optional<QByteArray>> RunnerClient::read(
         const std::optional<HttpAnswer> answer = co_await reading;
         if (answer && answer->status == 200 && answer->error == QNetworkReply::NoError)
             co_return answer->body;
-    } catch (const TransportFailure&) {
+    } catch (const TransportFailure& failure) {
         // Unknown: the caller says the runner did not answer.
+        qCInfo(lcRunner).noquote() << "read of" << path << "not answered:" << failure.description();
     }
     co_return std::nullopt;
 }

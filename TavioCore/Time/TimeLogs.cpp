@@ -107,8 +107,9 @@ QCoro::Task<std::optional<TimeLogs::Pass>> TimeLogs::run(std::shared_ptr<State> 
             }
             try {
                 pass.sessions = state->store.loadAll();
-            } catch (const Failure&) {
+            } catch (const Failure& unread) {
                 // Unreadable: what the file holds cannot be told.
+                qCWarning(lcTime).noquote() << "sessions unreadable:" << unread.description();
             }
         }
     }
