@@ -95,6 +95,7 @@ void ActiveWindowX11::selectRootChanges()
     xcb_change_window_attributes(connection, m_display.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     m_lastActive = activeWindow().value_or(XCB_WINDOW_NONE);
+    m_lastClass = windowClass();
 }
 
 void ActiveWindowX11::onEvent(const xcb_generic_event_t& event)
@@ -107,11 +108,16 @@ void ActiveWindowX11::onEvent(const xcb_generic_event_t& event)
         || m_atomsGeneration != m_display.generation())
         return;
     // Window managers pass through no window between two (openbox does), and write the same
-    // window again: neither is a change of the front window.
+    // window again: neither is a change of the front window. The server gives a gone window's
+    // id to the next window a client makes, so the same id with another class is another window.
     const unsigned active = activeWindow().value_or(XCB_WINDOW_NONE);
-    if (active == XCB_WINDOW_NONE || active == m_lastActive)
+    if (active == XCB_WINDOW_NONE)
+        return;
+    std::optional<WindowClass> owner = windowClass();
+    if (active == m_lastActive && owner == m_lastClass)
         return;
     m_lastActive = active;
+    m_lastClass = std::move(owner);
     if (m_onChange)
         m_onChange();
 }

@@ -33,9 +33,9 @@ public:
 
     std::optional<WindowClass> windowClass();
     // Calls onChange, from the event loop, each time another window takes the focus: the root
-    // window's _NET_ACTIVE_WINDOW changed to another window than the last one focused (no
-    // window in between does not count). Without a display, never; after the display was made
-    // again, from the next read on. At most one watcher.
+    // window's _NET_ACTIVE_WINDOW changed to another window than the last one focused, or to
+    // its id now held by a window of another class (no window in between does not count). Without a
+    // display, never; after the display was made again, from the next read on. At most one watcher.
     void watch(std::function<void()> onChange);
 
 private:
@@ -52,8 +52,10 @@ private:
     unsigned m_gtkAtom = 0;
     unsigned m_utf8Atom = 0;
     unsigned m_pidAtom = 0;
-    // The watcher, its handler on the display, and the last window it saw focused.
+    // The watcher, its handler on the display, and the last window it saw focused with what
+    // that window said of its application.
     std::function<void()> m_onChange;
     int m_handler = 0;
     unsigned m_lastActive = 0;
+    std::optional<WindowClass> m_lastClass;
 };

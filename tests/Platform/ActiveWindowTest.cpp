@@ -148,6 +148,16 @@ private Q_SLOTS:
         }
         first.activate();
         QTRY_COMPARE(changed.count(), before + 2);
+
+        // The server hands a gone window's id to the next window made: the same id written
+        // again, now on a window of another application, is a change; written once more, not.
+        setWindowProperty(first.id(), "_NET_WM_PID", XCB_ATOM_CARDINAL, 4343);
+        setWindowProperty(rootWindow(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, first.id());
+        QTRY_COMPARE(changed.count(), before + 3);
+        setWindowProperty(rootWindow(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, first.id());
+        setWindowProperty(rootWindow(), "TAVIO_TEST_MARK", XCB_ATOM_CARDINAL, 2);
+        QTest::qWait(200);
+        QCOMPARE(changed.count(), before + 3);
     }
 
     void ourOwnWindow()
