@@ -51,17 +51,22 @@ std::optional<WindowClass> ActiveWindowX11::windowClass()
     const std::optional<unsigned> window = activeWindow();
     if (!window || *window == XCB_WINDOW_NONE)
         return std::nullopt;
+    return classOf(*window);
+}
+
+std::optional<WindowClass> ActiveWindowX11::classOf(unsigned window)
+{
     WindowClass result;
-    if (const auto wmClass = m_display.property(*window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+    if (const auto wmClass = m_display.property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
         // Two strings, each ended by a NUL; ISO 8859-1 by the ICCCM.
         const QList<QByteArray> parts = wmClass->split('\0');
         if (!parts.isEmpty())
             result.instance = QString::fromLatin1(parts.value(0));
         result.className = QString::fromLatin1(parts.value(1));
     }
-    if (const auto gtk = m_display.property(*window, m_gtkAtom, m_utf8Atom))
+    if (const auto gtk = m_display.property(window, m_gtkAtom, m_utf8Atom))
         result.gtkApplicationID = QString::fromUtf8(*gtk);
-    if (const auto pid = m_display.property(*window, m_pidAtom, XCB_ATOM_CARDINAL);
+    if (const auto pid = m_display.property(window, m_pidAtom, XCB_ATOM_CARDINAL);
         pid && pid->size() >= 4)
         std::memcpy(&result.pid, pid->constData(), sizeof result.pid);
     if (result.instance.isEmpty() && result.className.isEmpty() && result.gtkApplicationID.isEmpty()
@@ -95,7 +100,7 @@ void ActiveWindowX11::selectRootChanges()
     xcb_change_window_attributes(connection, m_display.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     m_lastActive = activeWindow().value_or(XCB_WINDOW_NONE);
-    m_lastClass = windowClass();
+    m_lastClass = m_lastActive == XCB_WINDOW_NONE ? std::nullopt : classOf(m_lastActive);
 }
 
 void ActiveWindowX11::onEvent(const xcb_generic_event_t& event)
@@ -113,7 +118,7 @@ void ActiveWindowX11::onEvent(const xcb_generic_event_t& event)
     const unsigned active = activeWindow().value_or(XCB_WINDOW_NONE);
     if (active == XCB_WINDOW_NONE)
         return;
-    std::optional<WindowClass> owner = windowClass();
+    std::optional<WindowClass> owner = classOf(active);
     if (active == m_lastActive && owner == m_lastClass)
         return;
     m_lastActive = active;

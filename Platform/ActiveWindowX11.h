@@ -42,6 +42,8 @@ private:
     bool connect();
     // The focused window's id; nothing when the window manager does not say.
     std::optional<unsigned> activeWindow();
+    // What that window says of its application; nothing when it says nothing.
+    std::optional<WindowClass> classOf(unsigned window);
     void selectRootChanges();
     void onEvent(const xcb_generic_event_t& event);
 
