@@ -5,6 +5,7 @@
 #include "Base/Clock.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/DailySummaries.h"
+#include "Tavio/Support/Publish.h"
 #include "Tavio/Tools/Machine.h"
 #include "Tavio/Tools/ToolsModel.h"
 #include "Tools/ToolsEnv.h"
@@ -123,47 +124,47 @@ void Assistant::clockTick()
 
 void Assistant::setExpanded(bool expanded)
 {
-    publish(m_expanded, expanded, &Assistant::expandedChanged);
+    publish(this, m_expanded, expanded, &Assistant::expandedChanged);
 }
 
 void Assistant::setNotchHeight(double height)
 {
-    publish(m_notchHeight, height, &Assistant::notchHeightChanged);
+    publish(this, m_notchHeight, height, &Assistant::notchHeightChanged);
 }
 
 void Assistant::setSaveError(const std::optional<QString>& error)
 {
-    publish(m_saveError, error, &Assistant::saveErrorChanged);
+    publish(this, m_saveError, error, &Assistant::saveErrorChanged);
 }
 
 void Assistant::setMouthOpen(bool open)
 {
-    publish(m_mouthOpen, open, &Assistant::mouthOpenChanged);
+    publish(this, m_mouthOpen, open, &Assistant::mouthOpenChanged);
 }
 
 // Published fields that change the face.
 
 void Assistant::setPreview(const std::optional<Mood>& mood)
 {
-    publish(m_preview, mood, &Assistant::previewChanged);
+    publish(this, m_preview, mood, &Assistant::previewChanged);
     refreshMood();
 }
 
 void Assistant::setActivity(const std::optional<Mood>& mood)
 {
-    publish(m_activity, mood, &Assistant::activityChanged);
+    publish(this, m_activity, mood, &Assistant::activityChanged);
     refreshMood();
 }
 
 void Assistant::setListening(bool listening)
 {
-    publish(m_listening, listening, &Assistant::listeningChanged);
+    publish(this, m_listening, listening, &Assistant::listeningChanged);
     refreshMood();
 }
 
 void Assistant::setMood(Mood mood)
 {
-    publish(m_mood, mood, &Assistant::moodChanged);
+    publish(this, m_mood, mood, &Assistant::moodChanged);
 }
 
 void Assistant::prepareForQuit()

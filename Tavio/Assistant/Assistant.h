@@ -156,13 +156,6 @@ Q_SIGNALS:
     void mouthOpenChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (Assistant::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void setMood(Mood mood);
     // The notch opens, a pending open or close from the pointer dropped.
     void openNotch();

@@ -10,6 +10,7 @@
 #include "Summaries/HoursText.h"
 #include "Summaries/Morning.h"
 #include "Tavio/Assistant/Notices.h"
+#include "Tavio/Support/Publish.h"
 
 #include <QTimeZone>
 
@@ -60,7 +61,7 @@ void Availability::startConcentration(int minutes)
 {
     Concentration period = m_concentration;
     period.start(minutes, now());
-    publish(m_concentration, period, &Availability::concentrationChanged);
+    publish(this, m_concentration, period, &Availability::concentrationChanged);
     m_services.defaults.set(
         QString(Concentration::untilKey), double(period.until->toMSecsSinceEpoch()) / 1000.0);
     ToastStack cards = m_notices.toasts();
@@ -91,7 +92,7 @@ void Availability::armConcentration()
             return;
         }
         // The end reached is told like an early stop.
-        publish(m_concentration, Concentration {}, &Availability::concentrationChanged);
+        publish(this, m_concentration, Concentration {}, &Availability::concentrationChanged);
         m_services.defaults.remove(QString(Concentration::untilKey));
         concentrationEnded();
     });
@@ -100,7 +101,7 @@ void Availability::armConcentration()
 void Availability::stopConcentration()
 {
     const bool running = m_concentration.isOn(now());
-    publish(m_concentration, Concentration {}, &Availability::concentrationChanged);
+    publish(this, m_concentration, Concentration {}, &Availability::concentrationChanged);
     m_services.defaults.remove(QString(Concentration::untilKey));
     m_concentrationTask.cancel();
     if (running)
@@ -180,7 +181,7 @@ void Availability::holdDuringCall(const TavioNotification& notification)
         return;
     CallHold hold = m_call;
     hold.hold(notification.id, notification.level == Level::interrupt);
-    publish(m_call, std::move(hold), &Availability::callChanged);
+    publish(this, m_call, std::move(hold), &Availability::callChanged);
     m_links.refreshMood();
 }
 
@@ -198,7 +199,7 @@ void Availability::sampleMicrophone()
     call.sample(busy);
     if (call.manualUntil && *call.manualUntil <= now())
         call.stopManual();
-    publish(m_call, std::move(call), &Availability::callChanged);
+    publish(this, m_call, std::move(call), &Availability::callChanged);
     holdChanged(wasHolding);
 }
 
@@ -229,7 +230,7 @@ void Availability::startMeetingHold(std::optional<int> minutes)
     const QDateTime until = minutes ? moment.addSecs(qint64(*minutes) * 60) : untilStopped();
     CallHold call = m_call;
     call.startManual(until, moment);
-    publish(m_call, std::move(call), &Availability::callChanged);
+    publish(this, m_call, std::move(call), &Availability::callChanged);
     holdChanged(wasHolding);
 }
 
@@ -238,7 +239,7 @@ void Availability::stopMeetingHold()
     const bool wasHolding = m_call.holding(now());
     CallHold call = m_call;
     call.stopManual();
-    publish(m_call, std::move(call), &Availability::callChanged);
+    publish(this, m_call, std::move(call), &Availability::callChanged);
     holdChanged(wasHolding);
 }
 
@@ -261,7 +262,7 @@ void Availability::callEnded()
     const std::optional<QString> summary = m_call.summary();
     CallHold call = m_call;
     call.clear();
-    publish(m_call, std::move(call), &Availability::callChanged);
+    publish(this, m_call, std::move(call), &Availability::callChanged);
 
     if (replay) {
         m_notices.show(*replay, true, std::nullopt, false);

@@ -86,13 +86,6 @@ Q_SIGNALS:
     void callChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (Availability::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void holdChanged(bool wasHolding);
     void callEnded();
     // The end of a meeting hold that lasts until stopped.

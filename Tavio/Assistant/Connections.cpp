@@ -8,6 +8,7 @@
 #include "Notifications/SourcesConfig.h"
 #include "Platform/Workspace.h"
 #include "Tavio/Assistant/Notices.h"
+#include "Tavio/Support/Publish.h"
 
 #include <QPointer>
 
@@ -44,8 +45,8 @@ bool Connections::readGoogleSignedIn() const
 
 void Connections::refreshConnections()
 {
-    publish(m_hubConnected, m_services.hub.isConnected(), &Connections::hubConnectedChanged);
-    publish(m_googleSignedIn, readGoogleSignedIn(), &Connections::googleSignedInChanged);
+    publish(this, m_hubConnected, m_services.hub.isConnected(), &Connections::hubConnectedChanged);
+    publish(this, m_googleSignedIn, readGoogleSignedIn(), &Connections::googleSignedInChanged);
 }
 
 void Connections::connectGoogleChat()

@@ -63,13 +63,6 @@ Q_SIGNALS:
     void googleSignedInChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (Connections::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     bool readGoogleSignedIn() const;
     QCoro::Task<> signInGoogle(GoogleChatConfig config);
 

@@ -16,6 +16,7 @@
 #include "Tavio/Assistant/AssistantVoice.h"
 #include "Tavio/Assistant/FocusMode.h"
 #include "Tavio/Assistant/Sounds.h"
+#include "Tavio/Support/Publish.h"
 #include "Tools/TavioSetup.h"
 
 #include <QLoggingCategory>
@@ -64,12 +65,12 @@ void Notices::reloadSources()
 
 void Notices::setInboxFilter(const std::optional<InboxGroup>& group)
 {
-    publish(m_inboxFilter, group, &Notices::inboxFilterChanged);
+    publish(this, m_inboxFilter, group, &Notices::inboxFilterChanged);
 }
 
 void Notices::setToasts(ToastStack toasts)
 {
-    publish(m_toasts, std::move(toasts), &Notices::toastsChanged);
+    publish(this, m_toasts, std::move(toasts), &Notices::toastsChanged);
 }
 
 void Notices::setToastHovering(bool hovering)
@@ -207,7 +208,7 @@ void Notices::playLevelSound(const QString& key)
 
 void Notices::setGlance(std::optional<TavioNotification> glance)
 {
-    publish(m_glance, std::move(glance), &Notices::glanceChanged);
+    publish(this, m_glance, std::move(glance), &Notices::glanceChanged);
 }
 
 void Notices::show(const TavioNotification& notification, bool sticky,

@@ -126,13 +126,6 @@ Q_SIGNALS:
     void inboxFilterChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (Notices::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void scheduleSave();
     void reloadSources();
     QDateTime now() const;

@@ -14,6 +14,7 @@
 #include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/Notices.h"
 #include "Tavio/Assistant/Sounds.h"
+#include "Tavio/Support/Publish.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -54,7 +55,7 @@ Reminders::Reminders(RemindersServices services, Scheduler& scheduler, Notices& 
     m_odrinReminders = OdrinReminders::read(m_services.defaults);
     m_launchID = Uuid::text(QUuid::createUuid()).left(8);
     try {
-        publish(m_reminders, m_reminderStore.load(), &Reminders::remindersChanged);
+        publish(this, m_reminders, m_reminderStore.load(), &Reminders::remindersChanged);
     } catch (const Failure& failure) {
         m_links.setSaveError(failure.description());
     }
@@ -140,7 +141,7 @@ bool Reminders::changeReminders(const std::function<void(QList<Reminder>&)>& cha
         m_links.setSaveError(failure.description());
         return false;
     }
-    publish(m_reminders, std::move(written), &Reminders::remindersChanged);
+    publish(this, m_reminders, std::move(written), &Reminders::remindersChanged);
     if (m_links.saveError() && m_links.saveError()->startsWith(u"reminders.json"_s))
         m_links.setSaveError(std::nullopt);
     arm();

@@ -84,13 +84,6 @@ Q_SIGNALS:
     void remindersChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (Reminders::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void fire(const Reminder& reminder);
     bool changeReminders(const std::function<void(QList<Reminder>&)>& change);
     void settleReminderNotifications(const QUuid& id);

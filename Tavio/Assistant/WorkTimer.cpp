@@ -14,6 +14,7 @@
 #include "Tavio/Assistant/Connections.h"
 #include "Tavio/Assistant/Notices.h"
 #include "Tavio/Launch/WindowInfo.h"
+#include "Tavio/Support/Publish.h"
 #include "Time/ThemeStore.h"
 #include "Time/TimeLogs.h"
 #include "Time/TimeReport.h"
@@ -82,7 +83,7 @@ void WorkTimer::activated(const std::optional<FrontApplication>& front)
     // Our own windows and nameless ones say nothing of what the user works in.
     if (!front || front->id == ownID || front->name.isEmpty())
         return;
-    publish(m_currentApp, front->name, &WorkTimer::currentAppChanged);
+    publish(this, m_currentApp, front->name, &WorkTimer::currentAppChanged);
     m_frontPID = front->pid ? std::optional(front->pid) : std::nullopt;
     recordFront();
     m_links.refreshMood();
@@ -90,12 +91,12 @@ void WorkTimer::activated(const std::optional<FrontApplication>& front)
 
 void WorkTimer::setTimerName(const QString& name)
 {
-    publish(m_timerName, name, &WorkTimer::timerNameChanged);
+    publish(this, m_timerName, name, &WorkTimer::timerNameChanged);
 }
 
 void WorkTimer::setTimerProject(const std::optional<Project>& project)
 {
-    publish(m_timerProject, project, &WorkTimer::timerProjectChanged);
+    publish(this, m_timerProject, project, &WorkTimer::timerProjectChanged);
 }
 
 WindowText WorkTimer::frontWindow()
@@ -120,7 +121,7 @@ void WorkTimer::toggle()
     m_tracker.start(optional(m_currentApp), front.title, front.document, optional(m_timerName),
         m_timerProject ? std::optional(m_timerProject->id) : std::nullopt,
         m_timerProject ? std::optional(m_timerProject->name) : std::nullopt, now());
-    publish(m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
+    publish(this, m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
     m_tick.start(tickMs, [this] { tickFired(); });
     m_links.refreshMood();
     Q_EMIT sessionChanged();
@@ -144,10 +145,10 @@ void WorkTimer::stop()
         reloadToday();
         [[maybe_unused]] QCoro::Task<> logs = sendTimings();
     }
-    publish(m_isHeld, false, &WorkTimer::isHeldChanged);
+    publish(this, m_isHeld, false, &WorkTimer::isHeldChanged);
     setTimerName(QString());
     m_happyUntil = now().addMSecs(happyMs);
-    publish(m_elapsed, 0.0, &WorkTimer::elapsedChanged);
+    publish(this, m_elapsed, 0.0, &WorkTimer::elapsedChanged);
     // The face leaves its happy state a little after the happy time.
     m_happyTask.start(happyMs + 100, [this] { m_links.refreshMood(); });
     m_links.refreshMood();
@@ -165,7 +166,7 @@ void WorkTimer::tickFired()
         m_tracker.pause(at.addMSecs(-qint64(idle * 1000)));
     else if (idle < limit)
         recordFront();
-    publish(m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
+    publish(this, m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
     m_links.refreshMood();
 }
 
@@ -174,7 +175,7 @@ void WorkTimer::recordFront()
     if (m_currentApp.isEmpty() || !m_frontPID)
         return;
     const WindowText front = frontWindow();
-    publish(m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
+    publish(this, m_currentTitle, front.title, &WorkTimer::currentTitleChanged);
     m_tracker.switchTo(m_currentApp, front.title, front.document, now());
 }
 
@@ -189,14 +190,14 @@ void WorkTimer::toggleHold()
     } else {
         m_tracker.hold(at);
     }
-    publish(m_isHeld, m_tracker.isHeld(), &WorkTimer::isHeldChanged);
-    publish(m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
+    publish(this, m_isHeld, m_tracker.isHeld(), &WorkTimer::isHeldChanged);
+    publish(this, m_elapsed, m_tracker.elapsed(at), &WorkTimer::elapsedChanged);
     m_links.refreshMood();
 }
 
 void WorkTimer::setHubStatus(const std::optional<QString>& status)
 {
-    publish(m_hubStatus, status, &WorkTimer::hubStatusChanged);
+    publish(this, m_hubStatus, status, &WorkTimer::hubStatusChanged);
 }
 
 void WorkTimer::reloadToday()
@@ -213,7 +214,7 @@ void WorkTimer::reloadToday()
 
 void WorkTimer::prepareBlocks(const Session& session)
 {
-    publish(m_blocks, session.workBlocks(m_themes, 60), &WorkTimer::blocksChanged);
+    publish(this, m_blocks, session.workBlocks(m_themes, 60), &WorkTimer::blocksChanged);
     setHubStatus(std::nullopt);
     if (m_blocks.isEmpty()) {
         setHubStatus(u"Rien à envoyer à Orbeline : moins d'une minute de travail."_s);
@@ -241,7 +242,7 @@ QCoro::Task<> WorkTimer::fetchTargets()
         setHubStatus(failure);
         co_return;
     }
-    publish(m_targets, fetched, &WorkTimer::targetsChanged);
+    publish(this, m_targets, fetched, &WorkTimer::targetsChanged);
     const qsizetype count = m_blocks.size();
     for (qsizetype index = 0; index < count && index < m_blocks.size(); ++index) {
         if (m_blocks.at(index).missionID)
@@ -259,7 +260,7 @@ void WorkTimer::assign(qsizetype index, const std::optional<WorkTarget>& target)
     QList<WorkBlock> blocks = m_blocks;
     blocks[index].missionID = target ? std::optional(target->missionID) : std::nullopt;
     blocks[index].stepID = target ? target->stepID : std::nullopt;
-    publish(m_blocks, std::move(blocks), &WorkTimer::blocksChanged);
+    publish(this, m_blocks, std::move(blocks), &WorkTimer::blocksChanged);
 }
 
 void WorkTimer::sendBlocks()
@@ -270,7 +271,7 @@ void WorkTimer::sendBlocks()
             booked.append(block);
     if (booked.isEmpty() || m_sending)
         return;
-    publish(m_sending, true, &WorkTimer::sendingChanged);
+    publish(this, m_sending, true, &WorkTimer::sendingChanged);
     [[maybe_unused]] QCoro::Task<> sending = sendBooked(std::move(booked));
 }
 
@@ -289,14 +290,14 @@ QCoro::Task<> WorkTimer::sendBooked(QList<WorkBlock> booked)
         co_return;
     if (failure) {
         setHubStatus(failure);
-        publish(m_sending, false, &WorkTimer::sendingChanged);
+        publish(this, m_sending, false, &WorkTimer::sendingChanged);
         co_return;
     }
     QList<WorkBlock> kept;
     for (const WorkBlock& block : std::as_const(m_blocks))
         if (!result.saved.contains(block.clientID))
             kept.append(block);
-    publish(m_blocks, std::move(kept), &WorkTimer::blocksChanged);
+    publish(this, m_blocks, std::move(kept), &WorkTimer::blocksChanged);
     double seconds = 0;
     for (const WorkBlock& block : std::as_const(booked))
         if (result.saved.contains(block.clientID))
@@ -312,7 +313,7 @@ QCoro::Task<> WorkTimer::sendBooked(QList<WorkBlock> booked)
     }
     if (!result.saved.isEmpty())
         m_notices.inform(u"Temps envoyé à Orbeline"_s, sum, false);
-    publish(m_sending, false, &WorkTimer::sendingChanged);
+    publish(this, m_sending, false, &WorkTimer::sendingChanged);
 }
 
 QCoro::Task<> WorkTimer::sendTimings()
@@ -335,7 +336,7 @@ void WorkTimer::clearHistory()
         throw MessageFailure(u"Impossible d'effacer l'historique : "_s + file.errorString());
     m_last.reset();
     Q_EMIT lastChanged();
-    publish(m_blocks, QList<WorkBlock>(), &WorkTimer::blocksChanged);
+    publish(this, m_blocks, QList<WorkBlock>(), &WorkTimer::blocksChanged);
     setHubStatus(std::nullopt);
     // The history is gone: today's list goes with it.
     m_today.clear();
@@ -363,11 +364,11 @@ bool WorkTimer::replaceSession(const QDateTime& start, const std::optional<Sessi
 
 void WorkTimer::setRuddoProjects(const QList<Project>& projects)
 {
-    publish(m_ruddoProjects, projects, &WorkTimer::ruddoProjectsChanged);
+    publish(this, m_ruddoProjects, projects, &WorkTimer::ruddoProjectsChanged);
 }
 
 void WorkTimer::checkTitles()
 {
-    publish(
-        m_canReadTitles, m_services.workspace.canReadTitles(), &WorkTimer::canReadTitlesChanged);
+    publish(this, m_canReadTitles, m_services.workspace.canReadTitles(),
+        &WorkTimer::canReadTitlesChanged);
 }

@@ -140,13 +140,6 @@ Q_SIGNALS:
     void sessionChanged();
 
 private:
-    template<typename T> void publish(T& field, T value, void (WorkTimer::*changed)())
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void tickFired();
     void recordFront();
     WindowText frontWindow();
