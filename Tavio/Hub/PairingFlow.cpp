@@ -112,7 +112,7 @@ QCoro::Task<Pairing::Settings> PairingFlow::exchange(Pairing::Link link)
     const QByteArray body
         = QJsonDocument(QJsonObject { { u"code"_s, link.code } }).toJson(QJsonDocument::Compact);
 
-    QCoro::Task<HttpAnswer> answering = Http::answer(m_network.post(request, body));
+    QCoro::Task<HttpAnswer> answering = Http::exchange(m_network, request, "POST", body);
     const HttpAnswer answer = co_await answering;
     if (answer.status != 200)
         throw MessageFailure(statusText(answer.status));
