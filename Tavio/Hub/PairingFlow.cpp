@@ -143,7 +143,8 @@ QCoro::Task<bool> PairingFlow::confirm(std::optional<QString> user)
                            u"cliqué sur « Connecter Tavio » toi-même, refuse."_s);
     QPushButton* connect = box.addButton(u"Connecter"_s, QMessageBox::AcceptRole);
     QPushButton* refuse = box.addButton(u"Refuser"_s, QMessageBox::RejectRole);
-    box.setDefaultButton(connect);
+    // The link may come from anyone: Enter, pressed without reading, refuses.
+    box.setDefaultButton(refuse);
     box.setEscapeButton(refuse);
     box.setWindowModality(Qt::ApplicationModal);
 
