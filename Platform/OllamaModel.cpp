@@ -201,7 +201,7 @@ QCoro::Task<LocalReply> OllamaModel::chat(QString model, QList<LocalMessage> mes
     QNetworkRequest request(endpoint(u"/api/chat"_s));
     request.setTransferTimeout(m_chatTimeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    QNetworkReply* reply = m_network.post(request, JsonWriter::write(body));
+    QNetworkReply* reply = Http::send(m_network, request, "POST", JsonWriter::write(body));
     const ReplyGuard guard { reply };
     if (cancel)
         QObject::connect(cancel, &Cancellation::cancelled, reply, &QNetworkReply::abort);

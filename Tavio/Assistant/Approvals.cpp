@@ -5,6 +5,7 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/Uuid.h"
+#include "Notifications/NotificationTargets.h"
 #include "Runner/RunnerClient.h"
 #include "Tavio/Assistant/Availability.h"
 #include "Tavio/Assistant/Notices.h"
@@ -149,6 +150,9 @@ void Approvals::refuseAllMCP()
 void Approvals::answerApproval(
     const TavioNotification& notification, const QString& id, bool approve)
 {
+    // The runner's key answers the runner's own requests only, whatever a view offered.
+    if (!isFromRunner(notification))
+        return;
     [[maybe_unused]] QCoro::Task<> sending = sendApproval(notification, id, approve);
 }
 

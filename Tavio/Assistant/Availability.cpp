@@ -146,9 +146,10 @@ void Availability::morningReady(const Morning& summary)
 {
     if (summaryHeld())
         return;
+    // A source that could not be read is no empty morning: its note is on the card.
+    const bool nothing = summary.isEmpty() && summary.notes.isEmpty();
     showSummaryGlance(u"tavio:morning-"_s, u"Résumé du matin"_s,
-        summary.isEmpty() ? u"Rien ne t’attend ce matin"_s
-                          : u"Ta journée et ta nuit en un coup d’œil"_s);
+        nothing ? u"Rien ne t’attend ce matin"_s : u"Ta journée et ta nuit en un coup d’œil"_s);
 }
 
 void Availability::moneyReady(qint64 quotes, qint64 invoices)

@@ -179,7 +179,7 @@ QCoro::Task<ClaudeMessageBuilder> send(Json body, QString key, QUrl base,
     request.setRawHeader("anthropic-version", "2026-10-21");
     request.setRawHeader("anthropic-beta", "server-side-fallback-2026-07-01");
     // TLS errors are never ignored: a reply whose certificate fails ends as a transport failure.
-    QNetworkReply* reply = network().post(request, JsonWriter::write(body));
+    QNetworkReply* reply = Http::send(network(), request, "POST", JsonWriter::write(body));
     const ReplyGuard guard { reply };
     if (cancel)
         QObject::connect(cancel, &Cancellation::cancelled, reply, &QNetworkReply::abort);

@@ -112,7 +112,7 @@ QCoro::Task<Pairing::Settings> PairingFlow::exchange(Pairing::Link link)
     const QByteArray body
         = QJsonDocument(QJsonObject { { u"code"_s, link.code } }).toJson(QJsonDocument::Compact);
 
-    QCoro::Task<HttpAnswer> answering = Http::answer(m_network.post(request, body));
+    QCoro::Task<HttpAnswer> answering = Http::exchange(m_network, request, "POST", body);
     const HttpAnswer answer = co_await answering;
     if (answer.status != 200)
         throw MessageFailure(statusText(answer.status));
@@ -143,7 +143,8 @@ QCoro::Task<bool> PairingFlow::confirm(std::optional<QString> user)
                            u"cliqué sur « Connecter Tavio » toi-même, refuse."_s);
     QPushButton* connect = box.addButton(u"Connecter"_s, QMessageBox::AcceptRole);
     QPushButton* refuse = box.addButton(u"Refuser"_s, QMessageBox::RejectRole);
-    box.setDefaultButton(connect);
+    // The link may come from anyone: Enter, pressed without reading, refuses.
+    box.setDefaultButton(refuse);
     box.setEscapeButton(refuse);
     box.setWindowModality(Qt::ApplicationModal);
 

@@ -225,6 +225,9 @@ void ClipboardHistory::poll()
             // A login-code link is never kept, nor the image that may come with it.
             if (ClipHistory::isSecret(text))
                 return;
+            // Each UTF-16 unit is at least one UTF-8 byte: the cheap test first.
+            if (text.size() > maxText || text.toUtf8().size() > maxText)
+                return;
             copy.kind = ClipEntry::Kind::text;
             copy.value = text;
             record(copy);
@@ -289,9 +292,10 @@ void ClipboardHistory::receive(const std::optional<ClipEntry>& entry, const QByt
 void ClipboardHistory::commit(const QList<ClipEntry>& list, const QList<ClipEntry>& dropping)
 {
     const ClipHistory::Change pruned = ClipHistory::prune(list, maxAge(), m_clock.now());
-    m_entries = pruned.list;
+    const ClipHistory::Change bounded = ClipHistory::bound(pruned.list);
+    m_entries = bounded.list;
     const QDir folder(m_store.imageFolder());
-    for (const QList<ClipEntry>* gone : { &dropping, &pruned.dropped }) {
+    for (const QList<ClipEntry>* gone : { &dropping, &pruned.dropped, &bounded.dropped }) {
         for (const ClipEntry& entry : *gone) {
             if (entry.kind != ClipEntry::Kind::image || !isImageName(entry.value))
                 continue;

@@ -26,11 +26,14 @@ class Workspace;
 //
 // Never kept: a copy marked by a password manager (the nspasteboard types, or
 // Pasteboard::concealedType), one made while an excluded application is in front, a login-code
-// link, and whatever was on the clipboard when recording started.
+// link, a text longer than maxText, and whatever was on the clipboard when recording started.
+// The stored values weigh at most ClipHistory::maxBytes.
 class ClipboardHistory : public QObject {
     Q_OBJECT
 
 public:
+    // The longest text kept, in UTF-8 bytes (1 MiB): a longer copy is not recorded.
+    static constexpr qsizetype maxText = 1024 * 1024;
     // The longest PNG kept, and the longest TIFF decoded, in bytes.
     static constexpr qsizetype maxPNG = 5'242'880;
     static constexpr qsizetype maxTIFF = 20'971'519;

@@ -1,6 +1,7 @@
 #include "Tavio/Notch/ApprovalOrigin.h"
 
 #include "Notifications/NotificationTargets.h"
+#include "Notifications/ZulkApproval.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -9,14 +10,11 @@ using namespace Qt::StringLiterals;
 
 QString approvalOrigin(const TavioNotification& notification, const SourcesConfig& sources)
 {
-    std::optional<QString> approval;
-    for (const NotificationAction& action : actions(notification)) {
-        if (action.kind != NotificationAction::Kind::open) {
-            approval = action.payload;
-            break;
-        }
-    }
-    if (!approval)
+    // Read from the tags, not the buttons: a request from another source has none, and still
+    // says where it came from.
+    const std::optional<QString> approval = notification.tag(u"approval"_s);
+    if (notification.event() != u"zulk-approval.requested"_s || !approval
+        || !ZulkApproval::isValidID(*approval))
         return {};
 
     QStringList parts;

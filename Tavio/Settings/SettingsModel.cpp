@@ -398,9 +398,16 @@ void SettingsModel::disconnectHub()
         try {
             secrets.remove(account, u"tavio"_s);
         } catch (const Failure& failure) {
-            // Signed out all the same: with the addresses gone below, the item is never read.
-            qCWarning(lcSettings).noquote()
-                << "hub sign-out left" << account << "in the keyring:" << failure.description();
+            // A token left in a locked keyring is no sign-out: the addresses stay, so that it is
+            // still found and removed by the next try, and the pane still shows the connection.
+            qCWarning(lcSettings).noquote() << "hub sign-out refused for" << account
+                                            << "by the keyring:" << failure.description();
+            QString why = failure.description();
+            if (!why.isEmpty())
+                why[0] = why.at(0).toLower();
+            setMessage(u"Déconnexion impossible : "_s + why
+                + u". Tavio reste connecté ; déverrouille le trousseau, puis réessaie."_s);
+            return;
         }
     }
     m_services.defaults.remove(hubUserKey);

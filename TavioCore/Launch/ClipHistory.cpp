@@ -71,4 +71,26 @@ Change prune(const QList<ClipEntry>& list, double maxAge, const QDateTime& now)
     return change;
 }
 
+Change bound(const QList<ClipEntry>& list, qsizetype most)
+{
+    QList<qsizetype> weights;
+    weights.reserve(list.size());
+    qsizetype total = 0;
+    for (const ClipEntry& entry : list) {
+        weights.append(entry.value.toUtf8().size());
+        total += weights.last();
+    }
+    QList<bool> dropped(list.size(), false);
+    for (qsizetype i = list.size() - 1; i >= 0 && total > most; --i) {
+        if (list.at(i).isPinned())
+            continue;
+        dropped[i] = true;
+        total -= weights.at(i);
+    }
+    Change change;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        (dropped.at(i) ? change.dropped : change.list).append(list.at(i));
+    return change;
+}
+
 } // namespace ClipHistory

@@ -10,6 +10,9 @@ namespace ClipHistory {
 
 // The most unpinned entries an insertion keeps, the new one included.
 inline constexpr int limit = 200;
+// The most a history's values may weigh, in UTF-8 bytes: 16 MiB, so that "clipboard.json"
+// stays small enough to save at each copy.
+inline constexpr qsizetype maxBytes = 16 * 1024 * 1024;
 
 // A list after a change, and the entries that left it (whose image files may have to go).
 struct Change {
@@ -30,5 +33,9 @@ QList<ClipEntry> ordered(const QList<ClipEntry>& list);
 
 // Drops the unpinned entries dated before now - maxAge seconds.
 Change prune(const QList<ClipEntry>& list, double maxAge, const QDateTime& now);
+
+// Drops unpinned entries, the oldest first (the end of the list), until the values weigh at
+// most `most` bytes; pinned entries count but always stay.
+Change bound(const QList<ClipEntry>& list, qsizetype most = ClipHistory::maxBytes);
 
 } // namespace ClipHistory

@@ -1,5 +1,7 @@
 #include "MCP/MCPHttp.h"
 
+#include "Net/HttpExchange.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -8,8 +10,8 @@ namespace MCPHttp {
 void send(const MCPHttpRequest& request, Done done)
 {
     auto* manager = new QNetworkAccessManager;
-    QNetworkReply* reply
-        = manager->sendCustomRequest(request.request, request.method, request.body);
+    // Through the one helper: an endpoint header (a bearer) stays with the endpoint's origin.
+    QNetworkReply* reply = Http::send(*manager, request.request, request.method, request.body);
     QObject::connect(
         reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(done)] {
             reply->deleteLater();

@@ -8,12 +8,25 @@
 
 namespace Http {
 
+QNetworkRequest guarded(const QNetworkAccessManager& network, QNetworkRequest request)
+{
+    // A request's own policy overrides its manager's: read both before choosing.
+    const QVariant asked = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    const bool none = asked.isValid()
+        ? asked.toInt() == QNetworkRequest::ManualRedirectPolicy
+        : network.redirectPolicy() == QNetworkRequest::ManualRedirectPolicy;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+        none ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
 QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
     const QByteArray& method, const QByteArray& body)
 {
+    const QNetworkRequest sent = guarded(network, request);
     if (method == "GET" && body.isEmpty())
-        return network.get(request);
-    return network.sendCustomRequest(request, method, body);
+        return network.get(sent);
+    return network.sendCustomRequest(sent, method, body);
 }
 
 std::optional<int> statusOf(const QNetworkReply& reply)

@@ -28,10 +28,18 @@ struct HttpAnswer {
     TransportFailure failure() const { return TransportFailure(error, errorString); }
 };
 
-// "Send, await, read the status, raise a transport failure", for every HTTP client.
+// "Send, await, read the status, raise a transport failure", for every HTTP client. Every request
+// that carries a credential (a bearer, an API key, a hub token, a code in its body) goes through
+// it, so that one rule holds for them all: a redirect is followed only within the request's own
+// origin (scheme, host and port), and not at all when the request or its manager asks for none
+// (ManualRedirectPolicy). A refused redirect ends the reply with its 3xx status and
+// InsecureRedirectError. Nothing here is logged.
 namespace Http {
 
-// A GET when the method is "GET" and there is no body, else the method with the body.
+// The request as send() sends it: its redirect policy narrowed to the rule above.
+QNetworkRequest guarded(const QNetworkAccessManager& network, QNetworkRequest request);
+
+// A GET when the method is "GET" and there is no body, else the method with the body; guarded.
 QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
     const QByteArray& method = QByteArrayLiteral("GET"), const QByteArray& body = {});
 

@@ -6,6 +6,7 @@
 #include "Base/Fold.h"
 #include "Base/Json.h"
 #include "Base/TavioHome.h"
+#include "Base/Text.h"
 #include "Notifications/NotificationsLog.h"
 
 #include <QDir>
@@ -72,12 +73,15 @@ std::optional<Inbox> Inbox::decode(const QByteArray& bytes, QString* reasonOut)
 
     Inbox inbox;
     const QJsonArray array = itemsValue.toArray();
-    inbox.items.reserve(array.size());
+    inbox.items.reserve(std::min<qsizetype>(array.size(), limit));
     for (qsizetype i = 0; i < array.size(); ++i) {
         QString why;
         auto item = TavioNotification::fromJson(array.at(i), &why);
         if (!item)
             return refuse(u"élément %1 : %2"_s.arg(i).arg(why));
+        // Every item is read, so that a damaged one past the cap still sets the file aside.
+        if (inbox.items.size() >= limit)
+            continue;
         inbox.m_seen.insert(item->id);
         inbox.items.append(std::move(*item));
     }
@@ -134,6 +138,9 @@ std::optional<TavioNotification> Inbox::add(const TavioNotification& notificatio
 
     TavioNotification copy = notification;
     copy.level = NotificationRule::levelOf(copy, rules, quiet, hour);
+    // Each UTF-16 unit holds at most one character: the cheap test first.
+    if (copy.body.size() > maxBody && Text::length(copy.body) > maxBody)
+        copy.body = Text::prefix(copy.body, maxBody - 1) + u'…';
     items.prepend(copy);
     if (copy.level == Level::muted)
         unread.remove(copy.id);

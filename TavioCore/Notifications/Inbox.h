@@ -19,6 +19,9 @@ class Clock;
 class Inbox {
 public:
     static constexpr int limit = 500;
+    // The longest body filed, in characters (an ellipsis ends a cut one): the views show a line
+    // or two of it, and the whole text stays with its source, which the click target opens.
+    static constexpr int maxBody = 1000;
     // The window of unreadItems, in seconds (7 days).
     static constexpr qint64 days = 604800;
 
@@ -37,8 +40,9 @@ public:
     // Writes the file compact and atomically (0600 in a 0700 folder). Throws MessageFailure.
     void save(const QString& path) const;
 
-    // Files a notification with the level the rules give it; nothing for a repeat (same id and
-    // no new revision, or an id already filed in this run and since dropped by the cap).
+    // Files a notification with the level the rules give it (read on the whole body), its body
+    // cut to maxBody; nothing for a repeat (same id and no new revision, or an id already filed
+    // in this run and since dropped by the cap).
     std::optional<TavioNotification> add(const TavioNotification& notification,
         const QList<NotificationRule>& rules, bool quiet, int hour);
 
@@ -58,6 +62,7 @@ public:
     void markAllRead(InboxGroup group);
 
     QByteArray encoded() const;
+    // The newest `limit` items of the file are kept; the ids of the others are not remembered.
     static std::optional<Inbox> decode(const QByteArray& bytes, QString* reason = nullptr);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Base/Plural.h"
 #include "Base/Text.h"
+#include "Notifications/InboxGroup.h"
 #include "Notifications/ZulkApproval.h"
 #include "VunKit/VunLink.h"
 
@@ -118,12 +119,21 @@ std::optional<VunApp> refApp(const TavioNotification& notification)
     return home(notification.ref->kind());
 }
 
+bool isFromRunner(const TavioNotification& notification)
+{
+    return inboxGroupOf(notification) == InboxGroup::zulk;
+}
+
 QList<NotificationAction> actions(const TavioNotification& notification)
 {
     const auto event = notification.event();
     if (!event)
         return {};
     if (*event == u"zulk-approval.requested") {
+        // Anyone who can publish on a subscribed topic can write these tags: the buttons, which
+        // answer with the runner's key, are only for the runner's own messages.
+        if (!isFromRunner(notification))
+            return {};
         const auto id = notification.tag(u"approval"_s);
         if (id && ZulkApproval::isValidID(*id))
             return { NotificationAction::approve(*id), NotificationAction::reject(*id) };

@@ -56,7 +56,11 @@ QList<NotificationTarget> targets(
 // reference kind's home.
 std::optional<VunApp> refApp(const TavioNotification& notification);
 
-// The buttons its event calls for.
+// Whether it comes from the agent runner: its source is the runner's (its ntfy topic "zulk",
+// shown as "Ruddo"), the source the inbox files in the runner's group.
+bool isFromRunner(const TavioNotification& notification);
+
+// The buttons its event calls for; an approval's only when it comes from the runner.
 QList<NotificationAction> actions(const TavioNotification& notification);
 
 // Today's missed calls, one per call reference, with up to three call-back buttons.

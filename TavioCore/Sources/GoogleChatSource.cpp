@@ -4,6 +4,7 @@
 #include "Base/Json.h"
 #include "Base/SecretStore.h"
 #include "Hub/Secrets.h"
+#include "Net/HttpExchange.h"
 #include "Sources/Loopback.h"
 
 #include <QCoreApplication>
@@ -419,7 +420,7 @@ QCoro::Task<QJsonObject> GoogleChatSource::get(QString path, Query query, quint6
     QNetworkRequest request(url);
     request.setTransferTimeout(30'000);
     request.setRawHeader("Authorization", "Bearer " + access.toUtf8());
-    const Reply reply(m_network.get(request));
+    const Reply reply(Http::send(m_network, request));
     co_await reply.get();
     checkRunning(run);
 
@@ -497,7 +498,7 @@ QCoro::Task<GoogleChatSource::TokenResponse> GoogleChatSource::postToken(
     QNetworkRequest request(tokenURL);
     request.setTransferTimeout(60'000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
-    const Reply reply(network.post(request, formBody(fields)));
+    const Reply reply(Http::send(network, request, "POST", formBody(fields)));
     co_await reply.get();
 
     const int status = statusOf(*reply);

@@ -3,6 +3,7 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Base/SecretStore.h"
+#include "Net/HttpExchange.h"
 #include "Sources/Sleeper.h"
 
 #include <QLoggingCategory>
@@ -170,7 +171,7 @@ void NtfySource::stream(quint64 loop)
     m_connection->loop = loop;
     m_connection->cursorKey = key;
     m_connection->hadCursorTime = cursor.time.has_value();
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = Http::send(m_network, request);
     m_connection->reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, this, &NtfySource::onReadyRead);
     QObject::connect(reply, &QNetworkReply::finished, this, &NtfySource::onFinished);

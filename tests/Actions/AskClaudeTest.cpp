@@ -5,6 +5,7 @@
 #include "support/ClaudeStream.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/SecretLog.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -102,7 +103,14 @@ QList<QByteArray> toolReply(const QList<QList<QByteArray>>& blocks)
 
 class AskClaudeTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "sk-test-key" }); }
+    void cleanup() { m_log.reset(); }
+
     void textOnly()
     {
         Rig rig;

@@ -212,6 +212,14 @@ private Q_SLOTS:
             assistant.availability().morningReady(Morning(assistant.scheduler().clock().now()));
         }) << u"tavio:morning-"_s << u"Résumé du matin"_s
                                        << u"Rien ne t’attend ce matin"_s;
+        QTest::newRow("empty morning, a source failed")
+            << Announce([](Assistant& assistant) {
+                   Morning summary(assistant.scheduler().clock().now());
+                   summary.notes = { u"Orbeline n’a pas répondu"_s };
+                   assistant.availability().morningReady(summary);
+               })
+            << u"tavio:morning-"_s << u"Résumé du matin"_s
+            << u"Ta journée et ta nuit en un coup d’œil"_s;
         QTest::newRow("busy morning") << Announce([](Assistant& assistant) {
             Morning summary(assistant.scheduler().clock().now());
             summary.lateTickets = { u"VUN-12"_s };

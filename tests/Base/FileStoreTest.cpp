@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -45,6 +48,31 @@ FileStore::Validator jsonObjectOnly()
         return QStringLiteral("pas un objet JSON");
     };
 }
+
+// While it lives, this process may write no file past `bytes` (a full disk, as a write sees
+// it): a longer write stops there and then fails with EFBIG, SIGXFSZ being ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before {};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -268,6 +296,31 @@ private Q_SLOTS:
         FileStore::write({ other }, "[1]");
         QVERIFY(QFileInfo(other).isSymLink());
         QCOMPARE(contents(target), QByteArray("[1]"));
+    }
+
+    // A write that stops part-way (the disk full) is refused in French: the old bytes stay,
+    // and no temporary file is left.
+    void aWriteCutShortKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("inbox.json"));
+        FileStore::write({ file }, "{\"ancien\":true}");
+        QString refused;
+        QString fitting;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            refused = failureOf([&] { FileStore::write({ file }, QByteArray(64 * 1024, 'x')); });
+            QCOMPARE(contents(file), QByteArray("{\"ancien\":true}"));
+            // Checked before the next write, which would clear a leftover away.
+            QCOMPARE(entries(dir.path()),
+                (QStringList { QStringLiteral("inbox.json"), QStringLiteral("inbox.json.lock") }));
+            // Under the same limit a write that fits goes through: the limit is what refused.
+            fitting = failureOf([&] { FileStore::write({ file }, QByteArray(1024, 'y')); });
+        }
+        QCOMPARE(refused, QStringLiteral("Impossible d'écrire %1.").arg(file));
+        QCOMPARE(fitting, QString());
+        QCOMPARE(contents(file), QByteArray(1024, 'y'));
     }
 
     void aWriteRemovesWhatAKilledWriterLeft()

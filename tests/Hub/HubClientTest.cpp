@@ -6,6 +6,7 @@
 #include "Notifications/SourcesConfig.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/SecretLog.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
@@ -77,10 +78,22 @@ private:
         return Tasks::run(client().request(path, u"POST"_s, {}, body, accept, action));
     }
 
-private Q_SLOTS:
-    void init() { m_rig = std::make_unique<HubRig>(); }
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
 
-    void cleanup() { m_rig.reset(); }
+private Q_SLOTS:
+    void init()
+    {
+        m_log.emplace(QList<QByteArray> { "tok-123" });
+        m_rig = std::make_unique<HubRig>();
+    }
+
+    void cleanup()
+    {
+        m_rig.reset();
+        m_log.reset();
+    }
 
     void headersPerKind_data()
     {

@@ -4,6 +4,7 @@
 #include "Net/TransportFailure.h"
 
 #include "support/MemorySecretStore.h"
+#include "support/SecretLog.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -45,9 +46,15 @@ private:
         QCOMPARE(rig().defaults.string(u"hub.user"_s), u"Ancien"_s);
     }
 
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
     void init()
     {
+        m_log.emplace(QList<QByteArray> {
+            "tk_push0123456789", "hub-api-token-1", "old-hub-token", "AbCdEf0123456789-_xyz" });
         m_store = std::make_unique<MemorySecretStore>();
         m_rig = std::make_unique<PairingRig>(*m_store);
         QVERIFY(rig().env.writeFile(SourcesConfig::url(), PairingRig::earlierSources()));
@@ -60,6 +67,7 @@ private Q_SLOTS:
     {
         m_rig.reset();
         m_store.reset();
+        m_log.reset();
     }
 
     void pairs_data()
@@ -210,7 +218,7 @@ private Q_SLOTS:
             u"Connecter "
             u"Tavio » toi-même, refuse."_s);
         QCOMPARE(asked.buttons, (QStringList { u"Connecter"_s, u"Refuser"_s }));
-        QCOMPARE(asked.defaultButton, u"Connecter"_s);
+        QCOMPARE(asked.defaultButton, u"Refuser"_s);
         QVERIFY(asked.modal);
         QVERIFY(asked.drawn);
     }
@@ -230,6 +238,18 @@ private Q_SLOTS:
         QCOMPARE(rig().defaults.string(u"hub.user"_s), std::optional(QString()));
         QCOMPARE(rig().paired.size(), 1);
         QCOMPARE(rig().paired.first().first().toString(), QString());
+    }
+
+    // Enter on a foreign link's question refuses: nothing is stored.
+    void enterRefuses()
+    {
+        const QByteArray sources = sourcesBytes();
+        rig().enter = true;
+        rig().pair(PairingRig::link(u"not-ours"_s));
+        QCOMPARE(rig().questions.size(), 1);
+        QCOMPARE(sourcesBytes(), sources);
+        QCOMPARE(secret(u"ntfy"_s), std::nullopt);
+        QCOMPARE(rig().paired.size(), 0);
     }
 
     void refusing()
@@ -328,6 +348,23 @@ private Q_SLOTS:
         QCOMPARE(secret(u"ntfy"_s), std::nullopt);
         QCOMPARE(secret(u"hub"_s), std::optional(u"old-hub-token"_s));
         QVERIFY(rig().questions.isEmpty());
+    }
+
+    // The one-time code goes to the hub's origin only: a redirect elsewhere, which would carry
+    // the body (307), is not followed, and nothing is paired.
+    void theCodeNeverFollowsARedirectElsewhere()
+    {
+        HttpServer other;
+        other.always({}, {}, Reply::json(200, PairingRig::reply()));
+        QUrl elsewhere = other.url(PairingRig::exchangePath());
+        elsewhere.setHost(u"localhost"_s);
+        rig().hub.always("POST", PairingRig::exchangePath(),
+            Reply::fixed(307).withHeader("Location", elsewhere.toEncoded()));
+        rig().pair(PairingRig::link(rig().window.expect()));
+        QCOMPARE(rig().hub.requestCount(), 1);
+        QCOMPARE(other.requestCount(), 0);
+        QCOMPARE(rig().paired.size(), 0);
+        QCOMPARE(secret(u"ntfy"_s), std::nullopt);
     }
 
     void unreadableSources()

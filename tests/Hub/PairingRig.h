@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrlQuery>
 
 // A pairing flow whose hub is a scripted server, in a throw-away home, with a test clock and
@@ -48,6 +49,10 @@ struct PairingRig {
             if (box.defaultButton())
                 question.defaultButton = box.defaultButton()->text();
             questions.append(question);
+            if (enter) {
+                QTest::keyClick(&box, Qt::Key_Return);
+                return;
+            }
             for (QAbstractButton* button : box.buttons())
                 if (button->text()
                     == (accept ? QStringLiteral("Connecter") : QStringLiteral("Refuser")))
@@ -121,6 +126,8 @@ struct PairingRig {
     RecordingInformer informer;
     QList<NtfyConfig> restarts;
     QList<Question> questions;
+    // The user answers with the Enter key in place of a click.
+    bool enter = false;
     bool accept = true;
     PairingFlow flow;
     QSignalSpy paired;

@@ -245,6 +245,72 @@ private Q_SLOTS:
         QCOMPARE(values.first(), ClipEntry::digest(png) + u".png"_s);
     }
 
+    // A text is kept up to maxText UTF-8 bytes; a longer one, however few its characters, is not.
+    void textsAtTheirLimit()
+    {
+        Rig rig;
+        const QString largest(ClipboardHistory::maxText, u'a');
+        rig.copy(largest);
+        rig.copy(largest + u'b');
+        rig.copy(QString(ClipboardHistory::maxText / 2 + 1, u'é'));
+        QCOMPARE(rig.settled(), QStringList { largest });
+    }
+
+    // However many large texts come, the history's values stay under the total cap: the oldest
+    // go first, a pinned one stays.
+    void historyWeighsAtMostItsCap()
+    {
+        Rig rig;
+        const qsizetype copies = ClipHistory::maxBytes / ClipboardHistory::maxText + 2;
+        const auto text = [](qsizetype i) {
+            return QString::number(i).leftJustified(ClipboardHistory::maxText, u'x');
+        };
+        rig.copy(text(0));
+        QTRY_COMPARE(rig.history->entries().size(), 1);
+        rig.history->togglePin(rig.history->entries().first().id);
+        for (qsizetype i = 1; i < copies; ++i) {
+            rig.copy(text(i));
+            QTRY_COMPARE(rig.history->entries().first().value, text(i));
+        }
+        QStringList kept;
+        qsizetype weight = 0;
+        for (const ClipEntry& entry : rig.history->entries()) {
+            kept.append(entry.value.left(2));
+            weight += entry.value.toUtf8().size();
+        }
+        QVERIFY(weight <= ClipHistory::maxBytes);
+        QVERIFY(kept.contains(u"0x"_s)); // pinned
+        QVERIFY(!kept.contains(u"1x"_s)); // the oldest unpinned
+        QVERIFY(kept.contains(QString::number(copies - 1).left(2)));
+        QVERIFY(QFileInfo(rig.history->store().url).size() <= ClipHistory::maxBytes + 65536);
+    }
+
+    void boundDropsTheOldestUnpinned()
+    {
+        const QDateTime now = TestClock::defaultStart();
+        const auto entry = [&](const QString& value, bool pinned) {
+            ClipEntry made = ClipEntry::make(
+                QUuid::createUuid(), ClipEntry::Kind::text, value, std::nullopt, std::nullopt, now);
+            if (pinned)
+                made.pinned = true;
+            return made;
+        };
+        const QList<ClipEntry> list { entry(u"neuf"_s, false), entry(u"épinglé"_s, true),
+            entry(u"vieux"_s, false), entry(u"plus vieux"_s, false) };
+        const auto values = [](const QList<ClipEntry>& entries) {
+            QStringList found;
+            for (const ClipEntry& e : entries)
+                found.append(e.value);
+            return found;
+        };
+        // 4 + 9 + 5 + 10 UTF-8 bytes.
+        QCOMPARE(values(ClipHistory::bound(list, 28).list), values(list));
+        QCOMPARE(values(ClipHistory::bound(list, 27).list),
+            (QStringList { u"neuf"_s, u"épinglé"_s, u"vieux"_s }));
+        QCOMPARE(values(ClipHistory::bound(list, 27).dropped), QStringList { u"plus vieux"_s });
+        QCOMPARE(values(ClipHistory::bound(list, 0).list), QStringList { u"épinglé"_s });
+    }
+
     void restorePutsBackWithoutRecordingItself()
     {
         Rig rig;

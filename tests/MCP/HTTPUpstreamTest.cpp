@@ -1,6 +1,7 @@
 #include "MCP/HTTPUpstream.h"
 #include "MCPTestSupport.h"
 #include "support/HttpServer.h"
+#include "support/SecretLog.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -29,7 +30,14 @@ HTTPUpstream upstream(HttpServer& server, int* asked = nullptr,
 
 class HTTPUpstreamTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "X-Joomla-Token: secret", "\"secret\"" }); }
+    void cleanup() { m_log.reset(); }
+
     void sendsOneJsonRpcPostPerRequest()
     {
         HttpServer server;

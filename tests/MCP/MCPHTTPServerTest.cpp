@@ -3,6 +3,7 @@
 
 #include "FakeUpstream.h"
 #include "MCPWire.h"
+#include "support/SecretLog.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -73,9 +74,14 @@ class MCPHTTPServerTest : public QObject {
         return server.port().value_or(0);
     }
 
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
     void init()
     {
+        m_log.emplace(QList<QByteArray> { "Bearer good" });
         m_upstream = std::make_shared<FakeUpstream>(
             u"fake"_s, MCPUpstream::Tools { tool(u"lire"_s, true), tool(u"ecrire"_s, false) });
         m_confirm = {};
@@ -91,6 +97,7 @@ private Q_SLOTS:
     {
         m_server.reset();
         m_hub.reset();
+        m_log.reset();
     }
 
     void replies_data()

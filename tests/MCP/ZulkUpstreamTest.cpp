@@ -2,6 +2,7 @@
 #include "MCP/MCPTool.h"
 #include "MCPTestSupport.h"
 #include "support/HttpServer.h"
+#include "support/SecretLog.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -56,7 +57,14 @@ QJsonObject project(int n, const QString& name, const QString& status)
 
 class ZulkUpstreamTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "k3y" }); }
+    void cleanup() { m_log.reset(); }
+
     void sevenToolsInOrder()
     {
         HttpServer server;

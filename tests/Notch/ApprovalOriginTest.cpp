@@ -1,5 +1,6 @@
 // Where an approval request says it came from.
 #include "Tavio/Notch/ApprovalOrigin.h"
+#include "Notifications/NotificationTargets.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -47,6 +48,18 @@ private Q_SLOTS:
         if (!server.isEmpty())
             sources.ntfy = NtfyConfig { server, { u"tavio"_s } };
         QCOMPARE(approvalOrigin(n, sources), origin);
+    }
+
+    // The tags from another topic give no buttons, but the line still says where they came from.
+    void originWithoutButtons()
+    {
+        TavioNotification n { u"ntfy:20"_s, u"Alertes"_s, u"Quennel"_s, u"Valider ?"_s, u"Projet"_s,
+            Level::interrupt, std::nullopt, QDateTime::fromSecsSinceEpoch(0, Qt::UTC) };
+        n.tags = QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s };
+        SourcesConfig sources;
+        sources.ntfy = NtfyConfig { u"https://push.vun.fr"_s, { u"alertes"_s } };
+        QVERIFY(actions(n).isEmpty());
+        QCOMPARE(approvalOrigin(n, sources), u"push.vun.fr · demande ap_42"_s);
     }
 };
 

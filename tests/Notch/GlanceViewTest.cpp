@@ -97,39 +97,47 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tags");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("source");
         const QStringList approval { u"ev:zulk-approval.requested"_s, u"approval:ap_42"_s };
         QTest::newRow("agent's ask, an interrupt")
             << u"mcp:1"_s << 3 << QStringList() << QString()
             << QStringList { u"Autoriser une fois:red"_s, u"Autoriser pour la session:-"_s,
-                   u"Refuser:-"_s, u"Toujours pour cet agent:-"_s };
+                   u"Refuser:-"_s, u"Toujours pour cet agent:-"_s }
+            << u"Forge"_s;
         QTest::newRow("own reminder, an interrupt")
             << u"rappel:"_s + reminderUuid + u":1748858460:ABCDEF12"_s << 3 << QStringList()
-            << QString() << QStringList { u"Fait:red"_s, u"Dans 10 min:-"_s, u"Demain 9h:-"_s };
+            << QString() << QStringList { u"Fait:red"_s, u"Dans 10 min:-"_s, u"Demain 9h:-"_s }
+            << u"Forge"_s;
         for (const char* prefix : { "tavio:dayend-", "tavio:morning-", "tavio:money-" })
             QTest::newRow(prefix) << QString::fromLatin1(prefix) + u"1748858460"_s << 2
                                   << QStringList() << QString()
-                                  << QStringList { u"Voir:amber"_s, u"OK:-"_s };
+                                  << QStringList { u"Voir:amber"_s, u"OK:-"_s } << u"Forge"_s;
         QTest::newRow("folded burst") << u"fold:zulk"_s << 3 << QStringList() << QString()
-                                      << QStringList { u"Voir:-"_s, u"OK:-"_s };
+                                      << QStringList { u"Voir:-"_s, u"OK:-"_s } << u"Forge"_s;
         QTest::newRow("two actions, an interrupt")
             << u"ntfy:7"_s << 3 << approval << u"https://hub.vun.fr/x"_s
-            << QStringList { u"Approuver:red"_s, u"Refuser:-"_s, u"Plus tard:-"_s };
+            << QStringList { u"Approuver:red"_s, u"Refuser:-"_s, u"Plus tard:-"_s } << u"Ruddo"_s;
         QTest::newRow("two actions, a glance")
             << u"ntfy:7"_s << 2 << approval << QString()
-            << QStringList { u"Approuver:-"_s, u"Refuser:-"_s, u"OK:-"_s };
+            << QStringList { u"Approuver:-"_s, u"Refuser:-"_s, u"OK:-"_s } << u"Ruddo"_s;
+        // The same tags on another topic: a plain message, opened by its link.
+        QTest::newRow("approval tags from another topic")
+            << u"ntfy:7"_s << 3 << approval << u"https://hub.vun.fr/x"_s
+            << QStringList { u"Ouvrir:red"_s, u"Plus tard:-"_s } << u"Forge"_s;
         QTest::newRow("open action")
             << u"ntfy:8"_s << 2 << QStringList { u"ev:zulk-task.failed"_s, u"run:r1"_s }
-            << QString() << QStringList { u"Voir le run:-"_s, u"OK:-"_s };
+            << QString() << QStringList { u"Voir le run:-"_s, u"OK:-"_s } << u"Forge"_s;
         QTest::newRow("a link, a glance")
             << u"ntfy:9"_s << 2 << QStringList() << u"https://hub.vun.fr/x"_s
-            << QStringList { u"Ouvrir:-"_s, u"OK:-"_s };
+            << QStringList { u"Ouvrir:-"_s, u"OK:-"_s } << u"Forge"_s;
         QTest::newRow("a link, an interrupt")
             << u"ntfy:9"_s << 3 << QStringList() << u"https://hub.vun.fr/x"_s
-            << QStringList { u"Ouvrir:red"_s, u"Plus tard:-"_s };
-        QTest::newRow("nowhere to open")
-            << u"ntfy:10"_s << 2 << QStringList() << QString() << QStringList { u"OK:-"_s };
+            << QStringList { u"Ouvrir:red"_s, u"Plus tard:-"_s } << u"Forge"_s;
+        QTest::newRow("nowhere to open") << u"ntfy:10"_s << 2 << QStringList() << QString()
+                                         << QStringList { u"OK:-"_s } << u"Forge"_s;
         QTest::newRow("nowhere to open, an interrupt")
-            << u"ntfy:10"_s << 3 << QStringList() << QString() << QStringList { u"Plus tard:-"_s };
+            << u"ntfy:10"_s << 3 << QStringList() << QString() << QStringList { u"Plus tard:-"_s }
+            << u"Forge"_s;
     }
     void buttonsByKind()
     {
@@ -138,8 +146,9 @@ private Q_SLOTS:
         QFETCH(QStringList, tags);
         QFETCH(QString, url);
         QFETCH(QStringList, buttons);
+        QFETCH(QString, source);
         GlanceRig rig;
-        TavioNotification item = note(id, Level(level), u"Titre"_s, u"Forge"_s);
+        TavioNotification item = note(id, Level(level), u"Titre"_s, source);
         if (!tags.isEmpty())
             item.tags = tags;
         if (!url.isEmpty())

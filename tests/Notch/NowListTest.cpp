@@ -176,9 +176,13 @@ private Q_SLOTS:
             << u"Forge"_s << u"1 juin"_s << true;
         QTest::newRow("the lone approval button, with its origin")
             << QList<TavioNotification> { item(
-                   u"ntfy:1"_s, 60, Level::glance, u"Forge"_s, approval) }
-            << u"Titre ntfy:1"_s << u"Forge · push.vun.fr · demande ap_42"_s << u"Approuver"_s
+                   u"ntfy:1"_s, 60, Level::glance, u"Ruddo"_s, approval) }
+            << u"Titre ntfy:1"_s << u"Ruddo · push.vun.fr · demande ap_42"_s << u"Approuver"_s
             << false;
+        QTest::newRow("approval tags from another topic: no button, the origin kept")
+            << QList<TavioNotification> { item(
+                   u"ntfy:1"_s, 60, Level::glance, u"Forge"_s, approval) }
+            << u"Titre ntfy:1"_s << u"Forge · push.vun.fr · demande ap_42"_s << u"09:59"_s << false;
         QTest::newRow("a row of three: label, first title, time, no button")
             << QList<TavioNotification> { item(
                                               u"ntfy:1"_s, 60, Level::glance, u"Forge"_s, approval),

@@ -122,6 +122,13 @@ private Q_SLOTS:
             << pushed << u"https://push.vun.fr"_s
             << u"Ruddo · Quennel · push.vun.fr · demande ap_42"_s
             << u"Ruddo · Quennel · push.vun.fr · demande ap_42. Titre f. Corps"_s;
+        // The same tags on another topic: no buttons, and the card still says where it came from.
+        TavioNotification foreign = pushed;
+        foreign.source = u"Alertes"_s;
+        QTest::newRow("approval tags from another topic")
+            << foreign << u"https://push.vun.fr"_s
+            << u"Orbeline · Quennel · push.vun.fr · demande ap_42"_s
+            << u"Orbeline · Quennel · push.vun.fr · demande ap_42. Titre f. Corps"_s;
     }
     void originAndSpoken()
     {
@@ -139,7 +146,7 @@ private Q_SLOTS:
         const QString shown = view.shownOrigin();
         if (shown != origin) {
             QVERIFY2(shown.endsWith(u"… · push.vun.fr · demande ap_42"_s), qPrintable(shown));
-            QVERIFY(shown.startsWith(u"R"_s));
+            QVERIFY(shown.startsWith(origin.left(1)));
         }
         QCOMPARE(view.accessibleName(), u"Notification. "_s + spoken);
     }
@@ -161,6 +168,10 @@ private Q_SLOTS:
             QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_1"_s })
                                   << false << QStringList { u"Approuver"_s, u"Refuser"_s }
                                   << QList<bool> { true, false };
+        QTest::newRow("approval tags from another topic")
+            << card(u"e"_s, Level::interrupt, u"Alertes"_s, std::nullopt,
+                   QStringList { u"ev:zulk-approval.requested"_s, u"approval:ap_1"_s })
+            << true << QStringList { u"Ouvrir"_s } << QList<bool> { true };
     }
     void buttonRows()
     {

@@ -141,6 +141,53 @@ private Q_SLOTS:
         QVERIFY(reloaded.add(note(u"n1"_s), {}, false, 12)); // n1 was dropped by the last add
     }
 
+    // A file written by hand or by another program may hold more than the cap: the newest 500
+    // are kept, and only their unread ids.
+    void decodeAppliesTheCap()
+    {
+        Inbox big;
+        for (int i = 0; i < Inbox::limit + 100; ++i) {
+            big.items.append(note(u"n%1"_s.arg(i)));
+            big.unread.insert(u"n%1"_s.arg(i));
+        }
+        const std::optional<Inbox> decoded = Inbox::decode(big.encoded());
+        QVERIFY(decoded);
+        QCOMPARE(decoded->items.size(), Inbox::limit);
+        QCOMPARE(decoded->items.first().id, u"n0"_s);
+        QCOMPARE(decoded->items.last().id, u"n499"_s);
+        QCOMPARE(decoded->unread.size(), Inbox::limit);
+        QVERIFY(!decoded->unread.contains(u"n500"_s));
+
+        // A damaged item past the cap still refuses the file.
+        big.items.last().title = u"dernier"_s;
+        QByteArray damaged = big.encoded();
+        QVERIFY(damaged.contains("\"title\":\"dernier\""));
+        damaged.replace("\"title\":\"dernier\"", "\"title\":5");
+        QVERIFY(!Inbox::decode(damaged));
+    }
+
+    // A long body is cut when filed, after the rules have read all of it.
+    void longBodyCutAtFiling()
+    {
+        TavioNotification pushed = note(u"long"_s);
+        pushed.body = QString(Inbox::maxBody * 50, u'x') + u" échec"_s;
+        pushed.url = QUrl(u"https://push.example/long"_s);
+        const QList<NotificationRule> rules { { .match = u"échec"_s, .level = Level::interrupt } };
+        Inbox inbox;
+        const std::optional<TavioNotification> filed = inbox.add(pushed, rules, false, 12);
+        QVERIFY(filed);
+        QVERIFY(filed->level == Level::interrupt);
+        QCOMPARE(filed->body, QString(Inbox::maxBody - 1, u'x') + u'…');
+        QCOMPARE(inbox.items.first().body, filed->body);
+        // The whole text stays where the click goes.
+        QCOMPARE(filed->url, pushed.url);
+
+        // At the limit, in characters rather than UTF-16 units, a body is left whole.
+        TavioNotification exact = note(u"exact"_s);
+        exact.body = QString(Inbox::maxBody - 1, u'a') + u"👍"_s;
+        QCOMPARE(inbox.add(exact, {}, false, 12)->body, exact.body);
+    }
+
     void loadDropsUnknownUnreadIds()
     {
         TempEnv env;

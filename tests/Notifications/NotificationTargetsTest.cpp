@@ -129,21 +129,37 @@ private Q_SLOTS:
         QTest::addColumn<TavioNotification>("notification");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("approval") << note({ u"ev:zulk-approval.requested"_s, u"approval:ap_1-x"_s })
+        // The runner's topic "zulk" arrives as the source "Ruddo".
+        const QString runner = u"Ruddo"_s;
+        const QStringList tagged { u"ev:zulk-approval.requested"_s, u"approval:ap_1-x"_s };
+        QTest::newRow("approval") << note(tagged, {}, {}, runner)
                                   << QStringList { u"Approuver|ap_1-x"_s, u"Refuser|ap_1-x"_s };
+        QTest::newRow("approval, source zulk") << note(tagged, {}, {},
+            u"zulk"_s) << QStringList { u"Approuver|ap_1-x"_s, u"Refuser|ap_1-x"_s };
+        // Anyone may publish the tags on another topic: a plain message, no buttons.
+        QTest::newRow("approval from another topic")
+            << note(tagged, {}, {}, u"Alertes"_s) << QStringList {};
+        QTest::newRow("approval from Google Chat")
+            << note(tagged, {}, {}, u"Google Chat"_s) << QStringList {};
+        QTest::newRow("approval from the hub")
+            << note(tagged, {}, {}, u"Orbeline"_s) << QStringList {};
         QTest::newRow("approval, empty id")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s }) << QStringList {};
-        QTest::newRow("approval, 65 characters")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(65, u'a') })
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s }, {}, {}, runner)
             << QStringList {};
+        QTest::newRow("approval, 65 characters") << note(
+            { u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(65, u'a') }, {}, {}, runner)
+                                                 << QStringList {};
         QTest::newRow("approval, 64 characters")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(64, u'a') })
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:"_s + QString(64, u'a') }, {}, {},
+                   runner)
             << QStringList { u"Approuver|"_s + QString(64, u'a'),
                    u"Refuser|"_s + QString(64, u'a') };
         QTest::newRow("approval, dot")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:a.b"_s }) << QStringList {};
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:a.b"_s }, {}, {}, runner)
+            << QStringList {};
         QTest::newRow("approval, non-ASCII letter")
-            << note({ u"ev:zulk-approval.requested"_s, u"approval:é"_s }) << QStringList {};
+            << note({ u"ev:zulk-approval.requested"_s, u"approval:é"_s }, {}, {}, runner)
+            << QStringList {};
         QTest::newRow("blocked, no reference")
             << note({ u"ev:zulk-project.blocked"_s })
             << QStringList { u"Ouvrir dans Quennel|Ouvrir dans Quennel"_s };

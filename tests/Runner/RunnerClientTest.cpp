@@ -1,5 +1,6 @@
 #include "Runner/RunnerClient.h"
 #include "support/HttpServer.h"
+#include "support/SecretLog.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -93,7 +94,14 @@ void addCallKinds()
 
 class RunnerClientTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "s3cr3t" }); }
+    void cleanup() { m_log.reset(); }
+
     void defaults()
     {
         QCOMPARE(RunnerClient::defaultBaseURL().toString(), u"http://127.0.0.1:18080"_s);

@@ -176,6 +176,35 @@ private Q_SLOTS:
         QCOMPARE(rig.base.env.readFile(rig.sourcesPath()), "nope"_ba);
     }
 
+    // A keyring that refuses the removal leaves the tokens: nothing changes, and the pane says
+    // why; once unlocked, the same button signs out.
+    void disconnectRefusedByALockedKeyring()
+    {
+        SettingsRig rig;
+        const QByteArray sources
+            = R"({"hub":"https://orbeline.example/","ntfy":{"server":"https://push.example/","topics":["zulk"]}})";
+        QVERIFY(rig.base.env.writeFile(rig.sourcesPath(), sources));
+        rig.base.secrets.put(u"tavio"_s, u"hub"_s, "h");
+        rig.base.secrets.put(u"tavio"_s, u"ntfy"_s, "n");
+        rig.base.defaults.set(u"hub.user"_s, u"Ana"_s);
+        auto model = rig.model();
+        rig.base.secrets.setLocked(true);
+        model->disconnectHub();
+        QCOMPARE(model->message(),
+            std::optional(u"Déconnexion impossible : le trousseau est verrouillé. Tavio reste "
+                          u"connecté ; déverrouille le trousseau, puis réessaie."_s));
+        QCOMPARE(rig.base.secrets.count(), 2);
+        QCOMPARE(rig.base.env.readFile(rig.sourcesPath()), sources);
+        QCOMPARE(model->hubUser(), std::optional(u"Ana"_s));
+        QVERIFY(model->sources().ntfy.has_value());
+
+        rig.base.secrets.setLocked(false);
+        model->disconnectHub();
+        QCOMPARE(rig.base.secrets.count(), 0);
+        QVERIFY(!model->hubUser());
+        QVERIFY(!model->sources().ntfy.has_value());
+    }
+
     void serverAndTopics()
     {
         SettingsRig rig;

@@ -3,6 +3,7 @@
 #include "Sources/Loopback.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/SecretLog.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -166,7 +167,14 @@ Waited wait(Loopback& loopback, std::chrono::milliseconds timeout = std::chrono:
 
 class GoogleChatSignInTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "ya29.a", "1//r+f/x", "s+e/c=r&t" }); }
+    void cleanup() { m_log.reset(); }
+
     void signsIn()
     {
         Rig rig;

@@ -3,6 +3,8 @@
 #include "Sources/Sleeper.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/RedirectTrap.h"
+#include "support/SecretLog.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -222,7 +224,43 @@ struct Rig {
 
 class GoogleChatSourceTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "1//refresh", "s+cret", "at-1", "at-2" }); }
+    void cleanup() { m_log.reset(); }
+
+    // Neither the access token (API) nor the refresh token and client secret (token endpoint)
+    // follow a redirect to another origin.
+    void tokensNeverFollowARedirectElsewhere_data()
+    {
+        QTest::addColumn<bool>("api"); // else the token endpoint redirects
+        QTest::newRow("api") << true;
+        QTest::newRow("token endpoint") << false;
+    }
+    void tokensNeverFollowARedirectElsewhere()
+    {
+        QFETCH(bool, api);
+        Rig rig;
+        RedirectTrap trap;
+        const QUrl google = rig.google.server.baseUrl();
+        const QUrl trapped = trap.origin.baseUrl();
+        rig.source = std::make_unique<GoogleChatSource>(rig.config, rig.secrets, rig.defaults,
+            rig.clock, rig.sleeper,
+            GoogleChatSource::Endpoints { google, api ? google : trapped,
+                api ? trap.origin.url(u"/"_s) : rig.google.server.url(u"/"_s) },
+            [] { return 0.25; });
+        rig.start();
+        QVERIFY(rig.waitForWaits(1));
+        QCOMPARE(rig.google.requestsTo(u"/token"_s).size(), api ? 1 : 0);
+        QVERIFY(trap.origin.requestCount() >= 1);
+        QCOMPARE(trap.other.requestCount(), 0);
+        for (const QByteArray& secret : { "at-1"_ba, "1//refresh"_ba, "s+cret"_ba })
+            QVERIFY(!trap.leaked(secret));
+    }
+
     void firstStartNotifiesNothing()
     {
         Rig rig;

@@ -4,6 +4,7 @@
 #include "support/FakeReachability.h"
 #include "support/HttpServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/SecretLog.h"
 #include "support/TempEnv.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -95,7 +96,14 @@ struct Rig {
 
 class NtfySourceTest : public QObject {
     Q_OBJECT
+private:
+    // Every secret this class handles is watched in the log, test by test.
+    std::optional<SecretLog> m_log;
+
 private Q_SLOTS:
+    void init() { m_log.emplace(QList<QByteArray> { "tk_123" }); }
+    void cleanup() { m_log.reset(); }
+
     void resumesFromTheOpenTimeThenFromTheLastMessage()
     {
         Rig rig;
