@@ -63,6 +63,7 @@ struct SpeechdRig {
         });
         tick.start(5);
         QTest::qWait(1000);
+        qInfo("settings shown in %lld ms, longest event-loop gap after %lld ms", shown, longest);
         return { shown, longest };
     }
     QComboBox* picker() const
