@@ -10,6 +10,8 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlScheme>
 
@@ -76,6 +78,13 @@ public:
 // The load's own call, answered when the page's channel is attached.
 constexpr int loadCall = 0;
 
+// WebRTC gathers its candidates over UDP, which the request filter never sees: the engine's
+// process sends no UDP (and no QUIC) at all, and its pages get no RTC constructors.
+const QByteArray chromiumFlags
+    = QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp --disable-quic");
+const QString noRtc = u"for (const name of Object.getOwnPropertyNames(window))"
+                      " if (/^(webkit)?RTC/.test(name)) delete window[name];"_s;
+
 } // namespace
 
 struct SpeechEngineHostWeb::Call {
@@ -92,6 +101,9 @@ void SpeechEngineHostWeb::prepare()
         | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(own);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains(chromiumFlags))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + chromiumFlags).trimmed());
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
@@ -120,6 +132,13 @@ QCoro::Task<QVariant> SpeechEngineHostWeb::load(QString folder)
     m_profile->setUrlRequestInterceptor(new OwnSchemeOnly(m_profile));
     m_profile->installUrlSchemeHandler(scheme, new FolderSchemeHandler(folder, m_profile));
     m_page = new SpeechEnginePage(m_profile);
+    QWebEngineScript closeRtc;
+    closeRtc.setName(u"no-rtc"_s);
+    closeRtc.setSourceCode(noRtc);
+    closeRtc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    closeRtc.setWorldId(QWebEngineScript::MainWorld);
+    closeRtc.setRunsOnSubFrames(true);
+    m_page->scripts().insert(closeRtc);
     m_bridge = new SpeechEngineBridge();
     m_bridge->settled = [this](int id, bool ok, const QVariant& value) { settle(id, ok, value); };
     m_bridge->onAttached = [this] { settle(loadCall, true, {}); };

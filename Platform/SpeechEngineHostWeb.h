@@ -28,8 +28,8 @@ public:
     static constexpr int loadMs = 60000;
     static constexpr int speakMs = 30000;
 
-    // Registers the scheme, and turns the sandbox off when running as root (it refuses to start
-    // otherwise). Before the application object exists.
+    // Registers the scheme, turns WebRTC's UDP off, and turns the sandbox off when running as
+    // root (it refuses to start otherwise). Before the application object exists.
     static void prepare();
 
     explicit SpeechEngineHostWeb(QObject* parent = nullptr);

@@ -22,7 +22,8 @@ public:
     using QObject::QObject;
     ~SystemVoice() override = default;
 
-    // Every voice it offers.
+    // Every voice it offers, as far as it has told: the first call may ask it and give nothing
+    // yet, voicesChanged() follows the answer.
     virtual QList<SystemVoiceInfo> voices() = 0;
     // Speaks at once, after any text still being spoken; rate 0.5 is normal, 0 slowest, 1
     // fastest. Without a voice, the synthesizer's own.
@@ -35,4 +36,6 @@ public:
 Q_SIGNALS:
     // Speech ended or was stopped, and nothing waits.
     void finished();
+    // The synthesizer told its voices.
+    void voicesChanged();
 };

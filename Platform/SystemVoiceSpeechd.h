@@ -6,15 +6,18 @@
 
 #include <memory>
 
-class QTextToSpeech;
+class QThread;
+class SpeechdWorker;
 
-// The system voices of Speech Dispatcher, through Qt's "speechd" engine, made on first use (it
-// starts the dispatcher). Texts said while one is spoken wait their turn.
+// The system voices of Speech Dispatcher, through Qt's "speechd" engine. The engine lives on a
+// thread of its own, made on first use: reaching the dispatcher starts it and waits for its
+// voices, which must never hold the GUI thread. Texts said while one is spoken wait their turn.
 class SystemVoiceSpeechd final : public SystemVoice {
 public:
     SystemVoiceSpeechd();
     ~SystemVoiceSpeechd() override;
 
+    // Empty until the dispatcher answered; voicesChanged() then.
     QList<SystemVoiceInfo> voices() override;
     void say(
         const QString& text, const std::optional<SystemVoiceInfo>& voice, double rate) override;
@@ -30,12 +33,17 @@ private:
         std::optional<SystemVoiceInfo> voice;
         double rate;
     };
-    QTextToSpeech& engine();
+    SpeechdWorker& worker();
     void speakNext();
-    void changed();
+    // The engine's state while it spoke the text of this turn.
+    void changed(quint64 turn, int state);
+    void found(const QList<SystemVoiceInfo>& voices);
 
-    std::unique_ptr<QTextToSpeech> m_engine;
+    std::unique_ptr<QThread> m_thread;
+    SpeechdWorker* m_worker = nullptr;
     std::optional<QList<SystemVoiceInfo>> m_voices;
     QList<Utterance> m_waiting;
     bool m_speaking = false;
+    // Which text the engine's reports belong to; a stop starts a new turn.
+    quint64 m_turn = 0;
 };

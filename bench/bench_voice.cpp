@@ -1,4 +1,7 @@
-// The speech engine's page rendering a sentence of 20 words, once loaded (target under 300 ms).
+// The speech engine's page rendering a sentence of 20 words, once loaded (target under 300 ms),
+// and the first sentence after a quiet while, which loads the page again: in this process, as
+// the application did before, and through the helper process it starts now.
+#include "Platform/SpeechEngineHostProcess.h"
 #include "Platform/SpeechEngineHostWeb.h"
 
 #include <QCoreApplication>
@@ -32,22 +35,21 @@ std::optional<QVariant> finish(QCoro::Task<QVariant> task)
     return result;
 }
 
+bool installed(benchmark::State& state)
+{
+    if (!QFile::exists(QStringLiteral(TAVIO_SARMENTA_DIR) + u"/espeak-ng.wasm"_s)) {
+        state.SkipWithError("espeak-ng is not installed (npm ci in Resources/Sarmenta)");
+        return false;
+    }
+    return true;
+}
+
 void BM_SpeakTwentyWords(benchmark::State& state)
 {
-    const QString folder = QStringLiteral(TAVIO_SARMENTA_DIR);
-    if (!QFile::exists(folder + u"/espeak-ng.wasm"_s)) {
-        state.SkipWithError("espeak-ng is not installed (npm ci in Resources/Sarmenta)");
+    if (!installed(state))
         return;
-    }
-    SpeechEngineHostWeb::prepare();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_voice";
-    char* argv[] = { name, nullptr };
-    QGuiApplication application(argc, argv);
     SpeechEngineHostWeb host;
-    if (!finish(host.load(folder))) {
+    if (!finish(host.load(QStringLiteral(TAVIO_SARMENTA_DIR)))) {
         state.SkipWithError("the engine's page did not load");
         return;
     }
@@ -65,6 +67,49 @@ void BM_SpeakTwentyWords(benchmark::State& state)
 }
 BENCHMARK(BM_SpeakTwentyWords)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Load, first sentence, release: what a text after the idle release waits for.
+void firstSentence(benchmark::State& state, SpeechEngineHost& host)
+{
+    for (auto _ : state) {
+        if (!finish(host.load(QStringLiteral(TAVIO_SARMENTA_DIR)))
+            || !finish(host.speak(sentence, 1.0))) {
+            state.SkipWithError("the engine did not speak");
+            break;
+        }
+        host.release();
+        // The released page's objects go before the next round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void BM_FirstSentenceInProcess(benchmark::State& state)
+{
+    if (!installed(state))
+        return;
+    SpeechEngineHostWeb host;
+    firstSentence(state, host);
+}
+BENCHMARK(BM_FirstSentenceInProcess)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FirstSentenceHelper(benchmark::State& state)
+{
+    if (!installed(state))
+        return;
+    SpeechEngineHostProcess host(QStringLiteral(TAVIO_SPEECH_HELPER));
+    firstSentence(state, host);
+}
+BENCHMARK(BM_FirstSentenceHelper)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    SpeechEngineHostWeb::prepare();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -134,11 +134,17 @@ QWidget* VoicePane::general()
                 { u"Jamais"_s, u"never"_s } },
             u"reply"_s)));
 
-    QList<std::pair<QString, QString>> voices = { { u"Sarmenta (Solvène)"_s, QString() },
-        { u"La meilleure voix du système installée"_s, u"best"_s } };
-    for (const SystemVoiceInfo& voice : m_voices)
-        voices.append({ label(voice), voice.identifier() });
-    m_voicePicker = picker(Voice::voiceKey, QString(), voices, u"voiceID"_s);
+    m_voicePicker = picker(Voice::voiceKey, QString(),
+        { { u"Sarmenta (Solvène)"_s, QString() },
+            { u"La meilleure voix du système installée"_s, u"best"_s } },
+        u"voiceID"_s);
+    fillVoices();
+    // The synthesizer answers on its own time: its voices join the list when they come.
+    if (m_voice)
+        connect(m_voice, &Voice::voicesChanged, this, [this] {
+            m_voices = m_voice->frenchVoices();
+            fillVoices();
+        });
     // The desktop's voices tell no quality, so the way to a better one always shows.
     auto* voiceRow = new Row(u"Voix"_s,
         u"Pour une voix plus naturelle : ajoute une voix française à speech-dispatcher, par exemple celles de RHVoice ou d'espeak-ng (paquet speech-dispatcher-espeak-ng)."_s,
@@ -188,6 +194,17 @@ QWidget* VoicePane::general()
         u"Tavio dit « source : titre » quand une alerte urgente arrive. Jamais pendant les heures calmes."_s,
         announce));
     return section;
+}
+
+void VoicePane::fillVoices()
+{
+    // The engine's two entries stay; the system's voices follow them.
+    while (m_voicePicker->count() > 2)
+        m_voicePicker->removeItem(2);
+    for (const SystemVoiceInfo& voice : m_voices)
+        m_voicePicker->addItem(label(voice), voice.identifier());
+    m_voicePicker->setCurrentIndex(
+        m_voicePicker->findData(m_defaults.string(Voice::voiceKey).value_or(QString())));
 }
 
 QWidget* VoicePane::microphone()

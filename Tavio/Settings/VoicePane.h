@@ -56,6 +56,8 @@ private:
     QWidget* microphone();
     QComboBox* picker(const QString& key, const QString& standard,
         const QList<std::pair<QString, QString>>& entries, const QString& name);
+    // The system's voices after the engine's entries, the stored one selected.
+    void fillVoices();
     void listen();
     void ask();
     void editCommand(const QString& text);
@@ -66,7 +68,8 @@ private:
     const Recognizer* m_recognizer;
     Workspace* m_workspace;
     Defaults& m_defaults;
-    // Taken once: a voice installed later shows when the pane is made again.
+    // Taken when the synthesizer tells them: a voice installed later shows when the pane is
+    // made again.
     QList<SystemVoiceInfo> m_voices;
 
     QComboBox* m_voicePicker = nullptr;

@@ -20,7 +20,7 @@
 #include "Platform/ScreenGrabberX11.h"
 #include "Platform/SessionEnvironmentSystemd.h"
 #include "Platform/SoundPlayerQt.h"
-#include "Platform/SpeechEngineHostWeb.h"
+#include "Platform/SpeechEngineHostProcess.h"
 #include "Platform/SystemVoiceSpeechd.h"
 #include "Platform/WindowsX11.h"
 #include "Platform/WorkspaceDesktop.h"
@@ -177,7 +177,8 @@ AudioOut& Backends::audioOut()
 SpeechEngineHost& Backends::speechEngine()
 {
     if (!m_speechEngine)
-        m_speechEngine = std::make_unique<SpeechEngineHostWeb>();
+        m_speechEngine = std::make_unique<SpeechEngineHostProcess>(
+            SpeechEngineHostProcess::besideApplication());
     return *m_speechEngine;
 }
 

@@ -3,7 +3,6 @@
 #include "Base/Clock.h"
 #include "Base/Defaults.h"
 #include "Platform/QuitSignals.h"
-#include "Platform/SpeechEngineHostWeb.h"
 #include "Platform/UrlRouter.h"
 #include "Tavio/MCP/MCPDev.h"
 #include "Tavio/Notch/ToastSnapshot.h"
@@ -52,16 +51,7 @@ int startApplication(int argc, char** argv, const QStringList& links)
     // A running instance takes the links, and this start ends there.
     if (UrlRouter::handOver(links))
         return 0;
-    // Nothing here draws with OpenGL, but the speech engine's library asks for a shared context
-    // as the application starts, which loads a software renderer where there is no GPU driver
-    // (some 50 MB and a thread per core). Unless the user chose otherwise, X11 gets no GL for
-    // this process; the variable is cleared again so that programs started from here keep it.
-    const bool chooseGL = qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION");
-    if (chooseGL)
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
-    if (chooseGL)
-        qunsetenv("QT_XCB_GL_INTEGRATION");
     QApplication::setApplicationName(u"Tavio"_s);
     QGuiApplication::setDesktopFileName(u"fr.vun.tavio"_s);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -123,8 +113,6 @@ int run(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const Choice choice = choose(arguments);
-    // The speech engine's scheme exists only when registered before the application object.
-    SpeechEngineHostWeb::prepare();
     switch (choice.mode) {
     case Mode::mcpDev:
         MCPDev::run(choice.handedOn);

@@ -46,6 +46,7 @@ Voice::Voice(VoiceServices services, QObject* parent)
     , m_scheduler(services.clock)
 {
     connect(&m_services.system, &SystemVoice::finished, this, [this] { spoke(); });
+    connect(&m_services.system, &SystemVoice::voicesChanged, this, &Voice::voicesChanged);
 }
 
 Voice::~Voice()
@@ -354,10 +355,15 @@ QList<SystemVoiceInfo> Voice::frenchVoices() const
 std::optional<SystemVoiceInfo> Voice::chosenVoice() const
 {
     if (const auto id = m_services.defaults.string(voiceKey)) {
-        for (const SystemVoiceInfo& voice : m_services.system.voices()) {
+        const QList<SystemVoiceInfo> voices = m_services.system.voices();
+        for (const SystemVoiceInfo& voice : voices) {
             if (voice.identifier() == *id)
                 return voice;
         }
+        // Until the synthesizer has told its voices, the stored one is taken at its word.
+        const qsizetype colon = id->indexOf(u':');
+        if (voices.isEmpty() && colon > 0)
+            return SystemVoiceInfo { id->mid(colon + 1), id->left(colon) };
     }
     const QList<SystemVoiceInfo> french = frenchVoices();
     if (!french.isEmpty())

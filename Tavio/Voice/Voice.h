@@ -91,7 +91,8 @@ public:
     void say(const QString& text) override;
     // Stops both outputs at once.
     void stopSpeaking();
-    // The French system voices, "fr-FR" first, then by name.
+    // The French system voices, "fr-FR" first, then by name; empty until the synthesizer has
+    // told its voices (voicesChanged).
     QList<SystemVoiceInfo> frenchVoices() const;
     // The system voice to speak with: the chosen one when it exists, else the first French one.
     std::optional<SystemVoiceInfo> chosenVoice() const;
@@ -109,6 +110,8 @@ Q_SIGNALS:
     void listeningChanged();
     void partialChanged();
     void speakingChanged();
+    // The system voices are known, or changed.
+    void voicesChanged();
 
 private:
     QCoro::Task<> begin(Done done);

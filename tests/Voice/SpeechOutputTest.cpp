@@ -59,6 +59,10 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(u"speech-dispatcher"_s).isEmpty())
             QSKIP("speech-dispatcher is not installed");
         SystemVoiceSpeechd voice;
+        // Asked on the voice's own thread: nothing yet, then the answer.
+        QSignalSpy told(&voice, &SystemVoice::voicesChanged);
+        QVERIFY(voice.voices().isEmpty());
+        QVERIFY(told.wait(20000));
         const QList<SystemVoiceInfo> voices = voice.voices();
         const bool french = std::any_of(voices.begin(), voices.end(),
             [](const SystemVoiceInfo& v) { return v.locale.startsWith(u"fr"_s); });

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/SpeechEngineHost.h"
+#include "Platform/SpeechFrames.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QProcess;
+
+// The speech engine's page in a helper process of its own, so that Qt WebEngine is loaded only
+// while the engine is: a load starts the program, a release ends it. Calls and answers cross its
+// standard input and output as frames.
+class SpeechEngineHostProcess final : public SpeechEngineHost {
+    Q_OBJECT
+public:
+    // The helper's own limits, and a margin for a helper that stops answering.
+    static constexpr int loadMs = 60000 + 5000;
+    static constexpr int speakMs = 30000 + 5000;
+    // How long an ended helper has to leave once its input is closed.
+    static constexpr int leaveMs = 3000;
+
+    // program: the helper's executable.
+    explicit SpeechEngineHostProcess(QString program, QObject* parent = nullptr);
+    ~SpeechEngineHostProcess() override;
+
+    // "tavio-speech" beside the running executable.
+    static QString besideApplication();
+
+    QCoro::Task<QVariant> load(QString folder) override;
+    QCoro::Task<QVariant> speak(QString text, double speed) override;
+    void release() override;
+
+    // The helper's process id while it runs, else 0 (for the tests).
+    qint64 processId() const;
+
+private:
+    struct Call;
+    QCoro::Task<QVariant> call(QCborMap message, int limitMs);
+    void readFrames();
+    void settle(qint64 id, bool ok, const QVariant& value);
+    void failAll(const QString& message);
+    // Closes the helper's input and lets it leave; killed if it lingers.
+    void dropProcess();
+    void ended(const QString& message);
+
+    const QString m_program;
+    QPointer<QProcess> m_process;
+    SpeechFrames::Reader m_reader;
+    QHash<qint64, std::shared_ptr<Call>> m_calls;
+    qint64 m_nextCall = 1;
+
+Q_SIGNALS:
+    // A call got its answer; its waiter looks.
+    void callSettled();
+};
