@@ -1,10 +1,11 @@
-# make run    installs what is missing, builds and starts Tavio (ARGS= hands it arguments)
+# make run    installs what is missing, builds the programs only and starts Tavio (ARGS= hands it
+#             arguments)
 # make test   installs what is missing, builds, checks the layers and the format, and runs every
 #             test inside a private test session
 # make install  builds a release and installs it for this user under ~/.local (the program, the
 #               desktop entry that handles tavio: links, the MIME type of the family's references)
 # make uninstall  removes what make install wrote, and the start at login
-# make bench  builds and runs the benchmarks
+# make bench  builds everything and runs the benchmarks
 # make fuzz   builds the libFuzzer targets with clang in their own folder and runs each
 #             (FUZZ_RUNS= inputs each, or FUZZ_SECONDS= seconds each when that is set)
 BUILD ?= build
@@ -20,7 +21,7 @@ export CCACHE_NOHASHDIR := 1
 # The compiler cache stays inside the clone, unless one is already chosen.
 export CCACHE_DIR ?= $(CURDIR)/.cache/ccache
 
-.PHONY: deps configure build run test install uninstall bench fuzz format clean
+.PHONY: deps configure build programs run test install uninstall bench fuzz format clean
 
 deps:
 	@scripts/install-deps
@@ -34,7 +35,11 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only tavio, the code picker and what they load, not the tests and benchmarks.
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	@$(BUILD)/Tavio/tavio $(ARGS)
 
 test: build

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// A short blocking run of a program with an argument list (never a shell).
+// A short blocking run of a program with an argument list (never a shell). It holds its thread
+// for up to the time limit: callers run it on a worker, never on the GUI thread.
 struct ProgramRun {
     // How long a run may take before it is killed.
     static constexpr int defaultTimeoutMs = 5000;

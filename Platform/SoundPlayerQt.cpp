@@ -71,10 +71,8 @@ struct SoundPlayerQt::Sound {
     qint64 size = 0;
 };
 
-SoundPlayerQt::SoundPlayerQt()
-    : m_types(decodedTypes())
-{
-}
+// The media backend starts on the first sound, not with the application.
+SoundPlayerQt::SoundPlayerQt() = default;
 
 SoundPlayerQt::~SoundPlayerQt() = default;
 
@@ -87,7 +85,9 @@ bool SoundPlayerQt::loads(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QMimeType type = QMimeDatabase().mimeTypeForData(&file);
-    for (const QString& decoded : m_types)
+    if (!m_types)
+        m_types = decodedTypes();
+    for (const QString& decoded : std::as_const(*m_types))
         if (type.inherits(decoded))
             return true;
     return false;

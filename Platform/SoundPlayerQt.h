@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 // Sounds through QtMultimedia on the default output: one player per file, kept for the life of
 // the process, so a sound rung again starts at once. A file loads when its content (not its
@@ -25,7 +26,7 @@ public:
 private:
     struct Sound;
 
-    // The MIME types of the audio the backend decodes, asked once.
-    QStringList m_types;
+    // The MIME types of the audio the backend decodes, asked on the first look.
+    std::optional<QStringList> m_types;
     std::map<QString, std::unique_ptr<Sound>> m_sounds;
 };

@@ -1,8 +1,10 @@
 // Fuzzy ranking of 20,000 candidate titles (apps, links, files) for 1-, 3- and 8-letter
 // queries, on keys folded once when the list is built, as the launcher does on every
 // keystroke: target under 1 ms per query on one core, on Latin titles and on titles that each
-// hold €, ™ or an emoji. Also the building of those keys, once per list, and the ranking that
-// folds every key again. The reminder phrase parser on 1,000 phrases, target under 50 ms.
+// hold €, ™ or an emoji, on file paths, on decomposed accents beside emoji, and on lines of about
+// 190 characters such as copied text. Also the building of those keys, once per list, and the
+// ranking that folds every key again. The reminder phrase parser on 1,000 phrases, target under 50
+// ms.
 #include "Launch/Fuzzy.h"
 #include "Launch/ReminderParser.h"
 
@@ -89,6 +91,78 @@ const QStringList& symbolCandidates()
     return titles;
 }
 
+// File paths as a file search gives them, about 46 characters each.
+const QStringList& pathCandidates()
+{
+    static const QStringList paths = [] {
+        const QStringList users { u"marie"_s, u"paul"_s, u"lea"_s, u"jb"_s };
+        const QStringList folders { u"Documents"_s, u"Téléchargements"_s, u"Images"_s, u"Bureau"_s,
+            u".config"_s, u"Projets"_s, u"Musique"_s };
+        const QStringList inner { u"Orbeline"_s, u"factures"_s, u"2024"_s, u"clients"_s,
+            u"vacances"_s, u"src"_s, u"notes"_s, u"archives"_s, u"Réunions"_s };
+        const QStringList names { u"rapport_annuel"_s, u"devis-toiture"_s, u"IMG_4021"_s,
+            u"budget"_s, u"contrat signé"_s, u"main"_s, u"présentation"_s, u"liste"_s,
+            u"CR réunion équipe"_s, u"README"_s };
+        const QStringList extensions { u".pdf"_s, u".docx"_s, u".jpg"_s, u".md"_s, u".cpp"_s,
+            u".ods"_s, u".txt"_s };
+        Sequence s;
+        QStringList out;
+        out.reserve(candidateCount);
+        for (int i = 0; i < candidateCount; ++i) {
+            QString path = u"/home/"_s + s.pick(users) + u'/' + s.pick(folders);
+            for (int d = 1 + int(s.next(2)); d > 0; --d)
+                path += u'/' + s.pick(inner);
+            out.append(path + u'/' + s.pick(names) + s.pick(extensions));
+        }
+        return out;
+    }();
+    return paths;
+}
+
+// Titles whose accents come decomposed (as from some file systems and web pages) and that hold
+// emoji of several code points: each key is segmented into characters.
+const QStringList& decomposedCandidates()
+{
+    static const QStringList titles = [] {
+        const QStringList emoji { u"👨‍👩‍👧"_s, u"🇫🇷"_s, u"👍🏽"_s, u"🎉"_s,
+            u"❤️"_s, u"☕"_s };
+        Sequence s;
+        QStringList out;
+        out.reserve(candidateCount);
+        for (const QString& title : candidates()) {
+            const QString emojiText = s.pick(emoji);
+            out.append((s.next(2) ? emojiText + u' ' + title : title + u' ' + emojiText)
+                           .normalized(QString::NormalizationForm_D));
+        }
+        return out;
+    }();
+    return titles;
+}
+
+// Lines of about 190 characters, as copied text in the clipboard history.
+const QStringList& longLineCandidates()
+{
+    static const QStringList lines = [] {
+        const QStringList words { u"le"_s, u"rapport"_s, u"de"_s, u"réunion"_s, u"avec"_s,
+            u"l’équipe"_s, u"budget"_s, u"prévu"_s, u"pour"_s, u"la"_s, u"fin"_s, u"du"_s,
+            u"mois"_s, u"merci"_s, u"d’envoyer"_s, u"facture"_s, u"client"_s, u"Orbeline"_s,
+            u"livraison"_s, u"semaine"_s, u"prochaine"_s, u"contrat"_s, u"signé"_s, u"2025"_s,
+            u"bonjour"_s, u"à"_s, u"tous"_s, u"voici"_s, u"les"_s, u"chiffres"_s };
+        Sequence s;
+        QStringList out;
+        out.reserve(candidateCount);
+        for (int i = 0; i < candidateCount; ++i) {
+            QString line = s.pick(words);
+            const qsizetype length = 170 + qsizetype(s.next(40));
+            while (line.size() < length)
+                line += (s.next(9) == 0 ? u", "_s : u" "_s) + s.pick(words);
+            out.append(line + u'.');
+        }
+        return out;
+    }();
+    return lines;
+}
+
 const auto self = [](const QString& t) -> const QString& { return t; };
 
 void rank(benchmark::State& state, const QStringList& titles, const QString& query)
@@ -111,6 +185,18 @@ void rankLatin(benchmark::State& state, const QString& query)
 void rankSymbols(benchmark::State& state, const QString& query)
 {
     rank(state, symbolCandidates(), query);
+}
+void rankPaths(benchmark::State& state, const QString& query)
+{
+    rank(state, pathCandidates(), query);
+}
+void rankDecomposed(benchmark::State& state, const QString& query)
+{
+    rank(state, decomposedCandidates(), query);
+}
+void rankLongLines(benchmark::State& state, const QString& query)
+{
+    rank(state, longLineCandidates(), query);
 }
 
 void buildKeys(benchmark::State& state, const QStringList& titles)
@@ -177,6 +263,15 @@ BENCHMARK_CAPTURE(rankLatin, eightLetters, u"document"_s)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(rankSymbols, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankSymbols, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankSymbols, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankPaths, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankPaths, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankPaths, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankDecomposed, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankDecomposed, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankDecomposed, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLongLines, oneLetter, u"n"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLongLines, threeLetters, u"ntd"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankLongLines, eightLetters, u"document"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buildKeys, latin, candidates())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buildKeys, symbols, symbolCandidates())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankFoldingEachTime, latin, candidates())->Unit(benchmark::kMillisecond);

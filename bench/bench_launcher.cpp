@@ -3,6 +3,7 @@
 // set, the rows gathered, ranked, capped and built. Target under 5 ms on one core (run it under
 // taskset -c N). The candidates' names are also written to launcher-candidates.txt in the
 // temporary folder, for a comparison with `fzf --filter rapport < launcher-candidates.txt`.
+// Also a keystroke over 5,000 browser bookmarks alone, target under 1 ms.
 #include "Launcher/LauncherRig.h"
 
 #include "Base/TavioHome.h"
@@ -107,6 +108,45 @@ void BM_keystroke(benchmark::State& state)
     state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));
 }
 BENCHMARK(BM_keystroke)->Iterations(700)->Unit(benchmark::kMillisecond);
+
+// 5,000 bookmarks in one Chrome profile, and nothing else to search.
+struct Bookmarked {
+    LauncherRig rig;
+
+    Bookmarked()
+    {
+        TempEnv& env = rig.rig.env;
+        QJsonArray children;
+        for (int i = 0; i < 5000; ++i)
+            children.append(QJsonObject { { u"type"_s, u"url"_s }, { u"name"_s, nameOf(i) },
+                { u"url"_s,
+                    u"https://site%1.exemple.fr/%2/page"_s.arg(i).arg(pool[i % pool.size()]) } });
+        const QJsonObject bar { { u"type"_s, u"folder"_s }, { u"name"_s, u"Barre"_s },
+            { u"children"_s, children } };
+        env.writeFile(env.config() + u"/google-chrome/Default/Bookmarks"_s,
+            compact(QJsonDocument(
+                QJsonObject { { u"roots"_s, QJsonObject { { u"bookmark_bar"_s, bar } } } })));
+        rig.makeSearching("[]");
+    }
+};
+
+void BM_keystrokeBookmarks(benchmark::State& state)
+{
+    static Bookmarked bookmarked;
+    LauncherModel& model = *bookmarked.rig.model;
+    const QString word = u"rapport"_s;
+    qsizetype rows = 0;
+    int i = 0;
+    for (auto _ : state) {
+        model.setQuery(word.left(1 + i % word.size()));
+        rows += model.search().items().size();
+        ++i;
+    }
+    if (bookmarked.rig.bookmarks->search({}).size() != 5000)
+        state.SkipWithError("the bookmarks were not all loaded");
+    state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));
+}
+BENCHMARK(BM_keystrokeBookmarks)->Iterations(700)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

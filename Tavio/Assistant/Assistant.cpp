@@ -93,7 +93,9 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
-        ToolsModel::apply(ToolsEnv::load(ToolsEnv::url()), m_services.session);
+        // The session's programs run on a worker; nothing here waits for them.
+        [[maybe_unused]] QCoro::Task<> applied
+            = ToolsModel::applyInBackground(ToolsEnv::load(ToolsEnv::url()), m_services.session);
         if (m_services.tools)
             m_services.tools->check(*this);
     }

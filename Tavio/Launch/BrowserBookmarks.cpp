@@ -139,14 +139,14 @@ QList<BrowserBookmarks::Source> BrowserBookmarks::sources() const
     return list;
 }
 
-QList<BrowserBookmarks::Item> BrowserBookmarks::all()
+void BrowserBookmarks::update()
 {
-    QList<Item> result;
-    QSet<QString> seen;
+    bool changed = false;
+    QStringList from;
     for (const Source& source : sources()) {
         const std::optional<QDateTime> date = dateOf(source);
         if (!date) {
-            m_cache.remove(source.path);
+            changed |= m_cache.remove(source.path) > 0;
             continue;
         }
         auto cached = m_cache.find(source.path);
@@ -159,24 +159,37 @@ QList<BrowserBookmarks::Item> BrowserBookmarks::all()
                     fresh.items.append({ bookmark, source.browser, source.desktopID,
                         fold(bookmark.title + u' ' + bookmark.url + u' ' + bookmark.folder) });
                 cached = m_cache.insert(source.path, std::move(fresh));
+                changed = true;
             }
         }
-        if (cached == m_cache.end())
-            continue;
-        for (const Item& item : std::as_const(cached->items)) {
+        if (cached != m_cache.end())
+            from.append(source.path);
+    }
+    if (!changed && from == m_mergedFrom)
+        return;
+    m_merged.clear();
+    QSet<QString> seen;
+    for (const QString& path : std::as_const(from)) {
+        for (const Item& item : std::as_const(m_cache.find(path)->items)) {
             if (seen.contains(item.bookmark.url))
                 continue;
             seen.insert(item.bookmark.url);
-            result.append(item);
+            m_merged.append(item);
         }
     }
-    return result;
+    m_mergedFrom = std::move(from);
 }
 
-QList<BrowserBookmarks::Item> BrowserBookmarks::search(const QStringList& terms)
+QList<BrowserBookmarks::Item> BrowserBookmarks::search(const QStringList& terms, qsizetype limit)
 {
+    if (!m_checked) {
+        update();
+        m_checked = true;
+    }
     QList<Item> found;
-    for (const Item& item : all()) {
+    for (const Item& item : std::as_const(m_merged)) {
+        if (limit >= 0 && found.size() >= limit)
+            break;
         const bool matches = std::all_of(terms.cbegin(), terms.cend(),
             [&](const QString& term) { return item.key.contains(term); });
         if (matches)

@@ -98,6 +98,7 @@ void LauncherSearch::loadSources()
     m_links = LinkStore::standard().load();
     m_scripts = ScriptCommand::scan(ScriptCommand::folders(m_services.defaults));
     m_recents = RecentRefs::standard().load();
+    m_services.bookmarks.recheck();
     m_tasks.clear();
     const QDateTime now = m_services.clock.now();
     if (const std::optional<OdrinTasks> export_ = OdrinTasks::load(OdrinTasks::fileURL());
@@ -224,7 +225,7 @@ QList<LauncherItem> LauncherSearch::listRows()
         }
         return rows;
     }
-    for (const BrowserBookmarks::Item& item : first(m_services.bookmarks.search(terms), 50))
+    for (const BrowserBookmarks::Item& item : m_services.bookmarks.search(terms, 50))
         rows.append(bookmarkItem(item));
     return rows;
 }
@@ -374,7 +375,7 @@ QList<LauncherItem> LauncherSearch::searchRows()
         for (const qsizetype row : recents)
             rows.append(recentItem(m_recents[row], std::nullopt, u"clock.arrow.circlepath"_s));
 
-        for (const BrowserBookmarks::Item& item : first(m_services.bookmarks.search(terms), 5))
+        for (const BrowserBookmarks::Item& item : m_services.bookmarks.search(terms, 5))
             rows.append(bookmarkItem(item));
 
         for (const LauncherItem& placement : windowActions())

@@ -9,7 +9,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +39,14 @@ QPalette darkPalette()
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 112, 104));
     dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 112, 104));
     return dark;
+}
+
+// Hands the heap's free pages back to the system.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -140,6 +153,11 @@ void SettingsController::windowClosing()
     m_view = nullptr;
     if (m_model) {
         m_model->window = nullptr;
-        m_model.release()->deleteLater();
+        SettingsModel* model = m_model.release();
+        // Once the window and the model are gone, the memory they held goes back to the
+        // system: the allocator would otherwise keep it for the process.
+        connect(model, &QObject::destroyed, this,
+            [] { QTimer::singleShot(0, [] { releaseFreedMemory(); }); });
+        model->deleteLater();
     }
 }

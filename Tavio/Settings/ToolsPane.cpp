@@ -188,7 +188,16 @@ void ToolsPane::save()
         return;
     }
     m_baseline = onDisk();
-    ToolsModel::apply(env, m_session);
+    apply(env);
+}
+
+QCoro::Task<> ToolsPane::apply(ToolsEnv env)
+{
+    const QPointer<ToolsPane> self(this);
+    QCoro::Task<> applied = ToolsModel::applyInBackground(std::move(env), m_session);
+    co_await applied;
+    if (!self)
+        co_return;
     setSaved(u"Enregistré et appliqué"_s);
     reload();
 }

@@ -51,7 +51,8 @@ public:
     void showFolder(const QString& folder);
     // Writes the editor's text only when the file is missing, then opens the file.
     void openFile();
-    // Saves the editor's text and applies it to the session, then checks again.
+    // Saves the editor's text and applies it to the session off the GUI thread; once applied,
+    // says so and checks again.
     void save();
     // Checks the models again and looks for the tools.
     QCoro::Task<> reload();
@@ -69,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QCoro::Task<> apply(ToolsEnv env);
     void rebuildTools();
     void rebuildModels();
     void setSaved(const QString& text);

@@ -75,15 +75,30 @@ void AppDelegate::finishLaunching()
         m_backends.pasteboard(), m_backends.screenGrabber(), m_defaults, m_clock);
     m_day = std::make_unique<DayModel>(m_hub, m_backends.calendar(), m_defaults, m_clock);
 
-    // The starter quick links, the first time.
-    PersonSetup::seedLinksIfNew(m_backends.workspace(), m_defaults, LinkStore::standard());
-    // The notch controller, and with it the assistant, the panel, the shortcuts, the sources.
+    // The notch controller, and with it the assistant and the panel, which shows; the rest
+    // follows its first frame.
     m_controller = std::make_unique<NotchController>(
         ShellServices { m_backends, m_clock, m_defaults, m_notifications, m_sleeper, m_hub,
             m_runner, m_pairingWindow, *m_sounds, *m_scripts, *m_terminalClock, *m_clipboard,
             *m_windowKeys, *m_bookmarks, *m_codes, *m_day },
         m_windows);
     connect(m_controller.get(), &NotchController::quitRequested, this, &AppDelegate::requestQuit);
+    QPointer<AppDelegate> self(this);
+    m_controller->afterFirstFrame([self] {
+        if (self)
+            self->finishStarting();
+    });
+}
+
+void AppDelegate::finishStarting()
+{
+    if (m_started)
+        return;
+    // The starter quick links, the first time.
+    PersonSetup::seedLinksIfNew(m_backends.workspace(), m_defaults, LinkStore::standard());
+    // The launcher, the shortcuts, the menus, the toasts and the sources.
+    m_controller->start();
+    m_started = true;
     // The person's setup from the hub, after launch.
     if (m_hub.isConnected())
         PersonSetup::refresh(m_hub, m_defaults, m_notifications);
@@ -125,7 +140,7 @@ void AppDelegate::registerLoginItem()
 
 void AppDelegate::open(const QList<QUrl>& urls)
 {
-    if (!m_controller) {
+    if (!m_started) {
         m_pendingURLs.append(urls);
         return;
     }

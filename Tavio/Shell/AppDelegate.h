@@ -57,6 +57,9 @@ public:
     WindowKeys* windowKeys() const { return m_windowKeys.get(); }
     // Absent until launch has finished.
     NotchController* controller() const { return m_controller.get(); }
+    // Whether the steps after the notch's first frame have run: the links that came early are
+    // routed, the sources and the shortcuts are on.
+    bool started() const { return m_started; }
     // The first-run window's opener: the one handed in, else the delegate's own controller.
     OnboardingOpener* onboarding() const { return m_windows.onboarding; }
 
@@ -75,6 +78,7 @@ public:
 private:
     // The last steps, when the event loop is about to end.
     void willTerminate();
+    void finishStarting();
     void registerLoginItem();
 
     // In creation order, destroyed in reverse.
@@ -112,6 +116,7 @@ private:
     // The idle installer, which asks the delegate before a restart.
     std::unique_ptr<AutoInstaller> m_installer;
     QList<QUrl> m_pendingURLs;
+    bool m_started = false;
     bool m_quitting = false;
     bool m_terminated = false;
 };

@@ -48,6 +48,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +93,46 @@ LauncherServices launcherServices(const ShellServices& shell, Assistant& assista
     services.runner = &shell.runner;
     return services;
 }
+
+// Runs its work once on the event loop after the window's first exposure, whose paint comes
+// first, or after a while for a window that is never exposed.
+class FirstFrame final : public QObject {
+public:
+    FirstFrame(QWindow* window, QObject* parent, std::function<void()> work)
+        : QObject(parent)
+        , m_window(window)
+        , m_work(std::move(work))
+    {
+        if (window)
+            window->installEventFilter(this);
+        QTimer::singleShot(longestMs, this, &FirstFrame::fire);
+    }
+
+    void fire()
+    {
+        if (m_fired)
+            return;
+        m_fired = true;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        QTimer::singleShot(0, parent(), std::move(m_work));
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose)
+            fire();
+        return false;
+    }
+
+private:
+    static constexpr int longestMs = 500;
+    QPointer<QWindow> m_window;
+    std::function<void()> m_work;
+    bool m_fired = false;
+};
 
 // Whether the keyring holds Google's sign-in. A keyring that is locked or does not answer may
 // well hold it: only an absent item means signed out.
@@ -137,6 +179,28 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     // The voice and the scripts speak through the assistant.
     m_voice->setAssistant(m_assistant.get());
     m_services.scripts.setAssistant(m_assistant.get());
+    m_shortcutStatus = std::make_unique<ShortcutStatus>();
+    m_usage = std::make_unique<UsageRecorder>(
+        backends.workspace(), m_services.defaults, m_services.clock, m_services.hub);
+    // The notch view goes into the panel, and the panel shows.
+    m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, m_services.scripts);
+    m_sizer->install();
+}
+
+void NotchController::afterFirstFrame(std::function<void()> work)
+{
+    auto* waiter = new FirstFrame(
+        m_panel->isVisible() ? m_panel->windowHandle() : nullptr, this, std::move(work));
+    if (!m_panel->isVisible())
+        waiter->fire();
+}
+
+void NotchController::start()
+{
+    if (m_launcher)
+        return;
+    Backends& backends = m_backends;
+    QPointer<NotchController> self(this);
     // The clipboard history polls when its setting is on.
     m_services.clipboard.apply();
     // The terminal clock, only with the runner's key and the terminal installed.
@@ -144,8 +208,6 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
         && Machine::installed(QString::fromLatin1(Zaro::bundleID), backends.workspace()))
         m_services.terminalClock.start();
     // The usage recorder tells the assistant of the week's summary.
-    m_usage = std::make_unique<UsageRecorder>(
-        backends.workspace(), m_services.defaults, m_services.clock, m_services.hub);
     m_usage->setAssistant(m_assistant.get());
     m_usage->start();
     // The launcher's window, before the shortcuts and the menu that open it.
@@ -179,7 +241,6 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
         else
             QApplication::beep();
     };
-    m_shortcutStatus = std::make_unique<ShortcutStatus>();
     m_shortcuts = std::make_unique<ShellShortcuts>(backends.hotKeys(), m_services.defaults,
         m_services.notifications, *m_shortcutStatus, *m_assistant, std::move(actions));
     registerShortcuts(true);
@@ -188,8 +249,7 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
     m_services.windowKeys.apply();
     // The agent connector, with the launcher's executor.
     m_connector->attach(&m_launcher->model().executor(), &m_assistant->approvals().connectorSide());
-    // The notch view goes into the panel, and the panel shows.
-    m_sizer = std::make_unique<NotchSizer>(*m_assistant, *m_panel, m_services.scripts);
+    // The expanded notch's content, which the collapsed notch does not draw.
     m_sizer->setExpandedContent([this](NotchView& view) {
         auto* expanded = new ExpandedView(
             *m_assistant, m_services.defaults, m_services.clock,
@@ -207,7 +267,6 @@ NotchController::NotchController(ShellServices services, ShellWindows windows, Q
             .usage = m_usage.get() });
         return expanded;
     });
-    m_sizer->install();
     // The tray item.
     MenuModel::Services menu { .assistant = *m_assistant,
         .clipboard = m_services.clipboard,
@@ -258,7 +317,8 @@ NotchController::~NotchController()
 
 void NotchController::registerShortcuts(bool announce)
 {
-    m_shortcuts->registerShortcuts(announce);
+    if (m_shortcuts)
+        m_shortcuts->registerShortcuts(announce);
 }
 
 void NotchController::toggleLauncher()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class Assistant;
@@ -30,9 +31,10 @@ class ToolsModel;
 class Voice;
 
 // The shell around the notch: it builds the application's long-lived objects in a fixed order
-// and owns them, keeps the panel's frame in step with the assistant and the screens, and
-// starts, restarts and stops the push stream. One for the process, on the GUI thread; the
-// backends and services it stands on outlive it.
+// and owns them (the assistant and the panel first, shown at once; the launcher, the shortcuts,
+// the menus, the toasts and the sources in start()), keeps the panel's frame in step with the
+// assistant and the screens, and starts, restarts and stops the push stream. One for the process,
+// on the GUI thread; the backends and services it stands on outlive it.
 class NotchController final : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,13 @@ public:
     Summaries& summaries() { return *m_summaries; }
     ShortcutStatus& shortcutStatus() { return *m_shortcutStatus; }
     const ShellWindows& windows() const { return m_windows; }
+
+    // Runs the work on the event loop once the panel has drawn its first frame.
+    void afterFirstFrame(std::function<void()> work);
+    // What the first frame does not need, once: the clipboard's recorder, the usage recorder,
+    // the launcher, the shortcuts, the window keys, the connector, the expanded notch, the
+    // menus, the toasts and the sources.
+    void start();
 
     // Routes one link of the application's scheme: a family reference, "update" or "pair".
     void handle(const QUrl& url);

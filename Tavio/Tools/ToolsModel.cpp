@@ -15,9 +15,25 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// One worker for the session's environment, so that two saves reach it in their order.
+QThreadPool& sessionQueue()
+{
+    static QThreadPool* const pool = [] {
+        auto* queue = new QThreadPool;
+        queue->setMaxThreadCount(1);
+        return queue;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 ToolsModel::ToolsModel(Defaults& defaults, Clock& clock, CheckInputs inputs, QObject* parent)
     : QObject(parent)
@@ -122,6 +138,13 @@ void ToolsModel::apply(const ToolsEnv& env, SessionEnvironment& session)
     session.set(last);
     if (changed && session.hasUnit(modelServerUnit))
         session.restart(modelServerUnit);
+}
+
+QCoro::Task<> ToolsModel::applyInBackground(ToolsEnv env, SessionEnvironment& session)
+{
+    QFuture<void> applied = QtConcurrent::run(
+        &sessionQueue(), [env = std::move(env), &session] { apply(env, session); });
+    co_await applied;
 }
 
 std::optional<ToolsModel::Located> ToolsModel::locate(const DevTool& tool)

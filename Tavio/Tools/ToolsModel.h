@@ -58,16 +58,21 @@ public:
     void check(NotificationIntake& assistant);
 
     // Runs a program and waits for it: its status (-1 when it could not start or was stopped
-    // after the time limit) and its output, standard error included. It reads /dev/null.
+    // after the time limit) and its output, standard error included. It reads /dev/null. On a
+    // worker thread only, as locate().
     static ProgramRun run(const QString& path, const QStringList& arguments,
         int timeoutMs = ProgramRun::defaultTimeoutMs);
 
     // Sets each name's last value in the session, compared with the session as read first;
-    // restarts the model server when a value changed and the user has its unit.
+    // restarts the model server when a value changed and the user has its unit. Waits on the
+    // session's programs: never on the GUI thread.
     static void apply(const ToolsEnv& env, SessionEnvironment& session);
+    // The same on a worker, one application after the other in the order asked, so that the
+    // session's programs (up to five seconds each) leave the GUI thread; ends on the caller's.
+    static QCoro::Task<> applyInBackground(ToolsEnv env, SessionEnvironment& session);
 
     // The first executable of the tool in the search folders ("~" is the home folder), with
-    // the version its "--version" prints.
+    // the version its "--version" prints. Runs it: on a worker thread only.
     static std::optional<Located> locate(const DevTool& tool);
     static std::optional<Located> locate(const DevTool& tool, const QString& home,
         const QStringList& folders, int timeoutMs = ProgramRun::defaultTimeoutMs);

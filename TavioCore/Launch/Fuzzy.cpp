@@ -4,8 +4,13 @@
 #include "Base/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +21,16 @@ struct Characters {
     qsizetype boundCount;
 
     bool simple() const { return boundCount == 0; }
+    // The character that starts at that unit, looked for from character `from` on; -1 inside a
+    // character.
+    qsizetype characterAt(qsizetype unit, qsizetype from) const
+    {
+        if (simple())
+            return unit;
+        const qsizetype* end = bounds + boundCount - 1;
+        const qsizetype* found = std::lower_bound(bounds + from, end, unit);
+        return found != end && *found == unit ? found - bounds : -1;
+    }
     qsizetype count() const { return simple() ? text.size() : boundCount - 1; }
     QStringView at(qsizetype i) const
     {
@@ -24,6 +39,72 @@ struct Characters {
         return text.sliced(bounds[i], bounds[i + 1] - bounds[i]);
     }
 };
+
+// The first place in [from, size) where the unit occurs, or -1. Eight units at a time.
+[[gnu::always_inline]] inline qsizetype findUnit(
+    const char16_t* units, qsizetype from, qsizetype size, char16_t unit)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted))))
+            return i + std::countr_zero(hits) / 2;
+    }
+    if (i < size && size >= 8) {
+        // The last eight units again, without those looked at already.
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8));
+        const unsigned hits
+            = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted))) >> (2 * (i - (size - 8)));
+        return hits ? i + std::countr_zero(hits) / 2 : -1;
+    }
+#endif
+    for (; i < size; ++i)
+        if (units[i] == unit)
+            return i;
+    return -1;
+}
+
+// Whether the needle occurs in the text at or after `from`, unit for unit. Places whose first
+// and last units both match are looked at, eight places at a time.
+bool contains(QStringView text, qsizetype from, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    const qsizetype end = text.size() - n + 1; // past the last place a copy may start
+    const char16_t* units = text.utf16();
+    const char16_t* wanted = needle.utf16();
+    const auto copyAt = [&](qsizetype at) {
+        for (qsizetype k = 1; k < n; ++k)
+            if (units[at + k] != wanted[k])
+                return false;
+        return true;
+    };
+    qsizetype at = from;
+#ifdef __SSE2__
+    if (n > 1) {
+        const __m128i first = _mm_set1_epi16(short(wanted[0]));
+        const __m128i last = _mm_set1_epi16(short(wanted[n - 1]));
+        for (; at + 8 <= end; at += 8) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const __m128i ends
+                = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + n - 1));
+            unsigned hits = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
+            while (hits) {
+                const int lane = std::countr_zero(hits) / 2;
+                if (copyAt(at + lane))
+                    return true;
+                hits &= ~(3u << (2 * lane));
+            }
+        }
+    }
+#endif
+    for (; at < end; ++at)
+        if (units[at] == wanted[0] && copyAt(at))
+            return true;
+    return false;
+}
 
 bool isLetterOrNumber(QStringView character)
 {
@@ -97,33 +178,46 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
     if (length < m_count)
         return std::nullopt;
 
+    // The query's characters are taken at their first places in order, each found by a jump
+    // to the next copy of its first unit, so that a key is read once up to the last match.
+    const char16_t* units = t.text.utf16();
+    const qsizetype size = t.text.size();
     int score = 0;
-    qsizetype matched = 0;
-    qsizetype lastMatch = -2;
+    qsizetype lastMatch = -2; // in characters
     bool run = true; // every match right after the one before
     if (t.simple() && q.simple()) {
-        // One unit per character on both sides: compare units, the common case on every key.
-        const QChar* units = t.text.data();
-        const QChar* wanted = m_letters.constData();
-        for (qsizetype i = 0; i < length && matched < m_count; ++i) {
-            if (units[i] != wanted[matched])
-                continue;
-            int points = (i == 0 || !units[i - 1].isLetterOrNumber()) ? 9 : 1;
+        // One unit per character on both sides, the common case on every key.
+        const char16_t* wanted = QStringView(m_letters).utf16();
+        qsizetype next = 0; // the first place the next match may take
+        for (qsizetype matched = 0; matched < m_count; ++matched) {
+            const qsizetype i = findUnit(units, next, size, wanted[matched]);
+            if (i < 0)
+                return std::nullopt;
+            int points = (i == 0 || !QChar(units[i - 1]).isLetterOrNumber()) ? 9 : 1;
             if (matched > 0 && lastMatch == i - 1)
                 points += 5;
             else if (matched > 0)
                 run = false;
             score += points;
             lastMatch = i;
-            ++matched;
+            next = i + 1;
         }
     } else {
-        for (qsizetype i = 0; i < length && matched < m_count; ++i) {
-            const QStringView character = t.at(i);
+        qsizetype next = 0; // the first character the next match may take
+        for (qsizetype matched = 0; matched < m_count; ++matched) {
             const QStringView wanted = q.at(matched);
-            if (character.size() != wanted.size()
-                || !std::equal(character.begin(), character.end(), wanted.begin()))
-                continue;
+            qsizetype unit = t.simple() ? next : t.bounds[next];
+            qsizetype i = -1;
+            while (i < 0) {
+                unit = findUnit(units, unit, size, wanted[0].unicode());
+                if (unit < 0)
+                    return std::nullopt;
+                const qsizetype at = t.characterAt(unit, next);
+                if (at >= 0 && t.at(at) == wanted)
+                    i = at;
+                else
+                    ++unit;
+            }
             int points = (i == 0 || !isLetterOrNumber(t.at(i - 1))) ? 9 : 1;
             if (matched > 0 && lastMatch == i - 1)
                 points += 5;
@@ -131,13 +225,18 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
                 run = false;
             score += points;
             lastMatch = i;
-            ++matched;
+            next = i + 1;
         }
     }
-    if (matched < m_count)
-        return std::nullopt;
-    // A query without inner blanks matched in one run is in the text already.
-    if ((run && m_trimmed.size() == m_letters.size()) || t.text.contains(m_trimmed))
+    // The query as typed (inner blanks kept) earns more where the text holds it whole. A query
+    // without inner blanks matched in one run is there already. Otherwise, where units are
+    // characters, a copy cannot end before the last greedy match (the greedy places are the
+    // earliest), so the look goes on from there rather than from the start.
+    if (run && m_trimmed.size() == m_letters.size())
+        score += 20;
+    else if (t.simple() && q.simple()
+            ? contains(t.text, std::max<qsizetype>(0, lastMatch - m_trimmed.size() + 1), m_trimmed)
+            : contains(t.text, 0, m_trimmed))
         score += 20;
     return score - int(length / 10);
 }

@@ -123,34 +123,46 @@ private Q_SLOTS:
         // An unchanged date is not read again, even if the contents changed.
         const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-3600);
         touch(chrome, first);
+        bookmarks.recheck();
         bookmarks.search({});
         QVERIFY(env.writeFile(chrome, chromium({ { u"Neuf"_s, u"https://neuf.example/"_s } })));
         touch(chrome, first);
+        bookmarks.recheck();
         QCOMPARE(bookmarks.search({ u"neuf"_s }).size(), 0);
+        // A changed date is seen on the first search after a recheck, not on every search.
         touch(chrome, first.addSecs(1));
+        QCOMPARE(bookmarks.search({ u"neuf"_s }).size(), 0);
+        bookmarks.recheck();
         QCOMPARE(rows(bookmarks.search({ u"neuf"_s })), QStringList { u"Chrome Neuf"_s });
+        QCOMPARE(rows(bookmarks.search({}, 2)),
+            (QStringList { u"Chrome Neuf"_s, u"Chrome Autre titre"_s }));
 
         // A date change that cannot be read keeps the last bookmarks.
         QVERIFY(QFile::remove(profile1));
         QVERIFY(QDir().mkpath(profile1));
+        bookmarks.recheck();
         QCOMPARE(bookmarks.search({ u"perso"_s }).size(), 1);
         QCOMPARE(bookmarks.search({ u"perso"_s }).first().browser, u"Chrome"_s);
         // Gone for good: its bookmarks go too, and Firefox's duplicate shows.
         QVERIFY(QDir().rmdir(profile1));
+        bookmarks.recheck();
         QCOMPARE(rows(bookmarks.search({ u"perso"_s })), QStringList { u"Firefox Doublon"_s });
 
         // Firefox's write-ahead log changing alone is enough to read it again.
         touch(places, first);
         touch(places + u"-wal"_s, first);
+        bookmarks.recheck();
         bookmarks.search({});
         firefox->addBookmark(10, 2, u"Ajouté"_s, u"https://ajoute.example/"_s);
         touch(places, first);
         touch(places + u"-wal"_s, first.addSecs(5));
+        bookmarks.recheck();
         QCOMPARE(rows(bookmarks.search({ u"ajoute"_s })), QStringList { u"Firefox Ajouté"_s });
         // A damaged copy keeps the last list.
         firefox.reset();
         QFile::remove(places + u"-wal"_s);
         TestFiles::put(places, "plus une base");
+        bookmarks.recheck();
         QCOMPARE(rows(bookmarks.search({ u"ajoute"_s })), QStringList { u"Firefox Ajouté"_s });
     }
 

@@ -1,9 +1,91 @@
 #include "Launch/Fuzzy.h"
+#include "Base/Fold.h"
+#include "Base/Text.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
+#include <cstdint>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The scorer as first written, reading each key character by character and then searching it
+// again for the query as typed: the reference that the faster one must equal.
+std::optional<int> referenceScore(const QString& name, const QString& typed)
+{
+    const auto characters = [](const QString& text) {
+        QStringList out;
+        const QList<qsizetype> bounds = Text::bounds(text);
+        if (bounds.isEmpty()) {
+            for (const QChar c : text)
+                out.append(QString(c));
+            return out;
+        }
+        for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+            out.append(text.mid(bounds[i], bounds[i + 1] - bounds[i]));
+        return out;
+    };
+    const auto letterOrNumber = [](const QString& character) {
+        char32_t code = character[0].unicode();
+        if (character[0].isHighSurrogate() && character.size() > 1 && character[1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(character[0], character[1]);
+        return QChar::isLetterOrNumber(code);
+    };
+    const QString query = fold(typed);
+    QString letters;
+    for (const QChar c : query)
+        if (!c.isSpace())
+            letters.append(c);
+    if (letters.isEmpty())
+        return 0;
+    qsizetype from = 0;
+    qsizetype to = query.size();
+    while (from < to && (query[from] == u' ' || query[from] == u'\t'))
+        ++from;
+    while (to > from && (query[to - 1] == u' ' || query[to - 1] == u'\t'))
+        --to;
+    const QString trimmed = query.mid(from, to - from);
+    const QString text = fold(name);
+    const QStringList t = characters(text);
+    const QStringList q = characters(letters);
+    if (t.size() < q.size())
+        return std::nullopt;
+    int score = 0;
+    qsizetype matched = 0;
+    qsizetype lastMatch = -2;
+    bool run = true;
+    for (qsizetype i = 0; i < t.size() && matched < q.size(); ++i) {
+        if (t[i] != q[matched])
+            continue;
+        int points = (i == 0 || !letterOrNumber(t[i - 1])) ? 9 : 1;
+        if (matched > 0 && lastMatch == i - 1)
+            points += 5;
+        else if (matched > 0)
+            run = false;
+        score += points;
+        lastMatch = i;
+        ++matched;
+    }
+    if (matched < q.size())
+        return std::nullopt;
+    if ((run && trimmed.size() == letters.size()) || text.contains(trimmed))
+        score += 20;
+    return score - int(t.size() / 10);
+}
+
+// The same pieces on every run.
+struct Sequence {
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    qsizetype next(qsizetype bound)
+    {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return qsizetype((seed >> 33) % std::uint64_t(bound));
+    }
+};
+
+} // namespace
 
 class FuzzyTest : public QObject {
     Q_OBJECT
@@ -82,6 +164,45 @@ private Q_SLOTS:
             QCOMPARE(fuzzyRank(names, keys, query), fuzzyRank(names, query, key));
             for (qsizetype i = 0; i < names.size(); ++i)
                 QCOMPARE(FuzzyQuery(query).score(keys, i), fuzzyScore(names[i], query));
+        }
+    }
+
+    // Over names of every kind (accents composed and decomposed, emoji of several code points,
+    // a letter joined to the next sign, long lines, no-break spaces) and queries of every shape
+    // (inner and outer blanks, repeats, emoji), the scores are those of the reference, keys
+    // folded once or at each query.
+    void sameScoresAsTheReference()
+    {
+        const QStringList pieces { u"rapport"_s, u"Réunion"_s, u"Re\u0301union"_s, u"é"_s,
+            u"e\u0301"_s, u"d’équipe"_s, u"/home/marie/"_s, u"a"_s, u"b"_s, u"ab"_s, u"ba"_s,
+            u"aab"_s, u" "_s, u"  "_s, u"\u00a0"_s, u"-"_s, u"_"_s, u"."_s, u"2025"_s, u"x1"_s,
+            u"👨‍👩‍👧"_s, u"🇫🇷"_s, u"👍🏽"_s, u"❤️"_s, u"€"_s, u"™"_s,
+            u"a\u200d"_s, u"b\u200d"_s, u"ŒUVRE"_s, u"ß"_s, u"Ωmega"_s, u"document"_s,
+            u"Notes du jour"_s, u"ntd"_s, u"\t"_s };
+        const QStringList queries { u"a"_s, u"ab"_s, u"ba"_s, u"aab"_s, u"a b"_s, u" ab\t"_s,
+            u"ab \t"_s, u"n d"_s, u"ntd"_s, u"rapport"_s, u"reunion"_s, u"réunion"_s, u"e"_s,
+            u"d’e"_s, u"-"_s, u"2025"_s, u"1"_s, u"👨‍👩‍👧"_s, u"👍"_s, u"🇫🇷 a"_s, u"€"_s,
+            u"™ 2"_s, u"a\u00a0b"_s, u"\u00a0a"_s, u"document"_s, u"marie/rapport"_s, u"œuvre"_s,
+            u"ss"_s, u"ω"_s, u"a\nb"_s, u"xb"_s, u"ab\u200d"_s, u"bb"_s, u"notes du"_s, u"  "_s };
+        Sequence s;
+        QStringList names { QString(), u"ab\u200d xb"_s, u"a\u200db ab"_s };
+        for (int i = 0; i < 600; ++i) {
+            QString name;
+            for (qsizetype n = 1 + s.next(i % 10 == 0 ? 60 : 8); n > 0; --n)
+                name += pieces[s.next(pieces.size())];
+            names.append(name);
+        }
+        const FuzzyKeys keys(names);
+        for (const QString& query : queries) {
+            const FuzzyQuery prepared(query);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const std::optional<int> expected = referenceScore(names[i], query);
+                if (prepared.score(names[i]) != expected || prepared.score(keys, i) != expected)
+                    QFAIL(qPrintable(u"«%1» in «%2»: %3 and %4, not %5"_s.arg(query, names[i],
+                        QString::number(prepared.score(names[i]).value_or(-1000)),
+                        QString::number(prepared.score(keys, i).value_or(-1000)),
+                        QString::number(expected.value_or(-1000)))));
+            }
         }
     }
 

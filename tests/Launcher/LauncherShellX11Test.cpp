@@ -80,6 +80,7 @@ private Q_SLOTS:
         m_delegate->quit = [] {};
         m_delegate->finishLaunching();
         QVERIFY(m_delegate->controller());
+        QTRY_VERIFY(m_delegate->started());
     }
     void cleanupTestCase() { m_delegate.reset(); }
 

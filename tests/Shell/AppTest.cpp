@@ -87,6 +87,11 @@ private Q_SLOTS:
 
         m_delegate->finishLaunching();
         QVERIFY(m_delegate->controller());
+        // The rest follows the notch's first frame, on the event loop.
+        QVERIFY(!m_delegate->started());
+        QVERIFY(!m_delegate->controller()->windows().launcher);
+        QVERIFY(recordedRefs().isEmpty());
+        QTRY_VERIFY(m_delegate->started());
         // Oldest first: the newest recorded is the second.
         QCOMPARE(recordedRefs(), (QStringList { u"vun:note/b2"_s, u"vun:note/a1"_s }));
         QCOMPARE(m_onboarding.shown, 1);

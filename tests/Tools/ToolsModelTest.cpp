@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -24,6 +26,23 @@ using namespace Qt::StringLiterals;
 using Pairs = QList<QPair<QString, QString>>;
 
 namespace {
+
+// A session whose programs are slow: each read takes a while, on whichever thread asks.
+class SlowSession final : public SessionEnvironment {
+public:
+    std::atomic<QThread*> readOn = nullptr;
+    QList<Pairs> sets; // written on the worker, read once it is done
+
+    std::optional<QMap<QString, QString>> read() override
+    {
+        readOn = QThread::currentThread();
+        QThread::msleep(300);
+        return QMap<QString, QString> {};
+    }
+    void set(const Pairs& values) override { sets.append(values); }
+    bool hasUnit(const QString&) override { return false; }
+    void restart(const QString&) override { }
+};
 
 // Puts a shell script in the folder, executable.
 void script(const TempEnv& env, const QString& relative, const QByteArray& body)
@@ -183,6 +202,27 @@ private Q_SLOTS:
         fake.variables.reset();
         ToolsModel::apply(ToolsEnv { u"A=1"_s }, fake);
         QCOMPARE(fake.restarts, QStringList { u"ollama.service"_s });
+    }
+
+    void applyLeavesTheGuiThread()
+    {
+        SlowSession session;
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::Task<> first = ToolsModel::applyInBackground(ToolsEnv { u"A=1"_s }, session);
+        QCoro::Task<> second = ToolsModel::applyInBackground(ToolsEnv { u"A=2"_s }, session);
+        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(Tasks::result(std::move(first)));
+        QVERIFY(Tasks::result(std::move(second)));
+        // The GUI thread kept turning while the two slow reads ran, one after the other.
+        QVERIFY(clock.elapsed() >= 600);
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY(session.readOn != QThread::currentThread());
+        QCOMPARE(session.sets, (QList<Pairs> { { { u"A"_s, u"1"_s } }, { { u"A"_s, u"2"_s } } }));
     }
 
     void systemdBackend()

@@ -170,17 +170,17 @@ private Q_SLOTS:
         p.pane->setText(text);
         QSignalSpy reloaded(p.pane.get(), &ToolsPane::reloaded);
         p.button(u"save"_s)->click();
-        QCOMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
+        QTRY_COMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
         QCOMPARE(QString::fromUtf8(p.env.readFile(u"config/vun/outils.env"_s)), text);
         QCOMPARE(p.session.sets.size(), 1);
         QCOMPARE(p.session.variables->value(u"OLLAMA_HOST"_s), u"127.0.0.1:11434"_s);
-        QVERIFY(reloaded.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 10000);
 
         // A second save over the pane's own write goes through as well.
         p.pane->setText(text + u"HF_HOME="_s + p.folder + u"/hf\n"_s);
         p.pane->save();
-        QCOMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
-        QCOMPARE(p.session.sets.size(), 2);
+        QTRY_COMPARE(p.session.sets.size(), 2);
+        QTRY_COMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
         QThreadPool::globalInstance()->waitForDone();
     }
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(p.pane->saved(), QString());
         // The file it wrote is its own: a save over it goes through.
         p.pane->save();
-        QCOMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
+        QTRY_COMPARE(p.pane->saved(), u"Enregistré et appliqué"_s);
         QThreadPool::globalInstance()->waitForDone();
     }
 
