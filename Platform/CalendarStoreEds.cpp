@@ -509,15 +509,18 @@ void CalendarStoreEds::probe()
 
 CalendarSource::Access CalendarStoreEds::access()
 {
-    int known = m_worker->access;
-    if (known == int(Access::notDetermined)
-        && std::chrono::steady_clock::now() - m_probed >= m_timeouts.connect) {
-        // The first answer is late: the calendars are left to the other sources meanwhile.
-        if (m_worker->access.compare_exchange_strong(known, int(Access::denied)))
-            qCInfo(lcCalendarStore) << "Tavio: the calendar store did not answer in time";
-        known = m_worker->access;
-    }
-    return Access(known);
+    if (m_worker->access == int(Access::notDetermined)
+        && std::chrono::steady_clock::now() - m_probed >= m_timeouts.connect)
+        giveUp();
+    return Access(int(m_worker->access));
+}
+
+void CalendarStoreEds::giveUp()
+{
+    // The first answer is late: the calendars are left to the other sources meanwhile.
+    int known = int(Access::notDetermined);
+    if (m_worker->access.compare_exchange_strong(known, int(Access::denied)))
+        qCInfo(lcCalendarStore) << "Tavio: the calendar store did not answer in time";
 }
 
 QCoro::Task<CalendarSource::Access> CalendarStoreEds::requestAccess()
@@ -535,7 +538,8 @@ QCoro::Task<CalendarSource::Access> CalendarStoreEds::requestAccess()
         - std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - m_probed);
     QCoro::Task<std::optional<bool>> waiting = resultWithin(m_probe, left);
-    co_await waiting;
+    if (!co_await waiting)
+        giveUp();
     co_return access();
 }
 

@@ -40,6 +40,7 @@ public:
 private:
     struct Worker;
     void probe();
+    void giveUp();
 
     Timeouts m_timeouts;
     std::shared_ptr<Worker> m_worker;

@@ -107,7 +107,8 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(u"data"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), path(u"cache"));
         m_registry = &start(QStringLiteral("/usr/libexec/evolution-source-registry"), {}, env);
-        if (!QTest::qWaitFor([this] { return hasOwner(registryName); }, 15000))
+        // It owns its name before it lists its sources.
+        if (!QTest::qWaitFor([] { return registryAnswers(); }, 15000))
             return false;
         m_factory = &start(QStringLiteral("/usr/libexec/evolution-calendar-factory"), {}, env);
         return QTest::qWaitFor([this] { return hasOwner(calendarsName); }, 15000);
@@ -123,6 +124,18 @@ public:
     // Stops or resumes a daemon: a store that no longer answers, without going away.
     void pauseRegistry(bool paused) { signal(m_registry, paused); }
     void pauseFactory(bool paused) { signal(m_factory, paused); }
+
+    static bool registryAnswers()
+    {
+        QProcess ask;
+        ask.start(QStringLiteral("dbus-send"),
+            { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--dest=") + QLatin1String(registryName),
+                QStringLiteral("/org/gnome/evolution/dataserver/SourceManager"),
+                QStringLiteral("org.freedesktop.DBus.ObjectManager.GetManagedObjects") });
+        ask.waitForFinished(3000);
+        return ask.exitCode() == 0 && ask.readAllStandardOutput().contains("Calendar");
+    }
 
     static bool hasOwner(const char* name)
     {
