@@ -32,6 +32,9 @@ public:
     virtual ~CalendarSource() = default;
 
     virtual Access access() = 0;
+    // Waits, a bounded time, until the access is known when it is not yet (a store on the bus
+    // that has not answered), then gives it. Never throws.
+    virtual QCoro::Task<Access> requestAccess() { co_return access(); }
     // The occurrences that overlap [start, end), or start inside it, in the calendars' order.
     // Asks for no permission; a calendar that cannot be read adds nothing. Never throws.
     virtual QCoro::Task<QList<Event>> events(QDateTime start, QDateTime end) = 0;

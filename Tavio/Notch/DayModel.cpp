@@ -23,8 +23,18 @@ DayModel::DayModel(
 
 void DayModel::open(const QList<Reminder>& reminders)
 {
-    // The calendar backend asks for no permission: its sources are chosen in the settings.
-    QCoro::connect(refresh(reminders), this, [] {});
+    QCoro::connect(openTask(reminders), this, [] {});
+}
+
+QCoro::Task<> DayModel::openTask(QList<Reminder> reminders)
+{
+    // Not determined while the calendar store's first answer is awaited: wait for it.
+    if (m_services.calendar.access() == CalendarSource::Access::notDetermined) {
+        QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
+        co_await asking;
+    }
+    QCoro::Task<> refreshing = refresh(std::move(reminders));
+    co_await refreshing;
 }
 
 QCoro::Task<DayModel::Built> DayModel::build(QList<Reminder> reminders)

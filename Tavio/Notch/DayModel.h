@@ -32,10 +32,10 @@ public:
     };
 
     static inline const QString hubNote = QStringLiteral("Connecte Orbeline pour voir tes tâches.");
-    // The calendar backend lists its sources in the defaults; nothing is ever requested.
+    // Nothing to grant on this desktop: the calendars come from its store, where they are added.
     static inline const QString calendarNote = QStringLiteral(
-        "Calendrier non autorisé : agenda de Orbeline à la place (calendar.sources dans "
-        "defaults.json).");
+        "Calendrier non autorisé : agenda de Orbeline à la place (ajoute ton agenda dans GNOME "
+        "Agenda ou Evolution).");
 
     DayModel(HubClient& hub, CalendarSource& calendar, Defaults& defaults, Clock& clock,
         QObject* parent = nullptr);
@@ -73,6 +73,7 @@ private:
         Clock& clock;
     };
 
+    QCoro::Task<> openTask(QList<Reminder> reminders);
     static QCoro::Task<Built> build(Services services, QList<Reminder> reminders);
     static QCoro::Task<QList<DayEvent>> calendarEvents(CalendarSource& calendar, QDateTime now);
     static QCoro::Task<MoneyModel::Reading> readMoney(Services services);

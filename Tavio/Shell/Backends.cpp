@@ -4,9 +4,11 @@
 #include "Base/Defaults.h"
 #include "Platform/AudioCaptureQt.h"
 #include "Platform/AudioOutQt.h"
+#include "Platform/CalendarStoreEds.h"
 #include "Platform/ClipboardPasteboard.h"
 #include "Platform/CommandCaptureTool.h"
 #include "Platform/CommandRecognizer.h"
+#include "Platform/DesktopCalendar.h"
 #include "Platform/FileSearchDesktop.h"
 #include "Platform/FocusStatusDesktop.h"
 #include "Platform/HotKeysX11.h"
@@ -86,7 +88,8 @@ CaptureTool& Backends::captureTool()
 CalendarSource& Backends::calendar()
 {
     if (!m_calendar)
-        m_calendar = std::make_unique<IcsCalendar>(m_defaults);
+        m_calendar = std::make_unique<DesktopCalendar>(
+            std::make_unique<CalendarStoreEds>(), std::make_unique<IcsCalendar>(m_defaults));
     return *m_calendar;
 }
 

@@ -84,7 +84,8 @@ private:
     std::unique_ptr<SessionEnvironment> m_sessionEnvironment;
     // The desktop's screenshot program: the launcher's zone captures.
     std::unique_ptr<CaptureTool> m_captureTool;
-    // The user's calendars, as listed in the defaults: the summaries' agenda.
+    // The user's calendars, the desktop's store's then those listed in the defaults: the
+    // summaries' agenda.
     std::unique_ptr<CalendarSource> m_calendar;
     // The local model's server: the chat's questions for the model of this computer.
     std::unique_ptr<LocalModel> m_localModel;

@@ -228,8 +228,11 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
     // The same wall-clock time on the next day. The calendar's and the hub's events are never
     // merged.
     const QDateTime tomorrow = calendar.local(now).addDays(1);
+    // The calendar store's first answer may still be on its way.
+    QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
+    const CalendarSource::Access access = co_await asking;
     QList<DayEvent> events;
-    if (m_services.calendar.access() == CalendarSource::Access::fullAccess) {
+    if (access == CalendarSource::Access::fullAccess) {
         QCoro::Task<QList<DayEvent>> reading
             = MorningModel::calendarEvents(m_services.calendar, tomorrow);
         events = co_await reading;

@@ -135,8 +135,11 @@ QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool se
     }
 
     // The calendar's and the hub's events are never merged.
+    // The calendar store's first answer may still be on its way.
+    QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
+    const CalendarSource::Access access = co_await asking;
     QList<DayEvent> events;
-    if (m_services.calendar.access() == CalendarSource::Access::fullAccess)
+    if (access == CalendarSource::Access::fullAccess)
         events = co_await calendarEvents(m_services.calendar, now);
     else if (hubEvents)
         events = *hubEvents;
