@@ -266,7 +266,8 @@ private Q_SLOTS:
         AltSpaceHolder other;
         QVERIFY(other.grab());
         ShortcutRig s;
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Espace");
         s.shortcuts->registerShortcuts(true);
         QCOMPARE(s.r.glanceTitle(), u"Raccourci pris : Alt+Espace"_s);
 
