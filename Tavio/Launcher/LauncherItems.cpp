@@ -108,8 +108,8 @@ QString LauncherSearch::age(const QDateTime& date) const
 
 LauncherItem LauncherSearch::appItem(const LauncherApp& app)
 {
-    LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
-    item.symbol.reset();
+    // The app's own icon; the drawn one where the theme has none.
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, u"app"_s);
     item.icon = QFileInfo(app.icon).isAbsolute() ? QIcon(app.icon) : QIcon::fromTheme(app.icon);
     item.run = [model = QPointer(this), entry = app.url.toLocalFile(), name = app.name] {
         if (!model)

@@ -292,6 +292,16 @@ struct Grid {
     double u;
 };
 
+// An application: a rounded square holding four dots.
+void drawApp(QPainter& painter, const QRectF& box)
+{
+    const Grid g(box);
+    painter.drawRoundedRect(g.rect(2, 2, 12, 12), 3 * g.u, 3 * g.u);
+    for (const double x : { 6.0, 10.0 })
+        for (const double y : { 6.0, 10.0 })
+            g.dot(painter, x, y, 1.1);
+}
+
 // A ring.
 void drawCircle(QPainter& painter, const QRectF& box)
 {
@@ -727,6 +737,7 @@ const QHash<QString, Symbol>& table()
         { u"pencil"_s, { u"document-edit"_s, &drawPencil } },
         // The launcher's rows.
         { u"circle"_s, { u"draw-circle"_s, &drawCircle } },
+        { u"app"_s, { u"application-x-executable"_s, &drawApp } },
         { u"exclamationmark.circle"_s, { u"emblem-important"_s, &drawExclamationCircle } },
         { u"bubble.left.and.text.bubble.right"_s, { u"chat-message-new"_s, &drawBubblesText } },
         { u"bubble.left.and.bubble.right"_s, { u"internet-group-chat"_s, &drawBubbles } },

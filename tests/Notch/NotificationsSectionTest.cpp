@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,8 @@ private Q_SLOTS:
         section.show();
         settle(section);
         QCOMPARE(entries(section), (QStringList { u"[c3]"_s, u"s1"_s }));
+        if (qEnvironmentVariableIsSet("TAVIO_KEEP_GRABS"))
+            section.grab().save(QDir::temp().filePath(u"notifications-folded.png"_s));
         const QString label = *section.entries().first().row.label();
 
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(section.list());
