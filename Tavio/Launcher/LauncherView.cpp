@@ -379,6 +379,7 @@ QWidget* LauncherView::makeFooter()
     m_footerLeft->setObjectName(u"footerLeft"_s);
     m_footerRight->setObjectName(u"footerRight"_s);
     row->addWidget(m_footerLeft, 1);
+    row->addStretch(0);
     row->addWidget(m_footerRight, 0);
     return footer;
 }
@@ -480,7 +481,26 @@ void LauncherView::updateTexts()
     m_footerLeft->setText(note);
     m_footerRight->setText(hints);
     m_footerRight->setToolTip(footerRight(m_model));
-    m_footerRight->setFixedWidth(QFontMetrics(m_footerRight->font()).horizontalAdvance(hints) + 1);
+    const QFontMetrics metrics(m_footerRight->font());
+    m_footerRight->setFixedWidth(metrics.horizontalAdvance(hints) + 1);
+    // A note that wraps is cut into lines of even length, not one word left alone below.
+    const int room = panelWidth - 2 * footerInset - footerGap - m_footerRight->width();
+    const auto lines = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height()
+            / metrics.lineSpacing();
+    };
+    int width = room;
+    if (room > 0 && lines(room) > 1) {
+        const int wanted = lines(room);
+        for (int low = room / 2; low < width;) {
+            const int middle = (low + width) / 2;
+            if (lines(middle) <= wanted)
+                width = middle;
+            else
+                low = middle + 1;
+        }
+    }
+    m_footerLeft->setMaximumWidth(std::max(width + 1, 1));
     m_tabHint->setText(
         m_model.mode() == LauncherMode::ask ? u"Tab · rechercher"_s : u"Tab · demander"_s);
     m_face->setMood(m_model.faceMood());
