@@ -486,8 +486,9 @@ void LauncherView::updateTexts()
     // A note that wraps is cut into lines of even length, not one word left alone below.
     const int room = panelWidth - 2 * footerInset - footerGap - m_footerRight->width();
     const auto lines = [&](int width) {
-        return metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height()
-            / metrics.lineSpacing();
+        const int height
+            = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height();
+        return (height + metrics.lineSpacing() / 2) / metrics.lineSpacing();
     };
     int width = room;
     if (room > 0 && lines(room) > 1) {
