@@ -161,6 +161,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbol");
         const QMap<QString, QString> names = namesInCode();
+        // No sources read (TAVIO_TEST_SOURCE_DIR unset): a row that fails.
+        if (names.isEmpty())
+            QTest::newRow("no sources read") << QString();
         for (auto name = names.cbegin(); name != names.cend(); ++name)
             QTest::newRow(qPrintable(name.key() + u" ("_s + name.value() + u')')) << name.key();
     }
