@@ -60,6 +60,28 @@ QStringList decodedTypes()
     return types;
 }
 
+// The media player's own warnings repeat, several at each sound, what its error tells once
+// (no sound server, no device): they are kept out unless the user's logging rules ask for them.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+void quietPlayer(QLoggingCategory* category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.multimedia.player") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+void quietPlayerOnce()
+{
+    static const bool installed = [] {
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            previousFilter = QLoggingCategory::installFilter(&quietPlayer);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 struct SoundPlayerQt::Sound {
@@ -72,7 +94,10 @@ struct SoundPlayerQt::Sound {
 };
 
 // The media backend starts on the first sound, not with the application.
-SoundPlayerQt::SoundPlayerQt() = default;
+SoundPlayerQt::SoundPlayerQt()
+{
+    quietPlayerOnce();
+}
 
 SoundPlayerQt::~SoundPlayerQt() = default;
 
@@ -107,7 +132,11 @@ bool SoundPlayerQt::play(const QString& path)
         sound->size = info.size();
         sound->player.setAudioOutput(&sound->output);
         QObject::connect(&sound->player, &QMediaPlayer::errorOccurred, &sound->player,
-            [path](QMediaPlayer::Error, const QString& message) {
+            [this, path](QMediaPlayer::Error, const QString& message) {
+                // Once for each cause: without a sound server every sound fails alike.
+                if (m_told.contains(message))
+                    return;
+                m_told.insert(message);
                 qCWarning(lcSound, "Tavio: le son %s n'a pas pu être joué : %s", qPrintable(path),
                     qPrintable(message));
             });

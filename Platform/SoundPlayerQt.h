@@ -2,6 +2,7 @@
 
 #include "Platform/SoundPlayer.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <map>
@@ -29,4 +30,6 @@ private:
     // The MIME types of the audio the backend decodes, asked on the first look.
     std::optional<QStringList> m_types;
     std::map<QString, std::unique_ptr<Sound>> m_sounds;
+    // The failures already logged, by their message.
+    QSet<QString> m_told;
 };

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcWindowKeys, "fr.vun.tavio.windows")
+Q_LOGGING_CATEGORY(lcWindowKeys, "fr.vun.tavio.windows", QtInfoMsg)
 
 const QList<WindowKeys::Row>& WindowKeys::shortcuts()
 {
@@ -82,11 +82,19 @@ void WindowKeys::apply()
             m_keys.push_back(std::move(key));
         } else if (key->status() != HotKeys::unavailable) {
             // Where no key can be had at all, none is another program's.
-            qCInfo(lcWindowKeys).noquote()
+            qCDebug(lcWindowKeys).noquote()
                 << u"Tavio: shortcut unavailable (%1), another app may use it"_s.arg(key->status());
             m_failed.append(row.label);
         }
     }
+    // One line for the keys refused, and none again while the same ones stay refused.
+    if (!m_failed.isEmpty() && m_failed != m_toldFailed)
+        qCInfo(lcWindowKeys).noquote()
+            << (m_failed.size() == 1
+                       ? u"Tavio: raccourci de fenêtre pris par une autre application : "_s
+                       : u"Tavio: raccourcis de fenêtre pris par une autre application : "_s)
+                + m_failed.join(u", "_s);
+    m_toldFailed = m_failed;
 }
 
 void WindowKeys::setAssistant(Informer* assistant)

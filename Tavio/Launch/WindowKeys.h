@@ -71,6 +71,8 @@ private:
     Defaults& m_defaults;
     std::vector<std::unique_ptr<HotKey>> m_keys;
     QStringList m_failed;
+    // The keys last logged as refused.
+    QStringList m_toldFailed;
     QPointer<Informer> m_assistant;
     // What the placements in progress report to: they go with it.
     QObject m_context;

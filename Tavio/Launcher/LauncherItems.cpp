@@ -16,6 +16,7 @@
 #include "Tavio/Assistant/Assistant.h"
 #include "Tavio/Launch/ClipboardHistory.h"
 #include "Tavio/Launch/Notes.h"
+#include "Tavio/Support/Symbols.h"
 #include "Tavio/Tools/UsageRecorder.h"
 
 #include <QApplication>
@@ -107,8 +108,8 @@ QString LauncherSearch::age(const QDateTime& date) const
 
 LauncherItem LauncherSearch::appItem(const LauncherApp& app)
 {
-    LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, {});
-    item.symbol.reset();
+    // The app's own icon; the drawn one where the theme has none.
+    LauncherItem item = LauncherItem::make(LauncherItem::Kind::app, app.name, u"App"_s, u"app"_s);
     item.icon = QFileInfo(app.icon).isAbsolute() ? QIcon(app.icon) : QIcon::fromTheme(app.icon);
     item.run = [model = QPointer(this), entry = app.url.toLocalFile(), name = app.name] {
         if (!model)
@@ -151,6 +152,9 @@ LauncherItem LauncherSearch::clipItem(const ClipEntry& entry)
     LauncherItem item = LauncherItem::make(LauncherItem::Kind::clip, clipTitle(entry),
         joined({ pinned ? u"Gardé"_s : QString(), entry.app.value_or(QString()), age(entry.date) }),
         pinned ? u"pin.fill"_s : clipSymbol(entry.kind));
+    // Copied files show the first one's type, where the desktop's theme has its icon.
+    if (!pinned && entry.kind == ClipEntry::Kind::files)
+        item.icon = Symbols::fileIcon(entry.value.section(u'\n', 0, 0));
     item.clip = entry.id;
     item.run = [model = QPointer(this), &history = m_services.clipboard, entry] {
         if (!history.restore(entry)) {
@@ -252,9 +256,10 @@ LauncherItem LauncherSearch::fileItem(const QUrl& url)
     const QFileInfo file(url.toLocalFile());
     QString folder = file.absolutePath();
     folder.replace(QDir::homePath(), u"~"_s);
-    LauncherItem item = LauncherItem::make(LauncherItem::Kind::file, file.fileName(), folder, {});
-    item.symbol.reset();
-    item.icon = QIcon::fromTheme(u"text-x-generic"_s);
+    // The type's icon of the theme, else the drawn document.
+    LauncherItem item
+        = LauncherItem::make(LauncherItem::Kind::file, file.fileName(), folder, u"doc"_s);
+    item.icon = Symbols::fileIcon(file.filePath());
     item.run = [model = QPointer(this), url] {
         if (!model)
             return;

@@ -27,7 +27,7 @@ LauncherPanel::LauncherPanel(XcbDisplay& display, QWidget* parent)
 void LauncherPanel::shapeTo(const QRect& drawn)
 {
     // Without a compositor the window's clear parts would show black: the window keeps to the
-    // rounded rectangle its view draws, which is shorter than the panel and centred in it.
+    // rounded rectangle its view draws, which is shorter than the panel and held at its top.
     QPainterPath shape;
     shape.addRoundedRect(QRectF(drawn), cornerRadius, cornerRadius);
     m_panel->setShape(shape);
@@ -54,7 +54,9 @@ void LauncherPanel::setContent(QWidget* content)
     if (content) {
         content->setParent(this);
         content->installEventFilter(this);
+        // At the top, so that the header and the field stay put as rows come and go.
         layout()->addWidget(content);
+        layout()->setAlignment(content, Qt::AlignTop);
         content->show();
     } else {
         shapeTo(rect());
@@ -81,7 +83,19 @@ bool LauncherPanel::present()
         m_activating = false;
         m_panel->activateForUserTime();
     }
+    syncActivation();
     return true;
+}
+
+void LauncherPanel::syncActivation()
+{
+    // Shown again soon after it was hidden, the window is still the toolkit's focus window: the
+    // keyboard's loss is told late (on a timer of the xcb platform), and the window manager's
+    // focus then changes nothing, so the widgets never learn the panel is active again, and
+    // neither the field nor the launcher's keys get the first keys typed.
+    if (isVisible() && QGuiApplication::focusWindow() == windowHandle()
+        && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 }
 
 bool LauncherPanel::eventFilter(QObject* watched, QEvent* event)
@@ -93,6 +107,7 @@ bool LauncherPanel::eventFilter(QObject* watched, QEvent* event)
         && windowHandle()->isExposed()) {
         m_activating = false;
         m_panel->activateForUserTime();
+        syncActivation();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -47,6 +47,7 @@ protected:
 private:
     void shapeTo(const QRect& drawn);
     void checkResigned();
+    void syncActivation();
 
     Panel* m_panel;
     QPointer<QWidget> m_content;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -361,20 +362,66 @@ QWidget* LauncherView::makeFooter()
     auto* footer = new FooterBand(this);
     footer->setObjectName(u"footer"_s);
     auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(18, 9, 18, 9);
-    row->setSpacing(8);
-    for (QLabel** hint : { &m_footerLeft, &m_footerRight }) {
-        *hint = new HintLabel(footer);
-        (*hint)->setFont(sized((*hint)->font(), 11));
-        (*hint)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        colour(*hint, LauncherPalette::quiet);
+    row->setContentsMargins(footerInset, 9, footerInset, 9);
+    row->setSpacing(footerGap);
+    // The note says what leaves the computer: it wraps rather than lose its end.
+    m_footerLeft = new QLabel(footer);
+    m_footerLeft->setWordWrap(true);
+    m_footerLeft->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_footerRight = new HintLabel(footer);
+    m_footerRight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* hint : { m_footerLeft, m_footerRight }) {
+        hint->setFont(sized(hint->font(), 11));
+        colour(hint, LauncherPalette::quiet);
     }
+    m_footerLeft->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_footerRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_footerLeft->setObjectName(u"footerLeft"_s);
     m_footerRight->setObjectName(u"footerRight"_s);
-    m_footerRight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_footerLeft, 1);
-    row->addWidget(m_footerRight, 2);
+    row->addStretch(0);
+    row->addWidget(m_footerRight, 0);
     return footer;
+}
+
+QString LauncherView::fittedHints(
+    const QString& note, const QString& hints, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    const QString separator = u" · "_s;
+    const QStringList parts = hints.split(separator);
+    // Kept to the last: the first Return hint and the closing esc one; the others go from the
+    // right, the later a hint, the less it is needed.
+    QList<int> order;
+    const qsizetype enter = parts.indexOf(QRegularExpression(u"^↵"_s));
+    for (qsizetype i = parts.size() - 2; i >= 0; --i)
+        if (i != enter)
+            order.append(int(i));
+    QList<bool> kept(parts.size(), true);
+    const auto joined = [&] {
+        QStringList shown;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (kept[i])
+                shown.append(parts[i]);
+        return shown.join(separator);
+    };
+    // The note fits when it takes two lines at most beside the hints.
+    const auto fits = [&](const QString& right) {
+        const int room
+            = width - (right.isEmpty() ? 0 : metrics.horizontalAdvance(right) + footerGap);
+        if (room <= 0)
+            return false;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, note);
+        return needed.width() <= room && needed.height() <= 2 * metrics.lineSpacing();
+    };
+    QString right = joined();
+    for (const int part : std::as_const(order)) {
+        if (fits(right))
+            break;
+        kept[part] = false;
+        right = joined();
+    }
+    return right;
 }
 
 void LauncherView::setBody(LauncherMode mode, QWidget* body)
@@ -428,11 +475,33 @@ void LauncherView::onVoiceChanged()
 void LauncherView::updateTexts()
 {
     m_query->setPlaceholderText(placeholder(m_model));
-    m_footerLeft->setText(footerLeft(m_model));
-    m_footerRight->setText(footerRight(m_model));
-    // The keys come first: the left note gives way, down to a quarter of the band.
-    const int band = panelWidth - 2 * 18 - 8;
-    m_footerRight->setMinimumWidth(std::min(m_footerRight->sizeHint().width(), band * 3 / 4));
+    const QString note = footerLeft(m_model);
+    const QString hints = fittedHints(
+        note, footerRight(m_model), m_footerRight->font(), panelWidth - 2 * footerInset);
+    m_footerLeft->setText(note);
+    m_footerRight->setText(hints);
+    m_footerRight->setToolTip(footerRight(m_model));
+    const QFontMetrics metrics(m_footerRight->font());
+    m_footerRight->setFixedWidth(metrics.horizontalAdvance(hints) + 1);
+    // A note that wraps is cut into lines of even length, not one word left alone below.
+    const int room = panelWidth - 2 * footerInset - footerGap - m_footerRight->width();
+    const auto lines = [&](int width) {
+        const int height
+            = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height();
+        return (height + metrics.lineSpacing() / 2) / metrics.lineSpacing();
+    };
+    int width = room;
+    if (room > 0 && lines(room) > 1) {
+        const int wanted = lines(room);
+        for (int low = room / 2; low < width;) {
+            const int middle = (low + width) / 2;
+            if (lines(middle) <= wanted)
+                width = middle;
+            else
+                low = middle + 1;
+        }
+    }
+    m_footerLeft->setMaximumWidth(std::max(width + 1, 1));
     m_tabHint->setText(
         m_model.mode() == LauncherMode::ask ? u"Tab · rechercher"_s : u"Tab · demander"_s);
     m_face->setMood(m_model.faceMood());

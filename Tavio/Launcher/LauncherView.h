@@ -10,6 +10,7 @@ class AvatarView;
 class LauncherFilterBar;
 class LauncherModel;
 class LauncherList;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -26,6 +27,8 @@ public:
 
     static constexpr int panelWidth = 720;
     static constexpr int radius = 18;
+    static constexpr int footerInset = 18;
+    static constexpr int footerGap = 8;
 
     // Places the body shown in a mode of its own (ask and the four forms); the view owns it.
     void setBody(LauncherMode mode, QWidget* body);
@@ -35,6 +38,10 @@ public:
     // The footer's two key hints in the model's mode.
     static QString footerLeft(const LauncherModel& model);
     static QString footerRight(const LauncherModel& model);
+    // Of the key hints, the whole ones that leave the note room to stand whole, on two lines at
+    // most, beside them in a band of the given width; the least needed go first.
+    static QString fittedHints(
+        const QString& note, const QString& hints, const QFont& font, int width);
 
     // Whether the query field has the keyboard focus.
     bool focused() const;

@@ -61,18 +61,38 @@ Level highest(const InboxRow& row)
 
 } // namespace
 
-// Only counts the entries: the delegate paints them from the section.
+// The section's entries as a list: what a screen reader reads of each row; the delegate paints
+// them from the section.
 class NotificationsModel : public QAbstractListModel {
 public:
-    explicit NotificationsModel(QObject* parent)
-        : QAbstractListModel(parent)
+    explicit NotificationsModel(const NotificationsSection& section)
+        : QAbstractListModel(const_cast<NotificationsSection*>(&section))
+        , m_section(section)
     {
     }
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : m_count;
     }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_count)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_section.line(index.row()).title;
+        case Qt::AccessibleTextRole:
+            return m_section.line(index.row()).spoken();
+        case Qt::AccessibleDescriptionRole: {
+            const NotificationsSection::Entry& entry = m_section.entries().at(index.row());
+            if (entry.folded)
+                return u"Déplier les %1 messages"_s.arg(entry.row.items.size());
+            return QVariant();
+        }
+        default:
+            return {};
+        }
+    }
     void setCount(int count)
     {
         beginResetModel();
@@ -81,6 +101,7 @@ public:
     }
 
 private:
+    const NotificationsSection& m_section;
     int m_count = 0;
 };
 
@@ -126,24 +147,7 @@ public:
         const QModelIndex& index) const override
     {
         const NotificationsSection::Entry& entry = m_section.m_entries.at(index.row());
-        const Inbox& inbox = m_section.m_assistant.notices().inbox();
-        const TavioNotification& first = entry.row.items.at(entry.folded ? 0 : entry.item);
-        QString title;
-        QString detail;
-        Level level = first.level;
-        bool unread = false;
-        if (entry.folded) {
-            title = entry.row.label().value_or(first.title);
-            detail = toString(inboxGroupOf(first)) + u" · "_s + first.title;
-            level = highest(entry.row);
-            for (const TavioNotification& n : entry.row.items)
-                unread = unread || inbox.unread.contains(n.id);
-        } else {
-            title = first.title;
-            detail = NotificationsSection::itemDetail(
-                first, m_section.m_assistant.notices().sourceConfig());
-            unread = inbox.unread.contains(first.id);
-        }
+        const auto [title, detail, date, level, unread] = m_section.line(index.row());
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -161,8 +165,6 @@ public:
             unread ? NotificationsSection::levelColor(level) : NotchColors::white(0.3));
         painter->drawEllipse(QRectF(rect.left(), rect.top() + 5 + 2, 6, 6));
 
-        const QString date
-            = NowList::timeText(first.date, m_section.m_clock.now(), Calendar::current());
         painter->setFont(sized(option.font, 11, false));
         const int dateWidth = painter->fontMetrics().horizontalAdvance(date);
         painter->setPen(NotchColors::white(0.35));
@@ -273,7 +275,7 @@ NotificationsSection::NotificationsSection(Assistant& assistant, Clock& clock, Q
     m_list->setMouseTracking(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(u"QListView { background: transparent; }"_s);
-    m_model = new NotificationsModel(this);
+    m_model = new NotificationsModel(*this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new NotificationsDelegate(*this));
     column->addWidget(m_list, 1);
@@ -416,6 +418,39 @@ void NotificationsSection::refresh()
     m_empty->setText(emptyText(m_search->text(), m_unreadOnly));
     m_empty->setVisible(rows.isEmpty());
     m_model->setCount(int(m_entries.size()));
+}
+
+NotificationsSection::Line NotificationsSection::line(int i) const
+{
+    const Entry& entry = m_entries.at(i);
+    const Inbox& inbox = m_assistant.notices().inbox();
+    const TavioNotification& first = entry.row.items.at(entry.folded ? 0 : entry.item);
+    Line line;
+    line.date = NowList::timeText(first.date, m_clock.now(), Calendar::current());
+    line.level = first.level;
+    if (entry.folded) {
+        line.title = entry.row.label().value_or(first.title);
+        line.detail = toString(inboxGroupOf(first)) + u" · "_s + first.title;
+        line.level = highest(entry.row);
+        for (const TavioNotification& n : entry.row.items)
+            line.unread = line.unread || inbox.unread.contains(n.id);
+    } else {
+        line.title = first.title;
+        line.detail = itemDetail(first, m_assistant.notices().sourceConfig());
+        line.unread = inbox.unread.contains(first.id);
+    }
+    return line;
+}
+
+QString NotificationsSection::Line::spoken() const
+{
+    QStringList parts { title };
+    if (!detail.isEmpty())
+        parts.append(detail);
+    parts.append(date);
+    if (unread)
+        parts.append(u"non lu"_s);
+    return parts.join(u", "_s);
 }
 
 QList<QRect> NotificationsSection::answerRects(int i) const

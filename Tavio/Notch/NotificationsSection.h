@@ -37,6 +37,17 @@ public:
         qsizetype item = 0; // the notification's place in the row when not folded
     };
 
+    // What an entry's line shows: drawn by the list, read by a screen reader.
+    struct Line {
+        QString title;
+        QString detail;
+        QString date;
+        Level level = Level::muted;
+        bool unread = false;
+        // The title, the detail, the time and "non lu" when unread, as one accessible name.
+        QString spoken() const;
+    };
+
     NotificationsSection(Assistant& assistant, Clock& clock, QWidget* parent = nullptr);
     ~NotificationsSection() override;
 
@@ -52,6 +63,7 @@ public:
     static QColor levelColor(Level level);
 
     const QList<Entry>& entries() const { return m_entries; }
+    Line line(int i) const;
     QListView* list() const { return m_list; }
     QLineEdit* searchField() const { return m_search; }
     bool unreadOnly() const { return m_unreadOnly; }

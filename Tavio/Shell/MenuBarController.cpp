@@ -15,10 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Trays on this desktop do not tint template images: the face is drawn light, for the dark
-// panels most desktops give their trays.
+// Trays on this desktop do not tint template images, and their panels are dark or light: the
+// face is drawn light inside a dark outline, so that it reads on either.
 const QColor faceColor(0xF2, 0xF2, 0xF2);
+const QColor outlineColor(0x1A, 0x1A, 0x1A, 0xD8);
 const QColor badgeText(0x20, 0x20, 0x20);
+// Of the face's box units: how far the outline reaches out of each shape.
+constexpr qreal outlineWidth = 0.7;
 
 // A title as a menu shows it: "&" stays a character, and a tab would start the key column.
 QString menuText(const MenuRow& row)
@@ -30,11 +33,12 @@ QString menuText(const MenuRow& row)
     return text;
 }
 
-// The face in its 18 x 14 box, top-left origin: two rounded eyes and a smiling arc.
-void drawFace(QPainter& painter)
+// The face in its 18 x 14 box, top-left origin: two rounded eyes and a smiling arc, in the
+// colour given, the strokes grown by spread on each side.
+void drawFaceIn(QPainter& painter, const QColor& colour, qreal spread)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(faceColor);
+    painter.setPen(spread > 0 ? QPen(colour, 2 * spread) : QPen(Qt::NoPen));
+    painter.setBrush(colour);
     painter.drawRoundedRect(QRectF(3.5, 1.0, 3.6, 6.8), 1.6, 1.6);
     painter.drawRoundedRect(QRectF(10.9, 1.0, 3.6, 6.8), 1.6, 1.6);
     // From 20 to 160 degrees below the centre (9, 9), radius 3.
@@ -42,11 +46,17 @@ void drawFace(QPainter& painter)
     const QRectF circle(6, 6, 6, 6);
     mouth.arcMoveTo(circle, -20);
     mouth.arcTo(circle, -20, -140);
-    QPen pen(faceColor, 1.6);
+    QPen pen(colour, 1.6 + 2 * spread);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(mouth);
+}
+
+void drawFace(QPainter& painter)
+{
+    drawFaceIn(painter, outlineColor, outlineWidth);
+    drawFaceIn(painter, faceColor, 0);
 }
 
 } // namespace
@@ -176,9 +186,11 @@ QImage MenuBarController::faceImage(int unread, int side, qreal devicePixelRatio
     }
     width = qMin(width, s);
     const QRectF badge((s - width) / 2, s - height, width, height);
-    painter.setPen(Qt::NoPen);
+    const qreal outline = qMax(1.0, s / 22);
+    painter.setPen(QPen(outlineColor, outline));
     painter.setBrush(faceColor);
-    painter.drawRoundedRect(badge, height / 2, height / 2);
+    const QRectF inner = badge.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
     painter.setFont(font);
     painter.setPen(badgeText);
     painter.drawText(badge, Qt::AlignCenter, digits);

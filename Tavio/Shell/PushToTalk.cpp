@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcVoiceKey, "fr.vun.tavio.voicekey")
+Q_LOGGING_CATEGORY(lcVoiceKey, "fr.vun.tavio.voicekey", QtInfoMsg)
 
 PushToTalk::PushToTalk(Voice& voice, LauncherPresenter* launcher)
     : m_voice(voice)
@@ -17,7 +17,7 @@ PushToTalk::~PushToTalk() = default;
 
 void PushToTalk::press()
 {
-    qCInfo(lcVoiceKey) << "Tavio: voice key down";
+    qCDebug(lcVoiceKey) << "Tavio: voice key down";
     LauncherPresenter* const launcher = *m_launcher;
     if (launcher && !launcher->isVisible()) {
         launcher->reset(LauncherMode::search);

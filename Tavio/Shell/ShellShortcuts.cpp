@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcShortcuts, "fr.vun.tavio.shortcuts")
+Q_LOGGING_CATEGORY(lcShortcuts, "fr.vun.tavio.shortcuts", QtInfoMsg)
 
 ShellShortcuts::ShellShortcuts(HotKeys& keys, Defaults& defaults,
     InternalNotifications& notifications, ShortcutStatus& status, Informer& informer,
@@ -43,7 +43,7 @@ void ShellShortcuts::registerShortcuts(bool announce)
         auto key = std::make_unique<HotKey>(m_keys, shortcut.keyCode, shortcut.modifiers, id,
             std::move(action), std::move(release));
         if (!key->registered())
-            qCInfo(lcShortcuts).noquote()
+            qCDebug(lcShortcuts).noquote()
                 << u"Tavio: shortcut unavailable (%1), another app may use it"_s.arg(key->status());
         return key;
     };
@@ -66,6 +66,13 @@ void ShellShortcuts::registerShortcuts(bool announce)
         names.append(current(slot, m_defaults).display());
     }
     m_status.setRefused(refused);
+    // One line for the keys refused, and none again while the same ones stay refused.
+    if (!names.isEmpty() && names != m_toldRefused)
+        qCInfo(lcShortcuts).noquote()
+            << (names.size() == 1 ? u"Tavio: raccourci pris par une autre application : "_s
+                                  : u"Tavio: raccourcis pris par une autre application : "_s)
+                + names.join(u", "_s);
+    m_toldRefused = names;
 
     if (announce && !refused.isEmpty() && m_informer)
         m_informer->inform(u"Raccourci pris : "_s + names.join(u", "_s),

@@ -45,6 +45,8 @@ private:
     HotKeys& m_keys;
     Defaults& m_defaults;
     ShortcutStatus& m_status;
+    // The keys last logged as refused.
+    QStringList m_toldRefused;
     QPointer<Informer> m_informer;
     ShortcutActions m_actions;
     std::unique_ptr<HotKey> m_launcherKey;

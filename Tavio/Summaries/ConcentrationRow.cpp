@@ -3,7 +3,6 @@
 #include "Base/Clock.h"
 #include "Summaries/Concentration.h"
 #include "Tavio/Assistant/Assistant.h"
-#include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/Layouts.h"
 #include "Tavio/Support/Pill.h"
 
@@ -14,11 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// shrinks: the text gives way, cut at its end, when the row is narrower than it all.
+// wraps: the text takes the room left and goes on to a second line when the row is narrower
+// than it all.
 QLabel* label(
-    const QString& text, int pixels, bool semibold, const QColor& colour, bool shrinks = false)
+    const QString& text, int pixels, bool semibold, const QColor& colour, bool wraps = false)
 {
-    QLabel* made = shrinks ? new ElidedLabel(text, nullptr, Qt::ElideRight) : new QLabel(text);
+    auto* made = new QLabel(text);
+    if (wraps) {
+        made->setWordWrap(true);
+        made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
     QFont font = made->font();
     font.setPixelSize(pixels);
     font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
@@ -52,9 +56,9 @@ ConcentrationRow::ConcentrationRow(Assistant& assistant, QWidget* parent)
     rebuild();
 }
 
-void ConcentrationRow::add(QWidget* widget, Qt::Alignment alignment)
+void ConcentrationRow::add(QWidget* widget, Qt::Alignment alignment, int stretch)
 {
-    m_layout->addWidget(widget, 0, alignment);
+    m_layout->addWidget(widget, stretch, alignment);
     // Shown at once, not at the next turn of the event loop, when the row is on screen.
     widget->show();
 }
@@ -70,8 +74,7 @@ void ConcentrationRow::rebuild()
     if (!m_assistant.availability().concentration().until) {
         m_tick.stop();
         add(label(u"les cartes attendent, les urgences passent"_s, 12, false, secondary(), true),
-            Qt::AlignVCenter);
-        m_layout->addStretch(1);
+            Qt::AlignVCenter, 1);
         for (const int minutes : Concentration::choices()) {
             auto* choice = new Pill(u"%1 min"_s.arg(minutes));
             connect(choice, &Pill::clicked, this,
@@ -91,8 +94,7 @@ void ConcentrationRow::rebuild()
     m_countdown->setMinimumWidth(4 * widest + metrics.horizontalAdvance(u':'));
     m_countdown->setObjectName(u"countdown"_s);
     add(m_countdown, Qt::AlignVCenter);
-    add(label(u"seules les urgences passent"_s, 12, false, secondary(), true), Qt::AlignVCenter);
-    m_layout->addStretch(1);
+    add(label(u"seules les urgences passent"_s, 12, false, secondary(), true), Qt::AlignVCenter, 1);
     auto* stop = new Pill(u"Arrêter"_s);
     connect(stop, &Pill::clicked, this, [this] { m_assistant.availability().stopConcentration(); });
     add(stop, Qt::AlignVCenter);

@@ -25,7 +25,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void add(QWidget* widget, Qt::Alignment alignment);
+    void add(QWidget* widget, Qt::Alignment alignment, int stretch = 0);
     void rebuild();
     void refreshCountdown();
 

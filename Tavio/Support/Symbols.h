@@ -12,5 +12,8 @@ namespace Symbols {
 QString themeName(const QString& symbol);
 // The theme's icon, else the bundled drawing in the given colour.
 QIcon icon(const QString& symbol, const QColor& color);
+// The theme's icon for the type of the file at the path (its own, else its generic one); none
+// when the theme has neither, for the caller's drawn document.
+QIcon fileIcon(const QString& path);
 
 } // namespace Symbols

@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcVoice, "fr.vun.tavio.voice")
+Q_LOGGING_CATEGORY(lcVoice, "fr.vun.tavio.voice", QtInfoMsg)
 
 namespace {
 
@@ -264,7 +264,7 @@ void Voice::setPartial(const QString& partial)
 
 void Voice::tell(const QString& title, const QString& body)
 {
-    qCInfo(lcVoice) << "told:" << title;
+    qCDebug(lcVoice) << "told:" << title;
     if (m_assistant)
         m_assistant->inform(title, body, true);
 }

@@ -110,6 +110,26 @@ private Q_SLOTS:
         QVERIFY(pill(row, u"25 min"_s) && pill(row, u"50 min"_s));
         QVERIFY(row.countdownText().isEmpty());
     }
+
+    // Narrower than its texts, the row wraps its line instead of cutting it.
+    void lineWrapsWhenNarrow()
+    {
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        ConcentrationRow row(assistant);
+        row.resize(330, row.heightForWidth(330));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCoreApplication::processEvents();
+        QLabel* line = labelOf(row, u"les cartes attendent, les urgences passent"_s);
+        QVERIFY(line);
+        QVERIFY(line->wordWrap());
+        // Two lines, all of them shown, clear of the buttons.
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        QVERIFY(line->heightForWidth(line->width()) > line->fontMetrics().lineSpacing());
+        QVERIFY(row.height() >= line->geometry().bottom());
+        QVERIFY(line->geometry().right() < pill(row, u"25 min"_s)->geometry().left());
+    }
 };
 
 TAVIO_TEST(ConcentrationRowTest)

@@ -93,6 +93,10 @@ private Q_SLOTS:
         Rig rig;
         rig.hotKeys.refuse(right, ctrlAltSuper);
         rig.hotKeys.refuse(cKey, ctrlAlt, HotKeys::noSuchKey);
+        // One line names them all.
+        QTest::ignoreMessage(QtInfoMsg,
+            "Tavio: raccourcis de fenêtre pris par une autre application : Ctrl+Alt+C, "
+            "Ctrl+Alt+Super+→");
         rig.keys.apply();
         QCOMPARE(rig.keys.failed(), (QStringList { u"Ctrl+Alt+C"_s, u"Ctrl+Alt+Super+→"_s }));
         QCOMPARE(rig.hotKeys.keys.size(), size_t(14));

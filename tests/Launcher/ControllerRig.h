@@ -5,6 +5,7 @@
 #include "Platform/XcbDisplay.h"
 #include "Tavio/Launcher/LauncherController.h"
 #include "Tavio/Launcher/LauncherPanel.h"
+#include "Tavio/Launcher/LauncherView.h"
 #include "Tavio/Voice/Voice.h"
 #include "support/FakeAudioCapture.h"
 #include "support/FakeAudioOut.h"
@@ -49,7 +50,8 @@ struct ControllerRig {
     std::unique_ptr<LauncherController> controller;
     int views = 0;
 
-    LauncherController& make()
+    // realView: the launcher's own view, else the bare query field.
+    LauncherController& make(bool realView = false)
     {
         AssistantRig& rig = launcher.rig;
         rig.make();
@@ -61,9 +63,11 @@ struct ControllerRig {
         launcher.usage->setEnabled(true);
         launcher.voice = voice.get();
         LauncherServices services = launcher.services();
-        controller = std::make_unique<LauncherController>(
-            services, display, captureTool, [this](LauncherModel& model, QWidget* parent) {
+        controller = std::make_unique<LauncherController>(services, display, captureTool,
+            [this, realView](LauncherModel& model, QWidget* parent) -> QWidget* {
                 ++views;
+                if (realView)
+                    return new LauncherView(model, *voice, parent);
                 return queryView(model, parent);
             });
         return *controller;

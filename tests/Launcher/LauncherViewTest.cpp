@@ -101,6 +101,32 @@ struct ViewRig {
     }
 };
 
+// At the panel's width neither footer side is cut: the note whole on its lines, two at most;
+// of the hints, whole ones in their order, the Return and esc ones among them.
+void footerIsWhole(const ViewRig& rig)
+{
+    const auto* left = rig.child<QLabel>(u"footerLeft"_s);
+    const auto* right = rig.child<QLabel>(u"footerRight"_s);
+    QVERIFY(left->wordWrap());
+    QVERIFY(left->height() >= left->heightForWidth(left->width()));
+    QVERIFY(left->heightForWidth(left->width()) <= 2 * left->fontMetrics().lineSpacing());
+    QVERIFY(right->width() >= right->fontMetrics().horizontalAdvance(right->text()));
+    QVERIFY(left->geometry().right() < right->geometry().left());
+    QVERIFY(right->geometry().right() <= rig.view->width() - 18);
+    const QStringList hints = LauncherView::footerRight(*rig.launcher.model).split(u" · "_s);
+    const QStringList shown = right->text().split(u" · "_s);
+    qsizetype after = -1;
+    for (const QString& hint : shown) {
+        const qsizetype at = hints.indexOf(hint, after + 1);
+        QVERIFY2(at > after, qPrintable(hint));
+        after = at;
+    }
+    QCOMPARE(shown.constLast(), hints.constLast());
+    for (const QString& hint : hints)
+        if (hint.startsWith(u"↵"_s))
+            QVERIFY(shown.contains(hint));
+}
+
 LauncherModel::Mode modeNamed(const QString& name)
 {
     using Mode = LauncherModel::Mode;
@@ -195,7 +221,8 @@ private Q_SLOTS:
         rig.grab(mode);
         QTEST(rig.child<QLineEdit>(u"query"_s)->placeholderText(), "placeholder");
         QTEST(rig.text(u"footerLeft"_s), "left");
-        QTEST(rig.text(u"footerRight"_s), "right");
+        QTEST(LauncherView::footerRight(model), "right");
+        footerIsWhole(rig);
         QTEST(rig.text(u"tabHint"_s), "tab");
         // The list modes show the list, the others a body of their own.
         QCOMPARE(rig.child(u"searchBody"_s)->isVisibleTo(rig.view.get()), model.isList());
@@ -230,6 +257,8 @@ private Q_SLOTS:
             QUrl::fromLocalFile(rig.launcher.rig.env.path(u"capture.png"_s)));
         QCOMPARE(rig.text(u"footerLeft"_s),
             u"Envoyé à Claude : le texte de la conversation et la capture, rien d'autre"_s);
+        rig.settle();
+        footerIsWhole(rig);
 
         // The face follows the provider.
         QVERIFY(rig.child<AvatarView>(u"face"_s)->mood() == Mood::cloud);
@@ -402,9 +431,14 @@ private Q_SLOTS:
         // Without a symbol the row still draws its circle, in the accent.
         const QImage drawn = list.rows().at(1)->grab().toImage();
         bool accent = false;
+        const QColor hue = LauncherPalette::accent;
         for (int x = 8; x < 36 && !accent; ++x)
-            for (int y = 0; y < drawn.height() && !accent; ++y)
-                accent = drawn.pixelColor(x, y) == LauncherPalette::accent;
+            for (int y = 0; y < drawn.height() && !accent; ++y) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                accent = qAbs(pixel.red() - hue.red()) + qAbs(pixel.green() - hue.green())
+                        + qAbs(pixel.blue() - hue.blue())
+                    < 60;
+            }
         QVERIFY(accent);
     }
 

@@ -7,6 +7,7 @@
 #include "Tavio/Shell/ShellShortcuts.h"
 #include "support/OpenboxKeys.h"
 #include "support/OtherWindow.h"
+#include "support/TempEnv.h"
 #include "support/TestMain.h"
 #include "support/X11Probe.h"
 
@@ -91,9 +92,16 @@ struct ShortcutRig {
     std::optional<HotKeysX11> keys;
     std::optional<ShellShortcuts> shortcuts;
 
-    ShortcutRig()
+    // realView: the launcher's own view, with 14 applications to list.
+    explicit ShortcutRig(bool realView = false)
     {
-        LauncherController& controller = r.make();
+        TempEnv& env = r.launcher.rig.env;
+        for (int n = 1; realView && n <= 14; ++n)
+            env.writeFile(env.data() + u"/applications/outil%1.desktop"_s.arg(n),
+                u"[Desktop Entry]\nType=Application\nName=Outil %1\nExec=true\n"_s
+                    .arg(n, 2, 10, QChar(u'0'))
+                    .toUtf8());
+        LauncherController& controller = r.make(realView);
         keys.emplace(r.display);
         ShortcutActions actions;
         actions.launcher = [&controller] {
@@ -201,12 +209,65 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.r.controller->isVisible());
     }
 
+    // One Escape closes the launcher, whichever opening it is; the field stays where it was
+    // whatever the rows below it.
+    void escapeClosesItAtEachOpening()
+    {
+        ShortcutRig s(true);
+        s.shortcuts->registerShortcuts(true);
+        OtherWindow editor(QByteArrayLiteral("gedit\0Gedit\0"), "org.gnome.gedit");
+        editor.activate();
+        QTRY_COMPARE(X11Probe::activeWindow(s.r.display), quint32(editor.id()));
+
+        // The field's place on the screen with many rows, one row and none.
+        const QStringList queries { QString(), u"outil 07"_s, u"zzzqqq"_s };
+        QList<QPoint> fields;
+        for (int opening = 1; opening <= 3; ++opening) {
+            const QString& query = queries[opening - 1];
+            QVERIFY(xdotool({ u"key"_s, u"alt+space"_s }));
+            QTRY_VERIFY(s.r.controller->isVisible());
+            QTRY_COMPARE(X11Probe::activeWindow(s.r.display), s.panelWindow());
+            QTRY_VERIFY2(
+                s.r.field() && s.r.field()->hasFocus(), qPrintable(u"opening %1"_s.arg(opening)));
+            if (!query.isEmpty())
+                QVERIFY(xdotool({ u"type"_s, query }));
+            QTRY_COMPARE(s.r.model().query(), query);
+            QTest::qWait(100);
+            QLineEdit* field = s.r.field();
+            fields.append(X11Probe::onScreen(
+                s.r.display, s.panelWindow(), field->mapTo(&s.r.panel(), QPoint(0, 0))));
+            const qsizetype rows = s.r.model().search().items().size();
+            QVERIFY(opening == 1 ? rows > 5 : rows == (opening == 2 ? 1 : 0));
+            // With a query, the first Escape empties it; then one Escape closes.
+            if (!query.isEmpty()) {
+                QVERIFY(xdotool({ u"key"_s, u"Escape"_s }));
+                QTRY_VERIFY(s.r.model().query().isEmpty());
+                QVERIFY(s.r.controller->isVisible());
+            }
+            QVERIFY(xdotool({ u"key"_s, u"Escape"_s }));
+            QTRY_VERIFY2(!s.r.controller->isVisible(), qPrintable(u"opening %1"_s.arg(opening)));
+            QTRY_COMPARE(X11Probe::activeWindow(s.r.display), quint32(editor.id()));
+        }
+        QCOMPARE(fields.at(1), fields.at(0));
+        QCOMPARE(fields.at(2), fields.at(0));
+
+        // Opened and closed at once, with nothing typed.
+        for (int opening = 1; opening <= 3; ++opening) {
+            QVERIFY(xdotool({ u"key"_s, u"alt+space"_s }));
+            QTRY_COMPARE(X11Probe::activeWindow(s.r.display), s.panelWindow());
+            QTRY_VERIFY(s.r.field() && s.r.field()->hasFocus());
+            QVERIFY(xdotool({ u"key"_s, u"Escape"_s }));
+            QTRY_VERIFY2(!s.r.controller->isVisible(), qPrintable(u"opening %1"_s.arg(opening)));
+        }
+    }
+
     void aTakenKeyIsToldAndTheOthersWork()
     {
         AltSpaceHolder other;
         QVERIFY(other.grab());
         ShortcutRig s;
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Espace");
         s.shortcuts->registerShortcuts(true);
         QCOMPARE(s.r.glanceTitle(), u"Raccourci pris : Alt+Espace"_s);
 

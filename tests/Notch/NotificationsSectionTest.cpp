@@ -7,6 +7,8 @@
 #include "Tavio/Notch/NotificationsSection.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +202,43 @@ private Q_SLOTS:
         QCOMPARE(entries(section).first(), u"a2"_s);
         // Nothing was opened by the unfolding click.
         QVERIFY(rig.workspace.opened().isEmpty());
+    }
+
+    // A screen reader reads each row's title, detail, time and unread mark, and a folded
+    // burst's hint.
+    void rowsHaveAccessibleNames()
+    {
+        AssistantRig rig;
+        Assistant& assistant = rig.make();
+        assistant.notices().setInbox(inboxOf(
+            { item(u"c3"_s, u"Orbeline"_s, 10), item(u"c2"_s, u"Orbeline"_s, 40),
+                item(u"c1"_s, u"Orbeline"_s, 70), item(u"s1"_s, u"Ruddo"_s, 3600, Level::dot) },
+            { u"s1"_s }));
+        NotificationsSection section(assistant, rig.clock);
+        section.resize(480, 400);
+        section.show();
+        settle(section);
+        QCOMPARE(entries(section), (QStringList { u"[c3]"_s, u"s1"_s }));
+        if (qEnvironmentVariableIsSet("TAVIO_KEEP_GRABS"))
+            section.grab().save(QDir::temp().filePath(u"notifications-folded.png"_s));
+        const QString label = *section.entries().first().row.label();
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(section.list());
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface* folded = list->child(0);
+        QAccessibleInterface* single = list->child(1);
+        QVERIFY(folded && single);
+        const QString time = section.line(0).date;
+        QVERIFY(!time.isEmpty());
+        QCOMPARE(folded->text(QAccessible::Name),
+            label + u", Orbeline · Titre c3, "_s + time + u", non lu"_s);
+        QCOMPARE(folded->text(QAccessible::Description), u"Déplier les 3 messages"_s);
+        QCOMPARE(
+            single->text(QAccessible::Name), u"Titre s1, Ruddo · Corps, "_s + section.line(1).date);
+        QVERIFY(single->text(QAccessible::Description).isEmpty());
+        // The shown title is the model's display text too.
+        QCOMPARE(section.list()->model()->index(1, 0).data().toString(), u"Titre s1"_s);
     }
 
     void answersOnlyWhileUnread()

@@ -33,6 +33,43 @@ QByteArray wave(int samples = 40)
     return file + pcm;
 }
 
+// The messages logged while it lives, by category.
+class MessageLog {
+public:
+    MessageLog()
+    {
+        s_log = this;
+        m_previous = qInstallMessageHandler(&MessageLog::handle);
+    }
+    ~MessageLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    int count(const char* category, const QString& start = QString()) const
+    {
+        int n = 0;
+        for (const auto& [name, text] : m_lines)
+            n += name == QLatin1String(category) && text.startsWith(start);
+        return n;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_log) {
+            s_log->m_lines.append(
+                { QString::fromLatin1(context.category ? context.category : ""), text });
+            if (s_log->m_previous)
+                s_log->m_previous(type, context, text);
+        }
+    }
+
+    static inline MessageLog* s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QList<std::pair<QString, QString>> m_lines;
+};
+
 const QString systemSound = u"/usr/share/sounds/freedesktop/stereo/message-new-instant.oga"_s;
 
 } // namespace
@@ -95,6 +132,24 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(u"%1 ms"_s.arg(clock.elapsed())));
         // The players' own work goes on in the loop without harm.
         QTest::qWait(100);
+    }
+
+    // With no sound server, sounds rung again and again leave one line of ours, and none of the
+    // media player's own.
+    void noSoundServerIsToldOnce()
+    {
+        TempEnv env;
+        QVERIFY(env.writeFile(u"Glass.wav"_s, wave(800)));
+        MessageLog log;
+        SoundPlayerQt player;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(player.play(env.path(u"Glass.wav"_s)));
+            QVERIFY(player.play(systemSound));
+            QTest::qWait(150);
+        }
+        QTest::qWait(300);
+        QCOMPARE(log.count("qt.multimedia.player"), 0);
+        QVERIFY(log.count("fr.vun.tavio.sound", u"Tavio: "_s) <= 1);
     }
 };
 

@@ -257,7 +257,8 @@ private Q_SLOTS:
             { record(u"launcher"_s), record(u"voice down"_s), record(u"voice up"_s),
                 record(u"clipboard"_s) });
 
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Espace");
         shortcuts.registerShortcuts(true);
         QCOMPARE(status.refused(), QSet { ShortcutSlot::launcher });
         QCOMPARE(informer.glances.size(), 1);

@@ -6,7 +6,9 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -122,6 +124,29 @@ private Q_SLOTS:
         QCOMPARE(at(9, 4.4).alpha(), 0);
         QCOMPARE(inked(face, QRect(17, 17, 5, 5)), 0);
         QCOMPARE(MenuBarController::faceImage(0, 22, 2).size(), QSize(44, 44));
+    }
+
+    // Light inside a dark outline: the face stands out on a dark tray and on a light one.
+    void faceReadsOnDarkAndLightTrays()
+    {
+        for (const int unread : { 0, 7 }) {
+            const QImage face = MenuBarController::faceImage(unread, 22);
+            for (const QColor tray : { QColor(Qt::white), QColor(0xEE, 0xEE, 0xEE),
+                     QColor(Qt::black), QColor(0x30, 0x30, 0x30) }) {
+                QImage shown(face.size(), QImage::Format_ARGB32);
+                shown.fill(tray);
+                QPainter(&shown).drawImage(0, 0, face);
+                int standing = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        standing
+                            += qAbs(shown.pixelColor(x, y).lightness() - tray.lightness()) > 100;
+                QVERIFY2(standing > 30, qPrintable(tray.name()));
+                if (qEnvironmentVariableIsSet("TAVIO_KEEP_GRABS"))
+                    shown.scaled(132, 132).save(QDir::temp().filePath(
+                        u"tray-%1-%2.png"_s.arg(unread).arg(tray.name().mid(1))));
+            }
+        }
     }
 
     void drawsTheCountByTheFace()

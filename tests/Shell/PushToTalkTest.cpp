@@ -5,6 +5,7 @@
 
 #include "support/TestMain.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,10 @@ class PushToTalkTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The key's line is routine: traced at debug level, shown here to be checked.
+    void initTestCase() { QLoggingCategory::setFilterRules(u"fr.vun.tavio.voicekey.debug=true"_s); }
+    void cleanupTestCase() { QLoggingCategory::setFilterRules(QString()); }
+
     void tapOrHold_data()
     {
         QTest::addColumn<qint64>("heldMs");
@@ -58,7 +63,7 @@ private Q_SLOTS:
         FakeLauncher launcher;
         PushToTalk key(rig.voice, &launcher);
 
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: voice key down");
+        QTest::ignoreMessage(QtDebugMsg, "Tavio: voice key down");
         key.press();
         QCOMPARE(launcher.calls, (QStringList { u"reset search"_s, u"present"_s }));
         rig.advance(0);
@@ -84,7 +89,7 @@ private Q_SLOTS:
         FakeLauncher launcher;
         launcher.visible = true;
         PushToTalk key(rig.voice, &launcher);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: voice key down");
+        QTest::ignoreMessage(QtDebugMsg, "Tavio: voice key down");
         key.press();
         rig.advance(0);
         QVERIFY(rig.voice.listening());
@@ -95,7 +100,7 @@ private Q_SLOTS:
     {
         VoiceRig rig;
         PushToTalk key(rig.voice, nullptr);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: voice key down");
+        QTest::ignoreMessage(QtDebugMsg, "Tavio: voice key down");
         key.press();
         rig.advance(0);
         QVERIFY(rig.voice.listening());
@@ -111,7 +116,7 @@ private Q_SLOTS:
         VoiceRig rig;
         FakeLauncher launcher;
         auto key = std::make_unique<PushToTalk>(rig.voice, &launcher);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: voice key down");
+        QTest::ignoreMessage(QtDebugMsg, "Tavio: voice key down");
         key->press();
         rig.advance(0);
         rig.advance(1000);

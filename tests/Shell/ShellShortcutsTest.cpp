@@ -11,6 +11,7 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -88,8 +89,14 @@ private Q_SLOTS:
         Rig rig;
         rig.keys.refuse(space, alt);
         QSignalSpy changed(&rig.status, &ShortcutStatus::changed);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        // Each refusal traced at debug level, and one line in French naming the keys.
+        QLoggingCategory::setFilterRules(u"fr.vun.tavio.shortcuts.debug=true"_s);
+        QTest::ignoreMessage(
+            QtDebugMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Espace");
         rig.shortcuts.registerShortcuts(true);
+        QLoggingCategory::setFilterRules(QString());
 
         QCOMPARE(rig.status.refused(), QSet { ShortcutSlot::launcher });
         QCOMPARE(changed.size(), 1);
@@ -110,8 +117,8 @@ private Q_SLOTS:
         rig.defaults.set(defaultsKey(ShortcutSlot::clipboard), u"40|4096|K"_s);
         rig.keys.refuse(space, altShift, HotKeys::unavailable);
         rig.keys.refuse(kKey, Shortcut::control, HotKeys::unavailable);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (-1), another app may use it");
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (-1), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourcis pris par une autre application : Alt+Maj+Espace, Ctrl+K");
         rig.shortcuts.registerShortcuts(true);
         QCOMPARE(rig.status.refused(), (QSet { ShortcutSlot::voice, ShortcutSlot::clipboard }));
         QCOMPARE(rig.informer.glances.size(), 1);
@@ -147,7 +154,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.keys.refuse(vKey, altShift);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Maj+V");
         rig.shortcuts.registerShortcuts(true);
         QCOMPARE(rig.informer.glances.size(), 1);
 
@@ -164,8 +172,8 @@ private Q_SLOTS:
         rig.keys.log.clear();
         rig.defaults.set(defaultsKey(ShortcutSlot::launcher), u"40|2048|K"_s);
         rig.keys.refuse(kKey, alt);
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourcis pris par une autre application : Alt+K, Alt+Maj+V");
         Q_EMIT rig.notifications.tavioShortcutsChanged();
         QCOMPARE(rig.keys.log,
             (QStringList {
@@ -174,6 +182,18 @@ private Q_SLOTS:
         QCOMPARE(rig.informer.glances.size(), 1);
         QVERIFY(rig.type(space, altShift));
         QCOMPARE(rig.ran, (QStringList { u"voice down"_s, u"voice up"_s }));
+
+        // Registered again with the same keys refused: nothing more is logged.
+        static int logged = 0;
+        logged = 0;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                  logged += text.startsWith(u"Tavio"_s);
+              });
+        Q_EMIT rig.notifications.tavioShortcutsChanged();
+        Q_EMIT rig.notifications.tavioShortcutsChanged();
+        qInstallMessageHandler(previous);
+        QCOMPARE(logged, 0);
     }
 
     void changeLetsGoFirst()
@@ -213,7 +233,8 @@ private Q_SLOTS:
         ShortcutStatus status;
         ShellShortcuts shortcuts { keys, defaults, notifications, status, *informer, {} };
         informer.reset();
-        QTest::ignoreMessage(QtInfoMsg, "Tavio: shortcut unavailable (10), another app may use it");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Tavio: raccourci pris par une autre application : Alt+Espace");
         shortcuts.registerShortcuts(true);
         QCOMPARE(status.refused(), QSet { ShortcutSlot::launcher });
         // Empty actions: a press does nothing.
