@@ -241,6 +241,16 @@ Shape shapeOf(icalcomponent* event, const icaltimetype& start)
     return shape;
 }
 
+// A floating time: the wall time (given as UTC) in the local zone. One that the local clock
+// skips, moving forward, is read with the offset from before the gap (RFC 5545, 3.3.5).
+QDateTime localWallTime(const QDateTime& wall, const QTimeZone& local)
+{
+    const QDateTime moment(wall.date(), wall.time(), local);
+    if (moment.isValid())
+        return moment;
+    return wall.addSecs(-local.offsetFromUtc(wall.addDays(-1))).toTimeZone(local);
+}
+
 // The occurrence that begins at a key, with the shape of its event.
 std::pair<QDateTime, std::optional<QDateTime>> occurrence(
     qint64 key, const Shape& shape, const QTimeZone& local)
@@ -250,13 +260,11 @@ std::pair<QDateTime, std::optional<QDateTime>> occurrence(
         const QDate day = wall.date();
         return { day.startOfDay(local), day.addDays(shape.days).startOfDay(local) };
     }
-    const QDateTime start = shape.floating ? QDateTime(wall.date(), wall.time(), local) : wall;
+    const QDateTime start = shape.floating ? localWallTime(wall, local) : wall;
     if (!shape.seconds)
         return { start, std::nullopt };
-    if (shape.floating) {
-        const QDateTime endWall = wall.addSecs(*shape.seconds);
-        return { start, QDateTime(endWall.date(), endWall.time(), local) };
-    }
+    if (shape.floating)
+        return { start, localWallTime(wall.addSecs(*shape.seconds), local) };
     return { start, start.addSecs(*shape.seconds) };
 }
 
@@ -316,11 +324,13 @@ bool repeats(icalcomponent* event)
 }
 
 // The keys of a date-time property's values, each read in its own zone.
-QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind)
+// Each conversion of a time far from today may cost libical a zone's changes: the time bound
+// is looked at between them.
+QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind, Budget& budget)
 {
     QList<qint64> keys;
-    for (icalproperty* property = icalcomponent_get_first_property(event, kind); property;
-         property = icalcomponent_get_next_property(event, kind)) {
+    for (icalproperty* property = icalcomponent_get_first_property(event, kind);
+         property && !budget.outOfTime(); property = icalcomponent_get_next_property(event, kind)) {
         icaltimetype time = icalproperty_get_datetime_with_component(property, event);
         if (icaltime_is_null_time(time) && kind == ICAL_RDATE_PROPERTY)
             time = icalproperty_get_rdate(property).period.start;
@@ -332,9 +342,9 @@ QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind)
 
 // libical reads an RDATE's TZID as UTC: the added dates are taken out of the event before it
 // expands the rule, and added back in their own zone.
-QList<qint64> takeAddedDates(icalcomponent* event)
+QList<qint64> takeAddedDates(icalcomponent* event, Budget& budget)
 {
-    const QList<qint64> keys = keysOf(event, ICAL_RDATE_PROPERTY);
+    const QList<qint64> keys = keysOf(event, ICAL_RDATE_PROPERTY, budget);
     QList<icalproperty*> added;
     for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
          property; property = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY))
@@ -369,52 +379,62 @@ bool walkable(const icalrecurrencetype& rule)
     return true;
 }
 
-// libical finds all of a zone's changes from its start to the year it reads, in one call that
-// cannot be stopped: they are walked here first, within the bounds, and a zone that changes more
-// often than monthly is not read. A time's zone is looked up in the components around it, so
-// every zone of the text counts (the depth is bounded).
-bool readableZones(icalcomponent* component, int lastYear, Budget& budget)
+// libical finds all of a zone's changes from its start up to the year it converts, in one call
+// that cannot be stopped, and again at each conversion of a time past 2037; it goes as far as
+// the year 2582. A zone's rules are walked here first, within the bounds, up to a few years past
+// the interval read, and their changes counted as far as libical would go (a monthly or yearly
+// rule changes about as often each year): a zone with more changes than the occurrences' bound,
+// or that changes more often than monthly, is not read.
+constexpr int lastZoneYear = 2582;
+
+bool readableZone(icalcomponent* zone, int horizon, Budget& budget)
 {
-    const bool zone = icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT;
-    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
-         child; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-        if (!readableZones(child, lastYear, budget))
-            return false;
-        if (!zone)
-            continue;
-        const icaltimetype start = icalcomponent_get_dtstart(child);
-        for (icalproperty* property = icalcomponent_get_first_property(child, ICAL_RRULE_PROPERTY);
-             property; property = icalcomponent_get_next_property(child, ICAL_RRULE_PROPERTY)) {
+    double changes = 0;
+    for (icalcomponent* change = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         change; change = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        changes += 1 + icalcomponent_count_properties(change, ICAL_RDATE_PROPERTY);
+        const icaltimetype start = icalcomponent_get_dtstart(change);
+        for (icalproperty* property = icalcomponent_get_first_property(change, ICAL_RRULE_PROPERTY);
+             property; property = icalcomponent_get_next_property(change, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(property);
-            if (rule.freq != ICAL_MONTHLY_RECURRENCE && rule.freq != ICAL_YEARLY_RECURRENCE) {
-                budget.spent(Bound::zone);
-                return false;
-            }
-            if (icaltime_is_null_time(start))
-                continue;
-            icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
+            if (rule.freq != ICAL_MONTHLY_RECURRENCE && rule.freq != ICAL_YEARLY_RECURRENCE)
+                return !budget.spent(Bound::zone);
+            icalrecur_iterator* iterator
+                = icaltime_is_null_time(start) ? nullptr : icalrecur_iterator_new(rule, start);
             if (!iterator)
                 continue;
-            int changes = 0;
-            bool within = true;
-            for (;;) {
-                if (budget.outOfTime()) {
-                    within = false;
-                    break;
-                }
+            const int last = std::clamp(std::max(horizon, start.year + 20), 1, lastZoneYear);
+            int found = 0;
+            bool ended = false;
+            while (!budget.outOfTime()) {
                 const icaltimetype time = icalrecur_iterator_next(iterator);
-                if (icaltime_is_null_time(time) || time.year > lastYear)
+                ended = icaltime_is_null_time(time);
+                if (ended || time.year > last || ++found > budget.limits.occurrences)
                     break;
-                if (++changes > budget.limits.occurrences) {
-                    within = !budget.spent(Bound::zone);
-                    break;
-                }
             }
             icalrecur_iterator_free(iterator);
-            if (!within)
+            if (budget.exceeded)
                 return false;
+            const int walked = std::max(last - start.year + 1, 1);
+            changes += ended ? found
+                             : double(found) * std::max(lastZoneYear - start.year + 1, 1) / walked;
+            if (changes > budget.limits.occurrences)
+                return !budget.spent(Bound::zone);
         }
     }
+    return true;
+}
+
+// A time's zone is looked up in the components around it: every zone of the text counts (the
+// depth is bounded).
+bool readableZones(icalcomponent* component, int horizon, Budget& budget)
+{
+    if (icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT)
+        return readableZone(component, horizon, budget);
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         child; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (!readableZones(child, horizon, budget))
+            return false;
     return true;
 }
 
@@ -518,8 +538,7 @@ Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& en
     const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> owner(root, icalcomponent_free);
     if (budget.outOfTime())
         return refused();
-    // libical reads zones a few years past the year it converts.
-    if (!readableZones(root, end.toUTC().date().year() + 10, budget))
+    if (!readableZones(root, std::max(end.toUTC().date().year(), 2037) + 5, budget))
         return refused();
 
     QList<icalcomponent*> events;
@@ -530,11 +549,14 @@ Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& en
 
     // Occurrences replaced by an event of their own: by UID, the keys of their original times.
     QHash<QByteArray, QSet<qint64>> moved;
-    for (icalcomponent* event : std::as_const(events))
+    for (icalcomponent* event : std::as_const(events)) {
+        if (budget.outOfTime())
+            return refused();
         if (const std::optional<icaltimetype> id = recurrenceID(event)) {
             const char* uid = icalcomponent_get_uid(event);
             moved[QByteArray(uid ? uid : "")].insert(keyOf(*id));
         }
+    }
 
     Reader reader { start, end, local, {} };
     for (icalcomponent* event : std::as_const(events)) {
@@ -552,15 +574,17 @@ Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& en
             reader.add(described, from, to);
             continue;
         }
-        const QList<qint64> added = takeAddedDates(event);
+        const QList<qint64> added = takeAddedDates(event, budget);
         // Wide enough for any zone and for an occurrence that began before the interval.
         const qint64 length = shape.allDay ? shape.days * 86400 : shape.seconds.value_or(0);
         const icaltimetype first = utcTime(start.addSecs(-length - 2 * 86400));
         const icaltimetype last = utcTime(end.addSecs(2 * 86400));
         QList<qint64> keys { keyOf(dtstart) };
-        QList<qint64> excludedList = keysOf(event, ICAL_EXDATE_PROPERTY);
+        QList<qint64> excludedList = keysOf(event, ICAL_EXDATE_PROPERTY, budget);
         if (!ruleKeys(event, ICAL_RRULE_PROPERTY, dtstart, first, last, budget, keys)
             || !ruleKeys(event, ICAL_EXRULE_PROPERTY, dtstart, first, last, budget, excludedList))
+            return refused();
+        if (budget.exceeded)
             return refused();
         const QSet<qint64> excluded(excludedList.begin(), excludedList.end());
         keys.append(added);

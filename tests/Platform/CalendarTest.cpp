@@ -258,6 +258,20 @@ private Q_SLOTS:
         QCOMPARE(day(calendar, date), expected);
     }
 
+    void floatingTimeTheClockSkips()
+    {
+        // 2:30 does not exist in Paris on 30 March 2025: it is read as 3:30 summer time, one
+        // hour after 1:30 winter time, as the format says.
+        listSources(QStringList { putFile(u"gap.ics"_s,
+            calendar("BEGIN:VEVENT\r\nUID:gap@tests\r\nSUMMARY:Saut\r\n"
+                     "DTSTART:20250330T023000\r\nDTEND:20250330T043000\r\nEND:VEVENT\r\n")) });
+        IcsCalendar reading(*m_defaults);
+        QCOMPARE(day(reading, QDate(2025, 3, 30)),
+            QStringList { u"Saut | 2025-03-30T01:30:00Z | 2025-03-30T02:30:00Z"_s });
+        // Nor does it show on other days.
+        QCOMPARE(day(reading, QDate(2025, 6, 2)), QStringList());
+    }
+
     void filesAreReadAtEachCall()
     {
         const QString path = putFile(u"cal.ics"_s, fixture(u"weekly.ics"_s));
