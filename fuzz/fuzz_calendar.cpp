@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clock.start();
     const IcsEvents::Reading reading
         = IcsEvents::read(Fuzz::bytes(data, size), start, end, paris, limits);
-    // Past its time bound by one step at most.
-    Fuzz::check(clock.elapsed() < 2000, "a read keeps to its time bound");
+    // Past its time bound by a few steps of libical at most (each far slower with the
+    // sanitizers); a read that hangs fails here rather than at libFuzzer's twenty minutes.
+    Fuzz::check(clock.elapsed() < 5000, "a read keeps to its time bound");
     if (reading.exceeded) {
         Fuzz::check(reading.events.isEmpty(), "a calendar past a bound gives nothing");
         return 0;
