@@ -14,7 +14,8 @@ PREFIX := $(HOME)/.local
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ_SECONDS ?=
-FUZZERS := http_request mcp_hub inbox sources defaults sessions ntfy_line otp_uri otp_migration
+FUZZERS := http_request mcp_hub inbox sources defaults sessions ntfy_line otp_uri otp_migration \
+	calendar links google_chat script_header themes mcp_rules quick_links
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1

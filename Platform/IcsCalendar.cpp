@@ -10,7 +10,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopedPointer>
+#include <QtConcurrent>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 #include <vector>
@@ -36,6 +38,20 @@ std::optional<QByteArray> readFile(const QString& path)
     return file.read(IcsCalendar::maxBytes + 1);
 }
 
+// A calendar read on a worker thread: nothing when its file cannot be read.
+using Outcome = std::optional<IcsEvents::Reading>;
+
+// Says why a calendar gave nothing; an address may carry a private token, so only its host is
+// named.
+void report(const Outcome& outcome, const QString& name)
+{
+    if (!outcome)
+        qCInfo(lcCalendar).noquote() << "Tavio: calendar file unreadable:" << name;
+    else if (outcome->exceeded)
+        qCInfo(lcCalendar).noquote() << u"Tavio: calendar skipped (%1): %2"_s.arg(
+            QString::fromLatin1(IcsEvents::toString(*outcome->exceeded)), name);
+}
+
 } // namespace
 
 QString IcsCalendar::sourcesKey()
@@ -43,11 +59,14 @@ QString IcsCalendar::sourcesKey()
     return u"calendar.sources"_s;
 }
 
-IcsCalendar::IcsCalendar(Defaults& defaults, QTimeZone local, PlainHttp plainHttp)
+IcsCalendar::IcsCalendar(
+    Defaults& defaults, QTimeZone local, PlainHttp plainHttp, IcsEvents::Limits limits)
     : m_defaults(defaults)
     , m_local(std::move(local))
     , m_plainHttp(plainHttp)
+    , m_limits(limits)
 {
+    m_readers.setMaxThreadCount(2);
     // Never to a less safe scheme (https to http); no credentials go with a request.
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
@@ -140,9 +159,17 @@ QCoro::Task<std::optional<QByteArray>> IcsCalendar::fetch(QUrl address)
 
 QCoro::Task<QList<CalendarSource::Event>> IcsCalendar::events(QDateTime start, QDateTime end)
 {
-    // Every address is asked at once; the calendars are then read in the order listed.
+    // Every file is read and every address asked at once; the calendars are then taken in the
+    // order listed. The reads run on the workers: whatever a calendar holds, this thread waits
+    // for it without blocking.
+    const QTimeZone local = m_local;
+    const IcsEvents::Limits limits = m_limits;
+    const auto parse = [start, end, local, limits](const QByteArray& bytes) {
+        return Outcome(IcsEvents::read(bytes, start, end, local, limits));
+    };
     struct Pending {
-        std::optional<QByteArray> bytes;
+        QString name;
+        std::optional<QFuture<Outcome>> reading;
         std::optional<QCoro::Task<std::optional<QByteArray>>> fetch;
     };
     std::vector<Pending> pending;
@@ -150,23 +177,33 @@ QCoro::Task<QList<CalendarSource::Event>> IcsCalendar::events(QDateTime start, Q
         if (!source)
             continue;
         if (source->file) {
-            Pending read { readFile(*source->file), std::nullopt };
-            if (!read.bytes)
-                qCInfo(lcCalendar).noquote() << "Tavio: calendar file unreadable:" << *source->file;
-            pending.push_back(std::move(read));
+            const QString path = *source->file;
+            pending.push_back(Pending { path,
+                QtConcurrent::run(&m_readers,
+                    [path, parse] {
+                        const std::optional<QByteArray> bytes = readFile(path);
+                        return bytes ? parse(*bytes) : Outcome();
+                    }),
+                std::nullopt });
         } else {
-            pending.push_back(Pending { std::nullopt, fetch(*source->address) });
+            pending.push_back(Pending { u"an address on "_s + source->address->host(), std::nullopt,
+                fetch(*source->address) });
         }
     }
     QList<Event> found;
     for (Pending& item : pending) {
-        std::optional<QByteArray> bytes = std::move(item.bytes);
         if (item.fetch) {
             const QCoro::Task<std::optional<QByteArray>>& fetching = *item.fetch;
-            bytes = co_await fetching;
+            const std::optional<QByteArray> bytes = co_await fetching;
+            if (!bytes)
+                continue;
+            item.reading = QtConcurrent::run(&m_readers, parse, *bytes);
         }
-        if (bytes)
-            found.append(IcsEvents::between(*bytes, start, end, m_local));
+        const QFuture<Outcome>& reading = *item.reading;
+        const Outcome outcome = co_await reading;
+        report(outcome, item.name);
+        if (outcome && !outcome->exceeded)
+            found.append(outcome->events);
     }
     co_return found;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/CalendarSource.h"
+#include "Platform/IcsEvents.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -14,7 +16,9 @@ class Defaults;
 
 // The calendars the user lists by hand in the user default "calendar.sources": iCalendar files
 // (absolute paths, "~/" paths or file: addresses) and https addresses ("webcal:" is read as
-// https). Files are read at each call and addresses fetched at each call.
+// https). Files are read at each call and addresses fetched at each call. Each calendar is read
+// on a worker thread, within the bounds given; one past them is skipped (logged) and the others
+// still count.
 class IcsCalendar final : public CalendarSource {
 public:
     static constexpr int fetchTimeoutMs = 15000;
@@ -29,7 +33,7 @@ public:
 
     // Floating times and dates are read in the local zone.
     explicit IcsCalendar(Defaults& defaults, QTimeZone local = QTimeZone::systemTimeZone(),
-        PlainHttp plainHttp = PlainHttp::refused);
+        PlainHttp plainHttp = PlainHttp::refused, IcsEvents::Limits limits = {});
     ~IcsCalendar() override;
 
     // None listed: not determined; none that can be read (a missing file, an http address):
@@ -51,4 +55,8 @@ private:
     QTimeZone m_local;
     QNetworkAccessManager m_network;
     PlainHttp m_plainHttp;
+    IcsEvents::Limits m_limits;
+    // Where the calendars are read; its end waits for a read under way, which its time bound
+    // keeps short.
+    QThreadPool m_readers;
 };

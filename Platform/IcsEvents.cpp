@@ -1,17 +1,37 @@
 #include "Platform/IcsEvents.h"
 
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 using Event = CalendarSource::Event;
+using IcsEvents::Bound;
+using IcsEvents::Limits;
 
 namespace {
+
+// What is left of a read's bounds, and the first one it went past.
+struct Budget {
+    const Limits& limits;
+    QDeadlineTimer deadline;
+    std::optional<Bound> exceeded = std::nullopt;
+
+    bool spent(Bound bound)
+    {
+        if (!exceeded)
+            exceeded = bound;
+        return true;
+    }
+    bool outOfTime() { return deadline.hasExpired() && spent(Bound::time); }
+};
 
 // ---- Leaving out far events before libical reads the text.
 //
@@ -76,13 +96,15 @@ std::optional<QDate> leadingDate(QByteArrayView line)
 
 class FarEventFilter {
 public:
-    FarEventFilter(QDate first, QDate last)
+    FarEventFilter(QDate first, QDate last, Budget& budget)
         : m_first(first)
         , m_last(last)
+        , m_budget(budget)
     {
     }
 
-    QByteArray filter(const QByteArray& text)
+    // Nothing when the text goes past a bound: too deep, a line too long, out of time.
+    std::optional<QByteArray> filter(const QByteArray& text)
     {
         m_out.clear();
         m_out.reserve(text.size());
@@ -90,7 +112,10 @@ public:
         qsizetype logicalBegin = 0;
         QByteArray logical;
         qsizetype pos = 0;
+        qsizetype lines = 0;
         while (pos < text.size()) {
+            if (++lines % 1024 == 0 && m_budget.outOfTime())
+                return std::nullopt;
             qsizetype newline = text.indexOf('\n', pos);
             const qsizetype next = newline < 0 ? text.size() : newline + 1;
             QByteArrayView physical(text.constData() + pos, next - pos);
@@ -98,18 +123,22 @@ public:
                 physical.chop(1);
             const bool continuation
                 = !physical.isEmpty() && (physical.front() == ' ' || physical.front() == '\t');
+            const qsizetype length
+                = continuation && pos > 0 ? logical.size() + physical.size() - 1 : physical.size();
+            if (length > m_budget.limits.lineBytes && m_budget.spent(Bound::lineLength))
+                return std::nullopt;
             if (continuation && pos > 0) {
                 logical.append(physical.sliced(1));
             } else {
-                if (pos > 0)
-                    handle(logical, logicalBegin, pos);
+                if (pos > 0 && !handle(logical, logicalBegin, pos))
+                    return std::nullopt;
                 logical = physical.toByteArray();
                 logicalBegin = pos;
             }
             pos = next;
         }
-        if (!text.isEmpty())
-            handle(logical, logicalBegin, text.size());
+        if (!text.isEmpty() && !handle(logical, logicalBegin, text.size()))
+            return std::nullopt;
         // An event left open by a cut text goes to libical as it was.
         if (m_inEvent)
             m_out.append(QByteArrayView(m_text).sliced(m_eventBegin));
@@ -117,10 +146,14 @@ public:
     }
 
 private:
-    void handle(QByteArrayView line, qsizetype begin, qsizetype end)
+    // False when the line nests components past the bound. libical nests on every BEGIN and
+    // closes the innermost component on every END, whatever their names: so is the depth here.
+    bool handle(QByteArrayView line, qsizetype begin, qsizetype end)
     {
         const QByteArrayView bytes = QByteArrayView(m_text).sliced(begin, end - begin);
         if (hasName(line, "BEGIN")) {
+            if (m_depth >= m_budget.limits.depth && m_budget.spent(Bound::depth))
+                return false;
             if (!m_inEvent && m_depth == 1 && sameLetters(line, "BEGIN:VEVENT")) {
                 m_inEvent = true;
                 m_eventBegin = begin;
@@ -131,12 +164,12 @@ private:
             }
             ++m_depth;
         } else if (hasName(line, "END")) {
-            --m_depth;
+            m_depth = std::max(m_depth - 1, 0);
             if (m_inEvent && m_depth == m_eventDepth - 1) {
                 m_inEvent = false;
                 if (keepEvent())
                     m_out.append(QByteArrayView(m_text).sliced(m_eventBegin, end - m_eventBegin));
-                return;
+                return true;
             }
         } else if (m_inEvent && m_depth == m_eventDepth) {
             if (hasName(line, "RRULE") || hasName(line, "RDATE") || hasName(line, "EXRULE")
@@ -149,6 +182,7 @@ private:
         }
         if (!m_inEvent)
             m_out.append(bytes);
+        return true;
     }
 
     bool keepEvent() const
@@ -161,6 +195,7 @@ private:
 
     QDate m_first;
     QDate m_last;
+    Budget& m_budget;
     QByteArray m_text;
     QByteArray m_out;
     int m_depth = 0;
@@ -206,6 +241,16 @@ Shape shapeOf(icalcomponent* event, const icaltimetype& start)
     return shape;
 }
 
+// A floating time: the wall time (given as UTC) in the local zone. One that the local clock
+// skips, moving forward, is read with the offset from before the gap (RFC 5545, 3.3.5).
+QDateTime localWallTime(const QDateTime& wall, const QTimeZone& local)
+{
+    const QDateTime moment(wall.date(), wall.time(), local);
+    if (moment.isValid())
+        return moment;
+    return wall.addSecs(-local.offsetFromUtc(wall.addDays(-1))).toTimeZone(local);
+}
+
 // The occurrence that begins at a key, with the shape of its event.
 std::pair<QDateTime, std::optional<QDateTime>> occurrence(
     qint64 key, const Shape& shape, const QTimeZone& local)
@@ -215,13 +260,11 @@ std::pair<QDateTime, std::optional<QDateTime>> occurrence(
         const QDate day = wall.date();
         return { day.startOfDay(local), day.addDays(shape.days).startOfDay(local) };
     }
-    const QDateTime start = shape.floating ? QDateTime(wall.date(), wall.time(), local) : wall;
+    const QDateTime start = shape.floating ? localWallTime(wall, local) : wall;
     if (!shape.seconds)
         return { start, std::nullopt };
-    if (shape.floating) {
-        const QDateTime endWall = wall.addSecs(*shape.seconds);
-        return { start, QDateTime(endWall.date(), endWall.time(), local) };
-    }
+    if (shape.floating)
+        return { start, localWallTime(wall.addSecs(*shape.seconds), local) };
     return { start, start.addSecs(*shape.seconds) };
 }
 
@@ -281,11 +324,13 @@ bool repeats(icalcomponent* event)
 }
 
 // The keys of a date-time property's values, each read in its own zone.
-QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind)
+// Each conversion of a time far from today may cost libical a zone's changes: the time bound
+// is looked at between them.
+QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind, Budget& budget)
 {
     QList<qint64> keys;
-    for (icalproperty* property = icalcomponent_get_first_property(event, kind); property;
-         property = icalcomponent_get_next_property(event, kind)) {
+    for (icalproperty* property = icalcomponent_get_first_property(event, kind);
+         property && !budget.outOfTime(); property = icalcomponent_get_next_property(event, kind)) {
         icaltimetype time = icalproperty_get_datetime_with_component(property, event);
         if (icaltime_is_null_time(time) && kind == ICAL_RDATE_PROPERTY)
             time = icalproperty_get_rdate(property).period.start;
@@ -297,9 +342,9 @@ QList<qint64> keysOf(icalcomponent* event, icalproperty_kind kind)
 
 // libical reads an RDATE's TZID as UTC: the added dates are taken out of the event before it
 // expands the rule, and added back in their own zone.
-QList<qint64> takeAddedDates(icalcomponent* event)
+QList<qint64> takeAddedDates(icalcomponent* event, Budget& budget)
 {
-    const QList<qint64> keys = keysOf(event, ICAL_RDATE_PROPERTY);
+    const QList<qint64> keys = keysOf(event, ICAL_RDATE_PROPERTY, budget);
     QList<icalproperty*> added;
     for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
          property; property = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY))
@@ -311,19 +356,125 @@ QList<qint64> takeAddedDates(icalcomponent* event)
     return keys;
 }
 
-struct Occurrences {
-    QList<qint64> keys;
-};
-
-void addOccurrence(icalcomponent*, icaltime_span* span, void* data)
-{
-    static_cast<Occurrences*>(data)->keys.append(qint64(span->start));
-}
-
 icaltimetype utcTime(const QDateTime& moment)
 {
     return icaltime_from_timet_with_zone(
         time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+}
+
+// The keys of the times an event's rules (RRULE or EXRULE) give in [from, to]: false when they
+// pass the occurrences' bound or the read's time. The rules are walked here one step at a time,
+// so that a rule with no end (every second, for ever) costs no more than the bounds.
+// libical looks for a rule's next time one frequency step at a time, up to the year 2582, in a
+// call that cannot be stopped: a rule by the second or the minute that limits the dates (30
+// February, a day of a week number) takes hours to find that there is none. So those are not
+// walked, nor rules by the hour that pick days of the year, of the month or weeks.
+bool walkable(const icalrecurrencetype& rule)
+{
+    const auto has = [](const short* values) { return values[0] != ICAL_RECURRENCE_ARRAY_MAX; };
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE)
+        return false;
+    if (rule.freq == ICAL_HOURLY_RECURRENCE)
+        return !has(rule.by_month_day) && !has(rule.by_year_day) && !has(rule.by_week_no);
+    return true;
+}
+
+// libical finds all of a zone's changes from its start up to the year it converts, in one call
+// that cannot be stopped, and again at each conversion of a time past 2037; it goes as far as
+// the year 2582. A zone's rules are walked here first, within the bounds, up to a few years past
+// the interval read, and their changes counted as far as libical would go (a monthly or yearly
+// rule changes about as often each year): a zone with more changes than the occurrences' bound,
+// or that changes more often than monthly, is not read.
+constexpr int lastZoneYear = 2582;
+
+bool readableZone(icalcomponent* zone, int horizon, Budget& budget)
+{
+    double changes = 0;
+    for (icalcomponent* change = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         change; change = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        changes += 1 + icalcomponent_count_properties(change, ICAL_RDATE_PROPERTY);
+        const icaltimetype start = icalcomponent_get_dtstart(change);
+        for (icalproperty* property = icalcomponent_get_first_property(change, ICAL_RRULE_PROPERTY);
+             property; property = icalcomponent_get_next_property(change, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(property);
+            if (rule.freq != ICAL_MONTHLY_RECURRENCE && rule.freq != ICAL_YEARLY_RECURRENCE)
+                return !budget.spent(Bound::zone);
+            icalrecur_iterator* iterator
+                = icaltime_is_null_time(start) ? nullptr : icalrecur_iterator_new(rule, start);
+            if (!iterator)
+                continue;
+            const int last = std::clamp(std::max(horizon, start.year + 20), 1, lastZoneYear);
+            int found = 0;
+            bool ended = false;
+            while (!budget.outOfTime()) {
+                const icaltimetype time = icalrecur_iterator_next(iterator);
+                ended = icaltime_is_null_time(time);
+                if (ended || time.year > last || ++found > budget.limits.occurrences)
+                    break;
+            }
+            icalrecur_iterator_free(iterator);
+            if (budget.exceeded)
+                return false;
+            const int walked = std::max(last - start.year + 1, 1);
+            changes += ended ? found
+                             : double(found) * std::max(lastZoneYear - start.year + 1, 1) / walked;
+            if (changes > budget.limits.occurrences)
+                return !budget.spent(Bound::zone);
+        }
+    }
+    return true;
+}
+
+// A time's zone is looked up in the components around it: every zone of the text counts (the
+// depth is bounded).
+bool readableZones(icalcomponent* component, int horizon, Budget& budget)
+{
+    if (icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT)
+        return readableZone(component, horizon, budget);
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         child; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (!readableZones(child, horizon, budget))
+            return false;
+    return true;
+}
+
+bool ruleKeys(icalcomponent* event, icalproperty_kind kind, const icaltimetype& dtstart,
+    const icaltimetype& from, const icaltimetype& to, Budget& budget, QList<qint64>& keys)
+{
+    for (icalproperty* rule = icalcomponent_get_first_property(event, kind); rule;
+         rule = icalcomponent_get_next_property(event, kind)) {
+        const icalrecurrencetype recurrence = kind == ICAL_EXRULE_PROPERTY
+            ? icalproperty_get_exrule(rule)
+            : icalproperty_get_rrule(rule);
+        if (!walkable(recurrence) && budget.spent(Bound::occurrences))
+            return false;
+        icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, dtstart);
+        if (!iterator)
+            continue;
+        if (recurrence.count == 0)
+            icalrecur_iterator_set_start(iterator, from);
+        bool within = true;
+        for (;;) {
+            if (budget.outOfTime()) {
+                within = false;
+                break;
+            }
+            const icaltimetype time = icalrecur_iterator_next(iterator);
+            if (icaltime_is_null_time(time) || icaltime_compare(time, to) > 0)
+                break;
+            if (icaltime_compare(time, from) < 0)
+                continue;
+            if (keys.size() >= budget.limits.occurrences && budget.spent(Bound::occurrences)) {
+                within = false;
+                break;
+            }
+            keys.append(keyOf(time));
+        }
+        icalrecur_iterator_free(iterator);
+        if (!within)
+            return false;
+    }
+    return true;
 }
 
 struct Reader {
@@ -350,17 +501,45 @@ struct Reader {
 
 namespace IcsEvents {
 
-QList<Event> between(
-    const QByteArray& text, const QDateTime& start, const QDateTime& end, const QTimeZone& local)
+const char* toString(Bound bound)
+{
+    switch (bound) {
+    case Bound::depth:
+        return "components nested too deep";
+    case Bound::lineLength:
+        return "a line too long";
+    case Bound::occurrences:
+        return "an event repeating too often";
+    case Bound::zone:
+        return "a time zone changing too often";
+    case Bound::time:
+        return "too long to read";
+    }
+    return "";
+}
+
+Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& end,
+    const QTimeZone& local, const Limits& limits)
 {
     if (text.isEmpty() || !start.isValid() || !end.isValid())
         return {};
-    icalerror_set_errors_are_fatal(0);
-    FarEventFilter filter(start.toUTC().date(), end.toUTC().date());
-    const QByteArray kept = filter.filter(text);
-    icalcomponent* root = icalparser_parse_string(kept.constData());
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { icalerror_set_errors_are_fatal(0); });
+    Budget budget { limits, QDeadlineTimer(limits.time) };
+    const auto refused = [&budget] { return Reading { {}, budget.exceeded }; };
+
+    FarEventFilter filter(start.toUTC().date(), end.toUTC().date(), budget);
+    const std::optional<QByteArray> kept = filter.filter(text);
+    if (!kept)
+        return refused();
+    icalcomponent* root = icalparser_parse_string(kept->constData());
     if (!root)
         return {};
+    const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> owner(root, icalcomponent_free);
+    if (budget.outOfTime())
+        return refused();
+    if (!readableZones(root, std::max(end.toUTC().date().year(), 2037) + 5, budget))
+        return refused();
 
     QList<icalcomponent*> events;
     if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT)
@@ -370,14 +549,19 @@ QList<Event> between(
 
     // Occurrences replaced by an event of their own: by UID, the keys of their original times.
     QHash<QByteArray, QSet<qint64>> moved;
-    for (icalcomponent* event : std::as_const(events))
+    for (icalcomponent* event : std::as_const(events)) {
+        if (budget.outOfTime())
+            return refused();
         if (const std::optional<icaltimetype> id = recurrenceID(event)) {
             const char* uid = icalcomponent_get_uid(event);
             moved[QByteArray(uid ? uid : "")].insert(keyOf(*id));
         }
+    }
 
     Reader reader { start, end, local, {} };
     for (icalcomponent* event : std::as_const(events)) {
+        if (budget.outOfTime())
+            return refused();
         const icaltimetype dtstart = icalcomponent_get_dtstart(event);
         if (icaltime_is_null_time(dtstart))
             continue;
@@ -390,34 +574,39 @@ QList<Event> between(
             reader.add(described, from, to);
             continue;
         }
-        const QList<qint64> added = takeAddedDates(event);
-        Occurrences occurrences;
-        if (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
-            // Wide enough for any zone and for an occurrence that began before the interval.
-            const qint64 length = shape.allDay ? shape.days * 86400 : shape.seconds.value_or(0);
-            icalcomponent_foreach_recurrence(event, utcTime(start.addSecs(-length - 2 * 86400)),
-                utcTime(end.addSecs(2 * 86400)), addOccurrence, &occurrences);
-        } else {
-            occurrences.keys.append(keyOf(dtstart));
-        }
-        const QList<qint64> excludedList = keysOf(event, ICAL_EXDATE_PROPERTY);
+        const QList<qint64> added = takeAddedDates(event, budget);
+        // Wide enough for any zone and for an occurrence that began before the interval.
+        const qint64 length = shape.allDay ? shape.days * 86400 : shape.seconds.value_or(0);
+        const icaltimetype first = utcTime(start.addSecs(-length - 2 * 86400));
+        const icaltimetype last = utcTime(end.addSecs(2 * 86400));
+        QList<qint64> keys { keyOf(dtstart) };
+        QList<qint64> excludedList = keysOf(event, ICAL_EXDATE_PROPERTY, budget);
+        if (!ruleKeys(event, ICAL_RRULE_PROPERTY, dtstart, first, last, budget, keys)
+            || !ruleKeys(event, ICAL_EXRULE_PROPERTY, dtstart, first, last, budget, excludedList))
+            return refused();
+        if (budget.exceeded)
+            return refused();
         const QSet<qint64> excluded(excludedList.begin(), excludedList.end());
-        occurrences.keys.removeIf([&](qint64 key) { return excluded.contains(key); });
-        for (const qint64 key : added)
-            if (!excluded.contains(key) && !occurrences.keys.contains(key))
-                occurrences.keys.append(key);
-        std::sort(occurrences.keys.begin(), occurrences.keys.end());
+        keys.append(added);
+        keys.removeIf([&](qint64 key) { return excluded.contains(key); });
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         const char* uid = icalcomponent_get_uid(event);
         const QSet<qint64> replaced = moved.value(QByteArray(uid ? uid : ""));
-        for (const qint64 key : std::as_const(occurrences.keys)) {
+        for (const qint64 key : std::as_const(keys)) {
             if (replaced.contains(key))
                 continue;
             const auto [from, to] = occurrence(key, shape, local);
             reader.add(described, from, to);
         }
     }
-    icalcomponent_free(root);
-    return reader.found;
+    return { reader.found, std::nullopt };
+}
+
+QList<Event> between(
+    const QByteArray& text, const QDateTime& start, const QDateTime& end, const QTimeZone& local)
+{
+    return read(text, start, end, local).events;
 }
 
 } // namespace IcsEvents

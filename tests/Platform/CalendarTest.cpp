@@ -7,9 +7,15 @@
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,40 @@ QStringList lines(const QList<CalendarSource::Event>& events)
 QDateTime parisMidnight(QDate day)
 {
     return day.startOfDay(QTimeZone("Europe/Paris"));
+}
+
+QByteArray calendar(const QByteArray& inside)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tavio tests//FR\r\n" + inside
+        + "END:VCALENDAR\r\n";
+}
+
+// An event of 2 June 2025 at 10:00 UTC, with more lines.
+QByteArray eventWith(const QByteArray& lines)
+{
+    return "BEGIN:VEVENT\r\nUID:hostile@tests\r\nDTSTAMP:20250101T000000Z\r\n"
+           "DTSTART:20250602T100000Z\r\nDTEND:20250602T103000Z\r\n"
+        + lines + "END:VEVENT\r\n";
+}
+
+// A zone whose standard time follows a rule.
+QByteArray zone(const QByteArray& rule)
+{
+    return "BEGIN:VTIMEZONE\r\nTZID:Ailleurs\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0100\r\n"
+           "TZOFFSETTO:+0200\r\nDTSTART:19700101T000000\r\nRRULE:"
+        + rule + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+// Events that each take libical a step per day from the year 1 to reach 2025: far more than
+// the time a read is given.
+QByteArray slowCalendar()
+{
+    QByteArray events;
+    for (int i = 0; i < 40; ++i)
+        events += "BEGIN:VEVENT\r\nUID:slow-" + QByteArray::number(i)
+            + "@tests\r\nDTSTART:00010101T100000Z\r\nRRULE:FREQ=DAILY;COUNT=1000000000\r\n"
+              "END:VEVENT\r\n";
+    return calendar(events);
 }
 
 } // namespace
@@ -218,6 +258,20 @@ private Q_SLOTS:
         QCOMPARE(day(calendar, date), expected);
     }
 
+    void floatingTimeTheClockSkips()
+    {
+        // 2:30 does not exist in Paris on 30 March 2025: it is read as 3:30 summer time, one
+        // hour after 1:30 winter time, as the format says.
+        listSources(QStringList { putFile(u"gap.ics"_s,
+            calendar("BEGIN:VEVENT\r\nUID:gap@tests\r\nSUMMARY:Saut\r\n"
+                     "DTSTART:20250330T023000\r\nDTEND:20250330T043000\r\nEND:VEVENT\r\n")) });
+        IcsCalendar reading(*m_defaults);
+        QCOMPARE(day(reading, QDate(2025, 3, 30)),
+            QStringList { u"Saut | 2025-03-30T01:30:00Z | 2025-03-30T02:30:00Z"_s });
+        // Nor does it show on other days.
+        QCOMPARE(day(reading, QDate(2025, 6, 2)), QStringList());
+    }
+
     void filesAreReadAtEachCall()
     {
         const QString path = putFile(u"cal.ics"_s, fixture(u"weekly.ics"_s));
@@ -229,6 +283,116 @@ private Q_SLOTS:
         QCOMPARE(day(calendar, QDate(2025, 6, 2)), QStringList());
         QVERIFY(m_env->writeFile(path, fixture(u"day.ics"_s)));
         QCOMPARE(day(calendar, QDate(2025, 6, 2)).size(), 8);
+    }
+
+    void hostileCalendars_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("deep nesting") << QByteArray("BEGIN:VCALENDAR\r\n").repeated(200000)
+                                      << u"components nested too deep"_s;
+        // 15 MB of title, folded as the format asks.
+        QByteArray title = "SUMMARY:";
+        for (int i = 0; i < 200000; ++i)
+            title += QByteArray(74, 'a') + "\r\n ";
+        QTest::newRow("huge line") << calendar(eventWith(title + "a\r\n")) << u"a line too long"_s;
+        QTest::newRow("huge unfolded line")
+            << calendar(eventWith("SUMMARY:" + QByteArray(15 << 20, 'a') + "\r\n"))
+            << u"a line too long"_s;
+        QTest::newRow("endless rule")
+            << calendar(eventWith("RRULE:FREQ=SECONDLY\r\n")) << u"an event repeating too often"_s;
+        // Every half minute since May, written as an hourly rule.
+        QByteArray minutes;
+        for (int i = 0; i < 60; ++i)
+            minutes += (i ? "," : "") + QByteArray::number(i);
+        QTest::newRow("many occurrences an hour")
+            << calendar("BEGIN:VEVENT\r\nUID:often@tests\r\nDTSTART:20250501T100000Z\r\nRRULE:"
+                        "FREQ=HOURLY;BYMINUTE="
+                   + minutes + ";BYSECOND=0,30\r\nEND:VEVENT\r\n")
+            << u"an event repeating too often"_s;
+        // libical would look for 30 February minute by minute until the year 2582.
+        QTest::newRow("rule with no time")
+            << calendar(eventWith("RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\n"))
+            << u"an event repeating too often"_s;
+        QTest::newRow("bad zone") << calendar(
+            zone("FREQ=SECONDLY") + eventWith("DTSTART;TZID=Ailleurs:20250602T100000\r\n"))
+                                  << u"a time zone changing too often"_s;
+        QTest::newRow("zone with too many changes")
+            << calendar(zone("FREQ=MONTHLY;BYMONTHDAY=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"
+                             ";BYHOUR=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16")
+                   + eventWith("DTSTART;TZID=Ailleurs:20250602T100000\r\n"))
+            << u"a time zone changing too often"_s;
+        QTest::newRow("slow to read") << slowCalendar() << u"too long to read"_s;
+    }
+
+    void hostileCalendars()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, bound);
+        const QString hostile = putFile(u"hostile.ics"_s, text);
+        listSources(QStringList { hostile, putFile(u"day.ics"_s, fixture(u"day.ics"_s)) });
+        IcsEvents::Limits limits;
+        limits.time = std::chrono::milliseconds(300);
+        IcsCalendar reading(
+            *m_defaults, QTimeZone::systemTimeZone(), IcsCalendar::PlainHttp::refused, limits);
+        // Skipped, and named in the log; the other calendar still counts.
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression(u"^Tavio: calendar skipped \\("_s + QRegularExpression::escape(bound)
+                + u"\\): "_s + QRegularExpression::escape(hostile) + u"$"_s));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(day(reading, QDate(2025, 6, 2)).size(), 8);
+        // Within its bound: a read under way is stopped at its time bound, past it by one step
+        // of libical at most.
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void readsOffTheGuiThread()
+    {
+        listSources(QStringList {
+            putFile(u"slow.ics"_s, slowCalendar()), putFile(u"day.ics"_s, fixture(u"day.ics"_s)) });
+        IcsEvents::Limits limits;
+        limits.time = std::chrono::milliseconds(1000);
+        IcsCalendar reading(
+            *m_defaults, QTimeZone::systemTimeZone(), IcsCalendar::PlainHttp::refused, limits);
+
+        // The event loop keeps turning while the calendar is read: a timer ticks, and the
+        // largest gap between its ticks stays within a few frames. A read on this thread would
+        // hold it for the whole second.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 largest = 0;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            largest = std::max(largest, now - last);
+            last = now;
+            ++ticks;
+        });
+        QThread* resumedOn = nullptr;
+        const auto read = [&]() -> QCoro::Task<QList<CalendarSource::Event>> {
+            QCoro::Task<QList<CalendarSource::Event>> events = reading.events(
+                parisMidnight(QDate(2025, 6, 2)), parisMidnight(QDate(2025, 6, 3)));
+            QList<CalendarSource::Event> found = co_await events;
+            resumedOn = QThread::currentThread();
+            co_return found;
+        };
+        clock.start();
+        timer.start();
+        const std::optional<QList<CalendarSource::Event>> events = Tasks::result(read());
+        timer.stop();
+        largest = std::max(largest, clock.elapsed() - last);
+
+        QVERIFY(events.has_value());
+        QCOMPARE(events->size(), 8);
+        // The slow calendar really kept its reader busy for its time bound.
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(ticks > 20);
+        QVERIFY2(largest < 80, qPrintable(u"largest gap %1 ms"_s.arg(largest)));
+        // The awaiting coroutine goes on on its own thread.
+        QCOMPARE(resumedOn, QThread::currentThread());
     }
 
     void addresses()
