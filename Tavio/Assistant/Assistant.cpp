@@ -93,8 +93,8 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // The tools settings, when coding agents are about.
     if (Machine::hasAgents()) {
-        // The session's programs run on a worker; nothing here waits for them.
-        [[maybe_unused]] QCoro::Task<> applied
+        // The session's programs run on a worker; only the destructor waits for them.
+        m_toolsApplied
             = ToolsModel::applyInBackground(ToolsEnv::load(ToolsEnv::url()), m_services.session);
         if (m_services.tools)
             m_services.tools->check(*this);
@@ -105,6 +105,12 @@ Assistant::Assistant(AssistantServices services, QObject* parent)
 
     // Time logs refused before are offered to the runner again.
     [[maybe_unused]] QCoro::Task<> logs = m_timer.sendTimings();
+}
+
+Assistant::~Assistant()
+{
+    // The worker still uses the session it was handed.
+    m_toolsApplied.waitForFinished();
 }
 
 QDateTime Assistant::now() const

@@ -12,6 +12,7 @@
 #include "Tavio/Support/Informer.h"
 #include "Tavio/Support/NotificationIntake.h"
 
+#include <QFuture>
 #include <QString>
 #include <QTimer>
 
@@ -86,6 +87,7 @@ public:
     static constexpr int clockMs = 60000;
 
     explicit Assistant(AssistantServices services, QObject* parent = nullptr);
+    ~Assistant() override;
 
     // Published state.
     Mood mood() const { return m_mood; }
@@ -183,4 +185,6 @@ private:
     WorkTimer m_timer;
     // Last, so that its waiting agents are refused while every other part still stands.
     Approvals m_approvals;
+    // The tools settings applied to the session on a worker at start.
+    QFuture<void> m_toolsApplied;
 };

@@ -102,7 +102,11 @@ ToolsPane::ToolsPane(ToolsModel& model, Pasteboard& pasteboard, Workspace& works
     rebuildModels();
 }
 
-ToolsPane::~ToolsPane() = default;
+ToolsPane::~ToolsPane()
+{
+    // The worker still uses the session it was handed.
+    m_applied.waitForFinished();
+}
 
 QString ToolsPane::help(
     const DevTool& tool, const std::optional<ToolsModel::Located>& found, const QString& home)
@@ -194,8 +198,8 @@ void ToolsPane::save()
 QCoro::Task<> ToolsPane::apply(ToolsEnv env)
 {
     const QPointer<ToolsPane> self(this);
-    QCoro::Task<> applied = ToolsModel::applyInBackground(std::move(env), m_session);
-    co_await applied;
+    m_applied = ToolsModel::applyInBackground(std::move(env), m_session);
+    co_await QFuture<void>(m_applied);
     if (!self)
         co_return;
     setSaved(u"Enregistré et appliqué"_s);

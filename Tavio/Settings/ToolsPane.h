@@ -92,4 +92,5 @@ private:
     QPlainTextEdit* m_editor;
     QLabel* m_status;
     int m_generation = 0;
+    QFuture<void> m_applied;
 };

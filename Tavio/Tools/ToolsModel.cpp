@@ -140,11 +140,10 @@ void ToolsModel::apply(const ToolsEnv& env, SessionEnvironment& session)
         session.restart(modelServerUnit);
 }
 
-QCoro::Task<> ToolsModel::applyInBackground(ToolsEnv env, SessionEnvironment& session)
+QFuture<void> ToolsModel::applyInBackground(ToolsEnv env, SessionEnvironment& session)
 {
-    QFuture<void> applied = QtConcurrent::run(
+    return QtConcurrent::run(
         &sessionQueue(), [env = std::move(env), &session] { apply(env, session); });
-    co_await applied;
 }
 
 std::optional<ToolsModel::Located> ToolsModel::locate(const DevTool& tool)

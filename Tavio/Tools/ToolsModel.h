@@ -5,6 +5,7 @@
 #include "Tools/ToolsEnv.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -68,8 +69,10 @@ public:
     // session's programs: never on the GUI thread.
     static void apply(const ToolsEnv& env, SessionEnvironment& session);
     // The same on a worker, one application after the other in the order asked, so that the
-    // session's programs (up to five seconds each) leave the GUI thread; ends on the caller's.
-    static QCoro::Task<> applyInBackground(ToolsEnv env, SessionEnvironment& session);
+    // session's programs (up to five seconds each) leave the GUI thread. The worker uses the
+    // session until the future finishes: whoever started it waits for it before the session
+    // can go (its destructor), or the worker would write into a freed object.
+    static QFuture<void> applyInBackground(ToolsEnv env, SessionEnvironment& session);
 
     // The first executable of the tool in the search folders ("~" is the home folder), with
     // the version its "--version" prints. Runs it: on a worker thread only.

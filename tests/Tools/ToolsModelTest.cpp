@@ -9,6 +9,7 @@
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -213,11 +214,12 @@ private Q_SLOTS:
         ticker.start(10);
         QElapsedTimer clock;
         clock.start();
-        QCoro::Task<> first = ToolsModel::applyInBackground(ToolsEnv { u"A=1"_s }, session);
-        QCoro::Task<> second = ToolsModel::applyInBackground(ToolsEnv { u"A=2"_s }, session);
+        const auto awaited = [](QFuture<void> work) -> QCoro::Task<> { co_await work; };
+        QFuture<void> first = ToolsModel::applyInBackground(ToolsEnv { u"A=1"_s }, session);
+        QFuture<void> second = ToolsModel::applyInBackground(ToolsEnv { u"A=2"_s }, session);
         QVERIFY(clock.elapsed() < 100);
-        QVERIFY(Tasks::result(std::move(first)));
-        QVERIFY(Tasks::result(std::move(second)));
+        QVERIFY(Tasks::result(awaited(first)));
+        QVERIFY(Tasks::result(awaited(second)));
         // The GUI thread kept turning while the two slow reads ran, one after the other.
         QVERIFY(clock.elapsed() >= 600);
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
