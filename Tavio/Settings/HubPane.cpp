@@ -56,9 +56,7 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     m_disconnect = new QPushButton(u"Déconnecter"_s);
     m_disconnect->setObjectName(u"disconnect"_s);
     // Destructive: in red, as the other removals of the settings window.
-    QPalette red = m_disconnect->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
-    m_disconnect->setPalette(red);
+    SettingsStyle::setDestructive(m_disconnect);
     connect(m_disconnect, &QPushButton::clicked, this, &HubPane::confirmDisconnect);
     line->addWidget(m_disconnect, 0, Qt::AlignVCenter);
     section->addRow(buttons);

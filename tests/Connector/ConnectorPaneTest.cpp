@@ -5,6 +5,7 @@
 #include "Settings/SettingsRig.h"
 #include "Tavio/Settings/SettingsView.h"
 #include "support/HttpServer.h"
+#include "support/PaneFit.h"
 #include "support/TestMain.h"
 #include "support/WidgetLookup.h"
 
@@ -60,39 +61,6 @@ struct Pane {
 bool toolsListed(ConnectorRig& rig)
 {
     return QTest::qWaitFor([&] { return !rig.connector->tools().isEmpty(); }, 5000);
-}
-
-// Every shown widget of the pane lies inside the width the form shows, and no text is cut: a
-// line that does not wrap gets its whole width, a wrapped one its whole height. Lines that
-// say they are truncated are left to their ellipsis.
-void checkFits(QWidget* pane, QWidget* viewport)
-{
-    const int width = viewport->width();
-    int checked = 0;
-    for (QWidget* widget : pane->findChildren<QWidget*>()) {
-        if (widget->window() != pane->window() || !widget->isVisibleTo(pane->window()))
-            continue;
-        const QString name = widget->objectName() + u" ("_s
-            + QString::fromLatin1(widget->metaObject()->className()) + u")"_s;
-        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
-        QVERIFY2(shown.left() >= 0 && shown.right() < width,
-            qPrintable(name + u" at "_s + QString::number(shown.left()) + u"–"_s
-                + QString::number(shown.right()) + u" of "_s + QString::number(width)));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            if (label->property("elided").toBool())
-                continue;
-            if (label->wordWrap())
-                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-                    qPrintable(name + u": "_s + label->text()));
-            else
-                QVERIFY2(label->width() >= label->sizeHint().width(),
-                    qPrintable(name + u": "_s + label->text()));
-        } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
-            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
-        }
-        ++checked;
-    }
-    QVERIFY(checked > 50);
 }
 
 } // namespace
@@ -378,7 +346,7 @@ private Q_SLOTS:
 
         auto* scroll = controller.view()->findChild<QScrollArea*>(u"scroll"_s);
         QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
-        checkFits(pane, scroll->viewport());
+        QVERIFY(checkFits(pane, scroll->viewport()) > 50);
         if (QTest::currentTestFailed())
             return;
         // Each client's buttons and each tool's menus stay with their own row.
