@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -44,6 +45,13 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     m_pairing->setWordWrap(true);
     m_pairing->setContentsMargins(10, 0, 10, 0);
     section->addRow(m_pairing);
+    m_address = new QLineEdit;
+    m_address->setObjectName(u"pairingAddress"_s);
+    m_address->setReadOnly(true);
+    m_address->setAccessibleName(u"Adresse de la page Orbeline"_s);
+    auto* address = SettingsStyle::line({ m_address });
+    address->layout()->setContentsMargins(10, 2, 10, 0);
+    section->addRow(address);
 
     auto* buttons = new QWidget;
     auto* line = new QHBoxLayout(buttons);
@@ -91,6 +99,10 @@ void HubPane::refresh()
     const std::optional<QString>& pairing = m_model.pairing();
     m_pairing->setText(pairing.value_or(QString()));
     m_pairing->setVisible(pairing.has_value());
+    const std::optional<QString>& address = m_model.pairingAddress();
+    m_address->setText(address.value_or(QString()));
+    m_address->setCursorPosition(0);
+    m_address->parentWidget()->setVisible(pairing && address);
     m_connect->setText(connected ? u"Reconnecter"_s : u"Connecter"_s);
     m_disconnect->setVisible(connected || m_model.sources().ntfy.has_value());
 }

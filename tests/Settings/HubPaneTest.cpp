@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -152,7 +153,29 @@ private Q_SLOTS:
         QCOMPARE(rig.base.workspace.opened().size(), 1);
         QCOMPARE(rig.base.workspace.opened().first().url.host(), builtInHost());
 
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
+
+        // Without a browser the line says so, with the page to copy; a result takes it away.
+        rig.base.workspace.refuseDefaultHandler();
+        QTest::mouseClick(child<QPushButton>(&pane, u"connect"_s), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(),
+            u"Le navigateur ne s'est pas ouvert : copie cette adresse dans ton navigateur."_s);
+        QVERIFY(shows(&pane, u"pairingAddress"_s));
+        QCOMPARE(child<QLineEdit>(&pane, u"pairingAddress"_s)->text(),
+            rig.base.workspace.opened().last().url.toString(QUrl::FullyEncoded));
+        QVERIFY(child<QLineEdit>(&pane, u"pairingAddress"_s)->isReadOnly());
+
+        // Started, the browser fails later: the same.
+        rig.base.workspace.refuseDefaultHandler(false);
+        QTest::mouseClick(child<QPushButton>(&pane, u"connect"_s), Qt::LeftButton);
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
+        Q_EMIT rig.base.workspace.openFailed(rig.base.workspace.opened().last().url);
+        QVERIFY(shows(&pane, u"pairingAddress"_s));
+        QCOMPARE(child<QLineEdit>(&pane, u"pairingAddress"_s)->text(),
+            rig.base.workspace.opened().last().url.toString(QUrl::FullyEncoded));
+
         Q_EMIT rig.base.notifications.tavioPairingFailed(QString());
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
         QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(), u"La connexion n'a pas abouti."_s);
         QVERIFY(child<QPushButton>(&pane, u"connect"_s)->isEnabled());
 
