@@ -1,5 +1,6 @@
 #include "SettingsRig.h"
 
+#include "Base/TavioHome.h"
 #include "Launch/ClipStore.h"
 #include "Platform/CommandRecognizer.h"
 #include "Runner/RunnerClient.h"
@@ -69,8 +70,15 @@ struct Window {
         TempEnv& env = rig.base.env;
         QDir(env.home()).mkdir(u".claude"_s);
         QDir(env.home()).mkdir(u".codex"_s);
-        env.writeFile(env.home() + u"/Documents/Scripts/bonjour.sh"_s,
-            "#!/bin/bash\n# @raycast.schemaVersion 1\n# @raycast.title Bonjour\necho bonjour\n");
+        // The scripts pane's fixtures: scripts and a log of runs with long lines.
+        const QString scripts = env.home() + u"/Documents/Scripts"_s;
+        QDir().mkpath(scripts);
+        const QString fixtures = QStringLiteral(SETTINGS_FIXTURES);
+        for (const QString& name : QDir(fixtures + u"/scripts"_s).entryList(QDir::Files))
+            QFile::copy(fixtures + u"/scripts/"_s + name, scripts + u'/' + name);
+        QFile runs(fixtures + u"/script-runs.json"_s);
+        if (runs.open(QIODevice::ReadOnly))
+            env.writeFile(TavioHome::file(u"script-runs.json"_s), runs.readAll());
         Defaults& defaults = rig.base.defaults;
         recognizer = std::make_unique<CommandRecognizer>(defaults);
         voice = std::make_unique<Voice>(VoiceServices {
@@ -268,6 +276,14 @@ private Q_SLOTS:
             QTest::qWait(100);
             QVERIFY2(w.view()->form()->width() <= w.scroll()->viewport()->width(),
                 qPrintable(toString(tab)));
+            if (tab == SettingsTab::advanced) {
+                // The scripts' runs and the connector's rules are on the page.
+                const QList<QWidget*> runs = w.view()->form()->findChildren<QWidget*>();
+                QVERIFY(std::any_of(runs.cbegin(), runs.cend(), [&](QWidget* widget) {
+                    return widget->objectName().startsWith(u"run:"_s)
+                        && widget->isVisibleTo(w.controller.window());
+                }));
+            }
             const int checked = checkFits(w.view()->form(), w.scroll()->viewport());
             if (QTest::currentTestFailed())
                 qWarning("in the tab %s", qPrintable(toString(tab)));
@@ -323,6 +339,29 @@ private Q_SLOTS:
         QVERIFY(remove);
         QVERIFY(remove->property("destructive").toBool());
         QVERIFY(remove->width() >= remove->fontMetrics().horizontalAdvance(remove->text()) + 16);
+
+        // A checked box: amber, with its dark mark inside.
+        w.open(SettingsTab::notifications);
+        QCheckBox* toast = nullptr;
+        for (QCheckBox* found : w.view()->form()->findChildren<QCheckBox*>(u"toastOn"_s))
+            if (found->isVisibleTo(window))
+                toast = found;
+        QVERIFY(toast && toast->isChecked());
+        const QImage checked = toast->grab().toImage();
+        QRect indicator;
+        for (int y = 0; y < checked.height(); ++y)
+            for (int x = 0; x < checked.width(); ++x)
+                if (checked.pixelColor(x, y) == Palette::amber)
+                    indicator |= QRect(x, y, 1, 1);
+        // Inside its rounded corners.
+        const QRect inside = indicator.adjusted(3, 3, -3, -3);
+        int mark = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (checked.pixelColor(x, y).lightness() < 60)
+                    ++mark;
+        QVERIFY2(indicator.width() >= 10 && indicator.height() >= 10 && mark > 4,
+            qPrintable(QString::number(indicator.width()) + u" "_s + QString::number(mark)));
     }
 };
 
