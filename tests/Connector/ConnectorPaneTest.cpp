@@ -7,6 +7,7 @@
 #include "support/HttpServer.h"
 #include "support/PaneFit.h"
 #include "support/TestMain.h"
+#include "support/Wheel.h"
 #include "support/WidgetLookup.h"
 
 #include <QCheckBox>
@@ -139,6 +140,28 @@ private Q_SLOTS:
         QVERIFY(rules
             && rules->clients.value(u"alpha"_s).tools.value(u"tavio_minuteur"_s)
                 == MCPDecision::ask);
+    }
+
+    // On its own too, a wheel over a rule menu that was never clicked changes no rule.
+    void wheelLeavesTheRules()
+    {
+        ConnectorRig rig;
+        QVERIFY(rig.env.writeFile(rig.rulesPath(),
+            MCPWire::quotes("{'clients':{'alpha':{'upstreams':{'tavio':'allow'}}}}")));
+        rig.make();
+        Pane shown(rig);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.pane));
+        QVERIFY(toolsListed(rig));
+        const QByteArray before = rig.env.readFile(rig.rulesPath());
+        QComboBox* menu = child<QComboBox>(&shown.pane, u"upstream:alpha:tavio"_s);
+        QVERIFY(menu);
+        QVERIFY(shown.pane.rect().contains(menu->mapTo(&shown.pane, menu->rect().center())));
+        const int index = menu->currentIndex();
+        for (const int delta : { -120, -120, 120 })
+            wheel(menu, delta);
+        QCOMPARE(menu->currentIndex(), index);
+        QCOMPARE(rig.env.readFile(rig.rulesPath()), before);
+        QCOMPARE(menu->focusPolicy(), Qt::StrongFocus);
     }
 
     void removal()

@@ -22,6 +22,7 @@
 #include "support/FakeWindows.h"
 #include "support/PaneFit.h"
 #include "support/TestMain.h"
+#include "support/Wheel.h"
 #include "support/WidgetLookup.h"
 
 #include <QAbstractSpinBox>
@@ -34,9 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QSpontaneKeyEvent>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -154,17 +153,6 @@ QString valueOf(const QWidget* widget)
     if (auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
         return spin->text();
     return QString::number(qobject_cast<const QSlider*>(widget)->value());
-}
-
-// One notch of a mouse wheel over the widget's middle, as the window system hands it in.
-void wheel(QWidget* widget, int delta)
-{
-    QWidget* window = widget->window();
-    const QPointF at = widget->mapTo(window, widget->rect().center());
-    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(window->windowHandle(), &event);
 }
 
 double luminance(const QColor& colour)
