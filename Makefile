@@ -19,8 +19,10 @@ FUZZERS := http_request mcp_hub inbox sources defaults sessions ntfy_line otp_ur
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-# The compiler cache stays inside the clone, unless one is already chosen.
+# The compiler cache stays inside the clone, unless one is already chosen; npm's too, so that
+# an install leaves nothing in the home that uninstall would not take away.
 export CCACHE_DIR ?= $(CURDIR)/.cache/ccache
+export npm_config_cache ?= $(CURDIR)/.cache/npm
 
 .PHONY: deps configure build programs run test install uninstall bench fuzz format clean
 

@@ -65,6 +65,9 @@ Q_SIGNALS:
     void unlocked();
     // Another window, possibly of another application, took the focus.
     void frontApplicationChanged();
+    // The default handler started by open(url) ended without opening the URL (xdg-open
+    // found no browser, say).
+    void openFailed(const QUrl& url);
 };
 
 // The desktop id of the front application; nothing when unknown or when no entry matches.

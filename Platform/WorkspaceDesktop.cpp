@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QMap>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -425,6 +426,43 @@ WorkspaceDesktop::~WorkspaceDesktop() = default;
 
 bool WorkspaceDesktop::open(const QUrl& url)
 {
+    // xdg-open's exit tells when it found nothing to open the address with, which the desktop
+    // services would leave unsaid: it is heard later, never waited for on this thread.
+    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (!opener.isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http")) {
+        // Not parented: the browser it may become outlives the application.
+        auto* process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({ url.toString(QUrl::FullyEncoded) });
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The page's one-time state stays out of the log.
+        const QString shown
+            = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString();
+        QPointer<WorkspaceDesktop> self(this);
+        connect(process, &QProcess::finished, process,
+            [self, process, url, shown](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (code == 0 && status == QProcess::NormalExit)
+                    return;
+                qCWarning(lcWorkspace, "Tavio: rien n'a pu ouvrir %s (xdg-open : %d)",
+                    qPrintable(shown), code);
+                if (self)
+                    Q_EMIT self->openFailed(url);
+            });
+        connect(process, &QProcess::errorOccurred, process,
+            [self, process, url, shown](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                qCWarning(
+                    lcWorkspace, "Tavio: xdg-open n'a pas pu démarrer pour %s", qPrintable(shown));
+                if (self)
+                    Q_EMIT self->openFailed(url);
+            });
+        process->start();
+        return true;
+    }
     if (QDesktopServices::openUrl(url))
         return true;
     qCWarning(lcWorkspace, "Tavio: rien n'a pu ouvrir %s", qPrintable(url.toDisplayString()));

@@ -8,7 +8,9 @@
 #include "Tavio/Tools/ScriptRunner.h"
 #include "Time/TimeReport.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,6 +136,7 @@ NotchView::NotchView(
     , m_scripts(scripts)
     , m_geo(std::move(geo))
     , m_countdownTick(assistant.scheduler())
+    , m_release(assistant.scheduler())
     , m_shapeAnimation(new QVariantAnimation(this))
 {
     setObjectName(u"notch"_s);
@@ -482,13 +485,30 @@ void NotchView::paintEvent(QPaintEvent*)
 void NotchView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
+    m_release.cancel();
     m_assistant.hover(true);
 }
 
 void NotchView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    // Left for a dialog the notch opened (the codes' password prompt): it stays open.
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeWindow());
+        dialog && dialog->isVisible() && m_assistant.expanded()) {
+        holdFor(dialog);
+        return;
+    }
     m_assistant.hover(false);
+}
+
+void NotchView::holdFor(QWidget* dialog)
+{
+    m_assistant.cancelHover();
+    m_release.cancel();
+    if (m_holder)
+        m_holder->removeEventFilter(this);
+    m_holder = dialog;
+    dialog->installEventFilter(this);
 }
 
 void NotchView::setMenu(std::function<void(QMenu&)> fill)
@@ -521,6 +541,16 @@ void NotchView::contextMenuEvent(QContextMenuEvent* event)
 
 bool NotchView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_holder && event->type() == QEvent::Hide) {
+        m_holder->removeEventFilter(this);
+        m_holder = nullptr;
+        // Back to the open notch, which closes as usual once the pointer has had time to
+        // come back and has not.
+        m_release.start(releaseMs, [this] {
+            if (!underMouse())
+                m_assistant.hover(false);
+        });
+    }
     if (watched == m_faceArea && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton

@@ -48,6 +48,8 @@ public:
     static constexpr int changeMs = 300;
     // The focus countdown's step.
     static constexpr int countdownMs = 1000;
+    // How long the notch waits, once a dialog it opened has gone, for the pointer to return.
+    static constexpr int releaseMs = 5000;
 
     // The shape's size in a state; expanded wins over a glance. A glance whose buttons need more
     // room than its least width (glanceLeast) gets that room.
@@ -112,6 +114,7 @@ private:
     void refreshEar();
     void fillScriptMenu();
     bool animates() const;
+    void holdFor(QWidget* dialog);
 
     Assistant& m_assistant;
     ScriptRunner& m_scripts;
@@ -131,6 +134,10 @@ private:
     QLabel* m_unreadCount;
     Ear m_ear = Ear::empty;
     Delay m_countdownTick;
+    // A dialog of this application the pointer left the notch for (the codes' password): the
+    // notch stays open under it, and a while after it.
+    QPointer<QWidget> m_holder;
+    Delay m_release;
     // The shape as drawn, and its move to the state's rectangle.
     QRectF m_shownRect;
     QRectF m_targetRect;

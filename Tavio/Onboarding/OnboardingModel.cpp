@@ -26,6 +26,12 @@ OnboardingModel::OnboardingModel(OnboardingServices services, QObject* parent)
         &notifications, &InternalNotifications::tavioPaired, this, &OnboardingModel::paired);
     QObject::connect(&notifications, &InternalNotifications::tavioPairingFailed, this,
         &OnboardingModel::pairingFailed);
+    // A browser that failed after it was started ends the wait the same way.
+    QObject::connect(&m_services.workspace, &Workspace::openFailed, this, [this](const QUrl& url) {
+        const QString page = url.toString(QUrl::FullyEncoded);
+        if (m_pairing.is(Pairing::State::waiting) && page == m_lastPage)
+            setPairing(Pairing::unopened(page));
+    });
 }
 
 void OnboardingModel::setPairing(const Pairing& pairing)
@@ -68,7 +74,12 @@ void OnboardingModel::connect()
     setPairing(Pairing::waiting());
     // The returning link carries this state, and pairs without a question for 600 s.
     const QString state = m_services.pairingWindow.expect();
-    m_services.workspace.open(Onboarding::hubPairingPage(state));
+    const QUrl page = Onboarding::hubPairingPage(state);
+    m_lastPage = page.toString(QUrl::FullyEncoded);
+    // Nothing to wait for when no browser opened: the address is shown to open by hand, and
+    // the link it leads to is still expected.
+    if (!m_services.workspace.open(page))
+        setPairing(Pairing::unopened(page.toString(QUrl::FullyEncoded)));
 }
 
 void OnboardingModel::allowNotifications()

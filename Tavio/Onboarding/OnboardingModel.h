@@ -46,16 +46,27 @@ struct OnboardingServices {
 class OnboardingModel : public QObject {
     Q_OBJECT
 public:
+    // Why the wait ended at once.
+    static inline const QString browserFailed
+        = QStringLiteral("Le navigateur ne s'est pas ouvert : copie cette adresse dans ton "
+                         "navigateur.");
+
     struct Pairing {
         enum class State { paired, failed, idle, waiting };
         State state = State::idle;
         // The hub user's name when paired, the message to show when failed.
         QString text;
+        // The page to open by hand, when the browser could not open it.
+        QString address;
 
-        static Pairing paired(const QString& user) { return { State::paired, user }; }
-        static Pairing failed(const QString& message) { return { State::failed, message }; }
+        static Pairing paired(const QString& user) { return { State::paired, user, {} }; }
+        static Pairing failed(const QString& message) { return { State::failed, message, {} }; }
+        static Pairing unopened(const QString& page)
+        {
+            return { State::failed, browserFailed, page };
+        }
         static Pairing idle() { return {}; }
-        static Pairing waiting() { return { State::waiting, {} }; }
+        static Pairing waiting() { return { State::waiting, {}, {} }; }
         bool is(State s) const { return state == s; }
         friend bool operator==(const Pairing&, const Pairing&) = default;
     };
@@ -108,6 +119,8 @@ private:
 
     OnboardingServices m_services;
     Pairing m_pairing;
+    // The pairing page opened last.
+    QString m_lastPage;
     bool m_notificationsAllowed = false;
     bool m_soundsPicked = false;
     bool m_daySeen = false;

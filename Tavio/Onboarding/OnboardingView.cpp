@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -201,6 +202,11 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     statusLine->addWidget(m_statusText, 1);
     statusLine->addSpacerItem(m_statusRight);
     texts->addWidget(m_status);
+    m_address = new QLineEdit(this);
+    m_address->setObjectName(u"address"_s);
+    m_address->setReadOnly(true);
+    m_address->setAccessibleName(u"Adresse de la page Orbeline"_s);
+    texts->addWidget(m_address);
 
     // The launcher's keys, fixed: they do not follow a recorded shortcut.
     auto* keys = new QWidget(this);
@@ -371,6 +377,9 @@ void OnboardingView::refresh()
     palette.setColor(QPalette::WindowText, color);
     m_statusText->setPalette(palette);
     m_status->setAccessibleName(status);
+    m_address->setText(pairing.address);
+    m_address->setCursorPosition(0);
+    m_address->setVisible(!pairing.address.isEmpty());
 
     m_main->setText(mainLabel(pairing));
     m_main->updateGeometry();

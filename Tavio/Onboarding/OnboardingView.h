@@ -13,6 +13,7 @@ class ChecklistRow;
 class Pill;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpacerItem;
 class UsageRecorder;
@@ -67,6 +68,8 @@ private:
     QSpacerItem* m_statusLeft;
     QSpacerItem* m_statusRight;
     QLabel* m_statusText;
+    // The pairing page to copy when no browser opened it.
+    QLineEdit* m_address;
     QCheckBox* m_journal;
     QLabel* m_journalText;
     QPushButton* m_later;

@@ -2,6 +2,7 @@
 
 #include "Platform/Panel.h"
 #include "Tavio/Onboarding/OnboardingView.h"
+#include "Tavio/Settings/SettingsRows.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -24,6 +25,8 @@ OnboardingWindow::OnboardingWindow(XcbDisplay* display, QWidget* parent)
     setFixedSize(OnboardingView::width, OnboardingView::height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The settings' check boxes and wheel guard, on the window's own colours.
+    SettingsStyle::applyControls(this);
 }
 
 void OnboardingWindow::setContent(QWidget* content)

@@ -7,6 +7,7 @@
 #include "Tavio/Connector/Connector.h"
 #include "Tavio/Connector/MCPCommands.h"
 #include "Tavio/Settings/Palette.h"
+#include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Support/ElidedLabel.h"
 #include "Tavio/Support/FlowLayout.h"
 #include "Tavio/Support/Layouts.h"
@@ -139,6 +140,8 @@ ConnectorPane::ConnectorPane(Connector& connector, Defaults& defaults, QWidget* 
     , m_connector(connector)
     , m_defaults(defaults)
 {
+    // Its rule menus sit in a long scrolled page: a passing wheel must not change them.
+    SettingsStyle::applyControls(this);
     // The settings form scrolls and gives the width: the pane only fills it.
     QWidget* content = this;
     auto* column = new QVBoxLayout(content);
@@ -325,7 +328,7 @@ QWidget* ConnectorPane::clientRows()
 
         auto* remove = new QPushButton(u"Retirer"_s, buttons);
         remove->setObjectName(u"remove"_s);
-        setColor(remove, Qt::red);
+        SettingsStyle::setDestructive(remove);
         connect(remove, &QPushButton::clicked, this, [this, name] { confirmRemoval(name); });
 
         for (QPushButton* button : { claude, codex, rotate, remove })

@@ -50,7 +50,8 @@ QString GeneralPane::loginHelp(SettingsModel::LoginStatus status)
 
 QString GeneralPane::version()
 {
-    return AppBundle::version().value_or(u"dev"_s);
+    // The build's version, wherever the program runs from: the tray and the changelog show it.
+    return AppBundle::projectVersion();
 }
 
 QWidget* GeneralPane::shortcuts()

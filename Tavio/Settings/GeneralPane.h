@@ -24,7 +24,7 @@ public:
 
     // The login row's help for each status.
     static QString loginHelp(SettingsModel::LoginStatus status);
-    // The installed version, else "dev".
+    // The build's version.
     static QString version();
 
     static inline const QString shortcutHelp = QStringLiteral(

@@ -1,5 +1,7 @@
 #include "Tavio/Settings/HubPairingPage.h"
 
+#include "Base/BuildSettings.h"
+
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -8,7 +10,7 @@ namespace Onboarding {
 
 QUrl hubAddress()
 {
-    return QUrl(u"https://hub.vun.fr"_s);
+    return QUrl(QString::fromUtf8(BuildSettings::hubDefaultURL));
 }
 
 QUrl hubPairingPage(const QString& state)

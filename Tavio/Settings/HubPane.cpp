@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -44,6 +45,13 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     m_pairing->setWordWrap(true);
     m_pairing->setContentsMargins(10, 0, 10, 0);
     section->addRow(m_pairing);
+    m_address = new QLineEdit;
+    m_address->setObjectName(u"pairingAddress"_s);
+    m_address->setReadOnly(true);
+    m_address->setAccessibleName(u"Adresse de la page Orbeline"_s);
+    auto* address = SettingsStyle::line({ m_address });
+    address->layout()->setContentsMargins(10, 2, 10, 0);
+    section->addRow(address);
 
     auto* buttons = new QWidget;
     auto* line = new QHBoxLayout(buttons);
@@ -56,9 +64,7 @@ HubPane::HubPane(SettingsModel& model, Assistant& assistant, QWidget* parent)
     m_disconnect = new QPushButton(u"Déconnecter"_s);
     m_disconnect->setObjectName(u"disconnect"_s);
     // Destructive: in red, as the other removals of the settings window.
-    QPalette red = m_disconnect->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
-    m_disconnect->setPalette(red);
+    SettingsStyle::setDestructive(m_disconnect);
     connect(m_disconnect, &QPushButton::clicked, this, &HubPane::confirmDisconnect);
     line->addWidget(m_disconnect, 0, Qt::AlignVCenter);
     section->addRow(buttons);
@@ -93,6 +99,10 @@ void HubPane::refresh()
     const std::optional<QString>& pairing = m_model.pairing();
     m_pairing->setText(pairing.value_or(QString()));
     m_pairing->setVisible(pairing.has_value());
+    const std::optional<QString>& address = m_model.pairingAddress();
+    m_address->setText(address.value_or(QString()));
+    m_address->setCursorPosition(0);
+    m_address->parentWidget()->setVisible(pairing && address);
     m_connect->setText(connected ? u"Reconnecter"_s : u"Connecter"_s);
     m_disconnect->setVisible(connected || m_model.sources().ntfy.has_value());
 }

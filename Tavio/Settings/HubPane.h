@@ -10,6 +10,7 @@
 
 class Assistant;
 class QLabel;
+class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class Row;
@@ -46,6 +47,8 @@ private:
     StatusText* m_status = nullptr;
     QLabel* m_user = nullptr;
     QLabel* m_pairing = nullptr;
+    // The pairing page to copy when no browser opened it.
+    QLineEdit* m_address = nullptr;
     QPushButton* m_connect = nullptr;
     QPushButton* m_disconnect = nullptr;
     QPointer<QMessageBox> m_confirmation;

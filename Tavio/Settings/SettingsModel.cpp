@@ -140,12 +140,23 @@ SettingsModel::SettingsModel(
     InternalNotifications& notifications = m_services.notifications;
     connect(&notifications, &InternalNotifications::tavioPaired, this, [this](const QString& user) {
         m_pairing = user.isEmpty() ? u"Connecté."_s : u"Connecté en tant que %1."_s.arg(user);
+        m_pairingAddress.reset();
         Q_EMIT changed();
         reloadSources();
+    });
+    // A browser that failed after it was started: the wait ends, the address shows.
+    connect(&m_services.workspace, &Workspace::openFailed, this, [this](const QUrl& url) {
+        const QString page = url.toString(QUrl::FullyEncoded);
+        if (page != m_lastPage || m_pairing != waitingLine)
+            return;
+        m_pairing = browserFailed;
+        m_pairingAddress = page;
+        Q_EMIT changed();
     });
     connect(&notifications, &InternalNotifications::tavioPairingFailed, this,
         [this](const QString& error) {
             m_pairing = error.isEmpty() ? u"La connexion n'a pas abouti."_s : error;
+            m_pairingAddress.reset();
             Q_EMIT changed();
         });
 }
@@ -266,7 +277,11 @@ void SettingsModel::saveRules()
         const QString match = trimBlanks(row.match);
         if (match.isEmpty())
             continue;
-        rules.append({ match, row.level });
+        // Named, not braced: GCC 12 reads the braced temporary's absent source as unset.
+        NotificationRule rule;
+        rule.match = match;
+        rule.level = row.level;
+        rules.append(rule);
     }
     for (const InboxGroup group : allInboxGroups()) {
         const auto found = m_perSource.constFind(group);
@@ -385,10 +400,18 @@ void SettingsModel::setServer(const QString& text)
 
 void SettingsModel::connectHub()
 {
-    m_pairing = u"En attente : termine la connexion dans le navigateur."_s;
+    m_pairing = waitingLine;
+    m_pairingAddress.reset();
     Q_EMIT changed();
     const QString state = m_services.pairingWindow.expect();
-    m_services.workspace.open(Onboarding::hubPairingPage(state));
+    const QUrl page = Onboarding::hubPairingPage(state);
+    m_lastPage = page.toString(QUrl::FullyEncoded);
+    // No browser: no wait, the address to open by hand; its link is still expected.
+    if (!m_services.workspace.open(page)) {
+        m_pairing = browserFailed;
+        m_pairingAddress = page.toString(QUrl::FullyEncoded);
+        Q_EMIT changed();
+    }
 }
 
 void SettingsModel::disconnectHub()

@@ -113,6 +113,8 @@ public:
     const QList<QuickLink>& links() const { return m_links; }
     const std::optional<QString>& hubUser() const { return m_hubUser; }
     const std::optional<QString>& pairing() const { return m_pairing; }
+    // The pairing page to open by hand, when the browser could not open it.
+    const std::optional<QString>& pairingAddress() const { return m_pairingAddress; }
     // The window the import's chooser is shown over.
     QPointer<QWidget> window;
 
@@ -144,6 +146,12 @@ public:
     // Whether a save waits for its pause.
     bool hasPendingSave() const;
 
+    // The pairing line while the browser finishes the connection.
+    static inline const QString waitingLine
+        = QStringLiteral("En attente : termine la connexion dans le navigateur.");
+    // The pairing line when no browser opened the pairing page.
+    static inline const QString browserFailed = QStringLiteral(
+        "Le navigateur ne s'est pas ouvert : copie cette adresse dans ton navigateur.");
     static inline const QString sourcesMessage = QStringLiteral(
         "sources.json est illisible : rien n'a été modifié. Demande de l'aide pour le réparer.");
 
@@ -182,6 +190,9 @@ private:
     QList<QuickLink> m_links;
     std::optional<QString> m_hubUser;
     std::optional<QString> m_pairing;
+    std::optional<QString> m_pairingAddress;
+    // The pairing page opened last.
+    QString m_lastPage;
     bool m_loading = true;
     // One pending save per file, so that a rule and a theme edited in one pause are both
     // written.

@@ -3,15 +3,183 @@
 #include "Tavio/Settings/Palette.h"
 #include "Tavio/Support/Symbols.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The controls a turn of the wheel would change.
+bool takesWheel(const QObject* object)
+{
+    return qobject_cast<const QComboBox*>(object) || qobject_cast<const QAbstractSpinBox*>(object)
+        || qobject_cast<const QSlider*>(object);
+}
+
+QString css(const QColor& colour)
+{
+    return colour.name(QColor::HexRgb);
+}
+
+// Check boxes outlined on the dark ground, amber with a dark mark when checked, their label in
+// the colour they were given. Set on each box: a sheet on the window would hand every other
+// widget to the style sheet's drawing.
+QString checkBoxSheet(const QColor& label)
+{
+    return uR"(QCheckBox { color: %5; }
+QCheckBox:disabled { color: %4; }
+QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1;
+border-radius: 3px; background: %2; }
+QCheckBox::indicator:checked { background: %3; border-color: %3;
+image: url(:/fr.vun.tavio/settings/check.png); }
+QCheckBox::indicator:disabled { border-color: %4; }
+QCheckBox::indicator:checked:disabled { background: %4; border-color: %4; }
+QCheckBox:focus { outline: none; }
+QCheckBox::indicator:focus { border-color: %3; })"_s.arg(css(Palette::outline), css(Palette::field),
+        css(Palette::amber), css(Palette::outline), css(label));
+}
+
+// Removals in red on a dark field, as wide as their label.
+QString destructiveSheet()
+{
+    return uR"(QPushButton { color: %1; background: %2; border: 1px solid %1;
+border-radius: 4px; padding: 3px 10px; }
+QPushButton:pressed { background: %3; }
+QPushButton:disabled { color: %4; border-color: %4; })"_s.arg(
+        css(Palette::destructive), css(Palette::field), css(Palette::panel), css(Palette::button));
+}
+
+// Watches every widget under the roots it is given, those added later too. A value control
+// loses the focus it would take from the wheel, and an unfocused one passes the wheel on: an
+// ignored wheel event goes to the parent, up to the scroll area. A check box gets its sheet.
+class ControlsWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+    static ControlsWatcher& shared()
+    {
+        static QPointer<ControlsWatcher> watcher;
+        if (!watcher)
+            watcher = new ControlsWatcher(QCoreApplication::instance());
+        return *watcher;
+    }
+
+    void watch(QWidget* root)
+    {
+        root->installEventFilter(this);
+        dress(root);
+        for (QWidget* child : root->findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+            dress(child);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            // A widget still being built is not yet what it will be: it is looked at again
+            // when it is polished, before it first shows.
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                watch(static_cast<QWidget*>(child));
+            break;
+        case QEvent::Polish:
+            dress(watched);
+            break;
+        case QEvent::Wheel:
+            if (takesWheel(watched) && !static_cast<QWidget*>(watched)->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void dress(QObject* object)
+    {
+        // Focus from a click or Tab only: a wheel focus would let the wheel in.
+        if (takesWheel(object))
+            static_cast<QWidget*>(object)->setFocusPolicy(Qt::StrongFocus);
+        auto* box = qobject_cast<QCheckBox*>(object);
+        if (box && box->styleSheet().isEmpty())
+            box->setStyleSheet(checkBoxSheet(box->palette().color(QPalette::WindowText)));
+    }
+};
+
+} // namespace
+
 namespace SettingsStyle {
+
+QList<ColourPair> colourPairs()
+{
+    QColor message = Palette::amber;
+    message.setAlphaF(0.15);
+    const auto over = [](const QColor& top, const QColor& under) {
+        const qreal a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+            top.greenF() * a + under.greenF() * (1 - a), top.blueF() * a + under.blueF() * (1 - a));
+    };
+    return {
+        { u"text on the panel"_s, Palette::text, Palette::panel },
+        { u"text on the rows"_s, Palette::text, Palette::ground },
+        { u"help on the panel"_s, Palette::quiet, Palette::panel },
+        { u"help on the rows"_s, Palette::quiet, Palette::ground },
+        { u"ok status on the rows"_s, Palette::amber, Palette::ground },
+        { u"sidebar tab"_s, Palette::text, Palette::sidebar },
+        { u"sidebar footer"_s, Palette::quiet, Palette::sidebar },
+        { u"field text"_s, Palette::text, Palette::field },
+        { u"field placeholder"_s, Palette::quiet, Palette::field },
+        { u"button text"_s, Palette::text, Palette::button },
+        { u"destructive button"_s, Palette::destructive, Palette::field },
+        { u"selection"_s, Palette::panel, Palette::amber },
+        { u"message bar"_s, Palette::text, over(message, Palette::panel) },
+    };
+}
+
+void apply(QWidget* root)
+{
+    QPalette colours = root->palette();
+    colours.setColor(QPalette::Window, Palette::panel);
+    colours.setColor(QPalette::WindowText, Palette::text);
+    colours.setColor(QPalette::Text, Palette::text);
+    colours.setColor(QPalette::Base, Palette::field);
+    colours.setColor(QPalette::AlternateBase, Palette::ground);
+    colours.setColor(QPalette::Button, Palette::button);
+    colours.setColor(QPalette::ButtonText, Palette::text);
+    colours.setColor(QPalette::PlaceholderText, Palette::quiet);
+    colours.setColor(QPalette::Highlight, Palette::amber);
+    colours.setColor(QPalette::HighlightedText, Palette::panel);
+    colours.setColor(QPalette::ToolTipBase, Palette::field);
+    colours.setColor(QPalette::ToolTipText, Palette::text);
+    root->setPalette(colours);
+    applyControls(root);
+}
+
+void applyControls(QWidget* root)
+{
+    ControlsWatcher::shared().watch(root);
+}
+
+void setDestructive(QWidget* button)
+{
+    button->setProperty("destructive", true);
+    button->setStyleSheet(destructiveSheet());
+}
 
 QLabel* label(const QString& text, const QColor& color, QWidget* parent)
 {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <QColor>
+#include <QList>
+
 #include <initializer_list>
 #include <optional>
 
@@ -66,6 +69,24 @@ private:
 };
 
 namespace SettingsStyle {
+// A text colour on the ground it is drawn on, as the style draws them.
+struct ColourPair {
+    QString name;
+    QColor text;
+    QColor ground;
+};
+// Every text and ground pair the settings' style draws.
+QList<ColourPair> colourPairs();
+// The settings' one look on a window and all it holds, now and later: its palette, then the
+// controls below.
+void apply(QWidget* root);
+// The controls' part of that look, for a window that sets its own colours: drop-downs, spin
+// boxes, time pickers and sliders under root take the wheel only while they hold the keyboard
+// focus (from a click or Tab), otherwise the wheel goes on to the page under them, so that
+// scrolling past them changes no setting; check boxes are outlined, amber when checked.
+void applyControls(QWidget* root);
+// Marks a button as a removal or a disconnection, drawn in the destructive colour.
+void setDestructive(QWidget* button);
 // A label in a colour, for the panes' plain lines.
 QLabel* label(const QString& text, const QColor& color, QWidget* parent = nullptr);
 // The caption size, smaller than the body's.

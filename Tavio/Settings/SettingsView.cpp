@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -81,9 +82,14 @@ SettingsSidebar::SettingsSidebar(QWidget* parent)
 QWidget* SettingsSidebar::framed(SettingsSidebar* sidebar)
 {
     auto* shade = new Shade;
+    // The footer takes its secondary colour when it is built: readable on the shade.
+    QPalette colours = shade->palette();
+    colours.setColor(QPalette::PlaceholderText, Palette::quiet);
+    colours.setColor(QPalette::WindowText, Palette::text);
+    shade->setPalette(colours);
     auto* column = new QVBoxLayout(shade);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppSidebar(AppIdentity::tavio(), sidebar));
+    column->addWidget(new AppSidebar(AppIdentity::tavio(), sidebar, shade));
     shade->setFixedWidth(180);
     return shade;
 }
@@ -174,11 +180,7 @@ SettingsView::SettingsView(SettingsModel& model, SettingsContext context, QWidge
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(backdrop);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Palette::text);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::Highlight, Palette::amber);
-    setPalette(colours);
+    SettingsStyle::apply(this);
 
     connect(m_sidebar->search(), &QLineEdit::textChanged, this, &SettingsView::rebuild);
     connect(m_sidebar, &SettingsSidebar::tabChosen, this, &SettingsView::chooseTab);
@@ -218,6 +220,7 @@ void SettingsView::chooseTab(SettingsTab tab)
         = SettingsSections::panes(tab, m_model.services().defaults);
     m_model.setSection(sections.isEmpty() ? SettingsSection::general : sections.first());
     rebuild();
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void SettingsView::rebuild()
@@ -279,6 +282,8 @@ void SettingsView::rebuild()
         made->show();
     }
     m_formColumn->addStretch(1);
+    // Another page opens at its top, not where the last one was left.
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void SettingsView::showMessage()

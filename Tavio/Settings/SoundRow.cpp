@@ -20,6 +20,9 @@ QWidget* controls(QComboBox*& picker, QPushButton*& play, QPushButton*& add)
     picker = new QComboBox(box);
     picker->setObjectName(u"sound"_s);
     picker->setMaximumWidth(170);
+    // A long sound name shortens in the closed menu rather than widen the page.
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(8);
     play = new QPushButton(u"▶"_s, box);
     play->setObjectName(u"play"_s);
     play->setAccessibleName(u"Écouter"_s);

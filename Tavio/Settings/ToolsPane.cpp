@@ -66,8 +66,9 @@ ToolsPane::ToolsPane(ToolsModel& model, Pasteboard& pasteboard, Workspace& works
         + ToolsEnv::shellRcFile() + u"."_s);
     m_editor = new QPlainTextEdit(settings);
     m_editor->setObjectName(u"editor"_s);
+    // Fixed width, at the size of the rest of the window.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(12);
+    mono.setPointSizeF(font().pointSizeF());
     m_editor->setFont(mono);
     m_editor->setMinimumHeight(200);
     m_editor->setAccessibleName(u"Réglages des outils"_s);

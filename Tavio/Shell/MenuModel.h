@@ -64,8 +64,9 @@ public:
         std::function<Shortcut()> launcherShortcut = {};
         // Brings the application forward (the update row's only effect here); none: nothing.
         std::function<void()> activate = {};
-        // The installed version; nothing shows "dev" and reports without a version.
-        std::optional<QString> version = AppBundle::version();
+        // The build's version, as the settings and the changelog show it; nothing shows "dev"
+        // and reports without a version.
+        std::optional<QString> version = AppBundle::projectVersion();
         OSVersion os = kernelVersion();
     };
 

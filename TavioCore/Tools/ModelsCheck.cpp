@@ -92,7 +92,9 @@ QString abbreviatedHome(const QString& path, const QString& home)
 
 ModelsReport checkModels(const ToolsEnv& env, const QString& home, const ModelsProbe& probe)
 {
-    const auto values = env.values();
+    // "$HOME" and "~" in the file are the home the check is given: the folder it reports is then
+    // shortened from the same home.
+    const auto values = env.values(home);
     auto last = [&](const QString& name) {
         std::optional<QString> found;
         for (const auto& [key, value] : values) {

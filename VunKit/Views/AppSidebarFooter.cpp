@@ -2,10 +2,8 @@
 
 #include "VunKit/Views/AppBundle.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -29,16 +27,9 @@ std::optional<QString> AppSidebarFooter::bundleScriptVersion(const QString& scri
 
 std::optional<QString> AppSidebarFooter::version()
 {
-    if (const auto installed = AppBundle::version())
-        return installed;
-    QFile file(u"scripts/bundle.sh"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    if (decoder.hasError())
-        return {};
-    return bundleScriptVersion(text);
+    // The program carries its build's version wherever it runs from, as a bundle carries its
+    // own: a build script's line is never needed.
+    return AppBundle::projectVersion();
 }
 
 AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity, QWidget* parent)

@@ -13,8 +13,7 @@ public:
     // The version is looked up as the footer is built.
     explicit AppSidebarFooter(const AppIdentity& identity, QWidget* parent = nullptr);
 
-    // The installed program's version; from a build folder, the "VERSION=" line of
-    // "scripts/bundle.sh" relative to the current folder.
+    // The program's version, the build's.
     static std::optional<QString> version();
     // The value of the first line beginning exactly with "VERSION=", without surrounding
     // quotes and spaces.

@@ -5,7 +5,9 @@
 #include "Settings/SettingsRig.h"
 #include "Tavio/Settings/SettingsView.h"
 #include "support/HttpServer.h"
+#include "support/PaneFit.h"
 #include "support/TestMain.h"
+#include "support/Wheel.h"
 #include "support/WidgetLookup.h"
 
 #include <QCheckBox>
@@ -60,39 +62,6 @@ struct Pane {
 bool toolsListed(ConnectorRig& rig)
 {
     return QTest::qWaitFor([&] { return !rig.connector->tools().isEmpty(); }, 5000);
-}
-
-// Every shown widget of the pane lies inside the width the form shows, and no text is cut: a
-// line that does not wrap gets its whole width, a wrapped one its whole height. Lines that
-// say they are truncated are left to their ellipsis.
-void checkFits(QWidget* pane, QWidget* viewport)
-{
-    const int width = viewport->width();
-    int checked = 0;
-    for (QWidget* widget : pane->findChildren<QWidget*>()) {
-        if (widget->window() != pane->window() || !widget->isVisibleTo(pane->window()))
-            continue;
-        const QString name = widget->objectName() + u" ("_s
-            + QString::fromLatin1(widget->metaObject()->className()) + u")"_s;
-        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
-        QVERIFY2(shown.left() >= 0 && shown.right() < width,
-            qPrintable(name + u" at "_s + QString::number(shown.left()) + u"–"_s
-                + QString::number(shown.right()) + u" of "_s + QString::number(width)));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            if (label->property("elided").toBool())
-                continue;
-            if (label->wordWrap())
-                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-                    qPrintable(name + u": "_s + label->text()));
-            else
-                QVERIFY2(label->width() >= label->sizeHint().width(),
-                    qPrintable(name + u": "_s + label->text()));
-        } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
-            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
-        }
-        ++checked;
-    }
-    QVERIFY(checked > 50);
 }
 
 } // namespace
@@ -171,6 +140,28 @@ private Q_SLOTS:
         QVERIFY(rules
             && rules->clients.value(u"alpha"_s).tools.value(u"tavio_minuteur"_s)
                 == MCPDecision::ask);
+    }
+
+    // On its own too, a wheel over a rule menu that was never clicked changes no rule.
+    void wheelLeavesTheRules()
+    {
+        ConnectorRig rig;
+        QVERIFY(rig.env.writeFile(rig.rulesPath(),
+            MCPWire::quotes("{'clients':{'alpha':{'upstreams':{'tavio':'allow'}}}}")));
+        rig.make();
+        Pane shown(rig);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.pane));
+        QVERIFY(toolsListed(rig));
+        const QByteArray before = rig.env.readFile(rig.rulesPath());
+        QComboBox* menu = child<QComboBox>(&shown.pane, u"upstream:alpha:tavio"_s);
+        QVERIFY(menu);
+        QVERIFY(shown.pane.rect().contains(menu->mapTo(&shown.pane, menu->rect().center())));
+        const int index = menu->currentIndex();
+        for (const int delta : { -120, -120, 120 })
+            wheel(menu, delta);
+        QCOMPARE(menu->currentIndex(), index);
+        QCOMPARE(rig.env.readFile(rig.rulesPath()), before);
+        QCOMPARE(menu->focusPolicy(), Qt::StrongFocus);
     }
 
     void removal()
@@ -378,7 +369,7 @@ private Q_SLOTS:
 
         auto* scroll = controller.view()->findChild<QScrollArea*>(u"scroll"_s);
         QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
-        checkFits(pane, scroll->viewport());
+        QVERIFY(checkFits(pane, scroll->viewport()) > 50);
         if (QTest::currentTestFailed())
             return;
         // Each client's buttons and each tool's menus stay with their own row.

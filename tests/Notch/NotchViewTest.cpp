@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -163,6 +164,38 @@ private Q_SLOTS:
         r.rig.advance(Assistant::hoverInMs);
         QVERIFY(r.assistant.expanded());
         QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&r.view, &leave);
+        r.rig.advance(Assistant::hoverOutMs);
+        QVERIFY(!r.assistant.expanded());
+    }
+
+    // The pointer leaves the open notch for a dialog it opened (the codes' password): the
+    // notch stays open under it, and closes only if the pointer does not come back after.
+    void dialogKeepsTheNotchOpen()
+    {
+        ViewRig r;
+        QEnterEvent enter(QPointF(350, 10), QPointF(350, 10), QPointF(350, 10));
+        QCoreApplication::sendEvent(&r.view, &enter);
+        r.rig.advance(Assistant::hoverInMs);
+        QVERIFY(r.assistant.expanded());
+        QDialog prompt;
+        prompt.show();
+        prompt.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&r.view, &leave);
+        r.rig.advance(Assistant::hoverOutMs * 4);
+        QVERIFY(r.assistant.expanded());
+        prompt.hide();
+        r.rig.advance(NotchView::releaseMs - 10);
+        QVERIFY(r.assistant.expanded());
+        r.rig.advance(10);
+        r.rig.advance(Assistant::hoverOutMs);
+        QVERIFY(!r.assistant.expanded());
+
+        // Without a dialog, the leave closes it as before.
+        QCoreApplication::sendEvent(&r.view, &enter);
+        r.rig.advance(Assistant::hoverInMs);
         QCoreApplication::sendEvent(&r.view, &leave);
         r.rig.advance(Assistant::hoverOutMs);
         QVERIFY(!r.assistant.expanded());

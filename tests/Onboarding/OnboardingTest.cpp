@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -241,6 +242,46 @@ private Q_SLOTS:
         QVERIFY(pairing.questions.isEmpty());
         QCOMPARE(pairing.paired.count(), 1);
         QVERIFY(controller.model().pairing() == Shown::paired(u"Nilo"_s));
+    }
+
+    // No browser opened the page: no wait, the window says so and shows the address to copy;
+    // a browser that opens it next time takes the address away.
+    void browserThatDoesNotOpen()
+    {
+        OnboardingRig rig;
+        rig.base.workspace.refuseDefaultHandler();
+        OnboardingController controller(rig.services());
+        controller.show();
+        OnboardingView* view = controller.view();
+        view->runMain();
+        QCOMPARE(rig.base.workspace.opened().size(), qsizetype(1));
+        const QString page = rig.base.workspace.opened().first().url.toString(QUrl::FullyEncoded);
+        QVERIFY(controller.model().pairing() == Shown::unopened(page));
+        QCOMPARE(textOf(view, u"statusText"_s),
+            u"La connexion n'a pas abouti. Le navigateur ne s'est pas ouvert : copie cette "
+            u"adresse dans ton navigateur."_s);
+        QVERIFY(!shows(view, u"spinner"_s));
+        QVERIFY(view->face()->mood() == Mood::alert);
+        QCOMPARE(view->mainButton()->text(), u"Réessayer"_s);
+        auto* address = child<QLineEdit>(view, u"address"_s);
+        QVERIFY(shows(view, u"address"_s));
+        QVERIFY(address->isReadOnly());
+        QCOMPARE(address->text(), page);
+        QVERIFY(QUrl(page).host() == Onboarding::hubAddress().host());
+        QVERIFY(pictured(*view, rig.base.env.root(), u"unopened"_s));
+
+        rig.base.workspace.refuseDefaultHandler(false);
+        view->runMain();
+        QVERIFY(controller.model().pairing() == Shown::waiting());
+        QVERIFY(!shows(view, u"address"_s));
+
+        // A browser that fails once started ends the wait too; an older page's failure not.
+        Q_EMIT rig.base.workspace.openFailed(QUrl(page));
+        QVERIFY(controller.model().pairing() == Shown::waiting());
+        const QUrl last = rig.base.workspace.opened().last().url;
+        Q_EMIT rig.base.workspace.openFailed(last);
+        QVERIFY(controller.model().pairing() == Shown::unopened(last.toString(QUrl::FullyEncoded)));
+        QCOMPARE(child<QLineEdit>(view, u"address"_s)->text(), last.toString(QUrl::FullyEncoded));
     }
 
     // A hidden window starts afresh; a visible one keeps its state and content.

@@ -123,8 +123,8 @@ private Q_SLOTS:
         QCOMPARE(help(&pane, u"loginRow"_s), u"Tavio ne démarre pas tout seul."_s);
     }
 
-    // No update service here: the switch and the check stay off, the version reads "dev" out
-    // of the install folder.
+    // No update service here: the switch and the check stay off; out of the install folder the
+    // version is still the build's, as in the tray and the changelog.
     void updatesDisabled()
     {
         SettingsRig rig;
@@ -136,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(help(&pane, u"updatesRow"_s), GeneralPane::unavailable);
         QVERIFY(!child<QPushButton>(&pane, u"checkNow"_s)->isEnabled());
         QVERIFY(!AppBundle::isInstalled());
-        QCOMPARE(child<QLabel>(&pane, u"version"_s)->text(), u"dev"_s);
+        QCOMPARE(child<QLabel>(&pane, u"version"_s)->text(), AppBundle::projectVersion());
+        QVERIFY(!AppBundle::projectVersion().isEmpty());
         QCOMPARE(help(&pane, u"versionRow"_s), QString());
     }
 

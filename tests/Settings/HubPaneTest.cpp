@@ -1,5 +1,7 @@
 #include "SettingsRig.h"
 
+#include "Base/BuildSettings.h"
+
 #include "Tavio/Settings/HubPane.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "support/TestMain.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +40,16 @@ void writeSources(SettingsRig& rig, const std::optional<QString>& hub, bool push
 
 } // namespace
 
+namespace {
+
+// The host of the hub the build names.
+QString builtInHost()
+{
+    return QUrl(QString::fromUtf8(BuildSettings::hubDefaultURL)).host();
+}
+
+} // namespace
+
 class HubPaneTest : public QObject {
     Q_OBJECT
 
@@ -46,11 +59,11 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("hub");
         QTest::addColumn<QString>("host");
         QTest::newRow("hub's host")
-            << std::optional(u"https://orbeline.vun.fr/app"_s) << u"orbeline.vun.fr"_s;
-        QTest::newRow("absent") << std::optional<QString>() << u"hub.vun.fr"_s;
-        QTest::newRow("not an address") << std::optional(u"http://exa mple"_s) << u"hub.vun.fr"_s;
-        QTest::newRow("no host") << std::optional(u"orbeline"_s) << u"hub.vun.fr"_s;
-        QTest::newRow("empty") << std::optional(QString()) << u"hub.vun.fr"_s;
+            << std::optional(u"https://hub.exemple.fr/app"_s) << u"hub.exemple.fr"_s;
+        QTest::newRow("absent") << std::optional<QString>() << builtInHost();
+        QTest::newRow("not an address") << std::optional(u"http://exa mple"_s) << builtInHost();
+        QTest::newRow("no host") << std::optional(u"orbeline"_s) << builtInHost();
+        QTest::newRow("empty") << std::optional(QString()) << builtInHost();
     }
     void host()
     {
@@ -77,7 +90,8 @@ private Q_SLOTS:
             << u"Connecté à Orbeline (orbeline.vun.fr)"_s << true << u"Reconnecter"_s << true;
         QTest::newRow("connected, no hub address")
             << std::optional<QString>() << true << false << true
-            << u"Connecté à Orbeline (hub.vun.fr)"_s << true << u"Reconnecter"_s << true;
+            << u"Connecté à Orbeline ("_s + builtInHost() + u")"_s << true << u"Reconnecter"_s
+            << true;
         QTest::newRow("connected, no user")
             << std::optional(u"https://orbeline.vun.fr"_s) << true << true << false
             << u"Connecté à Orbeline (orbeline.vun.fr)"_s << false << u"Reconnecter"_s << true;
@@ -137,9 +151,31 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(),
             u"En attente : termine la connexion dans le navigateur."_s);
         QCOMPARE(rig.base.workspace.opened().size(), 1);
-        QCOMPARE(rig.base.workspace.opened().first().url.host(), u"hub.vun.fr"_s);
+        QCOMPARE(rig.base.workspace.opened().first().url.host(), builtInHost());
+
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
+
+        // Without a browser the line says so, with the page to copy; a result takes it away.
+        rig.base.workspace.refuseDefaultHandler();
+        QTest::mouseClick(child<QPushButton>(&pane, u"connect"_s), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(),
+            u"Le navigateur ne s'est pas ouvert : copie cette adresse dans ton navigateur."_s);
+        QVERIFY(shows(&pane, u"pairingAddress"_s));
+        QCOMPARE(child<QLineEdit>(&pane, u"pairingAddress"_s)->text(),
+            rig.base.workspace.opened().last().url.toString(QUrl::FullyEncoded));
+        QVERIFY(child<QLineEdit>(&pane, u"pairingAddress"_s)->isReadOnly());
+
+        // Started, the browser fails later: the same.
+        rig.base.workspace.refuseDefaultHandler(false);
+        QTest::mouseClick(child<QPushButton>(&pane, u"connect"_s), Qt::LeftButton);
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
+        Q_EMIT rig.base.workspace.openFailed(rig.base.workspace.opened().last().url);
+        QVERIFY(shows(&pane, u"pairingAddress"_s));
+        QCOMPARE(child<QLineEdit>(&pane, u"pairingAddress"_s)->text(),
+            rig.base.workspace.opened().last().url.toString(QUrl::FullyEncoded));
 
         Q_EMIT rig.base.notifications.tavioPairingFailed(QString());
+        QVERIFY(!shows(&pane, u"pairingAddress"_s));
         QCOMPARE(child<QLabel>(&pane, u"pairing"_s)->text(), u"La connexion n'a pas abouti."_s);
         QVERIFY(child<QPushButton>(&pane, u"connect"_s)->isEnabled());
 

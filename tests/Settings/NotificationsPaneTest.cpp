@@ -9,6 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +123,52 @@ private Q_SLOTS:
         QVERIFY(!p.rig.base.defaults.contains(key));
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(p.rig.base.defaults.boolean(key), std::optional(!standard));
+    }
+
+    // Each value control, the quiet hours' two pickers included, writes its own key and no
+    // other.
+    void valueControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("quiet start") << u"quietStart"_s << u"quiet.start"_s << 3 << qint64(3);
+        QTest::newRow("quiet end") << u"quietEnd"_s << u"quiet.end"_s << 9 << qint64(9);
+        QTest::newRow("toast seconds") << u"toastSeconds"_s << u"toast.seconds"_s << 0 << qint64(4);
+        QTest::newRow("money wait") << u"moneyWait"_s << u"money.waitDays"_s << 12 << qint64(12);
+        QTest::newRow("day end") << u"dayEndTime"_s << u"dayEnd.minutes"_s << 19 * 60 + 15
+                                 << qint64(19 * 60 + 15);
+    }
+    void valueControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(int, choice);
+        QFETCH(qint64, stored);
+        Pane p;
+        NotificationsPane& pane = p.make();
+        const auto others = [&] {
+            QFile file(p.rig.base.defaults.path());
+            QJsonObject all = file.open(QIODevice::ReadOnly)
+                ? QJsonDocument::fromJson(file.readAll()).object()
+                : QJsonObject();
+            all.remove(key);
+            return all;
+        };
+        const QJsonObject before = others();
+        QWidget* control = child<QWidget>(&pane, name);
+        QVERIFY(control);
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            box->setCurrentIndex(choice);
+            Q_EMIT box->activated(choice);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            spin->setValue(choice);
+        } else {
+            qobject_cast<QTimeEdit*>(control)->setTime(QTime(choice / 60, choice % 60));
+        }
+        QCOMPARE(p.rig.base.defaults.integer(key), std::optional(stored));
+        QCOMPARE(others(), before);
     }
 
     void toastsAndSteppers()

@@ -1,6 +1,8 @@
 #include "SettingsRig.h"
 
+#include "Base/BuildSettings.h"
 #include "Base/InternalNotifications.h"
+#include "Hub/Pairing.h"
 #include "Hub/Secrets.h"
 #include "Platform/LoginItem.h"
 #include "Tavio/Hub/PairingFlow.h"
@@ -268,7 +270,12 @@ private Q_SLOTS:
             std::optional(u"En attente : termine la connexion dans le navigateur."_s));
         QCOMPARE(rig.base.workspace.opened().size(), 1);
         const QUrl page = rig.base.workspace.opened().first().url;
-        QCOMPARE(page.host(), u"hub.vun.fr"_s);
+        // The hub the build names: the default hub, and one trusted with the token.
+        QCOMPARE(page.scheme(), u"https"_s);
+        QCOMPARE(page.host(), QUrl(QString::fromUtf8(BuildSettings::hubDefaultURL)).host());
+        QCOMPARE(page.host(), QUrl(SourcesConfig::defaultApps().value(u"hub"_s)).host());
+        QVERIFY(Pairing::trustedHubs().contains(page.host()));
+        QCOMPARE(page.path(), u"/index.php"_s);
         const QUrlQuery query(page);
         QCOMPARE(query.queryItemValue(u"option"_s), u"com_connect"_s);
         QCOMPARE(query.queryItemValue(u"view"_s), u"tavio"_s);

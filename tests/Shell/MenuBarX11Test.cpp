@@ -90,7 +90,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(controller.menu()->isVisible(), 10000);
             const QList<QAction*> actions = controller.menu()->actions();
             QCOMPARE(actions.size(), 18);
-            QCOMPARE(actions[0]->text(), u"Tavio dev · tout reste sur cet ordinateur"_s);
+            QCOMPARE(actions[0]->text(),
+                u"Tavio "_s + AppBundle::projectVersion() + u" · tout reste sur cet ordinateur"_s);
             QCOMPARE(actions[3]->text(), u"Tout marquer comme lu (3)"_s);
             controller.menu()->close();
             QTRY_VERIFY(!controller.menu()->isVisible());

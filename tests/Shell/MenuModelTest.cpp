@@ -71,8 +71,9 @@ private Q_SLOTS:
         MenuModel model(menu.services());
         const QList<MenuRow> rows = model.rows();
         QCOMPARE(titles(rows),
-            QStringList({ u"Tavio dev · tout reste sur cet ordinateur"_s, u"—"_s,
-                u"Ouvrir le lanceur"_s, u"Aucune notification en attente"_s,
+            QStringList({ u"Tavio "_s + AppBundle::projectVersion()
+                    + u" · tout reste sur cet ordinateur"_s,
+                u"—"_s, u"Ouvrir le lanceur"_s, u"Aucune notification en attente"_s,
                 u"Démarrer le minuteur"_s, u"Rappels"_s, u"Réunion ou démo (rien ne s’affiche)"_s,
                 u"Presse-papiers"_s, u"—"_s, u"Orbeline non connecté"_s, u"Réglages…"_s,
                 u"Assistant de configuration…"_s, u"Rechercher des mises à jour…"_s,
@@ -106,8 +107,11 @@ private Q_SLOTS:
         menu.assistant.receive(note(u"panne"_s, Level::interrupt));
         QVERIFY(menu.assistant.mood() == Mood::alert);
         QCOMPARE(model.header(), u"Tavio 1.4.0 · j'ai besoin de toi"_s);
-        QCOMPARE(
-            MenuModel(menu.services()).rows().first().title, u"Tavio dev · j'ai besoin de toi"_s);
+        // The build's version unless told otherwise, "dev" without one.
+        QCOMPARE(MenuModel(menu.services()).rows().first().title,
+            u"Tavio "_s + AppBundle::projectVersion() + u" · j'ai besoin de toi"_s);
+        services.version = std::nullopt;
+        QCOMPARE(MenuModel(services).rows().first().title, u"Tavio dev · j'ai besoin de toi"_s);
     }
 
     void unreadRowMarksAllRead()
@@ -455,9 +459,10 @@ private Q_SLOTS:
             reportProblemURL(u"1.4.0"_s, OSVersion { 6, 1, 0 }));
         QCOMPARE(menu.beeps, 0);
         // Without a version, the report carries none.
-        choose(MenuModel(menu.services()).rows(), u"Signaler un problème…"_s);
+        services.version = std::nullopt;
+        choose(MenuModel(services).rows(), u"Signaler un problème…"_s);
         QCOMPARE(menu.rig.workspace.opened().last().url,
-            reportProblemURL(std::nullopt, kernelVersion()));
+            reportProblemURL(std::nullopt, OSVersion { 6, 1, 0 }));
 
         // A form that cannot be opened gives a beep, and nothing else.
         RefusingWorkspace refusing;

@@ -60,6 +60,21 @@ private Q_SLOTS:
                 + u"/sub est introuvable (disque débranché ?)"_s });
     }
 
+    // A folder written from the home is the given home's, shown shortened from it.
+    void homeInTheFileIsTheGivenHome()
+    {
+        TempEnv env;
+        Probe probe;
+        for (const QString& written : { u"$HOME/Modeles"_s, u"~/Modeles"_s }) {
+            const ModelsReport report
+                = checkModels(ToolsEnv { u"VUN_MODELS="_s + written }, env.home(), probe.make());
+            QCOMPARE(report.folder, env.home() + u"/Modeles"_s);
+            QCOMPARE(report.problems(env.home()),
+                QStringList { u"Le dossier des modèles ~/Modeles est introuvable (disque "_s
+                              u"débranché ?)"_s });
+        }
+    }
+
     void defaultFolderIsModelsInHome()
     {
         TempEnv env;

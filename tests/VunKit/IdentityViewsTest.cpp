@@ -1,4 +1,5 @@
 #include "VunKit/Views/AppBackdrop.h"
+#include "VunKit/Views/AppBundle.h"
 #include "VunKit/Views/AppIdentity.h"
 #include "VunKit/Views/AppMark.h"
 #include "VunKit/Views/AppSidebar.h"
@@ -219,17 +220,14 @@ private Q_SLOTS:
     {
         TempEnv env;
         InFolder folder(env.path(u"run"_s));
-        {
-            AppSidebarFooter footer(AppIdentity::tavio());
-            QCOMPARE(footer.findChild<QLabel*>(u"version"_s)->text(), u"Tavio"_s);
-            QCOMPARE(footer.findChild<QLabel*>(u"version"_s)->accessibleName(), u"Tavio"_s);
-        }
+        // The build's version, as the tray and the changelog show it; a build script in the
+        // current folder changes nothing.
         QVERIFY(env.writeFile(env.path(u"run/scripts/bundle.sh"_s),
             "#!/bin/sh\nexport VERSION=9\nVERSION=\"1.4.2\"\n"));
         AppSidebarFooter footer(AppIdentity::tavio());
         const auto* version = footer.findChild<QLabel*>(u"version"_s);
-        QCOMPARE(version->text(), u"Tavio 1.4.2"_s);
-        QCOMPARE(version->accessibleName(), u"Tavio, version 1.4.2"_s);
+        QCOMPARE(version->text(), u"Tavio "_s + AppBundle::projectVersion());
+        QCOMPARE(version->accessibleName(), u"Tavio, version "_s + AppBundle::projectVersion());
         QCOMPARE(footer.findChild<QLabel*>(u"dot"_s)->text(), u"·"_s);
         const auto* link = footer.findChild<QLabel*>(u"link"_s);
         QVERIFY(link->text().contains(u"href=\"https://vun.fr/\""_s));
