@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcEngineProcess, "fr.vun.tavio.enginehost")
 
-struct SpeechEngineHostProcess::Call {
-    bool done = false;
-    bool ok = false;
-    QVariant value;
-};
-
 SpeechEngineHostProcess::SpeechEngineHostProcess(QString program, QObject* parent)
     : SpeechEngineHost(parent)
     , m_program(std::move(program))
@@ -64,7 +58,7 @@ QCoro::Task<QVariant> SpeechEngineHostProcess::load(QString folder)
             return;
         if (error == QProcess::FailedToStart) {
             qCWarning(lcEngineProcess) << "speech helper did not start:" << m_program;
-            failAll(u"Le programme de Sarmenta n'a pas pu démarrer."_s);
+            m_calls.failAll(u"Le programme de Sarmenta n'a pas pu démarrer."_s);
             m_process = nullptr;
             process->deleteLater();
         }
@@ -103,22 +97,12 @@ QCoro::Task<QVariant> SpeechEngineHostProcess::call(QCborMap message, int limitM
 {
     if (!m_process)
         throw MessageFailure(u"Sarmenta n'est pas chargé."_s);
-    const qint64 id = m_nextCall++;
-    auto waiting = std::make_shared<Call>();
-    m_calls.insert(id, waiting);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this,
-        [this, id] { settle(id, false, u"Sarmenta n'a pas répondu à temps."_s); });
-    limit.start(limitMs);
+    const qint64 id = m_calls.next();
+    auto waiting = m_calls.open(id, limitMs, u"Sarmenta n'a pas répondu à temps."_s);
     message.insert(u"id"_s, id);
     // Written once the process runs: QProcess keeps it until then.
     m_process->write(SpeechFrames::encode(message));
-    while (!waiting->done)
-        co_await qCoro(this, &SpeechEngineHostProcess::callSettled);
-    if (!waiting->ok)
-        throw MessageFailure(waiting->value.toString());
-    QVariant value = waiting->value;
+    QVariant value = co_await m_calls.answer(std::move(waiting));
     co_return value;
 }
 
@@ -133,9 +117,9 @@ void SpeechEngineHostProcess::readFrames()
         }
         const qint64 id = message->value(u"id"_s).toInteger(-1);
         if (message->value(u"ok"_s).toBool())
-            settle(id, true, message->value(u"value"_s).toVariant());
+            m_calls.settle(id, true, message->value(u"value"_s).toVariant());
         else
-            settle(id, false, message->value(u"error"_s).toString());
+            m_calls.settle(id, false, message->value(u"error"_s).toString());
     }
     if (m_reader.failed()) {
         qCWarning(lcEngineProcess, "speech helper sent a bad frame");
@@ -145,32 +129,14 @@ void SpeechEngineHostProcess::readFrames()
 
 void SpeechEngineHostProcess::ended(const QString& message)
 {
-    failAll(message);
+    m_calls.failAll(message);
     dropProcess();
     Q_EMIT processEnded();
 }
 
-void SpeechEngineHostProcess::settle(qint64 id, bool ok, const QVariant& value)
-{
-    const std::shared_ptr<Call> waiting = m_calls.take(id);
-    if (!waiting)
-        return;
-    waiting->done = true;
-    waiting->ok = ok;
-    waiting->value = value;
-    Q_EMIT callSettled();
-}
-
-void SpeechEngineHostProcess::failAll(const QString& message)
-{
-    const QList<qint64> ids = m_calls.keys();
-    for (const qint64 id : ids)
-        settle(id, false, message);
-}
-
 void SpeechEngineHostProcess::release()
 {
-    failAll(u"Sarmenta a été libéré."_s);
+    m_calls.failAll(u"Sarmenta a été libéré."_s);
     dropProcess();
 }
 

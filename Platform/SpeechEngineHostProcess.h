@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SpeechCalls.h"
 #include "Platform/SpeechEngineHost.h"
 #include "Platform/SpeechFrames.h"
 
@@ -37,11 +38,8 @@ public:
     qint64 processId() const;
 
 private:
-    struct Call;
     QCoro::Task<QVariant> call(QCborMap message, int limitMs);
     void readFrames();
-    void settle(qint64 id, bool ok, const QVariant& value);
-    void failAll(const QString& message);
     // Closes the helper's input and lets it leave; killed if it lingers.
     void dropProcess();
     void ended(const QString& message);
@@ -49,10 +47,5 @@ private:
     const QString m_program;
     QPointer<QProcess> m_process;
     SpeechFrames::Reader m_reader;
-    QHash<qint64, std::shared_ptr<Call>> m_calls;
-    qint64 m_nextCall = 1;
-
-Q_SIGNALS:
-    // A call got its answer; its waiter looks.
-    void callSettled();
+    SpeechCalls m_calls;
 };

@@ -87,12 +87,6 @@ const QString noRtc = u"for (const name of Object.getOwnPropertyNames(window))"
 
 } // namespace
 
-struct SpeechEngineHostWeb::Call {
-    bool done = false;
-    bool ok = false;
-    QVariant value;
-};
-
 void SpeechEngineHostWeb::prepare()
 {
     QWebEngineUrlScheme own(scheme);
@@ -140,38 +134,30 @@ QCoro::Task<QVariant> SpeechEngineHostWeb::load(QString folder)
     closeRtc.setRunsOnSubFrames(true);
     m_page->scripts().insert(closeRtc);
     m_bridge = new SpeechEngineBridge();
-    m_bridge->settled = [this](int id, bool ok, const QVariant& value) { settle(id, ok, value); };
-    m_bridge->onAttached = [this] { settle(loadCall, true, {}); };
+    m_bridge->settled
+        = [this](int id, bool ok, const QVariant& value) { m_calls.settle(id, ok, value); };
+    m_bridge->onAttached = [this] { m_calls.settle(loadCall, true, {}); };
     m_channel = new QWebChannel();
     m_channel->registerObject(u"host"_s, m_bridge);
     m_page->setWebChannel(m_channel);
     QWebEnginePage* page = m_page;
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (!ok)
-            settle(loadCall, false, u"La page de Sarmenta n'a pas pu se charger."_s);
+            m_calls.settle(loadCall, false, u"La page de Sarmenta n'a pas pu se charger."_s);
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this, page] {
         if (page != m_page)
             return;
         qCWarning(lcEngineHost, "web process ended");
-        failAll(u"Le processus de la page de Sarmenta s'est arrêté."_s);
+        m_calls.failAll(u"Le processus de la page de Sarmenta s'est arrêté."_s);
         dropPage();
         Q_EMIT processEnded();
     });
 
-    auto loaded = std::make_shared<Call>();
-    m_calls.insert(loadCall, loaded);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this, [this] {
-        settle(loadCall, false, u"La page de Sarmenta ne s'est pas chargée à temps."_s);
-    });
-    limit.start(loadMs);
+    auto loaded
+        = m_calls.open(loadCall, loadMs, u"La page de Sarmenta ne s'est pas chargée à temps."_s);
     m_page->load(QUrl(pageAddress));
-    while (!loaded->done)
-        co_await qCoro(this, &SpeechEngineHostWeb::callSettled);
-    if (!loaded->ok)
-        throw MessageFailure(loaded->value.toString());
+    co_await m_calls.answer(std::move(loaded));
     auto ready = call(u"ready"_s, QString(), 0, loadMs);
     QVariant value = co_await ready;
     co_return value;
@@ -189,44 +175,16 @@ QCoro::Task<QVariant> SpeechEngineHostWeb::call(
 {
     if (!m_bridge)
         throw MessageFailure(u"Sarmenta n'est pas chargé."_s);
-    const int id = m_nextCall++;
-    auto waiting = std::make_shared<Call>();
-    m_calls.insert(id, waiting);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this,
-        [this, id] { settle(id, false, u"Sarmenta n'a pas répondu à temps."_s); });
-    limit.start(limitMs);
+    const int id = int(m_calls.next());
+    auto waiting = m_calls.open(id, limitMs, u"Sarmenta n'a pas répondu à temps."_s);
     Q_EMIT m_bridge->requested(id, kind, text, speed);
-    while (!waiting->done)
-        co_await qCoro(this, &SpeechEngineHostWeb::callSettled);
-    if (!waiting->ok)
-        throw MessageFailure(waiting->value.toString());
-    QVariant value = waiting->value;
+    QVariant value = co_await m_calls.answer(std::move(waiting));
     co_return value;
-}
-
-void SpeechEngineHostWeb::settle(int id, bool ok, const QVariant& value)
-{
-    const std::shared_ptr<Call> waiting = m_calls.take(id);
-    if (!waiting)
-        return;
-    waiting->done = true;
-    waiting->ok = ok;
-    waiting->value = value;
-    Q_EMIT callSettled();
-}
-
-void SpeechEngineHostWeb::failAll(const QString& message)
-{
-    const QList<int> ids = m_calls.keys();
-    for (const int id : ids)
-        settle(id, false, message);
 }
 
 void SpeechEngineHostWeb::release()
 {
-    failAll(u"Sarmenta a été libéré."_s);
+    m_calls.failAll(u"Sarmenta a été libéré."_s);
     dropPage();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SpeechCalls.h"
 #include "Platform/SpeechEngineHost.h"
 
 #include <QHash>
@@ -43,10 +44,7 @@ public:
     QWebEnginePage* page() const;
 
 private:
-    struct Call;
     QCoro::Task<QVariant> call(QString kind, QString text, double speed, int limitMs);
-    void settle(int id, bool ok, const QVariant& value);
-    void failAll(const QString& message);
     void dropPage();
 
     // Each goes with deleteLater(), the page before its profile; the scheme handler and the
@@ -55,10 +53,5 @@ private:
     QPointer<SpeechEnginePage> m_page;
     QPointer<QWebChannel> m_channel;
     QPointer<SpeechEngineBridge> m_bridge;
-    QHash<int, std::shared_ptr<Call>> m_calls;
-    int m_nextCall = 1;
-
-Q_SIGNALS:
-    // A call got its answer; its waiter looks.
-    void callSettled();
+    SpeechCalls m_calls;
 };
