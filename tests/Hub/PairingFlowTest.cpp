@@ -354,10 +354,9 @@ private Q_SLOTS:
     // the body (307), is not followed, and nothing is paired.
     void theCodeNeverFollowsARedirectElsewhere()
     {
-        HttpServer other;
+        HttpServer other(HttpServer::elsewhere());
         other.always({}, {}, Reply::json(200, PairingRig::reply()));
-        QUrl elsewhere = other.url(PairingRig::exchangePath());
-        elsewhere.setHost(u"localhost"_s);
+        const QUrl elsewhere = other.url(PairingRig::exchangePath());
         rig().hub.always("POST", PairingRig::exchangePath(),
             Reply::fixed(307).withHeader("Location", elsewhere.toEncoded()));
         rig().pair(PairingRig::link(rig().window.expect()));

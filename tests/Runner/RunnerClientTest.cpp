@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         const auto kinds = callKinds();
         for (int i = 0; i < kinds.size(); ++i)
-            for (const QString& host : { u"127.0.0.1"_s, u"localhost"_s })
+            for (const QString& host : { u"127.0.0.1"_s, u"127.0.0.2"_s })
                 QTest::addRow("%s to %s", qPrintable(kinds[i].first), qPrintable(host))
                     << i << host;
     }
@@ -224,10 +224,9 @@ private Q_SLOTS:
         const CallKind call = callKinds().at(kind).second;
         Rig rig;
         rig.setKey("s3cr3t");
-        HttpServer elsewhere;
+        HttpServer elsewhere { QHostAddress(host) };
         elsewhere.setDefaultReply(Reply::json(200, QByteArray("{}")));
-        QUrl target = elsewhere.url(call.path);
-        target.setHost(host);
+        const QUrl target = elsewhere.url(call.path);
         rig.runner.setDefaultReply(Reply::fixed(302).withHeader("Location", target.toEncoded()));
         call.run(*rig.client);
         QCOMPARE(rig.runner.requestCount(), 1);

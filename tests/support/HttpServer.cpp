@@ -609,13 +609,23 @@ HttpServer::Reply& HttpServer::Reply::endingAbruptly()
 // The server
 
 HttpServer::HttpServer(QObject* parent)
+    : HttpServer(QHostAddress(QHostAddress::LocalHost), parent)
+{
+}
+
+HttpServer::HttpServer(const QHostAddress& address, QObject* parent)
     : QObject(parent)
 {
     m_started.start();
     connect(&m_listener, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
-    if (!m_listener.listen(QHostAddress::LocalHost, 0))
-        qWarning(
-            "HttpServer: cannot listen on 127.0.0.1: %s", qPrintable(m_listener.errorString()));
+    if (!m_listener.listen(address, 0))
+        qWarning("HttpServer: cannot listen on %s: %s", qPrintable(address.toString()),
+            qPrintable(m_listener.errorString()));
+}
+
+QHostAddress HttpServer::elsewhere()
+{
+    return QHostAddress(QStringLiteral("127.0.0.2"));
 }
 
 HttpServer::~HttpServer()
@@ -636,7 +646,8 @@ quint16 HttpServer::port() const
 
 QUrl HttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+    return QUrl(
+        QStringLiteral("http://%1:%2").arg(m_listener.serverAddress().toString()).arg(port()));
 }
 
 QUrl HttpServer::url(const QString& pathAndQuery) const

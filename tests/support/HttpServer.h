@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,11 +113,17 @@ public:
 
     // Listens at once on 127.0.0.1, on a port the system picks.
     explicit HttpServer(QObject* parent = nullptr);
+    // Listens on another loopback address, such as elsewhere(): another origin than every
+    // server on 127.0.0.1, reached without a name to resolve.
+    explicit HttpServer(const QHostAddress& address, QObject* parent = nullptr);
     ~HttpServer() override;
+
+    // 127.0.0.2.
+    static QHostAddress elsewhere();
 
     bool isListening() const;
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or the address listened on)
     QUrl baseUrl() const;
     // The base address with a path and an optional query: url(u"/v1/x?a=b"_s).
     QUrl url(const QString& pathAndQuery) const;

@@ -7,22 +7,18 @@
 #include <QUrl>
 
 // Two loopback servers for the redirect rule of the credentialed clients: the origin answers
-// every request with a redirect to the same path on the other, named "localhost" so that host
-// and port both differ; the other answers 200 and records what reached it.
+// every request with a redirect to the same path on the other, at 127.0.0.2 so that host and
+// port both differ without a name to resolve; the other answers 200 and records what reached it.
 struct RedirectTrap {
     HttpServer origin;
-    HttpServer other;
+    HttpServer other { HttpServer::elsewhere() };
 
     explicit RedirectTrap(int status = 302)
     {
         other.setDefaultReply(HttpServer::Reply::text(200, QStringLiteral("ailleurs")));
         origin.handle("", {}, [this, status](const HttpServer::Request& request) {
-            QUrl target;
-            target.setScheme(QStringLiteral("http"));
-            target.setHost(QStringLiteral("localhost"));
-            target.setPort(other.port());
             return HttpServer::Reply::fixed(status).withHeader(
-                "Location", target.toEncoded() + request.target);
+                "Location", other.baseUrl().toEncoded() + request.target);
         });
     }
 
