@@ -1,10 +1,17 @@
 #include "Platform/SystemVoiceSpeechd.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QVoice>
+
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +23,15 @@ class SpeechdWorker final : public QObject {
 public:
     using QObject::QObject;
 
-    void start()
+    // Lists the voices only when they are not known yet: a restarted engine speaks at once.
+    void start(bool list)
     {
         // Named: the order of the installed engines changes between runs.
         m_engine = new QTextToSpeech(u"speechd"_s, this);
         connect(m_engine, &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State state) { Q_EMIT stateChanged(m_turn, int(state)); });
+        if (!list)
+            return;
         // Listed once: going through the locales would change the voice of a text being spoken.
         const QLocale kept = m_engine->locale();
         QList<SystemVoiceInfo> found;
@@ -72,7 +82,23 @@ private:
     quint64 m_turn = 0;
 };
 
-SystemVoiceSpeechd::SystemVoiceSpeechd() = default;
+namespace {
+
+// Hands the pages freed by the engine's thread back to the system: glibc keeps them for its arena.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+SystemVoiceSpeechd::SystemVoiceSpeechd()
+{
+    m_release.setSingleShot(true);
+    QObject::connect(&m_release, &QTimer::timeout, this, &SystemVoiceSpeechd::release);
+}
 
 SystemVoiceSpeechd::~SystemVoiceSpeechd()
 {
@@ -99,20 +125,58 @@ SpeechdWorker& SystemVoiceSpeechd::worker()
         connect(m_worker, &SpeechdWorker::stateChanged, this, &SystemVoiceSpeechd::changed,
             Qt::QueuedConnection);
         m_thread->start();
-        QMetaObject::invokeMethod(m_worker, &SpeechdWorker::start, Qt::QueuedConnection);
+        SpeechdWorker* engine = m_worker;
+        const bool list = !m_voices;
+        QMetaObject::invokeMethod(
+            engine, [engine, list] { engine->start(list); }, Qt::QueuedConnection);
+        m_spoke = false;
     }
     return *m_worker;
 }
 
+void SystemVoiceSpeechd::release()
+{
+    if (!m_worker || m_speaking)
+        return;
+    // The engine goes on its own thread; nothing here waits for a dispatcher that is slow to
+    // let go.
+    QThread* thread = m_thread.release();
+    QObject::connect(thread, &QThread::finished, thread, [thread] {
+        thread->deleteLater();
+        releaseFreedMemory();
+    });
+    // Gone before the thread ends, so that its memory is free when the thread is seen to end.
+    SpeechdWorker* engine = std::exchange(m_worker, nullptr);
+    QMetaObject::invokeMethod(engine, [engine] {
+        delete engine;
+        QThread::currentThread()->quit();
+    });
+}
+
 QList<SystemVoiceInfo> SystemVoiceSpeechd::voices()
 {
-    worker();
+    // Once known, the list outlives the engine: only the first asking reaches the dispatcher.
+    if (!m_voices)
+        worker();
     return m_voices.value_or(QList<SystemVoiceInfo> {});
 }
 
 void SystemVoiceSpeechd::found(const QList<SystemVoiceInfo>& voices)
 {
-    m_voices = voices;
+    // Copied on this thread, so that the engine's thread leaves nothing behind in its own heap.
+    QList<SystemVoiceInfo> kept;
+    kept.reserve(voices.size());
+    QHash<QString, QString> locales;
+    for (const SystemVoiceInfo& voice : voices) {
+        QString& locale = locales[voice.locale];
+        if (locale.isNull())
+            locale = QString(voice.locale.constData(), voice.locale.size());
+        kept.append({ QString(voice.name.constData(), voice.name.size()), locale });
+    }
+    m_voices = std::move(kept);
+    // Asked only for its voices, the engine goes at once.
+    if (!m_speaking && m_waiting.isEmpty())
+        m_release.start(m_spoke ? releaseAfterMs : 0);
     Q_EMIT voicesChanged();
 }
 
@@ -129,8 +193,10 @@ void SystemVoiceSpeechd::speakNext()
     if (m_waiting.isEmpty())
         return;
     const Utterance next = m_waiting.takeFirst();
+    m_release.stop();
     SpeechdWorker* engine = &worker();
     m_speaking = true;
+    m_spoke = true;
     const quint64 turn = ++m_turn;
     QMetaObject::invokeMethod(
         engine, [engine, turn, next] { engine->say(turn, next.text, next.voice, next.rate); },
@@ -153,6 +219,7 @@ void SystemVoiceSpeechd::changed(quint64 turn, int value)
     }
     m_waiting.clear();
     m_speaking = false;
+    m_release.start(releaseAfterMs);
     Q_EMIT finished();
 }
 
@@ -166,6 +233,7 @@ void SystemVoiceSpeechd::stop()
     const quint64 turn = ++m_turn;
     QMetaObject::invokeMethod(
         engine, [engine, turn] { engine->stop(turn); }, Qt::QueuedConnection);
+    m_release.start(releaseAfterMs);
     Q_EMIT finished();
 }
 

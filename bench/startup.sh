@@ -144,8 +144,12 @@ if [ -n "$opened" ]; then
   xdotool key ctrl+w
   sleep 3
   memory
+  # Qt never unloads a plugin: what the settings loaded stays with the process.
+  images=$(grep -o '/imageformats/[^/]*$' "/proc/$pid/maps" 2>/dev/null | sort -u | wc -l)
+  tls=$(grep -q '/plugins/tls/' "/proc/$pid/maps" 2>/dev/null && echo loaded || echo "not loaded")
   echo "startup: the settings closed again, ${rss:-?} MB resident (goal under 60 MB:" \
-    "$(verdict "${rss:-999} < 60")), ${pss:-?} MB proportional"
+    "$(verdict "${rss:-999} < 60")), ${pss:-?} MB proportional; ${images} image plugins" \
+    "mapped, TLS ${tls}"
 else
   echo "startup: the settings could not be opened through the notch's menu"
 fi

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -58,14 +59,29 @@ FamilyAppsPane::~FamilyAppsPane()
 void FamilyAppsPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_refreshing)
-        refresh();
+    // The feeds are read once the pane is in sight, not while the settings show another part of
+    // their page: reading them loads the whole TLS stack, which stays with the process.
+    m_refreshWanted = true;
+}
+
+void FamilyAppsPane::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_refreshWanted)
+        return;
+    m_refreshWanted = false;
+    // Not from the paint itself: a refresh rebuilds the rows.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_refreshing)
+            refresh();
+    });
 }
 
 void FamilyAppsPane::hideEvent(QHideEvent* event)
 {
     ++m_generation;
     m_refreshing = false;
+    m_refreshWanted = false;
     QWidget::hideEvent(event);
 }
 

@@ -53,6 +53,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -70,4 +71,6 @@ private:
     // A refresh stops when the pane is hidden: it checks the generation it started with.
     int m_generation = 0;
     bool m_refreshing = false;
+    // Shown, and to refresh at its first paint: when it comes into sight.
+    bool m_refreshWanted = false;
 };

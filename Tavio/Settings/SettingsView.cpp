@@ -4,10 +4,12 @@
 #include "Tavio/Settings/SettingsModel.h"
 #include "Tavio/Settings/SettingsRows.h"
 #include "Tavio/Support/Pill.h"
+#include "Tavio/Support/Symbols.h"
 #include "VunKit/Views/AppBackdrop.h"
 #include "VunKit/Views/AppIdentity.h"
 #include "VunKit/Views/AppSidebar.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -63,7 +65,18 @@ SettingsSidebar::SettingsSidebar(QWidget* parent)
     column->setSpacing(8);
     m_search->setObjectName(u"search"_s);
     m_search->setPlaceholderText(u"Rechercher"_s);
-    m_search->setClearButtonEnabled(true);
+    // Qt's own clear button reads its picture through every image plugin it has, which then
+    // stay loaded: the drawn cross clears the same way.
+    QAction* clear = m_search->addAction(
+        Symbols::icon(u"xmark"_s, Palette::quiet), QLineEdit::TrailingPosition);
+    clear->setObjectName(u"clearSearch"_s);
+    clear->setVisible(false);
+    connect(m_search, &QLineEdit::textChanged, clear,
+        [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
+    connect(clear, &QAction::triggered, m_search, [this] {
+        m_search->clear();
+        Q_EMIT m_search->textEdited(QString());
+    });
     auto* field = new QHBoxLayout;
     field->setContentsMargins(10, 0, 10, 0);
     field->addWidget(m_search);

@@ -2,6 +2,7 @@
 
 #include "VunKit/Views/AppBundle.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -20,9 +21,14 @@ QString withoutDiacritics(const QString& text)
     return out.normalized(QString::NormalizationForm_C);
 }
 
+// Read by the handler its suffix names: a reader left to guess loads every image plugin of Qt
+// to ask each one, and they stay loaded.
 QPixmap loaded(const QString& path)
 {
-    QImageReader reader(path);
+    if (!QFileInfo::exists(path))
+        return {};
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
@@ -37,7 +43,7 @@ QPixmap AppMark::ownIcon()
         if (!pixmap.isNull())
             return pixmap;
     }
-    return QPixmap(u":/fr.vun.tavio/AppIcon.png"_s);
+    return loaded(u":/fr.vun.tavio/AppIcon.png"_s);
 }
 
 QPixmap AppMark::icon(const QString& name)

@@ -7,8 +7,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +122,33 @@ private Q_SLOTS:
         pane.readInstalled();
         QCoreApplication::processEvents();
         QCOMPARE(buttons(row(&pane, VunApp::marjolet)), QStringList({ u"Ouvrir"_s }));
+    }
+
+    void feedsReadOnceInSight()
+    {
+        Family f;
+        f.server.setDefaultReply(HttpServer::Reply::text(404, u"absent"_s));
+        // Below a tall part of the page, as the settings show it under other sections.
+        QScrollArea area;
+        area.resize(400, 300);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* above = new QWidget;
+        above->setFixedHeight(2000);
+        column->addWidget(above);
+        auto* pane = new FamilyAppsPane(f.workspace, f.base(), 500);
+        column->addWidget(pane);
+        area.setWidget(page);
+        area.setWidgetResizable(true);
+        QSignalSpy done(pane, &FamilyAppsPane::refreshed);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTest::qWait(300);
+        QCOMPARE(f.server.requestCount(), 0);
+        // Scrolled into sight, it reads every feed.
+        area.ensureWidgetVisible(pane);
+        QVERIFY(done.wait(15000));
+        QCOMPARE(f.server.requestCount(), int(allVunApps().size()));
     }
 
     void installList()

@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 #include "support/WidgetLookup.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,13 @@ private Q_SLOTS:
         QVERIFY(shows(view->form(), u"pane:notifications"_s));
         QVERIFY(!shows(view->form(), u"header:notifications"_s));
         QVERIFY(!shows(view->form(), u"pane:reminders"_s));
+        // The cross shows with a text, and clears it: the tab's sections come back.
+        auto* clear = view->search()->findChild<QAction*>(u"clearSearch"_s);
+        QVERIFY(clear && clear->isVisible());
+        clear->trigger();
+        QVERIFY(view->search()->text().isEmpty());
+        QVERIFY(!clear->isVisible());
+        QTRY_VERIFY(shows(view->form(), u"header:reminders"_s));
 
         view->search()->setText(u" zzz "_s);
         auto* none = view->form()->findChild<QLabel*>(u"noMatch"_s);

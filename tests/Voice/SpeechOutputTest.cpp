@@ -11,6 +11,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Whether a thread of this process has that name.
+bool threadNamed(const QString& name)
+{
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + u"/comm"_s));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The sound output and the system voice on a private PulseAudio server with a null sink.
 class SpeechOutputTest : public QObject {
     Q_OBJECT
@@ -67,10 +83,16 @@ private Q_SLOTS:
         const bool french = std::any_of(voices.begin(), voices.end(),
             [](const SystemVoiceInfo& v) { return v.locale.startsWith(u"fr"_s); });
         QVERIFY(french);
+        // Asked only for its list, the engine's thread goes; the list stays.
+        QTRY_VERIFY(!threadNamed(u"speechd"_s));
+        QCOMPARE(voice.voices().size(), voices.size());
+        QVERIFY(!threadNamed(u"speechd"_s));
+        // A text starts an engine again, which speaks without listing anew.
         QSignalSpy finished(&voice, &SystemVoice::finished);
         voice.say(u"Bonjour."_s, std::nullopt, 0.7);
         voice.say(u"Au revoir."_s, std::nullopt, 0.7);
         QVERIFY(voice.isSpeaking());
+        QTRY_VERIFY(threadNamed(u"speechd"_s));
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!voice.isSpeaking());
