@@ -98,6 +98,38 @@ struct Characters {
 #endif
 }
 
+#ifdef __SSE2__
+// 64 units of a padded key squeezed to bytes, those above 0xff to 0 or 0xff, which no unit looked
+// for here is: each letter of a query is then found among them with four comparisons.
+struct Window {
+    __m128i bytes[4];
+    quint64 inside; // the places within the key
+
+    [[gnu::always_inline]] void load(const char16_t* units, qsizetype at, qsizetype size)
+    {
+        const auto pack = [&](int i) {
+            const char16_t* from = units + at + 16 * i;
+            return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
+        };
+        bytes[0] = pack(0);
+        bytes[1] = pack(1);
+        bytes[2] = pack(2);
+        bytes[3] = pack(3);
+        inside = size - at >= 64 ? ~quint64(0) : (quint64(1) << (size - at)) - 1;
+    }
+    // The places of a unit in 1..0xfe.
+    [[gnu::always_inline]] quint64 find(char16_t unit) const
+    {
+        const __m128i wanted = _mm_set1_epi8(char(unit));
+        const auto bits = [&](int i) {
+            return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[i], wanted))));
+        };
+        return (bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48) & inside;
+    }
+};
+#endif
+
 // Whether the needle occurs in the text at or after `from`, unit for unit. Places whose first
 // and last units both match are looked at, eight places at a time.
 bool contains(QStringView text, qsizetype from, QStringView needle)
@@ -136,6 +168,18 @@ bool contains(QStringView text, qsizetype from, QStringView needle)
         if (units[at] == wanted[0] && copyAt(at))
             return true;
     return false;
+}
+
+// QChar::isLetterOrNumber, ASCII looked up.
+[[gnu::always_inline]] inline bool isWordUnit(char16_t unit)
+{
+    constexpr quint64 digits = quint64(0x3ff) << '0';
+    constexpr quint64 letters = quint64(0x3ffffff) << ('A' - 64) | quint64(0x3ffffff) << ('a' - 64);
+    if (unit < 64)
+        return (digits >> unit) & 1;
+    if (unit < 128)
+        return (letters >> (unit - 64)) & 1;
+    return QChar::isLetterOrNumber(char32_t(unit));
 }
 
 bool isLetterOrNumber(QStringView character)
@@ -194,6 +238,8 @@ FuzzyQuery::FuzzyQuery(const QString& query)
     m_trimmed = trimSpacesAndTabs(folded);
     m_mask = FuzzyKeys::maskOf(m_letters);
     m_pairs = FuzzyKeys::pairsOf(m_trimmed);
+    m_byteLetters = std::all_of(m_letters.cbegin(), m_letters.cend(),
+        [](QChar c) { return c.unicode() > 0 && c.unicode() < 0xff; });
 }
 
 std::optional<int> FuzzyQuery::score(const QString& text) const
@@ -241,16 +287,40 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
         // One unit per character on both sides, the common case on every key.
         const char16_t* wanted = QStringView(m_letters).utf16();
         qsizetype next = 0; // the first place the next match may take
+#ifdef __SSE2__
+        // Where every letter fits a byte, the key is squeezed 64 units at a time, once, and each
+        // match is the lowest place of its letter in the window from the place after the last.
+        Window window {};
+        qsizetype start = 0; // of the window
+        if (m_byteLetters)
+            window.load(units, 0, size);
+#endif
         for (qsizetype matched = 0; matched < m_count; ++matched) {
-            const qsizetype i = findUnitPadded(units, next, size, wanted[matched]);
-            if (i < 0)
-                return std::nullopt;
-            int points = (i == 0 || !QChar(units[i - 1]).isLetterOrNumber()) ? 9 : 1;
-            if (matched > 0 && lastMatch == i - 1)
-                points += 5;
-            else if (matched > 0)
-                run = false;
-            score += points;
+            qsizetype i;
+#ifdef __SSE2__
+            if (m_byteLetters) {
+                const qsizetype shift = next - start; // at most 64
+                quint64 hits = window.find(wanted[matched])
+                    & (shift < 64 ? ~quint64(0) << shift : quint64(0));
+                while (hits == 0) {
+                    start += 64;
+                    if (start >= size)
+                        return std::nullopt;
+                    window.load(units, start, size);
+                    hits = window.find(wanted[matched]);
+                }
+                i = start + std::countr_zero(hits);
+            } else
+#endif
+            {
+                i = findUnitPadded(units, next, size, wanted[matched]);
+                if (i < 0)
+                    return std::nullopt;
+            }
+            // Without a branch to guess: lastMatch is -2 before the first match.
+            const bool adjacent = lastMatch == i - 1;
+            score += (i == 0 || !isWordUnit(units[i - 1]) ? 9 : 1) + (adjacent ? 5 : 0);
+            run = run && (adjacent || matched == 0);
             lastMatch = i;
             next = i + 1;
         }

@@ -36,6 +36,7 @@ private:
     // The adjacent unit pairs of m_trimmed (FuzzyKeys::pairsOf): a key that lacks one cannot
     // hold it whole.
     std::array<quint64, 8> m_pairs {};
+    bool m_byteLetters = false; // every unit of m_letters in 1..0xfe
 };
 
 // The keys of a list of candidates, folded and measured once when the list is built, so that
