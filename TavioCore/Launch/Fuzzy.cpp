@@ -209,6 +209,7 @@ struct FuzzyQuery::Folded {
     Characters characters;
     quint64 mask;
     const std::array<quint64, 8>* pairs; // not known when null
+    bool padded; // readable 64 units past any place in it
 };
 
 namespace {
@@ -246,13 +247,10 @@ std::optional<int> FuzzyQuery::score(const QString& text) const
 {
     if (m_count == 0)
         return 0;
-    QString folded = fold(text);
-    const qsizetype size = folded.size();
+    const QString folded = fold(text);
     const QList<qsizetype> bounds = Text::bounds(folded);
-    folded.resize(size + padding, QChar(0));
-    const QStringView key = QStringView(folded).first(size);
-    return score(
-        Folded { { key, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(key), nullptr });
+    return score(Folded {
+        { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded), nullptr, false });
 }
 
 std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) const
@@ -262,7 +260,7 @@ std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) con
     const FuzzyKeys::Row& row = keys.m_rows[index];
     const Characters characters { QStringView(keys.m_text).sliced(row.start, row.size),
         keys.m_bounds.constData() + row.bounds, row.boundCount };
-    return score(Folded { characters, row.mask, &keys.m_pairs[index] });
+    return score(Folded { characters, row.mask, &keys.m_pairs[index], true });
 }
 
 std::optional<int> FuzzyQuery::score(const Folded& folded) const
@@ -292,13 +290,14 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
         // match is the lowest place of its letter in the window from the place after the last.
         Window window {};
         qsizetype start = 0; // of the window
-        if (m_byteLetters)
+        const bool byWindow = m_byteLetters && folded.padded;
+        if (byWindow)
             window.load(units, 0, size);
 #endif
         for (qsizetype matched = 0; matched < m_count; ++matched) {
             qsizetype i;
 #ifdef __SSE2__
-            if (m_byteLetters) {
+            if (byWindow) {
                 const qsizetype shift = next - start; // at most 64
                 quint64 hits = window.find(wanted[matched])
                     & (shift < 64 ? ~quint64(0) << shift : quint64(0));
@@ -313,7 +312,8 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
             } else
 #endif
             {
-                i = findUnitPadded(units, next, size, wanted[matched]);
+                i = folded.padded ? findUnitPadded(units, next, size, wanted[matched])
+                                  : findUnit(units, next, size, wanted[matched]);
                 if (i < 0)
                     return std::nullopt;
             }
