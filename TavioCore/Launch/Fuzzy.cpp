@@ -14,6 +14,10 @@
 
 namespace {
 
+// Zero units after every folded key's text, so that 64 units can be read from any place in a
+// key.
+constexpr qsizetype padding = 64;
+
 // A text and its character starts then its end; no starts when each unit is a character.
 struct Characters {
     QStringView text;
@@ -66,6 +70,66 @@ struct Characters {
     return -1;
 }
 
+// The first place in [from, size) where the unit occurs, or -1, in a text that may be read up
+// to 63 units past its end: 64 units at a time, so that the next copy of a letter is nearly
+// always found at the first look, with one branch to guess rather than one per eight units.
+[[gnu::always_inline]] inline qsizetype findUnitPadded(
+    const char16_t* units, qsizetype from, qsizetype size, char16_t unit)
+{
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    const auto pair = [&](const char16_t* at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+        return quint64(unsigned(_mm_movemask_epi8(
+            _mm_packs_epi16(_mm_cmpeq_epi16(a, wanted), _mm_cmpeq_epi16(b, wanted)))));
+    };
+    for (; from < size; from += 64) {
+        const char16_t* at = units + from;
+        quint64 hits = pair(at) | pair(at + 16) << 16 | pair(at + 32) << 32 | pair(at + 48) << 48;
+        if (size - from < 64)
+            hits &= (quint64(1) << (size - from)) - 1;
+        if (hits)
+            return from + std::countr_zero(hits);
+    }
+    return -1;
+#else
+    return findUnit(units, from, size, unit);
+#endif
+}
+
+#ifdef __SSE2__
+// 64 units of a padded key squeezed to bytes, those above 0xff to 0 or 0xff, which no unit looked
+// for here is: each letter of a query is then found among them with four comparisons.
+struct Window {
+    __m128i bytes[4];
+    quint64 inside; // the places within the key
+
+    [[gnu::always_inline]] void load(const char16_t* units, qsizetype at, qsizetype size)
+    {
+        const auto pack = [&](int i) {
+            const char16_t* from = units + at + 16 * i;
+            return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
+        };
+        bytes[0] = pack(0);
+        bytes[1] = pack(1);
+        bytes[2] = pack(2);
+        bytes[3] = pack(3);
+        inside = size - at >= 64 ? ~quint64(0) : (quint64(1) << (size - at)) - 1;
+    }
+    // The places of a unit in 1..0xfe.
+    [[gnu::always_inline]] quint64 find(char16_t unit) const
+    {
+        const __m128i wanted = _mm_set1_epi8(char(unit));
+        const auto bits = [&](int i) {
+            return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[i], wanted))));
+        };
+        return (bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48) & inside;
+    }
+};
+#endif
+
 // Whether the needle occurs in the text at or after `from`, unit for unit. Places whose first
 // and last units both match are looked at, eight places at a time.
 bool contains(QStringView text, qsizetype from, QStringView needle)
@@ -106,6 +170,18 @@ bool contains(QStringView text, qsizetype from, QStringView needle)
     return false;
 }
 
+// QChar::isLetterOrNumber, ASCII looked up.
+[[gnu::always_inline]] inline bool isWordUnit(char16_t unit)
+{
+    constexpr quint64 digits = quint64(0x3ff) << '0';
+    constexpr quint64 letters = quint64(0x3ffffff) << ('A' - 64) | quint64(0x3ffffff) << ('a' - 64);
+    if (unit < 64)
+        return (digits >> unit) & 1;
+    if (unit < 128)
+        return (letters >> (unit - 64)) & 1;
+    return QChar::isLetterOrNumber(char32_t(unit));
+}
+
 bool isLetterOrNumber(QStringView character)
 {
     if (character.isEmpty())
@@ -132,7 +208,24 @@ QString trimSpacesAndTabs(const QString& text)
 struct FuzzyQuery::Folded {
     Characters characters;
     quint64 mask;
+    const std::array<quint64, 8>* pairs; // not known when null
+    bool padded; // readable 64 units past any place in it
 };
+
+namespace {
+
+// Whether the text's pairs may include every pair of the query's.
+bool mayHold(const std::array<quint64, 8>* text, const std::array<quint64, 8>& query)
+{
+    if (!text)
+        return true;
+    quint64 missing = 0;
+    for (size_t i = 0; i < 8; ++i)
+        missing |= query[i] & ~(*text)[i];
+    return missing == 0;
+}
+
+} // namespace
 
 FuzzyQuery::FuzzyQuery(const QString& query)
 {
@@ -145,6 +238,9 @@ FuzzyQuery::FuzzyQuery(const QString& query)
     m_count = m_bounds.isEmpty() ? m_letters.size() : m_bounds.size() - 1;
     m_trimmed = trimSpacesAndTabs(folded);
     m_mask = FuzzyKeys::maskOf(m_letters);
+    m_pairs = FuzzyKeys::pairsOf(m_trimmed);
+    m_byteLetters = std::all_of(m_letters.cbegin(), m_letters.cend(),
+        [](QChar c) { return c.unicode() > 0 && c.unicode() < 0xff; });
 }
 
 std::optional<int> FuzzyQuery::score(const QString& text) const
@@ -153,8 +249,8 @@ std::optional<int> FuzzyQuery::score(const QString& text) const
         return 0;
     const QString folded = fold(text);
     const QList<qsizetype> bounds = Text::bounds(folded);
-    return score(
-        Folded { { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded) });
+    return score(Folded {
+        { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded), nullptr, false });
 }
 
 std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) const
@@ -164,7 +260,7 @@ std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) con
     const FuzzyKeys::Row& row = keys.m_rows[index];
     const Characters characters { QStringView(keys.m_text).sliced(row.start, row.size),
         keys.m_bounds.constData() + row.bounds, row.boundCount };
-    return score(Folded { characters, row.mask });
+    return score(Folded { characters, row.mask, &keys.m_pairs[index], true });
 }
 
 std::optional<int> FuzzyQuery::score(const Folded& folded) const
@@ -189,16 +285,42 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
         // One unit per character on both sides, the common case on every key.
         const char16_t* wanted = QStringView(m_letters).utf16();
         qsizetype next = 0; // the first place the next match may take
+#ifdef __SSE2__
+        // Where every letter fits a byte, the key is squeezed 64 units at a time, once, and each
+        // match is the lowest place of its letter in the window from the place after the last.
+        Window window {};
+        qsizetype start = 0; // of the window
+        const bool byWindow = m_byteLetters && folded.padded;
+        if (byWindow)
+            window.load(units, 0, size);
+#endif
         for (qsizetype matched = 0; matched < m_count; ++matched) {
-            const qsizetype i = findUnit(units, next, size, wanted[matched]);
-            if (i < 0)
-                return std::nullopt;
-            int points = (i == 0 || !QChar(units[i - 1]).isLetterOrNumber()) ? 9 : 1;
-            if (matched > 0 && lastMatch == i - 1)
-                points += 5;
-            else if (matched > 0)
-                run = false;
-            score += points;
+            qsizetype i;
+#ifdef __SSE2__
+            if (byWindow) {
+                const qsizetype shift = next - start; // at most 64
+                quint64 hits = window.find(wanted[matched])
+                    & (shift < 64 ? ~quint64(0) << shift : quint64(0));
+                while (hits == 0) {
+                    start += 64;
+                    if (start >= size)
+                        return std::nullopt;
+                    window.load(units, start, size);
+                    hits = window.find(wanted[matched]);
+                }
+                i = start + std::countr_zero(hits);
+            } else
+#endif
+            {
+                i = folded.padded ? findUnitPadded(units, next, size, wanted[matched])
+                                  : findUnit(units, next, size, wanted[matched]);
+                if (i < 0)
+                    return std::nullopt;
+            }
+            // Without a branch to guess: lastMatch is -2 before the first match.
+            const bool adjacent = lastMatch == i - 1;
+            score += (i == 0 || !isWordUnit(units[i - 1]) ? 9 : 1) + (adjacent ? 5 : 0);
+            run = run && (adjacent || matched == 0);
             lastMatch = i;
             next = i + 1;
         }
@@ -231,12 +353,13 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
     // The query as typed (inner blanks kept) earns more where the text holds it whole. A query
     // without inner blanks matched in one run is there already. Otherwise, where units are
     // characters, a copy cannot end before the last greedy match (the greedy places are the
-    // earliest), so the look goes on from there rather than from the start.
-    if (run && m_trimmed.size() == m_letters.size())
-        score += 20;
-    else if (t.simple() && q.simple()
-            ? contains(t.text, std::max<qsizetype>(0, lastMatch - m_trimmed.size() + 1), m_trimmed)
-            : contains(t.text, 0, m_trimmed))
+    // earliest), so the look goes on from there rather than from the start. A key that lacks one
+    // of its adjacent pairs is not looked at.
+    if ((run && m_trimmed.size() == m_letters.size())
+        || (mayHold(folded.pairs, m_pairs)
+            && (t.simple() && q.simple() ? contains(
+                    t.text, std::max<qsizetype>(0, lastMatch - m_trimmed.size() + 1), m_trimmed)
+                                         : contains(t.text, 0, m_trimmed))))
         score += 20;
     return score - int(length / 10);
 }
@@ -244,6 +367,7 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
 FuzzyKeys::FuzzyKeys(const QStringList& keys)
 {
     m_rows.reserve(keys.size());
+    m_pairs.reserve(keys.size());
     for (const QString& key : keys)
         add(key);
 }
@@ -252,10 +376,14 @@ void FuzzyKeys::add(const QString& key)
 {
     const QString folded = fold(key);
     const QList<qsizetype> bounds = Text::bounds(folded);
+    if (!m_text.isEmpty())
+        m_text.chop(padding);
     m_rows.append(
         Row { m_text.size(), folded.size(), m_bounds.size(), bounds.size(), maskOf(folded) });
     m_text += folded;
+    m_text.resize(m_text.size() + padding, QChar(0));
     m_bounds += bounds;
+    m_pairs.append(pairsOf(folded));
 }
 
 QStringView FuzzyKeys::folded(qsizetype row) const
@@ -280,6 +408,18 @@ quint64 FuzzyKeys::maskOf(QStringView folded)
         mask |= quint64(1) << bit;
     }
     return mask;
+}
+
+std::array<quint64, 8> FuzzyKeys::pairsOf(QStringView folded)
+{
+    std::array<quint64, 8> pairs {};
+    const char16_t* units = folded.utf16();
+    for (qsizetype i = 1; i < folded.size(); ++i) {
+        const unsigned bit
+            = (unsigned(units[i - 1]) * 0x9E3779B1u ^ unsigned(units[i]) * 0x85EBCA77u) >> 23;
+        pairs[bit / 64] |= quint64(1) << (bit % 64);
+    }
+    return pairs;
 }
 
 QList<qsizetype> FuzzyKeys::rank(const QString& query) const

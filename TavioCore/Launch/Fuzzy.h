@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -32,6 +33,10 @@ private:
     qsizetype m_count = 0; // characters in m_letters
     QString m_trimmed; // folded, spaces and tabs trimmed at the ends
     quint64 m_mask = 0; // the folded units a key must hold (FuzzyKeys::maskOf)
+    // The adjacent unit pairs of m_trimmed (FuzzyKeys::pairsOf): a key that lacks one cannot
+    // hold it whole.
+    std::array<quint64, 8> m_pairs {};
+    bool m_byteLetters = false; // every unit of m_letters in 1..0xfe
 };
 
 // The keys of a list of candidates, folded and measured once when the list is built, so that
@@ -44,6 +49,7 @@ public:
     {
         FuzzyKeys keys;
         keys.m_rows.reserve(items.size());
+        keys.m_pairs.reserve(items.size());
         for (const T& item : items)
             keys.add(key(item));
         return keys;
@@ -60,6 +66,8 @@ public:
     // One bit per kind of folded unit (a letter, a digit, other ASCII, the rest), so that a key
     // lacking one of the query's kinds is passed over without a look at its text.
     static quint64 maskOf(QStringView folded);
+    // A 512-bit set of the adjacent unit pairs of a folded text, some pairs sharing a bit.
+    static std::array<quint64, 8> pairsOf(QStringView folded);
 
 private:
     friend class FuzzyQuery;
@@ -72,9 +80,10 @@ private:
         qsizetype boundCount = 0; // 0 when each unit is one character
         quint64 mask = 0;
     };
-    QString m_text;
+    QString m_text; // then 64 zero units, so that 64 units can be read from any place in a row
     QList<qsizetype> m_bounds; // relative to the row's start
     QList<Row> m_rows;
+    QList<std::array<quint64, 8>> m_pairs; // per row
 };
 
 // The score of a name (first) against a typed query (second).

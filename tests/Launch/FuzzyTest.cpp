@@ -169,8 +169,10 @@ private Q_SLOTS:
 
     // Over names of every kind (accents composed and decomposed, emoji of several code points,
     // a letter joined to the next sign, long lines, no-break spaces) and queries of every shape
-    // (inner and outer blanks, repeats, emoji), the scores are those of the reference, keys
-    // folded once or at each query.
+    // (inner and outer blanks, repeats, emoji, 1 to 20 letters), the scores are those of the
+    // reference, keys folded once or at each query. Keys are read 64 units at a time and lie end
+    // to end: lines of every length up to several hundred units, and letters placed on each side
+    // of those edges, show a look that stops short, reads past a key or skips a unit.
     void sameScoresAsTheReference()
     {
         const QStringList pieces { u"rapport"_s, u"Réunion"_s, u"Re\u0301union"_s, u"é"_s,
@@ -183,7 +185,10 @@ private Q_SLOTS:
             u"ab \t"_s, u"n d"_s, u"ntd"_s, u"rapport"_s, u"reunion"_s, u"réunion"_s, u"e"_s,
             u"d’e"_s, u"-"_s, u"2025"_s, u"1"_s, u"👨‍👩‍👧"_s, u"👍"_s, u"🇫🇷 a"_s, u"€"_s,
             u"™ 2"_s, u"a\u00a0b"_s, u"\u00a0a"_s, u"document"_s, u"marie/rapport"_s, u"œuvre"_s,
-            u"ss"_s, u"ω"_s, u"a\nb"_s, u"xb"_s, u"ab\u200d"_s, u"bb"_s, u"notes du"_s, u"  "_s };
+            u"ss"_s, u"ω"_s, u"a\nb"_s, u"xb"_s, u"ab\u200d"_s, u"bb"_s, u"notes du"_s, u"  "_s,
+            u"ntd"_s, u"t"_s, u"xa"_s, u"ax"_s, u"xab"_s, u"xyx"_s, u"budget"_s, u"dcmntlrb"_s,
+            u"abcdefghijklmnopqrst"_s, u"rapport budget"_s, u"le rapport de"_s, u"r b d"_s,
+            u"l’équipe, le"_s, u"épé"_s };
         Sequence s;
         QStringList names { QString(), u"ab\u200d xb"_s, u"a\u200db ab"_s };
         for (int i = 0; i < 600; ++i) {
@@ -192,6 +197,26 @@ private Q_SLOTS:
                 name += pieces[s.next(pieces.size())];
             names.append(name);
         }
+        const QStringList words { u"le"_s, u"rapport"_s, u"de"_s, u"Réunion"_s, u"l’équipe"_s,
+            u"budget"_s, u"document"_s, u"abcdefghijklmnopqrst"_s, u"x"_s, u"2025"_s, u"a"_s,
+            u"b"_s, u"e\u0301pe\u0301e"_s, u"👍🏽"_s, u"xyx"_s };
+        for (int i = 0; i < 300; ++i) {
+            QString line = words[s.next(words.size())];
+            const qsizetype length = 20 + s.next(i % 6 == 0 ? 700 : 200);
+            while (line.size() < length)
+                line += (s.next(8) == 0 ? u", "_s : u" "_s) + words[s.next(words.size())];
+            names.append(line);
+        }
+        for (const qsizetype edge : { 63, 64, 65, 127, 128, 129, 191, 192 }) {
+            for (qsizetype before = edge - 2; before <= edge; ++before) {
+                names.append(u"x"_s.repeated(before) + u"ab"_s);
+                names.append(u"x"_s.repeated(before) + u"a"_s + u"y"_s.repeated(edge) + u"b"_s);
+                names.append(u"ab"_s + u"z"_s.repeated(before)); // the next key starts with a
+                names.append(u"a"_s + u"y"_s.repeated(before) + u"x"_s);
+            }
+        }
+        names
+            += QStringList { u"a b"_s, u"a bx"_s, u"n du jour"_s }; // the query whole at the start
         const FuzzyKeys keys(names);
         for (const QString& query : queries) {
             const FuzzyQuery prepared(query);
