@@ -603,10 +603,4 @@ Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& en
     return { reader.found, std::nullopt };
 }
 
-QList<Event> between(
-    const QByteArray& text, const QDateTime& start, const QDateTime& end, const QTimeZone& local)
-{
-    return read(text, start, end, local).events;
-}
-
 } // namespace IcsEvents

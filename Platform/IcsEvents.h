@@ -46,8 +46,4 @@ struct Reading {
 Reading read(const QByteArray& text, const QDateTime& start, const QDateTime& end,
     const QTimeZone& local, const Limits& limits = {});
 
-// The same, without saying which bound a text went past.
-QList<CalendarSource::Event> between(
-    const QByteArray& text, const QDateTime& start, const QDateTime& end, const QTimeZone& local);
-
 } // namespace IcsEvents
