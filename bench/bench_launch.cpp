@@ -1,6 +1,7 @@
 // Fuzzy ranking of 20,000 candidate titles (apps, links, files) for 1-, 3- and 8-letter
 // queries, on keys folded once when the list is built, as the launcher does on every
-// keystroke: target under 1 ms per query on one core, on Latin titles and on titles that each
+// keystroke (a list of more than 6,144 keys is scored on up to four threads; the time is the
+// calling thread's wait): target under 1 ms per query, on Latin titles and on titles that each
 // hold €, ™ or an emoji, on file paths, on decomposed accents beside emoji, and on lines of about
 // 190 characters such as copied text. Also the building of those keys, once per list, and the
 // ranking that folds every key again. The reminder phrase parser on 1,000 phrases, target under 50

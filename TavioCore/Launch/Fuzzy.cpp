@@ -3,9 +3,16 @@
 #include "Base/Fold.h"
 #include "Base/Text.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -14,8 +21,8 @@
 
 namespace {
 
-// Zero units after every folded key's text, so that 64 units can be read from any place in a
-// key.
+// Zero bytes after the keys kept as bytes, so that a window of 64 can be read from any place in
+// one.
 constexpr qsizetype padding = 64;
 
 // A text and its character starts then its end; no starts when each unit is a character.
@@ -70,56 +77,32 @@ struct Characters {
     return -1;
 }
 
-// The first place in [from, size) where the unit occurs, or -1, in a text that may be read up
-// to 63 units past its end: 64 units at a time, so that the next copy of a letter is nearly
-// always found at the first look, with one branch to guess rather than one per eight units.
-[[gnu::always_inline]] inline qsizetype findUnitPadded(
-    const char16_t* units, qsizetype from, qsizetype size, char16_t unit)
+// Each unit of a key that is one unit per character is kept as a byte: below 0xfe as itself,
+// from 0xfe on as one of two bytes that say only whether it is a letter or a digit. A query
+// whose units are all below 0xfe is matched on the bytes alone; another one on the key rebuilt.
+constexpr uchar wideWord = 0xfe;
+constexpr uchar wideOther = 0xff;
+
+bool isNarrow(char16_t unit)
 {
-#ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi16(short(unit));
-    const auto pair = [&](const char16_t* at) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
-        return quint64(unsigned(_mm_movemask_epi8(
-            _mm_packs_epi16(_mm_cmpeq_epi16(a, wanted), _mm_cmpeq_epi16(b, wanted)))));
-    };
-    for (; from < size; from += 64) {
-        const char16_t* at = units + from;
-        quint64 hits = pair(at) | pair(at + 16) << 16 | pair(at + 32) << 32 | pair(at + 48) << 48;
-        if (size - from < 64)
-            hits &= (quint64(1) << (size - from)) - 1;
-        if (hits)
-            return from + std::countr_zero(hits);
-    }
-    return -1;
-#else
-    return findUnit(units, from, size, unit);
-#endif
+    return unit < wideWord;
 }
 
 #ifdef __SSE2__
-// 64 units of a padded key squeezed to bytes, those above 0xff to 0 or 0xff, which no unit looked
-// for here is: each letter of a query is then found among them with four comparisons.
+// 64 bytes of a padded key, each letter of a query found among them with four comparisons.
 struct Window {
+    static constexpr qsizetype width = 64;
     __m128i bytes[4];
     quint64 inside; // the places within the key
 
-    [[gnu::always_inline]] void load(const char16_t* units, qsizetype at, qsizetype size)
+    [[gnu::always_inline]] void load(const uchar* units, qsizetype at, qsizetype size)
     {
-        const auto pack = [&](int i) {
-            const char16_t* from = units + at + 16 * i;
-            return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
-        };
-        bytes[0] = pack(0);
-        bytes[1] = pack(1);
-        bytes[2] = pack(2);
-        bytes[3] = pack(3);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 16 * i));
         inside = size - at >= 64 ? ~quint64(0) : (quint64(1) << (size - at)) - 1;
     }
-    // The places of a unit in 1..0xfe.
-    [[gnu::always_inline]] quint64 find(char16_t unit) const
+    // The places of a byte.
+    [[gnu::always_inline]] quint64 find(uchar unit) const
     {
         const __m128i wanted = _mm_set1_epi8(char(unit));
         const auto bits = [&](int i) {
@@ -131,13 +114,11 @@ struct Window {
 #endif
 
 // Whether the needle occurs in the text at or after `from`, unit for unit. Places whose first
-// and last units both match are looked at, eight places at a time.
-bool contains(QStringView text, qsizetype from, QStringView needle)
+// and last units both match are looked at, a vector of places at a time.
+template<typename Unit>
+bool contains(const Unit* units, qsizetype size, qsizetype from, const Unit* wanted, qsizetype n)
 {
-    const qsizetype n = needle.size();
-    const qsizetype end = text.size() - n + 1; // past the last place a copy may start
-    const char16_t* units = text.utf16();
-    const char16_t* wanted = needle.utf16();
+    const qsizetype end = size - n + 1; // past the last place a copy may start
     const auto copyAt = [&](qsizetype at) {
         for (qsizetype k = 1; k < n; ++k)
             if (units[at + k] != wanted[k])
@@ -147,19 +128,32 @@ bool contains(QStringView text, qsizetype from, QStringView needle)
     qsizetype at = from;
 #ifdef __SSE2__
     if (n > 1) {
-        const __m128i first = _mm_set1_epi16(short(wanted[0]));
-        const __m128i last = _mm_set1_epi16(short(wanted[n - 1]));
-        for (; at + 8 <= end; at += 8) {
+        constexpr qsizetype lanes = 16 / sizeof(Unit);
+        const auto splat = [](Unit unit) {
+            if constexpr (sizeof(Unit) == 1)
+                return _mm_set1_epi8(char(unit));
+            else
+                return _mm_set1_epi16(short(unit));
+        };
+        const auto equal = [](__m128i a, __m128i b) {
+            if constexpr (sizeof(Unit) == 1)
+                return _mm_cmpeq_epi8(a, b);
+            else
+                return _mm_cmpeq_epi16(a, b);
+        };
+        const __m128i first = splat(wanted[0]);
+        const __m128i last = splat(wanted[n - 1]);
+        for (; at + lanes <= end; at += lanes) {
             const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
             const __m128i ends
                 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + n - 1));
-            unsigned hits = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
+            unsigned hits = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(equal(starts, first), equal(ends, last))));
             while (hits) {
-                const int lane = std::countr_zero(hits) / 2;
+                const int lane = std::countr_zero(hits) / int(sizeof(Unit));
                 if (copyAt(at + lane))
                     return true;
-                hits &= ~(3u << (2 * lane));
+                hits &= ~(((1u << sizeof(Unit)) - 1) << (sizeof(Unit) * lane));
             }
         }
     }
@@ -168,6 +162,11 @@ bool contains(QStringView text, qsizetype from, QStringView needle)
         if (units[at] == wanted[0] && copyAt(at))
             return true;
     return false;
+}
+
+bool contains(QStringView text, qsizetype from, QStringView needle)
+{
+    return contains(text.utf16(), text.size(), from, needle.utf16(), needle.size());
 }
 
 // QChar::isLetterOrNumber, ASCII looked up.
@@ -180,6 +179,21 @@ bool contains(QStringView text, qsizetype from, QStringView needle)
     if (unit < 128)
         return (letters >> (unit - 64)) & 1;
     return QChar::isLetterOrNumber(char32_t(unit));
+}
+
+// Which bytes of a key stand for a letter or a digit, one bit each, so that the look at the unit
+// before a match does not branch on what it is.
+const std::array<quint64, 4> wordBytes = [] {
+    std::array<quint64, 4> bits {};
+    for (unsigned unit = 0; unit < 256; ++unit)
+        if (unit == wideWord || (unit != wideOther && isWordUnit(char16_t(unit))))
+            bits[unit / 64] |= quint64(1) << (unit % 64);
+    return bits;
+}();
+
+[[gnu::always_inline]] inline bool isWordByte(uchar unit)
+{
+    return (wordBytes[unit / 64] >> (unit % 64)) & 1;
 }
 
 bool isLetterOrNumber(QStringView character)
@@ -209,7 +223,6 @@ struct FuzzyQuery::Folded {
     Characters characters;
     quint64 mask;
     const std::array<quint64, 8>* pairs; // not known when null
-    bool padded; // readable 64 units past any place in it
 };
 
 namespace {
@@ -223,6 +236,81 @@ bool mayHold(const std::array<quint64, 8>* text, const std::array<quint64, 8>& q
     for (size_t i = 0; i < 8; ++i)
         missing |= query[i] & ~(*text)[i];
     return missing == 0;
+}
+
+// The points of a greedy match so far.
+struct Points {
+    int score = 0;
+    qsizetype lastMatch = -2; // in characters; -2 before the first match
+    bool run = true; // every match right after the one before
+    [[gnu::always_inline]] void add(qsizetype i, bool wordBefore, bool first)
+    {
+        // Arithmetic on the flags rather than a branch: on a long key, whether a match follows
+        // the last one cannot be guessed.
+        const int adjacent = int(lastMatch == i - 1);
+        score += 9 - 8 * int(wordBefore) + 5 * adjacent;
+        run = bool(int(run) & (adjacent | int(first)));
+        lastMatch = i;
+    }
+};
+
+// The query's letters (bytes) taken at their first places in order over a padded key of bytes:
+// the key is read 64 bytes at a time, once, and each match is the lowest place of its letter in
+// the window from the place after the last.
+[[gnu::always_inline]] inline bool matchBytes(
+    const uchar* units, qsizetype size, const uchar* wanted, qsizetype count, Points& points)
+{
+    qsizetype next = 0; // the first place the next match may take
+#ifdef __SSE2__
+    Window window {};
+    qsizetype start = 0; // of the window
+    window.load(units, 0, size);
+#endif
+    for (qsizetype matched = 0; matched < count; ++matched) {
+#ifdef __SSE2__
+        const qsizetype shift = next - start; // at most 64
+        quint64 hits
+            = window.find(wanted[matched]) & (shift < 64 ? ~quint64(0) << shift : quint64(0));
+        while (hits == 0) {
+            start += Window::width;
+            if (start >= size)
+                return false;
+            window.load(units, start, size);
+            hits = window.find(wanted[matched]);
+        }
+        const qsizetype i = start + std::countr_zero(hits);
+#else
+        const uchar* found
+            = static_cast<const uchar*>(std::memchr(units + next, wanted[matched], size - next));
+        if (!found)
+            return false;
+        const qsizetype i = found - units;
+#endif
+        points.add(i, i > 0 && isWordByte(units[i - 1]), matched == 0);
+        next = i + 1;
+    }
+    return true;
+}
+
+// The points of the query as typed, inner blanks kept, where the text holds it whole. A query
+// without inner blanks matched in one run is there already. Otherwise, where units are
+// characters, a copy cannot end before the last greedy match (the greedy places are the
+// earliest), so `contains` looks from there rather than from the start. A key that lacks one of
+// the typed pairs is not looked at.
+struct Typed {
+    qsizetype size;
+    bool asLetters; // no inner blank
+    const std::array<quint64, 8>& pairs;
+};
+template<typename Contains>
+int wholeBonus(const Points& points, const Typed& typed, const std::array<quint64, 8>* pairs,
+    Contains contains)
+{
+    if (points.run && typed.asLetters)
+        return 20;
+    if (!mayHold(pairs, typed.pairs))
+        return 0;
+    return contains(std::max<qsizetype>(0, points.lastMatch - typed.size + 1)) ? 20 : 0;
 }
 
 } // namespace
@@ -239,8 +327,12 @@ FuzzyQuery::FuzzyQuery(const QString& query)
     m_trimmed = trimSpacesAndTabs(folded);
     m_mask = FuzzyKeys::maskOf(m_letters);
     m_pairs = FuzzyKeys::pairsOf(m_trimmed);
-    m_byteLetters = std::all_of(m_letters.cbegin(), m_letters.cend(),
-        [](QChar c) { return c.unicode() > 0 && c.unicode() < 0xff; });
+    const auto narrow = [](QChar c) { return isNarrow(c.unicode()); };
+    if (std::all_of(m_letters.cbegin(), m_letters.cend(), narrow) && !m_letters.contains(QChar(0))
+        && std::all_of(m_trimmed.cbegin(), m_trimmed.cend(), narrow)) {
+        m_letterBytes = m_letters.toLatin1();
+        m_trimmedBytes = m_trimmed.toLatin1();
+    }
 }
 
 std::optional<int> FuzzyQuery::score(const QString& text) const
@@ -250,7 +342,7 @@ std::optional<int> FuzzyQuery::score(const QString& text) const
     const QString folded = fold(text);
     const QList<qsizetype> bounds = Text::bounds(folded);
     return score(Folded {
-        { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded), nullptr, false });
+        { folded, bounds.constData(), bounds.size() }, FuzzyKeys::maskOf(folded), nullptr });
 }
 
 std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) const
@@ -258,9 +350,39 @@ std::optional<int> FuzzyQuery::score(const FuzzyKeys& keys, qsizetype index) con
     if (m_count == 0)
         return 0;
     const FuzzyKeys::Row& row = keys.m_rows[index];
-    const Characters characters { QStringView(keys.m_text).sliced(row.start, row.size),
-        keys.m_bounds.constData() + row.bounds, row.boundCount };
-    return score(Folded { characters, row.mask, &keys.m_pairs[index], true });
+    const std::array<quint64, 8>* pairs = &keys.m_pairs[index];
+    if (!row.bytes) {
+        const Characters characters { QStringView(keys.m_text).sliced(row.start, row.size),
+            keys.m_bounds.constData() + row.extra, row.extraCount };
+        return score(Folded { characters, row.mask, pairs });
+    }
+    // Every unit of a matching query is somewhere in the key.
+    if ((m_mask & ~row.mask) != 0 || row.size < m_count)
+        return std::nullopt;
+    // A character of several units is in no key of one unit per character.
+    if (!m_bounds.isEmpty())
+        return std::nullopt;
+    if (m_letterBytes.isEmpty()) {
+        // A unit the bytes do not tell apart: the key as folded, rebuilt.
+        thread_local QString text;
+        keys.unfold(index, text);
+        return score(Folded { { text, nullptr, 0 }, row.mask, pairs });
+    }
+    const uchar* units = reinterpret_cast<const uchar*>(keys.m_bytes.constData()) + row.start;
+    const uchar* letters = reinterpret_cast<const uchar*>(m_letterBytes.constData());
+    Points points;
+    const bool matched = matchBytes(units, row.size, letters, m_count, points);
+    if (!matched)
+        return std::nullopt;
+    return points.score
+        + wholeBonus(points,
+            Typed { m_trimmed.size(), m_trimmed.size() == m_letters.size(), m_pairs }, pairs,
+            [&](qsizetype from) {
+                return contains(units, row.size, from,
+                    reinterpret_cast<const uchar*>(m_trimmedBytes.constData()),
+                    m_trimmedBytes.size());
+            })
+        - int(row.size / 10);
 }
 
 std::optional<int> FuzzyQuery::score(const Folded& folded) const
@@ -278,90 +400,48 @@ std::optional<int> FuzzyQuery::score(const Folded& folded) const
     // to the next copy of its first unit, so that a key is read once up to the last match.
     const char16_t* units = t.text.utf16();
     const qsizetype size = t.text.size();
-    int score = 0;
-    qsizetype lastMatch = -2; // in characters
-    bool run = true; // every match right after the one before
+    Points points;
     if (t.simple() && q.simple()) {
-        // One unit per character on both sides, the common case on every key.
+        // One unit per character on both sides.
         const char16_t* wanted = QStringView(m_letters).utf16();
         qsizetype next = 0; // the first place the next match may take
-#ifdef __SSE2__
-        // Where every letter fits a byte, the key is squeezed 64 units at a time, once, and each
-        // match is the lowest place of its letter in the window from the place after the last.
-        Window window {};
-        qsizetype start = 0; // of the window
-        const bool byWindow = m_byteLetters && folded.padded;
-        if (byWindow)
-            window.load(units, 0, size);
-#endif
         for (qsizetype matched = 0; matched < m_count; ++matched) {
-            qsizetype i;
-#ifdef __SSE2__
-            if (byWindow) {
-                const qsizetype shift = next - start; // at most 64
-                quint64 hits = window.find(wanted[matched])
-                    & (shift < 64 ? ~quint64(0) << shift : quint64(0));
-                while (hits == 0) {
-                    start += 64;
-                    if (start >= size)
-                        return std::nullopt;
-                    window.load(units, start, size);
-                    hits = window.find(wanted[matched]);
-                }
-                i = start + std::countr_zero(hits);
-            } else
-#endif
-            {
-                i = folded.padded ? findUnitPadded(units, next, size, wanted[matched])
-                                  : findUnit(units, next, size, wanted[matched]);
-                if (i < 0)
-                    return std::nullopt;
-            }
-            // Without a branch to guess: lastMatch is -2 before the first match.
-            const bool adjacent = lastMatch == i - 1;
-            score += (i == 0 || !isWordUnit(units[i - 1]) ? 9 : 1) + (adjacent ? 5 : 0);
-            run = run && (adjacent || matched == 0);
-            lastMatch = i;
+            const qsizetype i = findUnit(units, next, size, wanted[matched]);
+            if (i < 0)
+                return std::nullopt;
+            points.add(i, i > 0 && isWordUnit(units[i - 1]), matched == 0);
             next = i + 1;
         }
-    } else {
-        qsizetype next = 0; // the first character the next match may take
-        for (qsizetype matched = 0; matched < m_count; ++matched) {
-            const QStringView wanted = q.at(matched);
-            qsizetype unit = t.simple() ? next : t.bounds[next];
-            qsizetype i = -1;
-            while (i < 0) {
-                unit = findUnit(units, unit, size, wanted[0].unicode());
-                if (unit < 0)
-                    return std::nullopt;
-                const qsizetype at = t.characterAt(unit, next);
-                if (at >= 0 && t.at(at) == wanted)
-                    i = at;
-                else
-                    ++unit;
-            }
-            int points = (i == 0 || !isLetterOrNumber(t.at(i - 1))) ? 9 : 1;
-            if (matched > 0 && lastMatch == i - 1)
-                points += 5;
-            else if (matched > 0)
-                run = false;
-            score += points;
-            lastMatch = i;
-            next = i + 1;
-        }
+        return points.score
+            + wholeBonus(points,
+                Typed { m_trimmed.size(), m_trimmed.size() == m_letters.size(), m_pairs },
+                folded.pairs, [&](qsizetype from) { return contains(t.text, from, m_trimmed); })
+            - int(length / 10);
     }
-    // The query as typed (inner blanks kept) earns more where the text holds it whole. A query
-    // without inner blanks matched in one run is there already. Otherwise, where units are
-    // characters, a copy cannot end before the last greedy match (the greedy places are the
-    // earliest), so the look goes on from there rather than from the start. A key that lacks one
-    // of its adjacent pairs is not looked at.
-    if ((run && m_trimmed.size() == m_letters.size())
-        || (mayHold(folded.pairs, m_pairs)
-            && (t.simple() && q.simple() ? contains(
-                    t.text, std::max<qsizetype>(0, lastMatch - m_trimmed.size() + 1), m_trimmed)
-                                         : contains(t.text, 0, m_trimmed))))
-        score += 20;
-    return score - int(length / 10);
+    qsizetype next = 0; // the first character the next match may take
+    for (qsizetype matched = 0; matched < m_count; ++matched) {
+        const QStringView wanted = q.at(matched);
+        qsizetype unit = t.simple() ? next : t.bounds[next];
+        qsizetype i = -1;
+        while (i < 0) {
+            unit = findUnit(units, unit, size, wanted[0].unicode());
+            if (unit < 0)
+                return std::nullopt;
+            const qsizetype at = t.characterAt(unit, next);
+            if (at >= 0 && t.at(at) == wanted)
+                i = at;
+            else
+                ++unit;
+        }
+        points.add(i, i > 0 && isLetterOrNumber(t.at(i - 1)), matched == 0);
+        next = i + 1;
+    }
+    // Where a character takes several units, the copy is looked for from the start.
+    return points.score
+        + wholeBonus(points,
+            Typed { m_trimmed.size(), m_trimmed.size() == m_letters.size(), m_pairs }, folded.pairs,
+            [&](qsizetype) { return contains(t.text, 0, m_trimmed); })
+        - int(length / 10);
 }
 
 FuzzyKeys::FuzzyKeys(const QStringList& keys)
@@ -376,19 +456,48 @@ void FuzzyKeys::add(const QString& key)
 {
     const QString folded = fold(key);
     const QList<qsizetype> bounds = Text::bounds(folded);
-    if (!m_text.isEmpty())
-        m_text.chop(padding);
-    m_rows.append(
-        Row { m_text.size(), folded.size(), m_bounds.size(), bounds.size(), maskOf(folded) });
-    m_text += folded;
-    m_text.resize(m_text.size() + padding, QChar(0));
-    m_bounds += bounds;
+    Row row;
+    row.size = folded.size();
+    row.mask = maskOf(folded);
+    row.bytes = bounds.isEmpty();
+    if (row.bytes) {
+        if (!m_bytes.isEmpty())
+            m_bytes.chop(padding);
+        row.start = m_bytes.size();
+        row.extra = m_wide.size();
+        m_bytes.resize(m_bytes.size() + folded.size() + padding, '\0');
+        char* out = m_bytes.data() + row.start;
+        for (qsizetype i = 0; i < folded.size(); ++i) {
+            const char16_t unit = folded[i].unicode();
+            if (isNarrow(unit)) {
+                out[i] = char(unit);
+            } else {
+                out[i] = char(isWordUnit(unit) ? wideWord : wideOther);
+                m_wide.append({ i, unit });
+            }
+        }
+        row.extraCount = m_wide.size() - row.extra;
+    } else {
+        row.start = m_text.size();
+        row.extra = m_bounds.size();
+        row.extraCount = bounds.size();
+        m_text += folded;
+        m_bounds += bounds;
+    }
+    m_rows.append(row);
     m_pairs.append(pairsOf(folded));
 }
 
-QStringView FuzzyKeys::folded(qsizetype row) const
+void FuzzyKeys::unfold(qsizetype index, QString& into) const
 {
-    return QStringView(m_text).sliced(m_rows[row].start, m_rows[row].size);
+    const Row& row = m_rows[index];
+    into.resize(row.size);
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    const uchar* units = reinterpret_cast<const uchar*>(m_bytes.constData()) + row.start;
+    for (qsizetype i = 0; i < row.size; ++i)
+        out[i] = units[i];
+    for (qsizetype w = row.extra; w < row.extra + row.extraCount; ++w)
+        out[m_wide[w].at] = m_wide[w].unit;
 }
 
 quint64 FuzzyKeys::maskOf(QStringView folded)
@@ -422,22 +531,91 @@ std::array<quint64, 8> FuzzyKeys::pairsOf(QStringView folded)
     return pairs;
 }
 
+namespace {
+
+constexpr int unscored = std::numeric_limits<int>::min();
+
+// Keys are scored a block at a time. A list of several blocks shares them with helper threads,
+// the calling thread taking blocks as well, so that a ranking never waits for a helper that has
+// not started: it only waits for the blocks a helper has taken.
+constexpr qsizetype blockSize = 2048;
+
+// Up to three helpers beside the calling thread.
+struct Rankers : QThreadPool {
+    Rankers() { setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3)); }
+};
+Q_GLOBAL_STATIC(Rankers, rankers)
+
+} // namespace
+
+struct FuzzyKeys::Blocks {
+    const FuzzyKeys* keys;
+    const FuzzyQuery* query;
+    int* scores;
+    qsizetype count;
+    std::vector<Tally> tallies; // per block
+    std::atomic<qsizetype> next { 0 };
+    std::atomic<qsizetype> done { 0 };
+
+    // Scores blocks until none is left.
+    void work()
+    {
+        for (qsizetype block = next++; block < count; block = next++) {
+            tallies[size_t(block)] = keys->scoreRows(
+                *query, block * blockSize, std::min(keys->size(), (block + 1) * blockSize), scores);
+            done.fetch_add(1, std::memory_order_release);
+        }
+    }
+};
+
+FuzzyKeys::Tally FuzzyKeys::scoreRows(
+    const FuzzyQuery& query, qsizetype from, qsizetype to, int* scores) const
+{
+    Tally tally;
+    for (qsizetype i = from; i < to; ++i) {
+        // Without a branch on whether it scored, which half the keys of a long query may not.
+        const std::optional<int> score = query.score(*this, i);
+        const int value = score.value_or(unscored);
+        scores[i] = value;
+        tally.kept += score.has_value();
+        tally.lowest = std::min(tally.lowest, score ? value : tally.lowest);
+        tally.highest = std::max(tally.highest, value);
+    }
+    return tally;
+}
+
 QList<qsizetype> FuzzyKeys::rank(const QString& query) const
 {
     const FuzzyQuery prepared(query);
-    constexpr int none = std::numeric_limits<int>::min();
+    constexpr int none = unscored;
     std::vector<int> scores(size_t(m_rows.size()), none);
-    qsizetype kept = 0;
-    int lowest = std::numeric_limits<int>::max();
-    int highest = none;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (const std::optional<int> score = prepared.score(*this, i)) {
-            scores[size_t(i)] = *score;
-            lowest = std::min(lowest, *score);
-            highest = std::max(highest, *score);
-            ++kept;
+    const qsizetype blocks = (m_rows.size() + blockSize - 1) / blockSize;
+    Tally total;
+    if (blocks < 3) {
+        total = scoreRows(prepared, 0, m_rows.size(), scores.data());
+    } else {
+        const auto shared = std::make_shared<Blocks>();
+        shared->keys = this;
+        shared->query = &prepared;
+        shared->scores = scores.data();
+        shared->count = blocks;
+        shared->tallies.resize(size_t(blocks));
+        QThreadPool& pool = *rankers();
+        for (qsizetype helper = std::min<qsizetype>(pool.maxThreadCount(), blocks - 1); helper > 0;
+             --helper)
+            pool.start([shared] { shared->work(); });
+        shared->work();
+        while (shared->done.load(std::memory_order_acquire) < blocks)
+            std::this_thread::yield();
+        for (const Tally& tally : shared->tallies) {
+            total.kept += tally.kept;
+            total.lowest = std::min(total.lowest, tally.lowest);
+            total.highest = std::max(total.highest, tally.highest);
         }
     }
+    const qsizetype kept = total.kept;
+    const int lowest = total.lowest;
+    const int highest = total.highest;
 
     QList<qsizetype> rows(kept);
     if (kept == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -36,7 +38,10 @@ private:
     // The adjacent unit pairs of m_trimmed (FuzzyKeys::pairsOf): a key that lacks one cannot
     // hold it whole.
     std::array<quint64, 8> m_pairs {};
-    bool m_byteLetters = false; // every unit of m_letters in 1..0xfe
+    // m_letters and m_trimmed as bytes where every unit is a byte a key's bytes tell apart;
+    // empty otherwise.
+    QByteArray m_letterBytes;
+    QByteArray m_trimmedBytes;
 };
 
 // The keys of a list of candidates, folded and measured once when the list is built, so that
@@ -57,8 +62,6 @@ public:
 
     void add(const QString& key);
     qsizetype size() const { return m_rows.size(); }
-    // The folded key of a row.
-    QStringView folded(qsizetype row) const;
 
     // The rows whose key scores, best first; equal scores keep their order.
     QList<qsizetype> rank(const QString& query) const;
@@ -71,16 +74,36 @@ public:
 
 private:
     friend class FuzzyQuery;
-    // Every folded key end to end, and every character start of those that need them, so
-    // that a keystroke reads through memory in order.
+    // Every folded key end to end, so that a keystroke reads through memory in order. A key of
+    // one unit per character is kept a byte per unit, its units above the bytes beside; another
+    // one is kept as it is, with its character starts.
     struct Row {
-        qsizetype start = 0; // in m_text
-        qsizetype size = 0;
-        qsizetype bounds = 0; // in m_bounds
-        qsizetype boundCount = 0; // 0 when each unit is one character
+        qsizetype start = 0; // in m_bytes or in m_text
+        quint32 size = 0;
+        quint32 extra = 0; // its first in m_wide or in m_bounds
+        quint32 extraCount = 0; // how many
+        bool bytes = false;
         quint64 mask = 0;
     };
-    QString m_text; // then 64 zero units, so that 64 units can be read from any place in a row
+    struct Wide {
+        qsizetype at; // in the key
+        char16_t unit;
+    };
+    // The key of a row as folded.
+    void unfold(qsizetype row, QString& into) const;
+    // What scoring some rows found: how many scored, and their lowest and highest score.
+    struct Tally {
+        qsizetype kept = 0;
+        int lowest = std::numeric_limits<int>::max();
+        int highest = std::numeric_limits<int>::min();
+    };
+    // Scores rows [from, to) into scores[from, to), those that do not score as the lowest int.
+    Tally scoreRows(const FuzzyQuery& query, qsizetype from, qsizetype to, int* scores) const;
+    struct Blocks;
+
+    QByteArray m_bytes; // then zero bytes, so that a window can be read from any place in a key
+    QList<Wide> m_wide;
+    QString m_text;
     QList<qsizetype> m_bounds; // relative to the row's start
     QList<Row> m_rows;
     QList<std::array<quint64, 8>> m_pairs; // per row

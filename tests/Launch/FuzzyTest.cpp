@@ -180,7 +180,7 @@ private Q_SLOTS:
             u"aab"_s, u" "_s, u"  "_s, u"\u00a0"_s, u"-"_s, u"_"_s, u"."_s, u"2025"_s, u"x1"_s,
             u"👨‍👩‍👧"_s, u"🇫🇷"_s, u"👍🏽"_s, u"❤️"_s, u"€"_s, u"™"_s,
             u"a\u200d"_s, u"b\u200d"_s, u"ŒUVRE"_s, u"ß"_s, u"Ωmega"_s, u"document"_s,
-            u"Notes du jour"_s, u"ntd"_s, u"\t"_s };
+            u"Notes du jour"_s, u"ntd"_s, u"\t"_s, u"þorn"_s, u"\u202f"_s, u"ÿ"_s };
         const QStringList queries { u"a"_s, u"ab"_s, u"ba"_s, u"aab"_s, u"a b"_s, u" ab\t"_s,
             u"ab \t"_s, u"n d"_s, u"ntd"_s, u"rapport"_s, u"reunion"_s, u"réunion"_s, u"e"_s,
             u"d’e"_s, u"-"_s, u"2025"_s, u"1"_s, u"👨‍👩‍👧"_s, u"👍"_s, u"🇫🇷 a"_s, u"€"_s,
@@ -188,7 +188,7 @@ private Q_SLOTS:
             u"ss"_s, u"ω"_s, u"a\nb"_s, u"xb"_s, u"ab\u200d"_s, u"bb"_s, u"notes du"_s, u"  "_s,
             u"ntd"_s, u"t"_s, u"xa"_s, u"ax"_s, u"xab"_s, u"xyx"_s, u"budget"_s, u"dcmntlrb"_s,
             u"abcdefghijklmnopqrst"_s, u"rapport budget"_s, u"le rapport de"_s, u"r b d"_s,
-            u"l’équipe, le"_s, u"épé"_s };
+            u"l’équipe, le"_s, u"épé"_s, u"þ"_s, u"þo"_s, u"a\u202fb"_s, u"y"_s };
         Sequence s;
         QStringList names { QString(), u"ab\u200d xb"_s, u"a\u200db ab"_s };
         for (int i = 0; i < 600; ++i) {
@@ -229,6 +229,26 @@ private Q_SLOTS:
                         QString::number(expected.value_or(-1000)))));
             }
         }
+    }
+
+    // A long list is scored in blocks, some by other threads: it ranks as the list scored in
+    // order, equal scores in input order across the blocks' edges.
+    void rankInBlocks()
+    {
+        const QStringList pieces { u"Notes"_s, u" du "_s, u"jour"_s, u"d’équipe"_s, u"a"_s, u"b"_s,
+            u"-"_s, u"Re\u0301union"_s, u"€"_s, u"rapport "_s };
+        Sequence s;
+        QStringList names;
+        for (int i = 0; i < 9000; ++i) {
+            QString name;
+            for (qsizetype n = 1 + s.next(i % 50 == 0 ? 40 : 6); n > 0; --n)
+                name += pieces[s.next(pieces.size())];
+            names.append(name);
+        }
+        const FuzzyKeys keys(names);
+        const auto key = [](const QString& name) { return name; };
+        for (const QString& query : { u"n"_s, u"ntd"_s, u"rapport"_s, u"€"_s, u"e"_s, u"zz"_s })
+            QCOMPARE(fuzzyRank(names, keys, query), fuzzyRank(names, query, key));
     }
 
     void rankKeepsItems()
