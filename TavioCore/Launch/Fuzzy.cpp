@@ -473,7 +473,7 @@ void FuzzyKeys::add(const QString& key)
                 out[i] = char(unit);
             } else {
                 out[i] = char(isWordUnit(unit) ? wideWord : wideOther);
-                m_wide.append({ i, unit });
+                m_wide.append({ quint32(i), unit });
             }
         }
         row.extraCount = m_wide.size() - row.extra;

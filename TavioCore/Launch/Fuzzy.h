@@ -86,7 +86,7 @@ private:
         quint64 mask = 0;
     };
     struct Wide {
-        qsizetype at; // in the key
+        quint32 at; // in the key
         char16_t unit;
     };
     // The key of a row as folded.
