@@ -89,10 +89,9 @@ struct Typing {
     }
 };
 
-void BM_keystroke(benchmark::State& state)
+// Types "rapport" a letter at a time, again and again, and counts the rows shown on average.
+void typeWord(benchmark::State& state, LauncherModel& model)
 {
-    static Typing typing;
-    LauncherModel& model = *typing.rig.model;
     const QString word = u"rapport"_s;
     qsizetype rows = 0;
     int i = 0;
@@ -101,11 +100,18 @@ void BM_keystroke(benchmark::State& state)
         rows += model.search().items().size();
         ++i;
     }
+    state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));
+}
+
+void BM_keystroke(benchmark::State& state)
+{
+    static Typing typing;
+    LauncherModel& model = *typing.rig.model;
+    typeWord(state, model);
     if (model.apps().size() + model.search().links().size() + model.search().tasks().size()
             + model.search().recents().size()
         != 20000)
         state.SkipWithError("the candidates were not all loaded");
-    state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));
 }
 BENCHMARK(BM_keystroke)->Iterations(700)->Unit(benchmark::kMillisecond);
 
@@ -133,18 +139,9 @@ struct Bookmarked {
 void BM_keystrokeBookmarks(benchmark::State& state)
 {
     static Bookmarked bookmarked;
-    LauncherModel& model = *bookmarked.rig.model;
-    const QString word = u"rapport"_s;
-    qsizetype rows = 0;
-    int i = 0;
-    for (auto _ : state) {
-        model.setQuery(word.left(1 + i % word.size()));
-        rows += model.search().items().size();
-        ++i;
-    }
+    typeWord(state, *bookmarked.rig.model);
     if (bookmarked.rig.bookmarks->search({}).size() != 5000)
         state.SkipWithError("the bookmarks were not all loaded");
-    state.counters["rows"] = benchmark::Counter(double(rows) / std::max(i, 1));
 }
 BENCHMARK(BM_keystrokeBookmarks)->Iterations(700)->Unit(benchmark::kMillisecond);
 

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "Tavio/Settings/Palette.h"
+
 #include <QColor>
 
-// The first-run window's colours.
+// The first-run window's colours: the settings window's, and two of its own.
 namespace OnboardingPalette {
 // The default text.
-inline const QColor ink = QColor(244, 239, 230);
+inline const QColor& ink = Palette::text;
 // Secondary text, the marks of open steps, "Plus tard".
-inline const QColor quiet = QColor(201, 191, 178);
+inline const QColor& quiet = Palette::quiet;
 // The marks of done steps and the main button's fill.
-inline const QColor amber = QColor(255, 179, 71);
+inline const QColor& amber = Palette::amber;
+inline const QColor& background = Palette::panel;
+inline const QColor& failure = Palette::destructive;
 // The window's border and the keycaps' outline.
 inline const QColor line = QColor(51, 45, 40);
-inline const QColor background = QColor(30, 26, 23);
 inline const QColor keycap = QColor(42, 36, 32);
-inline const QColor failure = QColor(255, 107, 94);
 } // namespace OnboardingPalette
