@@ -413,7 +413,10 @@ struct CalendarStoreEds::Worker {
         const time_t until = time_t(end.toSecsSinceEpoch());
         for (const Series& each : series) {
             if (each.master) {
-                collected.moved = movedStarts(calendar, each.uid, cancellable);
+                // Only a repeating event has moved occurrences to leave out: one that does not
+                // repeat saves the store a call.
+                if (e_cal_util_component_has_recurrences(each.master))
+                    collected.moved = movedStarts(calendar, each.uid, cancellable);
                 e_cal_client_generate_instances_for_object_sync(calendar, each.master, from, until,
                     cancellable, &Worker::addInstance, &collected);
                 collected.moved.clear();

@@ -13,6 +13,10 @@ public:
     using QObject::QObject;
     ~SpeechEngineHost() override = default;
 
+    // How long the page may take to load, then again to say it is ready; and to say a text.
+    static constexpr int loadMs = 60000;
+    static constexpr int speakMs = 30000;
+
     // Loads the page of the folder and gives what its ready() answered; throws when the page
     // cannot load. A loaded page is loaded again.
     virtual QCoro::Task<QVariant> load(QString folder) = 0;

@@ -4,10 +4,7 @@
 #include "Platform/SpeechEngineHost.h"
 #include "Platform/SpeechFrames.h"
 
-#include <QHash>
 #include <QPointer>
-
-#include <memory>
 
 class QProcess;
 
@@ -17,9 +14,10 @@ class QProcess;
 class SpeechEngineHostProcess final : public SpeechEngineHost {
     Q_OBJECT
 public:
-    // The helper's own limits, and a margin for a helper that stops answering.
-    static constexpr int loadMs = 60000 + 5000;
-    static constexpr int speakMs = 30000 + 5000;
+    // The helper's own limits (a load waits for the page, then for its ready()), and a margin
+    // for a helper that stops answering.
+    static constexpr int loadMs = 2 * SpeechEngineHost::loadMs + 5000;
+    static constexpr int speakMs = SpeechEngineHost::speakMs + 5000;
     // How long an ended helper has to leave once its input is closed.
     static constexpr int leaveMs = 3000;
 

@@ -4,7 +4,6 @@
 #include "Platform/FolderSchemeHandler.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWebChannel>

@@ -3,12 +3,9 @@
 #include "Platform/SpeechCalls.h"
 #include "Platform/SpeechEngineHost.h"
 
-#include <QHash>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 class QWebChannel;
 class QWebEnginePage;
@@ -26,8 +23,6 @@ public:
     static inline const QByteArray scheme = QByteArrayLiteral("tavio-voice");
     // The page's address; its host part is ignored.
     static inline const QString pageAddress = QStringLiteral("tavio-voice://sarmenta/tavio.html");
-    static constexpr int loadMs = 60000;
-    static constexpr int speakMs = 30000;
 
     // Registers the scheme, turns WebRTC's UDP off, and turns the sandbox off when running as
     // root (it refuses to start otherwise). Before the application object exists.

@@ -46,11 +46,6 @@ struct OnboardingServices {
 class OnboardingModel : public QObject {
     Q_OBJECT
 public:
-    // Why the wait ended at once.
-    static inline const QString browserFailed
-        = QStringLiteral("Le navigateur ne s'est pas ouvert : copie cette adresse dans ton "
-                         "navigateur.");
-
     struct Pairing {
         enum class State { paired, failed, idle, waiting };
         State state = State::idle;
@@ -63,7 +58,7 @@ public:
         static Pairing failed(const QString& message) { return { State::failed, message, {} }; }
         static Pairing unopened(const QString& page)
         {
-            return { State::failed, browserFailed, page };
+            return { State::failed, Onboarding::browserFailed, page };
         }
         static Pairing idle() { return {}; }
         static Pairing waiting() { return { State::waiting, {}, {} }; }

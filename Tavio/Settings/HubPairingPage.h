@@ -10,4 +10,7 @@ namespace Onboarding {
 QUrl hubAddress();
 // The pairing page, carrying the one-time state the returning link must echo.
 QUrl hubPairingPage(const QString& state);
+// Why a pairing wait ends at once: no browser opened that page.
+inline const QString browserFailed = QStringLiteral(
+    "Le navigateur ne s'est pas ouvert : copie cette adresse dans ton navigateur.");
 } // namespace Onboarding

@@ -149,7 +149,7 @@ SettingsModel::SettingsModel(
         const QString page = url.toString(QUrl::FullyEncoded);
         if (page != m_lastPage || m_pairing != waitingLine)
             return;
-        m_pairing = browserFailed;
+        m_pairing = Onboarding::browserFailed;
         m_pairingAddress = page;
         Q_EMIT changed();
     });
@@ -408,7 +408,7 @@ void SettingsModel::connectHub()
     m_lastPage = page.toString(QUrl::FullyEncoded);
     // No browser: no wait, the address to open by hand; its link is still expected.
     if (!m_services.workspace.open(page)) {
-        m_pairing = browserFailed;
+        m_pairing = Onboarding::browserFailed;
         m_pairingAddress = page.toString(QUrl::FullyEncoded);
         Q_EMIT changed();
     }

@@ -149,9 +149,6 @@ public:
     // The pairing line while the browser finishes the connection.
     static inline const QString waitingLine
         = QStringLiteral("En attente : termine la connexion dans le navigateur.");
-    // The pairing line when no browser opened the pairing page.
-    static inline const QString browserFailed = QStringLiteral(
-        "Le navigateur ne s'est pas ouvert : copie cette adresse dans ton navigateur.");
     static inline const QString sourcesMessage = QStringLiteral(
         "sources.json est illisible : rien n'a été modifié. Demande de l'aide pour le réparer.");
 

@@ -70,7 +70,6 @@ VoicePane::VoicePane(Voice* voice, AudioCapture* audio, const Recognizer* recogn
     , m_recognizer(recognizer)
     , m_workspace(workspace)
     , m_defaults(defaults)
-    , m_voices(voice ? voice->frenchVoices() : QList<SystemVoiceInfo> {})
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -141,10 +140,7 @@ QWidget* VoicePane::general()
     fillVoices();
     // The synthesizer answers on its own time: its voices join the list when they come.
     if (m_voice)
-        connect(m_voice, &Voice::voicesChanged, this, [this] {
-            m_voices = m_voice->frenchVoices();
-            fillVoices();
-        });
+        connect(m_voice, &Voice::voicesChanged, this, &VoicePane::fillVoices);
     // The desktop's voices tell no quality, so the way to a better one always shows.
     auto* voiceRow = new Row(u"Voix"_s,
         u"Pour une voix plus naturelle : ajoute une voix française à speech-dispatcher, par exemple celles de RHVoice ou d'espeak-ng (paquet speech-dispatcher-espeak-ng)."_s,
@@ -201,7 +197,9 @@ void VoicePane::fillVoices()
     // The engine's two entries stay; the system's voices follow them.
     while (m_voicePicker->count() > 2)
         m_voicePicker->removeItem(2);
-    for (const SystemVoiceInfo& voice : m_voices)
+    const QList<SystemVoiceInfo> voices
+        = m_voice ? m_voice->frenchVoices() : QList<SystemVoiceInfo> {};
+    for (const SystemVoiceInfo& voice : voices)
         m_voicePicker->addItem(label(voice), voice.identifier());
     m_voicePicker->setCurrentIndex(
         m_voicePicker->findData(m_defaults.string(Voice::voiceKey).value_or(QString())));

@@ -68,9 +68,6 @@ private:
     const Recognizer* m_recognizer;
     Workspace* m_workspace;
     Defaults& m_defaults;
-    // Taken when the synthesizer tells them: a voice installed later shows when the pane is
-    // made again.
-    QList<SystemVoiceInfo> m_voices;
 
     QComboBox* m_voicePicker = nullptr;
     QSlider* m_rate = nullptr;

@@ -7,28 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QString> AppSidebarFooter::bundleScriptVersion(const QString& script)
+QString AppSidebarFooter::version()
 {
-    for (const QString& line : script.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!line.startsWith(u"VERSION="_s))
-            continue;
-        QString value = line.mid(8);
-        const auto strip = [](QChar c) { return c == u'"' || c == u'\'' || c == u' '; };
-        qsizetype start = 0;
-        qsizetype end = value.size();
-        while (start < end && strip(value[start]))
-            ++start;
-        while (end > start && strip(value[end - 1]))
-            --end;
-        return value.mid(start, end - start);
-    }
-    return {};
-}
-
-std::optional<QString> AppSidebarFooter::version()
-{
-    // The program carries its build's version wherever it runs from, as a bundle carries its
-    // own: a build script's line is never needed.
+    // The program carries its build's version wherever it runs from.
     return AppBundle::projectVersion();
 }
 
@@ -49,11 +30,11 @@ AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity, QWidget* parent)
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(4);
 
-    const auto shown = version();
-    auto* name = new QLabel(shown ? identity.name + u' ' + *shown : identity.name, this);
+    const QString shown = version();
+    auto* name = new QLabel(identity.name + u' ' + shown, this);
     name->setObjectName(QStringLiteral("version"));
     name->setTextFormat(Qt::PlainText);
-    name->setAccessibleName(shown ? identity.name + u", version "_s + *shown : identity.name);
+    name->setAccessibleName(identity.name + u", version "_s + shown);
     row->addWidget(name, 0, Qt::AlignVCenter);
 
     auto* dot = new QLabel(u"·"_s, this);

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 // The bottom of a sidebar: the name and version, then a link to the maker's web site.
 class AppSidebarFooter : public QWidget {
     Q_OBJECT
@@ -14,8 +12,5 @@ public:
     explicit AppSidebarFooter(const AppIdentity& identity, QWidget* parent = nullptr);
 
     // The program's version, the build's.
-    static std::optional<QString> version();
-    // The value of the first line beginning exactly with "VERSION=", without surrounding
-    // quotes and spaces.
-    static std::optional<QString> bundleScriptVersion(const QString& script);
+    static QString version();
 };

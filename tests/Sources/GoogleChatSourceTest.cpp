@@ -256,9 +256,9 @@ private Q_SLOTS:
         QVERIFY(rig.waitForWaits(1));
         QCOMPARE(rig.google.requestsTo(u"/token"_s).size(), api ? 1 : 0);
         QVERIFY(trap.origin.requestCount() >= 1);
-        QCOMPARE(trap.other.requestCount(), 0);
         for (const QByteArray& secret : { "at-1"_ba, "1//refresh"_ba, "s+cret"_ba })
             QVERIFY(!trap.leaked(secret));
+        QCOMPARE(trap.other.requestCount(), 0);
     }
 
     void firstStartNotifiesNothing()

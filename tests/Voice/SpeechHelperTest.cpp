@@ -201,12 +201,12 @@ private Q_SLOTS:
         QVERIFY(ready.value);
         const QJsonObject tried
             = QJsonDocument::fromJson(ready.value->toString().toUtf8()).object();
-        // The page has no RTC constructors; the process would send no UDP if it had.
-        QCOMPARE(tried.value(u"rtc"_s).toString(), u"absent"_s);
+        // No packet, whatever the page could reach; and the page has no RTC constructors.
         QTest::qWait(1000);
         QVERIFY2(!stun.hasPendingDatagrams(),
             qPrintable(
                 u"a packet reached the STUN listener; the page said "_s + ready.value->toString()));
+        QCOMPARE(tried.value(u"rtc"_s).toString(), u"absent"_s);
     }
 };
 

@@ -197,25 +197,6 @@ private Q_SLOTS:
         }
     }
 
-    void bundleScriptVersion_data()
-    {
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("version"); // "<none>" for no version
-        QTest::newRow("double quotes") << u"#!/bin/sh\nVERSION=\"1.4.2\"\n"_s << u"1.4.2"_s;
-        QTest::newRow("single quotes and space") << u"VERSION='2.0 '"_s << u"2.0"_s;
-        QTest::newRow("indented") << u"  VERSION=\"1.4.2\""_s << u"<none>"_s;
-        QTest::newRow("export") << u"export VERSION=\"1.4.2\""_s << u"<none>"_s;
-        QTest::newRow("first wins") << u"\n\nVERSION=1\nVERSION=2"_s << u"1"_s;
-        QTest::newRow("tabs stay") << u"VERSION=\t3\t"_s << u"\t3\t"_s;
-        QTest::newRow("empty value") << u"VERSION=\"\""_s << QString();
-    }
-    void bundleScriptVersion()
-    {
-        QFETCH(QString, script);
-        QFETCH(QString, version);
-        QCOMPARE(AppSidebarFooter::bundleScriptVersion(script).value_or(u"<none>"_s), version);
-    }
-
     void footer()
     {
         TempEnv env;
