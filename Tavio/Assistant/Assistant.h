@@ -183,8 +183,8 @@ private:
     Availability m_availability;
     Reminders m_reminders;
     WorkTimer m_timer;
-    // Last, so that its waiting agents are refused while every other part still stands.
-    Approvals m_approvals;
     // The tools settings applied to the session on a worker at start.
     QFuture<void> m_toolsApplied;
+    // Last, so that its waiting agents are refused while every other part still stands.
+    Approvals m_approvals;
 };

@@ -1,7 +1,6 @@
 #include "Tavio/Notch/ApprovalOrigin.h"
 
 #include "Notifications/NotificationTargets.h"
-#include "Notifications/ZulkApproval.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -12,9 +11,8 @@ QString approvalOrigin(const TavioNotification& notification, const SourcesConfi
 {
     // Read from the tags, not the buttons: a request from another source has none, and still
     // says where it came from.
-    const std::optional<QString> approval = notification.tag(u"approval"_s);
-    if (notification.event() != u"zulk-approval.requested"_s || !approval
-        || !ZulkApproval::isValidID(*approval))
+    const std::optional<QString> approval = approvalRequestID(notification);
+    if (!approval)
         return {};
 
     QStringList parts;
@@ -23,7 +21,6 @@ QString approvalOrigin(const TavioNotification& notification, const SourcesConfi
         if (!host.isEmpty())
             parts.append(host);
     }
-    if (!approval->isEmpty())
-        parts.append(u"demande "_s + *approval);
+    parts.append(u"demande "_s + *approval);
     return parts.join(u" · "_s);
 }

@@ -6,8 +6,9 @@
 
 #include <QCoroNetworkReply>
 
-namespace Http {
+namespace {
 
+// The request as send() sends it: its redirect policy narrowed to the one rule.
 QNetworkRequest guarded(const QNetworkAccessManager& network, QNetworkRequest request)
 {
     // A request's own policy overrides its manager's: read both before choosing.
@@ -19,6 +20,10 @@ QNetworkRequest guarded(const QNetworkAccessManager& network, QNetworkRequest re
         none ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
+
+} // namespace
+
+namespace Http {
 
 QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
     const QByteArray& method, const QByteArray& body)

@@ -36,9 +36,6 @@ struct HttpAnswer {
 // InsecureRedirectError. Nothing here is logged.
 namespace Http {
 
-// The request as send() sends it: its redirect policy narrowed to the rule above.
-QNetworkRequest guarded(const QNetworkAccessManager& network, QNetworkRequest request);
-
 // A GET when the method is "GET" and there is no body, else the method with the body; guarded.
 QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
     const QByteArray& method = QByteArrayLiteral("GET"), const QByteArray& body = {});

@@ -124,6 +124,15 @@ bool isFromRunner(const TavioNotification& notification)
     return inboxGroupOf(notification) == InboxGroup::zulk;
 }
 
+std::optional<QString> approvalRequestID(const TavioNotification& notification)
+{
+    const std::optional<QString> id = notification.tag(u"approval"_s);
+    if (notification.event() != u"zulk-approval.requested"_s || !id
+        || !ZulkApproval::isValidID(*id))
+        return std::nullopt;
+    return id;
+}
+
 QList<NotificationAction> actions(const TavioNotification& notification)
 {
     const auto event = notification.event();
@@ -134,8 +143,7 @@ QList<NotificationAction> actions(const TavioNotification& notification)
         // answer with the runner's key, are only for the runner's own messages.
         if (!isFromRunner(notification))
             return {};
-        const auto id = notification.tag(u"approval"_s);
-        if (id && ZulkApproval::isValidID(*id))
+        if (const std::optional<QString> id = approvalRequestID(notification))
             return { NotificationAction::approve(*id), NotificationAction::reject(*id) };
         return {};
     }

@@ -59,6 +59,9 @@ std::optional<VunApp> refApp(const TavioNotification& notification);
 // Whether it comes from the agent runner: its source is the runner's (its ntfy topic "zulk",
 // shown as "Ruddo"), the source the inbox files in the runner's group.
 bool isFromRunner(const TavioNotification& notification);
+// The request id of an approval request, whatever its source: its event and a well-formed
+// "approval" tag.
+std::optional<QString> approvalRequestID(const TavioNotification& notification);
 
 // The buttons its event calls for; an approval's only when it comes from the runner.
 QList<NotificationAction> actions(const TavioNotification& notification);
