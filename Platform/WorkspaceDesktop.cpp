@@ -440,25 +440,29 @@ bool WorkspaceDesktop::open(const QUrl& url)
         const QString shown
             = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString();
         QPointer<WorkspaceDesktop> self(this);
+        // The process goes, and the owner hears that nothing opened the address.
+        const auto failed = [self, process, url] {
+            process->deleteLater();
+            if (self)
+                Q_EMIT self->openFailed(url);
+        };
         connect(process, &QProcess::finished, process,
-            [self, process, url, shown](int code, QProcess::ExitStatus status) {
-                process->deleteLater();
-                if (code == 0 && status == QProcess::NormalExit)
+            [process, shown, failed](int code, QProcess::ExitStatus status) {
+                if (code == 0 && status == QProcess::NormalExit) {
+                    process->deleteLater();
                     return;
+                }
                 qCWarning(lcWorkspace, "Tavio: rien n'a pu ouvrir %s (xdg-open : %d)",
                     qPrintable(shown), code);
-                if (self)
-                    Q_EMIT self->openFailed(url);
+                failed();
             });
         connect(process, &QProcess::errorOccurred, process,
-            [self, process, url, shown](QProcess::ProcessError error) {
+            [shown, failed](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart)
                     return;
-                process->deleteLater();
                 qCWarning(
                     lcWorkspace, "Tavio: xdg-open n'a pas pu démarrer pour %s", qPrintable(shown));
-                if (self)
-                    Q_EMIT self->openFailed(url);
+                failed();
             });
         process->start();
         return true;

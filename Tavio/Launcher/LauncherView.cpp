@@ -384,6 +384,18 @@ QWidget* LauncherView::makeFooter()
     return footer;
 }
 
+namespace {
+
+// How many lines the note takes, wrapped at that width, whatever the font's leading.
+int noteLines(const QFontMetrics& metrics, const QString& note, int width)
+{
+    const int height
+        = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height();
+    return (height + metrics.lineSpacing() / 2) / metrics.lineSpacing();
+}
+
+} // namespace
+
 QString LauncherView::fittedHints(
     const QString& note, const QString& hints, const QFont& font, int width)
 {
@@ -412,7 +424,7 @@ QString LauncherView::fittedHints(
         if (room <= 0)
             return false;
         const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, note);
-        return needed.width() <= room && needed.height() <= 2 * metrics.lineSpacing();
+        return needed.width() <= room && noteLines(metrics, note, room) <= 2;
     };
     QString right = joined();
     for (const int part : std::as_const(order)) {
@@ -476,23 +488,19 @@ void LauncherView::updateTexts()
 {
     m_query->setPlaceholderText(placeholder(m_model));
     const QString note = footerLeft(m_model);
-    const QString hints = fittedHints(
-        note, footerRight(m_model), m_footerRight->font(), panelWidth - 2 * footerInset);
+    const QString allHints = footerRight(m_model);
+    const QString hints
+        = fittedHints(note, allHints, m_footerRight->font(), panelWidth - 2 * footerInset);
     m_footerLeft->setText(note);
     m_footerRight->setText(hints);
-    m_footerRight->setToolTip(footerRight(m_model));
+    m_footerRight->setToolTip(allHints);
     const QFontMetrics metrics(m_footerRight->font());
     m_footerRight->setFixedWidth(metrics.horizontalAdvance(hints) + 1);
     // A note that wraps is cut into lines of even length, not one word left alone below.
     const int room = panelWidth - 2 * footerInset - footerGap - m_footerRight->width();
-    const auto lines = [&](int width) {
-        const int height
-            = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, note).height();
-        return (height + metrics.lineSpacing() / 2) / metrics.lineSpacing();
-    };
+    const auto lines = [&](int width) { return noteLines(metrics, note, width); };
     int width = room;
-    if (room > 0 && lines(room) > 1) {
-        const int wanted = lines(room);
+    if (const int wanted = room > 0 ? lines(room) : 1; wanted > 1) {
         for (int low = room / 2; low < width;) {
             const int middle = (low + width) / 2;
             if (lines(middle) <= wanted)

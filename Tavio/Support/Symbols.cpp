@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -266,17 +267,21 @@ struct Grid {
     }
     void polyline(QPainter& painter, std::initializer_list<QPointF> points) const
     {
-        QList<QPointF> mapped;
-        for (const QPointF& point : points)
-            mapped.append(at(point.x(), point.y()));
-        painter.drawPolyline(mapped.constData(), int(mapped.size()));
+        const QPolygonF mapped = placed(points);
+        painter.drawPolyline(mapped);
     }
     void polygon(QPainter& painter, std::initializer_list<QPointF> points) const
     {
-        QList<QPointF> mapped;
+        const QPolygonF mapped = placed(points);
+        painter.drawPolygon(mapped);
+    }
+    // Grid points placed in the box.
+    QPolygonF placed(std::initializer_list<QPointF> points) const
+    {
+        QPolygonF mapped;
         for (const QPointF& point : points)
             mapped.append(at(point.x(), point.y()));
-        painter.drawPolygon(mapped.constData(), int(mapped.size()));
+        return mapped;
     }
     // A small filled dot.
     void dot(QPainter& painter, double x, double y, double radius) const
