@@ -117,13 +117,18 @@ memory() {
   rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status" 2>/dev/null)
   pss=$(awk '/^Pss:/ {print int($2 / 1024)}' "/proc/$pid/smaps_rollup" 2>/dev/null)
   if grep -q 'libQt6WebEngineCore' "/proc/$pid/maps" 2>/dev/null; then web=mapped; else web="not mapped"; fi
+  # The WebEngine stack's resident share in MB, and the speech helpers running.
+  stack=$(awk '/^[0-9a-f]+-[0-9a-f]+ / { keep = ($6 ~ /libQt6(WebEngine|Quick|Qml|Positioning|WebChannel)/) }
+    keep && /^Rss:/ { kb += $2 } END { print int(kb / 1024) }' "/proc/$pid/smaps" 2>/dev/null)
+  helpers=$(pgrep -P "$pid" -c tavio-speech 2>/dev/null)
 }
 panel=$(wait_window Tavio)
 sleep 10
 memory
 echo "startup: after 10 s idle ${rss:-?} MB resident (goal under 60 MB:" \
   "$(verdict "${rss:-999} < 60")), ${pss:-?} MB proportional; WebEngine ${web}" \
-  "(goal not mapped: $(verdict "\"$web\" == \"not mapped\""))"
+  "(goal not mapped: $(verdict "\"$web\" == \"not mapped\"")), ${stack:-0} MB of its stack" \
+  "resident, speech helpers running: ${helpers:-0}"
 
 # The settings through the notch's menu: its fourth entry from the bottom.
 opened=
