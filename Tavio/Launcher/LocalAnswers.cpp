@@ -86,17 +86,13 @@ QCoro::Task<LocalFacts> LauncherChat::facts(
         break;
     case LocalSource::agenda: {
         const QDate date = zone.local(day).date().addDays(question.tomorrow ? 1 : 0);
-        CalendarSource::Access access = CalendarSource::Access::denied;
         if (calendar) {
-            // The calendar store's first answer may still be on its way.
-            QCoro::Task<CalendarSource::Access> asking = calendar->requestAccess();
-            access = co_await asking;
-        }
-        if (access == CalendarSource::Access::fullAccess) {
-            QCoro::Task<QList<DayEvent>> reading
+            QCoro::Task<std::optional<QList<DayEvent>>> reading
                 = MorningModel::calendarEvents(*calendar, zone.startOfDay(date));
             facts.agenda = co_await reading;
-        } else if (client.isConnected()) {
+        }
+        // Without full access to the calendar, the hub's events of the day.
+        if (!facts.agenda && client.isConnected()) {
             try {
                 QCoro::Task<OrbelineHome> asking = client.home();
                 const OrbelineHome home = co_await asking;

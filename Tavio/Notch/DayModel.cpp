@@ -28,7 +28,9 @@ void DayModel::open(const QList<Reminder>& reminders)
 
 QCoro::Task<> DayModel::openTask(QList<Reminder> reminders)
 {
-    // Not determined while the calendar store's first answer is awaited: wait for it.
+    // Not determined while the calendar store's first answer is awaited: wait for it. A refusal
+    // is not asked again, as the summaries do: that would probe the store anew and hold the tab
+    // up to its timeout. The build tells a refusal (with its note) from a store still silent.
     if (m_services.calendar.access() == CalendarSource::Access::notDetermined) {
         QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
         co_await asking;

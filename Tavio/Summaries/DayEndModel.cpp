@@ -8,7 +8,6 @@
 #include "Family/OdrinAnswers.h"
 #include "Family/OdrinSeen.h"
 #include "Hub/HubClient.h"
-#include "Platform/CalendarSource.h"
 #include "Platform/Workspace.h"
 #include "Runner/ProjectNames.h"
 #include "Runner/RunnerClient.h"
@@ -228,18 +227,12 @@ QCoro::Task<DayEnd> DayEndModel::build(QList<TavioNotification> inbox)
     // The same wall-clock time on the next day. The calendar's and the hub's events are never
     // merged.
     const QDateTime tomorrow = calendar.local(now).addDays(1);
-    // The calendar store's first answer may still be on its way.
-    QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
-    const CalendarSource::Access access = co_await asking;
-    QList<DayEvent> events;
-    if (access == CalendarSource::Access::fullAccess) {
-        QCoro::Task<QList<DayEvent>> reading
-            = MorningModel::calendarEvents(m_services.calendar, tomorrow);
-        events = co_await reading;
-    } else if (hubEvents) {
-        events = *hubEvents;
-    }
-    summary.tomorrow = eventsOn(events, tomorrow, zone);
+    QCoro::Task<std::optional<QList<DayEvent>>> reading
+        = MorningModel::calendarEvents(m_services.calendar, tomorrow);
+    std::optional<QList<DayEvent>> events = co_await reading;
+    if (!events)
+        events = hubEvents;
+    summary.tomorrow = eventsOn(events.value_or(QList<DayEvent> {}), tomorrow, zone);
     co_return summary;
 }
 

@@ -135,20 +135,20 @@ QCoro::Task<Morning> MorningModel::build(QList<TavioNotification> inbox, bool se
     }
 
     // The calendar's and the hub's events are never merged.
-    // The calendar store's first answer may still be on its way.
-    QCoro::Task<CalendarSource::Access> asking = m_services.calendar.requestAccess();
-    const CalendarSource::Access access = co_await asking;
-    QList<DayEvent> events;
-    if (access == CalendarSource::Access::fullAccess)
-        events = co_await calendarEvents(m_services.calendar, now);
-    else if (hubEvents)
-        events = *hubEvents;
-    summary.agenda = eventsOn(events, now, zone);
+    QCoro::Task<std::optional<QList<DayEvent>>> reading = calendarEvents(m_services.calendar, now);
+    std::optional<QList<DayEvent>> events = co_await reading;
+    if (!events)
+        events = hubEvents;
+    summary.agenda = eventsOn(events.value_or(QList<DayEvent> {}), now, zone);
     co_return summary;
 }
 
-QCoro::Task<QList<DayEvent>> MorningModel::calendarEvents(CalendarSource& calendar, QDateTime day)
+QCoro::Task<std::optional<QList<DayEvent>>> MorningModel::calendarEvents(
+    CalendarSource& calendar, QDateTime day)
 {
+    QCoro::Task<CalendarSource::Access> asking = calendar.requestAccess();
+    if (co_await asking != CalendarSource::Access::fullAccess)
+        co_return std::nullopt;
     const QDate date = day.toLocalTime().date();
     QCoro::Task<QList<CalendarSource::Event>> reading
         = calendar.events(date.startOfDay(), date.addDays(1).startOfDay());

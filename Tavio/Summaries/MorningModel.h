@@ -58,8 +58,10 @@ public:
 
     // The calendar's events that overlap the local day holding `day` (some may belong to the
     // days around it), in the calendar's order, without the canceled ones and those marked
-    // free. Neither asks for nor checks the calendar access: callers read only with full access.
-    static QCoro::Task<QList<DayEvent>> calendarEvents(CalendarSource& calendar, QDateTime day);
+    // free. Waits first for the access, whose first answer may still be on its way; nothing
+    // short of full access, where each caller falls back on its own.
+    static QCoro::Task<std::optional<QList<DayEvent>>> calendarEvents(
+        CalendarSource& calendar, QDateTime day);
 
 Q_SIGNALS:
     void summaryChanged();
