@@ -3,11 +3,9 @@
 // session bus it connects to.
 #include "Codes/OTPKeychain.h"
 #include "Platform/LibsecretStore.h"
+#include "support/PrivateBus.h"
 #include "support/TestMain.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -17,8 +15,7 @@ using namespace Qt::StringLiterals;
 class NoSecretServiceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_bus;
+    PrivateBus m_bus;
 
     template<class Call> void failsUnavailable(Call call)
     {
@@ -34,35 +31,12 @@ class NoSecretServiceTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir(m_dir.path()).mkdir(u"services"_s));
-        // A session bus with no service files: nothing can be started on demand.
-        QFile config(m_dir.filePath(u"bus.conf"_s));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:path="
-            + m_dir.filePath(u"bus"_s).toUtf8() + "</listen><auth>EXTERNAL</auth><servicedir>"
-            + m_dir.filePath(u"services"_s).toUtf8()
-            + "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-              "</busconfig>\n");
-        config.close();
-        m_bus.start(u"dbus-daemon"_s,
-            { u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address"_s });
-        QVERIFY(m_bus.waitForStarted(10000));
-        QVERIFY(m_bus.waitForReadyRead(10000));
-        const QByteArray address = m_bus.readLine().trimmed();
+        const QByteArray address = m_bus.start();
         QVERIFY(!address.isEmpty());
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     }
 
-    void cleanupTestCase()
-    {
-        m_bus.terminate();
-        m_bus.waitForFinished(5000);
-    }
+    void cleanupTestCase() { m_bus.stop(); }
 
     void backendFails()
     {

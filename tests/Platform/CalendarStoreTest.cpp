@@ -16,6 +16,7 @@
 #include "Tavio/Summaries/MorningModel.h"
 #include "support/EdsSession.h"
 #include "support/HttpServer.h"
+#include "support/LoopWatch.h"
 #include "support/TaskOutcome.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using Access = CalendarSource::Access;
@@ -83,26 +83,6 @@ QStringList lines(const QList<DayEvent>& events)
         all.append(line(event.title, event.start, event.end, event.allDay));
     return all;
 }
-
-// The largest wait between two turns of the GUI thread's loop, as a 10 ms timer sees it.
-struct LoopWatch {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-
-    LoopWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-};
 
 // Far below the 1.5 s a blocked loop would show, and above what a busy machine adds.
 constexpr qint64 smoothMs = 500;
@@ -241,7 +221,7 @@ private Q_SLOTS:
 
     void deniedWithoutWaiting()
     {
-        LoopWatch loop;
+        LoopWatch loop(10);
         QElapsedTimer clock;
         clock.start();
         CalendarStoreEds store(paris);
@@ -250,7 +230,7 @@ private Q_SLOTS:
         const std::optional<QList<Event>> events
             = Tasks::result(store.events(parisTime(3, 29), parisTime(3, 30)));
         QVERIFY(events && events->isEmpty());
-        QVERIFY2(loop.worst < smoothMs, qPrintable(QString::number(loop.worst)));
+        QVERIFY2(loop.worst() < smoothMs, qPrintable(QString::number(loop.worst())));
     }
 
     void theHubsEventsWithTheNote()
@@ -299,7 +279,7 @@ private Q_SLOTS:
     void aRegistryThatHangs()
     {
         m_eds->pauseRegistry(true);
-        LoopWatch loop;
+        LoopWatch loop(10);
         QElapsedTimer clock;
         clock.start();
         {
@@ -311,8 +291,8 @@ private Q_SLOTS:
             const std::optional<QList<Event>> events
                 = Tasks::result(store.events(parisTime(3, 29), parisTime(3, 30)));
             QVERIFY(events && events->isEmpty());
-            qInfo() << "registry stopped: longest turn of the loop" << loop.worst << "ms";
-            QVERIFY2(loop.worst < smoothMs, qPrintable(QString::number(loop.worst)));
+            qInfo() << "registry stopped: longest turn of the loop" << loop.worst() << "ms";
+            QVERIFY2(loop.worst() < smoothMs, qPrintable(QString::number(loop.worst())));
             m_eds->pauseRegistry(false);
         }
     }
@@ -322,7 +302,7 @@ private Q_SLOTS:
         CalendarStoreEds store(paris, shortTimeouts());
         QVERIFY(Tasks::result(store.requestAccess()) == Access::fullAccess);
         m_eds->pauseFactory(true);
-        LoopWatch loop;
+        LoopWatch loop(10);
         QElapsedTimer clock;
         clock.start();
         const std::optional<QList<Event>> none
@@ -330,8 +310,8 @@ private Q_SLOTS:
         const qint64 waited = clock.elapsed();
         QVERIFY(none && none->isEmpty());
         QVERIFY2(waited >= 1400 && waited < 4000, qPrintable(QString::number(waited)));
-        qInfo() << "factory stopped: longest turn of the loop" << loop.worst << "ms";
-        QVERIFY2(loop.worst < smoothMs, qPrintable(QString::number(loop.worst)));
+        qInfo() << "factory stopped: longest turn of the loop" << loop.worst() << "ms";
+        QVERIFY2(loop.worst() < smoothMs, qPrintable(QString::number(loop.worst())));
 
         // Once it answers again, so does a later reading (the factory may first take longer
         // than one reading's wait to start the calendar's backend).

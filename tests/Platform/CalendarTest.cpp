@@ -3,6 +3,7 @@
 #include "Base/Defaults.h"
 
 #include "support/HttpServer.h"
+#include "support/LoopWatch.h"
 #include "support/TaskOutcome.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <chrono>
 
@@ -359,18 +359,6 @@ private Q_SLOTS:
         // The event loop keeps turning while the calendar is read: a timer ticks, and the
         // largest gap between its ticks stays within a few frames. A read on this thread would
         // hold it for the whole second.
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 largest = 0;
-        int ticks = 0;
-        QTimer timer;
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            largest = std::max(largest, now - last);
-            last = now;
-            ++ticks;
-        });
         QThread* resumedOn = nullptr;
         const auto read = [&]() -> QCoro::Task<QList<CalendarSource::Event>> {
             QCoro::Task<QList<CalendarSource::Event>> events = reading.events(
@@ -379,18 +367,18 @@ private Q_SLOTS:
             resumedOn = QThread::currentThread();
             co_return found;
         };
+        QElapsedTimer clock;
         clock.start();
-        timer.start();
+        LoopWatch loop(5);
         const std::optional<QList<CalendarSource::Event>> events = Tasks::result(read());
-        timer.stop();
-        largest = std::max(largest, clock.elapsed() - last);
+        loop.stop();
 
         QVERIFY(events.has_value());
         QCOMPARE(events->size(), 8);
         // The slow calendar really kept its reader busy for its time bound.
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(ticks > 20);
-        QVERIFY2(largest < 80, qPrintable(u"largest gap %1 ms"_s.arg(largest)));
+        QVERIFY(loop.ticks() > 20);
+        QVERIFY2(loop.worst() < 80, qPrintable(u"largest gap %1 ms"_s.arg(loop.worst())));
         // The awaiting coroutine goes on on its own thread.
         QCOMPARE(resumedOn, QThread::currentThread());
     }

@@ -1,5 +1,6 @@
 #include "Platform/SoundPlayerQt.h"
 
+#include "support/SecretLog.h"
 #include "support/TempEnv.h"
 #include "support/TestMain.h"
 
@@ -33,42 +34,14 @@ QByteArray wave(int samples = 40)
     return file + pcm;
 }
 
-// The messages logged while it lives, by category.
-class MessageLog {
-public:
-    MessageLog()
-    {
-        s_log = this;
-        m_previous = qInstallMessageHandler(&MessageLog::handle);
-    }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_log = nullptr;
-    }
-    int count(const char* category, const QString& start = QString()) const
-    {
-        int n = 0;
-        for (const auto& [name, text] : m_lines)
-            n += name == QLatin1String(category) && text.startsWith(start);
-        return n;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (s_log) {
-            s_log->m_lines.append(
-                { QString::fromLatin1(context.category ? context.category : ""), text });
-            if (s_log->m_previous)
-                s_log->m_previous(type, context, text);
-        }
-    }
-
-    static inline MessageLog* s_log = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    QList<std::pair<QString, QString>> m_lines;
-};
+// How many of the log's messages ("category: text") begin with the prefix.
+int count(const SecretLog& log, const QString& prefix)
+{
+    int n = 0;
+    for (const QString& message : log.messages())
+        n += message.startsWith(prefix);
+    return n;
+}
 
 const QString systemSound = u"/usr/share/sounds/freedesktop/stereo/message-new-instant.oga"_s;
 
@@ -140,7 +113,7 @@ private Q_SLOTS:
     {
         TempEnv env;
         QVERIFY(env.writeFile(u"Glass.wav"_s, wave(800)));
-        MessageLog log;
+        SecretLog log({});
         SoundPlayerQt player;
         for (int i = 0; i < 4; ++i) {
             QVERIFY(player.play(env.path(u"Glass.wav"_s)));
@@ -148,8 +121,8 @@ private Q_SLOTS:
             QTest::qWait(150);
         }
         QTest::qWait(300);
-        QCOMPARE(log.count("qt.multimedia.player"), 0);
-        QVERIFY(log.count("fr.vun.tavio.sound", u"Tavio: "_s) <= 1);
+        QCOMPARE(count(log, u"qt.multimedia.player: "_s), 0);
+        QVERIFY(count(log, u"fr.vun.tavio.sound: Tavio: "_s) <= 1);
     }
 };
 

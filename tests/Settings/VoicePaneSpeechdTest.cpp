@@ -7,6 +7,8 @@
 #include "support/FakeAudioOut.h"
 #include "support/FakeRecognizer.h"
 #include "support/FakeSpeechEngineHost.h"
+#include "support/LoopWatch.h"
+#include "support/TempEnv.h"
 #include "support/TestMain.h"
 #include "support/WidgetLookup.h"
 
@@ -16,7 +18,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -54,17 +55,11 @@ struct SpeechdRig {
         const qint64 shown = clock.elapsed();
         if (!controller.window() || !QTest::qWaitForWindowExposed(controller.window()))
             return { -1, -1 };
-        qint64 last = clock.elapsed();
-        qint64 longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        const LoopWatch loop(5);
         QTest::qWait(1000);
-        qInfo("settings shown in %lld ms, longest event-loop gap after %lld ms", shown, longest);
-        return { shown, longest };
+        qInfo(
+            "settings shown in %lld ms, longest event-loop gap after %lld ms", shown, loop.worst());
+        return { shown, loop.worst() };
     }
     QComboBox* picker() const
     {
@@ -110,16 +105,18 @@ private Q_SLOTS:
 
     void windowOpensWhileTheDispatcherNeverAnswers()
     {
+        // A scratch home for the socket, which puts SPEECHD_ADDRESS back however the test ends.
+        TempEnv scratch;
         // A dispatcher that takes the connection and never says a word.
         QLocalServer silent;
-        const QString path = rig().base.env.path(u"speechd.sock"_s);
+        const QString path = scratch.path(u"speechd.sock"_s);
         QVERIFY(silent.listen(path));
         QList<QLocalSocket*> held;
         connect(&silent, &QLocalServer::newConnection, this, [&] {
             while (QLocalSocket* socket = silent.nextPendingConnection())
                 held.append(socket);
         });
-        qputenv("SPEECHD_ADDRESS", "unix_socket:" + path.toLocal8Bit());
+        scratch.setVariable("SPEECHD_ADDRESS", "unix_socket:" + path.toLocal8Bit());
         auto rig = std::make_unique<SpeechdRig>();
         const SpeechdRig::Opening opening = rig->open();
         QVERIFY2(opening.shownMs >= 0 && opening.shownMs < budgetMs,
@@ -137,18 +134,7 @@ private Q_SLOTS:
         closing.start();
         rig.reset();
         QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
-        qunsetenv("SPEECHD_ADDRESS");
     }
-
-private:
-    // A scratch home for the socket.
-    SettingsRig& rig()
-    {
-        if (!m_scratch)
-            m_scratch = std::make_unique<SettingsRig>();
-        return *m_scratch;
-    }
-    std::unique_ptr<SettingsRig> m_scratch;
 };
 
 TAVIO_TEST(VoicePaneSpeechdTest)

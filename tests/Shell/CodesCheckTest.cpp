@@ -2,9 +2,9 @@
 // against buses where no Secret Service answers.
 #include "Codes/OTPKeychain.h"
 #include "Platform/LibsecretStore.h"
+#include "support/PrivateBus.h"
 #include "support/TestMain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,29 +81,11 @@ private Q_SLOTS:
         QFETCH(bool, bus);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QProcess daemon;
+        PrivateBus daemon;
         QByteArray address = "unix:path=" + QFile::encodeName(dir.filePath(u"nobody"_s));
         if (bus) {
-            // A session bus with no service files: nothing can be started on demand.
-            QFile config(dir.filePath(u"bus.conf"_s));
-            QVERIFY(config.open(QIODevice::WriteOnly));
-            QVERIFY(QDir(dir.path()).mkdir(u"services"_s));
-            config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                         "Configuration 1.0//EN\"\n"
-                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                         "<busconfig><type>session</type><listen>unix:path="
-                + QFile::encodeName(dir.filePath(u"bus"_s))
-                + "</listen><auth>EXTERNAL</auth><servicedir>"
-                + QFile::encodeName(dir.filePath(u"services"_s))
-                + "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-                  "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                  "</busconfig>\n");
-            config.close();
-            daemon.start(u"dbus-daemon"_s,
-                { u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address"_s });
-            QVERIFY(daemon.waitForStarted(10000));
-            QVERIFY(daemon.waitForReadyRead(10000));
-            address = daemon.readLine().trimmed();
+            address = daemon.start();
+            QVERIFY(!address.isEmpty());
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromUtf8(address));
@@ -114,10 +96,8 @@ private Q_SLOTS:
         QVERIFY(failed.out.endsWith(")\n"));
         QCOMPARE(failed.out.count('\n'), 1);
         QCOMPARE(failed.status, 1);
-        if (bus) {
-            daemon.terminate();
-            QVERIFY(daemon.waitForFinished(5000));
-        }
+        if (bus)
+            QVERIFY(daemon.stop());
     }
 };
 

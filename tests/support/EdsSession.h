@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateBus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +23,7 @@ public:
 
     EdsSession()
     {
-        for (const char* folder : { "config", "data", "cache", "services" })
+        for (const char* folder : { "config", "data", "cache" })
             QDir(m_root.path()).mkpath(QLatin1String(folder));
         qputenv("GSETTINGS_BACKEND", "memory");
         qputenv("XDG_CONFIG_HOME", path(u"config").toUtf8());
@@ -51,25 +53,7 @@ public:
     // The bus, with no service files: what is not started by the test is not there.
     bool startBus()
     {
-        QFile config(path(u"bus.conf"));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration "
-                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig><type>session</type><listen>unix:dir="
-            + m_root.path().toUtf8() + "</listen><auth>EXTERNAL</auth><servicedir>"
-            + path(u"services").toUtf8()
-            + "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-              "</busconfig>\n");
-        config.close();
-        QProcess& bus = start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1") },
-            QProcessEnvironment::systemEnvironment());
-        if (!bus.waitForReadyRead(5000))
-            return false;
-        const QByteArray address = bus.readLine().trimmed();
+        const QByteArray address = m_bus.start();
         if (address.isEmpty())
             return false;
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -99,13 +83,8 @@ public:
     // The registry and the calendar factory, once both own their names.
     bool startStore()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
-        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(u"config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(u"data"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(u"cache"));
+        // This process already points at the bus and the folders.
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         m_registry = &start(QStringLiteral("/usr/libexec/evolution-source-registry"), {}, env);
         // It owns its name before it lists its sources.
         if (!QTest::qWaitFor([] { return registryAnswers(); }, 15000))
@@ -171,6 +150,8 @@ private:
     }
 
     QTemporaryDir m_root;
+    // Ends after the daemons on it.
+    PrivateBus m_bus;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QProcess* m_registry = nullptr;
     QProcess* m_factory = nullptr;
